@@ -1,0 +1,33 @@
+// ocularis-cli: the headless companion of ocularis. Each subsystem adds its
+// sub-commands (platform/cli_registry.h); this only dispatches.
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/cli_registry.h"
+
+static void PrintUsage(std::FILE* to) {
+  std::fprintf(to, "usage: ocularis-cli COMMAND [ARGUMENTS...]\n\ncommands:\n");
+  auto commands = CliCommands();
+  std::sort(commands.begin(), commands.end(), [](const CliCommand& a, const CliCommand& b) { return a.name < b.name; });
+  for (const CliCommand& c : commands)
+    std::fprintf(to, "  %-12.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(), static_cast<int>(c.summary.size()),
+                 c.summary.data());
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage(stderr);
+    return kCliBadArguments;
+  }
+  const std::string_view name = argv[1];
+  if (name == "help" || name == "--help" || name == "-h") {
+    PrintUsage(stdout);
+    return kCliOk;
+  }
+  for (const CliCommand& c : CliCommands())
+    if (c.name == name) return c.run(argc - 1, argv + 1);
+  std::fprintf(stderr, "ocularis-cli: unknown command '%s'\n", argv[1]);
+  PrintUsage(stderr);
+  return kCliBadArguments;
+}

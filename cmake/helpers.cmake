@@ -1,0 +1,60 @@
+# ocularis_library(name SOURCES ... [QT]): a static library of our own code
+# with warnings on. Include directories are the repository root, so headers
+# are included as "platform/profile.h", "imaging/raster_image.h" and so on.
+function(ocularis_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  ocularis_warnings(${name})
+endfunction()
+
+# ocularis_test(name SOURCES ... LIBS ...): a GoogleTest binary registered
+# with CTest test by test. Qt tests run headless through the offscreen platform.
+function(ocularis_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  ocularis_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OCULARIS_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;${ARG_ENV}"
+               SKIP_RETURN_CODE 77)
+endfunction()
+
+# ocularis_bench(name SOURCES ... LIBS ...): a Google Benchmark binary.
+function(ocularis_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  ocularis_warnings(${name})
+endfunction()
+
+# ocularis_fuzzer(name SOURCES ... LIBS ...): a libFuzzer target.
+function(ocularis_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  ocularis_warnings(${name})
+endfunction()
+
+# ocularis_cli_commands(objlib): adds an object library whose sources
+# register sub-commands of ocularis-cli (see platform/cli_registry.h).
+function(ocularis_cli_commands objlib)
+  set_property(GLOBAL APPEND PROPERTY OCULARIS_CLI_LIBS ${objlib})
+endfunction()
+
+# Adds every sub-folder of the current folder that has a CMakeLists.txt.
+function(ocularis_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,101 @@
+#pragma once
+// Sectioned key-value settings files ("INI"), with the rules the program's
+// settings rely on:
+//  - section and key names compare without regard to ASCII letter case;
+//    blanks around names and values are ignored;
+//  - reading a missing file, section or key yields the caller's default and
+//    never creates anything;
+//  - writing replaces the value of the existing line in place, or appends the
+//    key at the end of its section, or appends the section at the end of the
+//    file, or creates the file; every other line stays byte for byte;
+//  - lines end with CR LF (a lone LF is accepted on reading);
+//  - text values are at most 255 bytes as stored; integers are a signed
+//    decimal prefix ("2.7" → 2, "abc" → 0); decimals are a floating-point
+//    prefix (empty or non-numeric → 0);
+//  - the file is GBK; the program works in UTF-8. A stored value that is not
+//    valid GBK is returned as its bytes.
+// Writes go to a temporary file in the same folder that is renamed over the
+// old one, so a crash never leaves half a file.
+// Qt-free. Thread-compatible: distinct objects may be used from distinct threads.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The parsed lines of one file. Values and names are kept as stored (GBK).
+class IniDocument {
+ public:
+  static IniDocument Parse(std::string_view bytes);
+  std::string Serialize() const;
+
+  // The stored value of the first matching key in the first matching section
+  // (blanks trimmed), or nothing.
+  std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
+  // Replaces, appends to the section, or appends the section (see above).
+  void Set(std::string_view section, std::string_view key, std::string_view value);
+
+ private:
+  struct Line {
+    std::string text;  // without the line end
+    std::string eol;   // "\r\n", "\n" or "" for a last line without one
+  };
+  struct Span {        // position of a section: header line and end (exclusive)
+    std::size_t header;
+    std::size_t end;
+  };
+  std::optional<Span> FindSection(std::string_view section) const;
+  std::vector<Line> lines_;
+};
+
+// Number parsing of stored values (exposed for tests and other readers).
+int ParseProfileInt(std::string_view value);
+double ParseProfileDouble(std::string_view value);
+
+// One settings file on disk. Every read opens the file anew.
+class Profile {
+ public:
+  explicit Profile(std::filesystem::path path) : path_(std::move(path)) {}
+  const std::filesystem::path& Path() const { return path_; }
+
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+  int ReadInt(std::string_view section, std::string_view key, int def) const;
+  double ReadDouble(std::string_view section, std::string_view key, double def) const;
+
+  // Each write is one read-modify-replace of the file; false when the file
+  // could not be written (the old file is then untouched).
+  bool WriteString(std::string_view section, std::string_view key, std::string_view utf8Value);
+  bool WriteInt(std::string_view section, std::string_view key, int value);            // "%d"
+  bool WriteUnsigned(std::string_view section, std::string_view key, std::uint32_t v);  // "%u"
+  bool WriteDouble(std::string_view section, std::string_view key, double value);       // "%f"
+
+  // Several writes in one replace of the file, in the order given.
+  class Batch {
+   public:
+    void String(std::string_view section, std::string_view key, std::string_view utf8Value);
+    void Int(std::string_view section, std::string_view key, int value);
+    void Unsigned(std::string_view section, std::string_view key, std::uint32_t value);
+    void Double(std::string_view section, std::string_view key, double value);
+
+   private:
+    friend class Profile;
+    struct Entry {
+      std::string section, key, value;  // value already in the stored form
+    };
+    std::vector<Entry> entries_;
+  };
+  bool Write(const Batch& batch);
+
+  // A read-only view of the whole file for a group of reads.
+  std::optional<IniDocument> Load() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Formats of stored numbers.
+std::string FormatProfileInt(int value);
+std::string FormatProfileUnsigned(std::uint32_t value);
+std::string FormatProfileDouble(double value);

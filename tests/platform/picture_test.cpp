@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "platform/bmp_file_image.h"
+#include "platform/byte_order.h"
+#include "platform/colour.h"
+#include "platform/picture.h"
+
+TEST(Picture, StrideIsThreeBytesPerPixelPaddedToFour) {
+  struct Case {
+    int width, stride;
+  } cases[] = {{640, 1920}, {642, 1928}, {1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Picture::StrideFor(c.width), c.stride) << c.width;
+    Picture p(c.width, 3, true);
+    EXPECT_EQ(p.Stride(), c.stride) << c.width;
+    EXPECT_EQ(p.ByteSize(), static_cast<std::size_t>(c.stride) * 3);
+    EXPECT_EQ(p.Mat().step[0], static_cast<std::size_t>(c.stride));
+  }
+  EXPECT_TRUE(Picture(0, 5, true).Empty());
+  EXPECT_TRUE(Picture(5, -1, true).Empty());
+}
+
+TEST(Picture, OpenCvDrawsIntoThePaddedRows) {
+  Picture p(5, 2, false);
+  cv::line(p.Mat(), {0, 1}, {4, 1}, cv::Scalar(1, 2, 3), 1);
+  EXPECT_EQ(p.Row(1)[0], 1);
+  EXPECT_EQ(p.Row(1)[14], 3);
+  EXPECT_EQ(p.Row(1)[15], 0);  // padding untouched
+  Picture copy = p;            // deep copy
+  copy.Row(1)[0] = 99;
+  EXPECT_EQ(p.Row(1)[0], 1);
+  Picture moved = std::move(copy);
+  EXPECT_EQ(moved.Mat().data, moved.Data());
+  EXPECT_EQ(moved.Row(1)[0], 99);
+}
+
+TEST(BmpFileImage, HeaderFieldsAndRoundTrip) {
+  Picture p(3, 2, true);
+  p.Row(0)[0] = 10;  // bottom row, first blue
+  p.Row(1)[8] = 20;  // top row, last red
+  const auto bytes = BuildBmpFileImage(p);
+  ASSERT_EQ(bytes.size(), 54u + 2 * 12);
+  EXPECT_EQ(bytes[0], 'B');
+  EXPECT_EQ(bytes[1], 'M');
+  EXPECT_EQ(GetLE32(&bytes[2]), 78u);
+  EXPECT_EQ(GetLE32(&bytes[6]), 0u);
+  EXPECT_EQ(GetLE32(&bytes[10]), 54u);
+  EXPECT_EQ(GetLE32(&bytes[14]), 40u);
+  EXPECT_EQ(GetLE32(&bytes[18]), 3u);
+  EXPECT_EQ(GetLE32(&bytes[22]), 2u);
+  EXPECT_EQ(GetLE16(&bytes[26]), 1u);
+  EXPECT_EQ(GetLE16(&bytes[28]), 24u);
+  for (int i = 30; i < 54; ++i) EXPECT_EQ(bytes[i], 0) << i;
+  EXPECT_EQ(bytes[54], 10);
+  EXPECT_EQ(bytes[54 + 12 + 8], 20);
+
+  const auto back = ParseBmpFileImage(bytes);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->BottomUp());
+  EXPECT_EQ(0, std::memcmp(back->Data(), p.Data(), p.ByteSize()));
+
+  // A top-down picture travels bottom-up.
+  Picture top(3, 2, false);
+  top.Row(0)[0] = 7;  // top row
+  const auto flipped = BuildBmpFileImage(top);
+  EXPECT_EQ(flipped[54 + 12], 7);
+}
+
+TEST(BmpFileImage, RejectsDamagedImages) {
+  Picture p(4, 4, true);
+  const auto good = BuildBmpFileImage(p);
+  std::string error;
+  auto truncated = good;
+  truncated.resize(good.size() - 1);
+  EXPECT_FALSE(ParseBmpFileImage(truncated, &error));
+  EXPECT_FALSE(ParseBmpFileImage(std::span(good.data(), 20), &error));
+  auto notBm = good;
+  notBm[0] = 'X';
+  EXPECT_FALSE(ParseBmpFileImage(notBm, &error));
+  auto huge = good;
+  PutLE32(&huge[18], 0x7FFFFFFF);
+  PutLE32(&huge[22], 0x7FFFFFFF);
+  EXPECT_FALSE(ParseBmpFileImage(huge, &error));
+  auto badOffset = good;
+  PutLE32(&badOffset[10], 0xFFFFFFF0u);
+  EXPECT_FALSE(ParseBmpFileImage(badOffset, &error));
+}
+
+TEST(Colour, ReferenceAndScalarConvertBothWays) {
+  const ColourRef ref = MakeColourRef(51, 34, 17);
+  EXPECT_EQ(ref, 0x00112233u);
+  const cv::Scalar s = ScalarFromColourRef(ref);
+  EXPECT_EQ(s[0], 17);
+  EXPECT_EQ(s[1], 34);
+  EXPECT_EQ(s[2], 51);
+  EXPECT_EQ(s[3], 0);
+  EXPECT_EQ(ColourRefFromScalar(s), ref);
+  // Truncation toward zero, low byte kept.
+  EXPECT_EQ(ColourRefFromScalar(cv::Scalar(17.9, 34.99, 51.5, 7)), ref);
+  EXPECT_EQ(ColourRefFromScalar(cv::Scalar(256 + 17, -1, 0.5)), MakeColourRef(0, 0xFF, 17));
+}
