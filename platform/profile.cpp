@@ -165,17 +165,30 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
   lines_.push_back(Line{std::string(key) + "=" + stored, "\r\n"});
 }
 
-int ParseProfileInt(std::string_view value) {
+std::int64_t ParseProfileInt64(std::string_view value) {
   value = Trim(value);
   std::size_t i = 0;
   bool negative = false;
   if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
-  long long n = 0;
+  // Accumulate toward the sign so that the most negative value is reachable.
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  std::int64_t n = 0;
   for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
-    n = n * 10 + (value[i] - '0');
-    if (n > static_cast<long long>(std::numeric_limits<int>::max()) + 1) break;  // saturates below
+    const int d = value[i] - '0';
+    if (negative) {
+      if (n < (kMin + d) / 10) return kMin;
+      n = n * 10 - d;
+    } else {
+      if (n > (kMax - d) / 10) return kMax;
+      n = n * 10 + d;
+    }
   }
-  if (negative) n = -n;
+  return n;
+}
+
+int ParseProfileInt(std::string_view value) {
+  const std::int64_t n = ParseProfileInt64(value);
   if (n > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
   if (n < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
   return static_cast<int>(n);
@@ -206,28 +219,41 @@ std::optional<IniDocument> Profile::Load() const {
   return IniDocument::Parse(*bytes);
 }
 
-std::string Profile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
-  const auto doc = Load();
-  const auto value = doc ? doc->Find(section, key) : std::nullopt;
-  if (!value) return std::string(def);
-  std::string_view stored = value->substr(0, kMaxTextValue);
+std::optional<std::string> ProfileReader::ReadRaw(std::string_view section, std::string_view key) const {
+  const auto value = doc_ ? doc_->Find(section, key) : std::nullopt;
+  if (!value) return std::nullopt;
+  return std::string(value->substr(0, kMaxTextValue));
+}
+
+std::string ProfileReader::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+  const auto stored = ReadRaw(section, key);
+  if (!stored) return std::string(def);
   std::string utf8;
-  if (TryGbkToUtf8(stored, utf8)) return utf8;
+  if (TryGbkToUtf8(*stored, utf8)) return utf8;
   // Cut inside a double-byte character: drop the dangling lead byte.
-  if (stored.size() == kMaxTextValue && TryGbkToUtf8(stored.substr(0, kMaxTextValue - 1), utf8)) return utf8;
-  return std::string(stored);
+  if (stored->size() == kMaxTextValue && TryGbkToUtf8(std::string_view(*stored).substr(0, kMaxTextValue - 1), utf8))
+    return utf8;
+  return *stored;
 }
 
+int ProfileReader::ReadInt(std::string_view section, std::string_view key, int def) const {
+  const auto stored = ReadRaw(section, key);
+  return stored ? ParseProfileInt(*stored) : def;
+}
+
+double ProfileReader::ReadDouble(std::string_view section, std::string_view key, double def) const {
+  const auto stored = ReadRaw(section, key);
+  return stored ? ParseProfileDouble(*stored) : def;
+}
+
+std::string Profile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+  return Reader().ReadString(section, key, def);
+}
 int Profile::ReadInt(std::string_view section, std::string_view key, int def) const {
-  const auto doc = Load();
-  const auto value = doc ? doc->Find(section, key) : std::nullopt;
-  return value ? ParseProfileInt(*value) : def;
+  return Reader().ReadInt(section, key, def);
 }
-
 double Profile::ReadDouble(std::string_view section, std::string_view key, double def) const {
-  const auto doc = Load();
-  const auto value = doc ? doc->Find(section, key) : std::nullopt;
-  return value ? ParseProfileDouble(value->substr(0, kMaxTextValue)) : def;
+  return Reader().ReadDouble(section, key, def);
 }
 
 void Profile::Batch::String(std::string_view section, std::string_view key, std::string_view utf8Value) {

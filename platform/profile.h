@@ -51,8 +51,25 @@ class IniDocument {
 };
 
 // Number parsing of stored values (exposed for tests and other readers).
-int ParseProfileInt(std::string_view value);
+int ParseProfileInt(std::string_view value);          // saturates to the int range
+std::int64_t ParseProfileInt64(std::string_view value);  // saturates to the 64-bit range
 double ParseProfileDouble(std::string_view value);
+
+// The reads of one loaded file, for a group of keys read together. A file
+// that could not be read answers every read with the default.
+class ProfileReader {
+ public:
+  explicit ProfileReader(std::optional<IniDocument> doc) : doc_(std::move(doc)) {}
+
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+  int ReadInt(std::string_view section, std::string_view key, int def) const;
+  double ReadDouble(std::string_view section, std::string_view key, double def) const;
+  // The stored text (GBK, at most 255 bytes), or nothing when the key is missing.
+  std::optional<std::string> ReadRaw(std::string_view section, std::string_view key) const;
+
+ private:
+  std::optional<IniDocument> doc_;
+};
 
 // One settings file on disk. Every read opens the file anew.
 class Profile {
@@ -88,7 +105,8 @@ class Profile {
   };
   bool Write(const Batch& batch);
 
-  // A read-only view of the whole file for a group of reads.
+  // The whole file, read once, for a group of reads.
+  ProfileReader Reader() const { return ProfileReader(Load()); }
   std::optional<IniDocument> Load() const;
 
  private:
