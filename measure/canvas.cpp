@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/imgproc.hpp>
 
 namespace {
 // Coordinates within this bound survive OpenCV's 16-bit fixed-point shift.
@@ -116,6 +115,6 @@ void Canvas::Text(std::string_view text, cv::Point origin, const cv::Scalar& col
   const std::int64_t x = origin.x, y = origin.y;
   if (x > mat_.cols + reach || x < -reach || y > mat_.rows + reach || y < -reach) return;
   if (x > 2 * kDirect || y > 2 * kDirect) return;
-  cv::putText(mat_, std::string(text), origin, kLabelFontFace, kLabelFontScale, colour, kLabelFontThickness,
-              cv::LINE_8, bottomUp_);
+  cv::putText(mat_, std::string(text), origin, kLabelFontFace, kLabelFontScale, colour, kLabelFontThickness, cv::LINE_8,
+              bottomUp_);
 }

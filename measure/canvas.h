@@ -7,11 +7,10 @@
 // picture's row order, so labels read upright on a bottom-up picture.
 
 #include <cstdint>
-#include <span>
-#include <string_view>
-
 #include <opencv2/core/mat.hpp>
 #include <opencv2/core/types.hpp>
+#include <span>
+#include <string_view>
 
 #include "platform/picture.h"
 

@@ -5,10 +5,9 @@
 // Thread-bound: entities are used on the user-interface thread only.
 
 #include <cstdint>
+#include <opencv2/core/types.hpp>
 #include <string>
 #include <string_view>
-
-#include <opencv2/core/types.hpp>
 
 #include "measure/canvas.h"
 #include "platform/colour.h"

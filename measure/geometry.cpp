@@ -29,19 +29,24 @@ double SquaredDifference(std::int32_t a, std::int32_t b) {
 std::array<Point64, 4> SegmentBand(cv::Point p1, cv::Point p2, std::int32_t width) {
   const std::int64_t x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y, w = width;
   std::array<Point64, 4> c{};
-  const std::int64_t e = (x1 - x2) * (y1 - y2);
+  // Only the sign of (x1 - x2)(y1 - y2) matters; the product can exceed 64 bits.
+  const int e = ((x1 > x2) - (x1 < x2)) * ((y1 > y2) - (y1 < y2));
   const bool firstIsLeft = x1 < x2;
   const std::int64_t xa = firstIsLeft ? x1 : x2, ya = firstIsLeft ? y1 : y2;
   const std::int64_t xb = firstIsLeft ? x2 : x1, yb = firstIsLeft ? y2 : y1;
   // The rules apply in order; a later match replaces the corners.
-  if (e < 0) c = {Point64(xa - 2 * w - 7, ya), Point64(xa - 1, ya + 2 * w + 8), Point64(xb + 2 * w + 7, yb + 2 * w + 8),
-                  Point64(xb + 1, yb)};
-  if (e > 0) c = {Point64(xb - 1, yb - 2 * w - 8), Point64(xb - 2 * w - 7, yb), Point64(xa + 1, ya + 2 * w + 8),
-                  Point64(xa + 2 * w + 7, ya)};
-  if (x1 == x2) c = {Point64(x1 - w - 3, y1 - w - 4), Point64(x1 + w + 3, y1 - w - 4), Point64(x2 + w + 3, y2 + w + 4),
-                     Point64(x2 - w - 3, y2 + w + 4)};
-  if (y1 == y2) c = {Point64(x1 - w - 4, y1 - w - 3), Point64(x1 - w - 4, y1 + w + 3), Point64(x2 + w + 4, y2 + w + 3),
-                     Point64(x2 + w + 4, y2 - w - 3)};
+  if (e < 0)
+    c = {Point64(xa - 2 * w - 7, ya), Point64(xa - 1, ya + 2 * w + 8), Point64(xb + 2 * w + 7, yb + 2 * w + 8),
+         Point64(xb + 1, yb)};
+  if (e > 0)
+    c = {Point64(xb - 1, yb - 2 * w - 8), Point64(xb - 2 * w - 7, yb), Point64(xa + 1, ya + 2 * w + 8),
+         Point64(xa + 2 * w + 7, ya)};
+  if (x1 == x2)
+    c = {Point64(x1 - w - 3, y1 - w - 4), Point64(x1 + w + 3, y1 - w - 4), Point64(x2 + w + 3, y2 + w + 4),
+         Point64(x2 - w - 3, y2 + w + 4)};
+  if (y1 == y2)
+    c = {Point64(x1 - w - 4, y1 - w - 3), Point64(x1 - w - 4, y1 + w + 3), Point64(x2 + w + 4, y2 + w + 3),
+         Point64(x2 + w + 4, y2 - w - 3)};
   return c;
 }
 
@@ -70,8 +75,7 @@ std::int32_t RadiusToPoint(cv::Point centre, cv::Point p) {
 }
 
 CircleGeometry CircleOnDiameter(cv::Point p0, cv::Point p1) {
-  const std::int64_t length =
-      SaturateToInt64(std::sqrt(SquaredDifference(p0.x, p1.x) + SquaredDifference(p0.y, p1.y)));
+  const std::int64_t length = SaturateToInt64(std::sqrt(SquaredDifference(p0.x, p1.x) + SquaredDifference(p0.y, p1.y)));
   CircleGeometry c;
   c.radius = static_cast<std::int32_t>(std::min<std::int64_t>(length / 2, std::numeric_limits<std::int32_t>::max()));
   c.centre.x = static_cast<std::int32_t>((static_cast<std::int64_t>(p0.x) + p1.x) / 2);
@@ -137,10 +141,9 @@ double AngleBetween(cv::Point p1, cv::Point p2, cv::Point p3, cv::Point p4, cv::
   if (a2 - a1 == 0) return 0;
   // Parallel lines (either direction) and degenerate ones have no
   // intersection: measure 0 rather than divide by zero.
-  const __int128 cross = static_cast<__int128>(static_cast<std::int64_t>(p2.x) - p1.x) *
-                             (static_cast<std::int64_t>(p4.y) - p3.y) -
-                         static_cast<__int128>(static_cast<std::int64_t>(p2.y) - p1.y) *
-                             (static_cast<std::int64_t>(p4.x) - p3.x);
+  const __int128 cross =
+      static_cast<__int128>(static_cast<std::int64_t>(p2.x) - p1.x) * (static_cast<std::int64_t>(p4.y) - p3.y) -
+      static_cast<__int128>(static_cast<std::int64_t>(p2.y) - p1.y) * (static_cast<std::int64_t>(p4.x) - p3.x);
   if (cross == 0) return 0;
   double ix, iy;
   if (y1 == y2) {

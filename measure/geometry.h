@@ -5,10 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <opencv2/core/types.hpp>
 #include <optional>
 #include <span>
-
-#include <opencv2/core/types.hpp>
 
 using Point64 = cv::Point_<std::int64_t>;
 

@@ -170,14 +170,13 @@ void CPLine::RebuildNodes() {
 
 double CPLine::Length() const {
   double length = 0;
-  for (std::size_t i = 1; i < vertices.size(); ++i) length += ScaledLength(vertices[i - 1], vertices[i], xScale, yScale);
+  for (std::size_t i = 1; i < vertices.size(); ++i)
+    length += ScaledLength(vertices[i - 1], vertices[i], xScale, yScale);
   if (closed && !vertices.empty()) length += ScaledLength(vertices.back(), vertices.front(), xScale, yScale);
   return length;
 }
 
-double CPLine::Area() const {
-  return static_cast<double>(PolygonScanArea(vertices)) * xScale * yScale;
-}
+double CPLine::Area() const { return static_cast<double>(PolygonScanArea(vertices)) * xScale * yScale; }
 
 void CPLine::DrawOn(Canvas& canvas) {
   if (Hidden()) return;

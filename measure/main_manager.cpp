@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-
 #include <opencv2/core.hpp>
 
 #include "measure/circle_entities.h"
@@ -114,12 +113,24 @@ void CMainManager::OnMouse(int event, int x, int y) {
         }
         if (!current_) {
           switch (toolMode) {
-            case kModeLine: Create<CLine>(m, m); break;
-            case kModeDimHLine: Create<CDIMHLine>(m, m); break;
-            case kModeDimVLine: Create<CDIMVLine>(m, m); break;
-            case kModeDimLine: Create<CDIMLine>(m, m); break;
-            case kModeCircleR: Create<CCircleR>(10, m); break;
-            default: Create<CCircle2P>(10, m); break;
+            case kModeLine:
+              Create<CLine>(m, m);
+              break;
+            case kModeDimHLine:
+              Create<CDIMHLine>(m, m);
+              break;
+            case kModeDimVLine:
+              Create<CDIMVLine>(m, m);
+              break;
+            case kModeDimLine:
+              Create<CDIMLine>(m, m);
+              break;
+            case kModeCircleR:
+              Create<CCircleR>(10, m);
+              break;
+            default:
+              Create<CCircle2P>(10, m);
+              break;
           }
         }
         firstPoint = lastPoint = m;
@@ -304,12 +315,12 @@ struct ToolCommand {
   std::int32_t mode;
 };
 constexpr ToolCommand kTools[] = {
-    {measure_cmd::kHLine, kModeHLine},         {measure_cmd::kVLine, kModeVLine},
-    {measure_cmd::kLine, kModeLine},           {measure_cmd::kPLine, kModePLine},
-    {measure_cmd::kCircleR, kModeCircleR},     {measure_cmd::kCircle2P, kModeCircle2P},
-    {measure_cmd::kCircle3P, kModeCircle3P},   {measure_cmd::kCircleNP, kModeCircleNP},
-    {measure_cmd::kDimHLine, kModeDimHLine},   {measure_cmd::kDimVLine, kModeDimVLine},
-    {measure_cmd::kDimLine, kModeDimLine},     {measure_cmd::kAngle, kModeAngle},
+    {measure_cmd::kHLine, kModeHLine},       {measure_cmd::kVLine, kModeVLine},
+    {measure_cmd::kLine, kModeLine},         {measure_cmd::kPLine, kModePLine},
+    {measure_cmd::kCircleR, kModeCircleR},   {measure_cmd::kCircle2P, kModeCircle2P},
+    {measure_cmd::kCircle3P, kModeCircle3P}, {measure_cmd::kCircleNP, kModeCircleNP},
+    {measure_cmd::kDimHLine, kModeDimHLine}, {measure_cmd::kDimVLine, kModeDimVLine},
+    {measure_cmd::kDimLine, kModeDimLine},   {measure_cmd::kAngle, kModeAngle},
     {measure_cmd::kSelect, kModeSelectTool},
 };
 
@@ -335,19 +346,36 @@ bool CMainManager::OnCommand(int command, const ColourChooser& chooser) {
     return true;
   }
   switch (command) {
-    case kFinish: Finish(); return true;
-    case kClose: FinishClosed(); return true;
-    case kUndoPoint: UndoLastPoint(); return true;
+    case kFinish:
+      Finish();
+      return true;
+    case kClose:
+      FinishClosed();
+      return true;
+    case kUndoPoint:
+      UndoLastPoint();
+      return true;
     case kCancel:
       CancelCurrent();
       clickCount = 0;
       return true;
-    case kCurrentColour: ChangeColour(current_, chooser); return true;
-    case kSelectedColour: ChangeColour(selected_, chooser); return true;
-    case kCurrentLabel: ToggleLabel(current_); return true;
-    case kSelectedLabel: ToggleLabel(selected_); return true;
-    case kDeleteSelected: DeleteSelected(); return true;
-    default: return false;
+    case kCurrentColour:
+      ChangeColour(current_, chooser);
+      return true;
+    case kSelectedColour:
+      ChangeColour(selected_, chooser);
+      return true;
+    case kCurrentLabel:
+      ToggleLabel(current_);
+      return true;
+    case kSelectedLabel:
+      ToggleLabel(selected_);
+      return true;
+    case kDeleteSelected:
+      DeleteSelected();
+      return true;
+    default:
+      return false;
   }
 }
 

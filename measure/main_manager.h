@@ -8,10 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <opencv2/core/types.hpp>
 #include <optional>
 #include <vector>
-
-#include <opencv2/core/types.hpp>
 
 #include "measure/entity_base.h"
 #include "platform/picture.h"
@@ -97,10 +96,10 @@ class CMainManager {
   // Switches tool: cancels the entity being entered and, except for the
   // selection tool, clears the selection.
   void SelectTool(std::int32_t mode);
-  void Finish();          // 完成
-  void FinishClosed();    // 闭合
-  void UndoLastPoint();   // 取消上一点
-  void CancelCurrent();   // 取消: removes the entity being entered
+  void Finish();         // 完成
+  void FinishClosed();   // 闭合
+  void UndoLastPoint();  // 取消上一点
+  void CancelCurrent();  // 取消: removes the entity being entered
   void SetWidth(CEntityBase_01* entity, std::int32_t width);
   void ToggleLabel(CEntityBase_01* entity);
   void DeleteSelected();  // 删除对象
@@ -136,6 +135,6 @@ class CMainManager {
   void SelectAt(cv::Point p);
 
   EntityList entities_;
-  CEntityBase_01* current_ = nullptr;   // always the last element when set
+  CEntityBase_01* current_ = nullptr;  // always the last element when set
   CEntityBase_01* selected_ = nullptr;
 };

@@ -63,8 +63,8 @@ MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, CMai
   std::uint32_t count;
   if (!ar.ReadCount(count)) return fail();
   if (count > ar.Remaining() / kMinEntityRecord) {
-    ar.Fail("the file claims " + std::to_string(count) + " entities, more than its " +
-            std::to_string(ar.Remaining()) + " remaining bytes can hold");
+    ar.Fail("the file claims " + std::to_string(count) + " entities, more than its " + std::to_string(ar.Remaining()) +
+            " remaining bytes can hold");
     return fail();
   }
   CMainManager::EntityList entities;

@@ -125,8 +125,7 @@ ArchiveReader::Header ArchiveReader::ReadObjectHeader(std::string& className) {
       return Header::kError;
     }
     if (length == 0 || length > kMaxClassName) {
-      Fail("class record at byte " + std::to_string(at) + " has a class name of " + std::to_string(length) +
-           " bytes");
+      Fail("class record at byte " + std::to_string(at) + " has a class name of " + std::to_string(length) + " bytes");
       return Header::kError;
     }
     const std::uint8_t* p;
