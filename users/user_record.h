@@ -7,7 +7,7 @@
 struct UserSS {
   std::int32_t m_User_ID = 0;
   std::string m_UserName;
-  std::string m_Password;  // stored form: an argon2id hash text, or a plain password of an older database
+  std::string m_Password;    // stored form: an argon2id hash text, or a plain password of an older database
   std::int32_t m_Right = 1;  // 0 administrator, 1 operator
 };
 
