@@ -50,11 +50,13 @@ void CUserset::Close() {
   Load();
 }
 
+// Rows in id order, which is the order they were added in: a server that
+// returns rows as it stores them would reorder the list after every edit.
 bool CUserset::Requery() {
   if (!connection_) return false;
   const OdbcConnection& c = *connection_;
   const std::string sql = "SELECT " + c.Quote("User_ID") + ", " + c.Quote("User") + ", " + c.Quote("Password") + ", " +
-                          c.Quote("Right") + " FROM " + Table(c);
+                          c.Quote("Right") + " FROM " + Table(c) + " ORDER BY " + c.Quote("User_ID");
   OdbcResult r =
       connection_->Execute(sql, {}, {OdbcColumn::Integer, OdbcColumn::Text, OdbcColumn::Text, OdbcColumn::Integer});
   rows_.clear();

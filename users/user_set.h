@@ -1,7 +1,7 @@
 #pragma once
 // CUserset: the record set over the user table "user_list" of the data source
-// "DirEdozIDI". Open takes a snapshot of the four columns, in the order the
-// data source returns the rows; the current row's values are in the public
+// "DirEdozIDI". Open takes a snapshot of the four columns, rows in the order
+// they were added (by id); the current row's values are in the public
 // fields. Changes go to the table at once, keyed by User_ID, with every value
 // bound as a parameter. Every user operation opens its own record set and
 // closes it before it returns.
