@@ -2,6 +2,7 @@
 // display threads with their three-buffer exchange.
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -23,10 +24,18 @@ constexpr int kPlaying = 0, kPaused = 1, kStopped = 2;
 constexpr std::size_t kFrameBufferBytes = 8192512;
 constexpr const char* kClosedText = "Camera is closed!\r\nPlease Open it.";
 
+struct FreeDeleter {
+  void operator()(std::uint8_t* p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<std::uint8_t, FreeDeleter>;
+
+// Zeroed memory that the system maps lazily: an unused buffer costs nothing.
+Buffer TryAllocateZeroed(std::size_t bytes) { return Buffer(static_cast<std::uint8_t*>(std::calloc(bytes, 1))); }
+
 struct Instance {
   std::atomic<int> state{kStopped};
   std::unique_ptr<CCameraDevice> device;
-  std::unique_ptr<std::uint8_t[]> storage[4];
+  Buffer storage[4];
   std::uint8_t* grab = nullptr;     // grab thread's
   std::uint8_t* spare = nullptr;    // under frameLock
   std::uint8_t* display = nullptr;  // display thread's
@@ -88,7 +97,7 @@ void DisplayLoop() {
       std::memcpy(g.last, g.display, g.device->FrameBytes());
     }
     if (g.displayEnable.load() != 0) {
-      std::uint8_t* picture = g.device->DisplayPicture().data();
+      std::uint8_t* picture = g.device->DisplayPicture();
       g.device->Process(g.display, picture, g.callback.load());
       if (g.device->autoExposure.load() != 0) g.device->AutoExposure(picture);
       g.device->Draw(picture);
@@ -188,7 +197,7 @@ std::int32_t CameraInit(PixlinkFrameCallback callback, std::int32_t mode, std::u
       return -1;
     }
     for (auto& s : g.storage) {
-      s = TryAllocate(kFrameBufferBytes);
+      s = TryAllocateZeroed(kFrameBufferBytes);
       if (!s) {
         ShowMessage(MessageKind::kError, "Error", "Failed to create buffers to display the image");
         DestroyInstance();
@@ -199,10 +208,6 @@ std::int32_t CameraInit(PixlinkFrameCallback callback, std::int32_t mode, std::u
     g.spare = g.storage[1].get();
     g.display = g.storage[2].get();
     g.last = g.storage[3].get();
-    std::memset(g.grab, 0, kFrameBufferBytes);
-    std::memset(g.spare, 0, kFrameBufferBytes);
-    std::memset(g.display, 0, kFrameBufferBytes);
-    std::memset(g.last, 0, kFrameBufferBytes);
     g.device->OpenDisplay(display_window);
     g.device->Link().PortControl(3);
     g.frameReady = false;

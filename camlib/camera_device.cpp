@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <thread>
 
 #include "camlib/messages.h"
@@ -37,8 +39,12 @@ CCameraDevice::CCameraDevice(std::unique_ptr<DriverLink> link, std::filesystem::
   LoadParameterSet(*this, parameterSet.load());
   RebuildToneTable();
   RebuildGainTables();
-  displayPicture_.resize(2048u * 1536u * 3u);
+  // Mapped lazily: only a playing stream touches it.
+  displayPicture_.reset(static_cast<std::uint8_t*>(std::calloc(2048u * 1536u * 3u, 1)));
+  if (!displayPicture_) throw std::bad_alloc();
 }
+
+void CCameraDevice::FreeDeleter::operator()(std::uint8_t* p) const { std::free(p); }
 
 CCameraDevice::~CCameraDevice() {
   display_.reset();

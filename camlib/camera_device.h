@@ -93,7 +93,7 @@ class CCameraDevice {
   // Display.
   void OpenDisplay(std::uint32_t window);
   void Draw(const std::uint8_t* picture);
-  std::vector<std::uint8_t>& DisplayPicture() { return displayPicture_; }
+  std::uint8_t* DisplayPicture() { return displayPicture_.get(); }
 
   std::uint32_t OutWidth() const { return Mode(mode.load()).outWidth; }
   std::uint32_t OutHeight() const { return Mode(mode.load()).outHeight; }
@@ -109,7 +109,10 @@ class CCameraDevice {
   mutable std::mutex deadMutex_;
   std::vector<DeadPixel> deadPixels_;
   std::unique_ptr<XcbDisplay> display_;
-  std::vector<std::uint8_t> displayPicture_;
+  struct FreeDeleter {
+    void operator()(std::uint8_t* p) const;
+  };
+  std::unique_ptr<std::uint8_t, FreeDeleter> displayPicture_;
 };
 
 // The register set sent at start-up: (register, value); register 0xFFFF waits value ms.

@@ -244,6 +244,10 @@ void SimulatedCamera::StartFrame(std::unique_lock<std::mutex>& lock) {
   const Geometry g = CurrentGeometry();
   RenderFrame(g, frames_);
   frameBytes_ = g.rowBytes * g.rows;
+  if (frameSizeOverride_ != 0) {
+    frameBytes_ = frameSizeOverride_;
+    if (frame_.size() < frameBytes_) frame_.resize(frameBytes_);
+  }
   if (wrongFinalFrames_ > 0) {
     --wrongFinalFrames_;
     frameBytes_ -= 512;
@@ -330,6 +334,10 @@ void SimulatedCamera::WrongFinalInNextFrames(int frames) {
 void SimulatedCamera::FailRegisterWriteNumber(int n) {
   std::lock_guard lock(mutex_);
   failRegisterWrite_ = n;
+}
+void SimulatedCamera::SetFrameSizeOverride(std::uint32_t bytes) {
+  std::lock_guard lock(mutex_);
+  frameSizeOverride_ = bytes;
 }
 void SimulatedCamera::FailEepromWrites(bool fail) {
   std::lock_guard lock(mutex_);

@@ -53,6 +53,8 @@ class SimulatedCamera {
   void WrongFinalInNextFrames(int frames);  // the frame is 512 bytes short
   void FailRegisterWriteNumber(int n);      // the n-th register write from now fails
   void FailEepromWrites(bool fail);         // EEPROM writes are not stored
+  // Frames of exactly this many bytes (0: the read-out geometry's size).
+  void SetFrameSizeOverride(std::uint32_t bytes);
   // Hot pixels at (x, y) of the frame as the pipeline sees it after the field merge.
   void SetDeadPixels(std::vector<std::pair<std::uint16_t, std::uint16_t>> pixels);
 
@@ -89,6 +91,7 @@ class SimulatedCamera {
   bool wide_ = false, fullFrame_ = false;
   std::vector<std::pair<std::uint16_t, std::uint16_t>> deadPixels_;
   int shortFrames_ = 0, wrongFinalFrames_ = 0;
+  std::uint32_t frameSizeOverride_ = 0;
 
   std::deque<Pending> queue_;
   std::map<int, std::int64_t> done_;  // completed slot → bytes

@@ -114,7 +114,8 @@ struct Reference {
     }
     if (!s.wide)
       for (const auto& [x, y] : dead)
-        if (x > 2 && x + 2u < m.roiWidth) raw[y * m.roiWidth + x] = (raw[y * m.roiWidth + x - 2] + raw[y * m.roiWidth + x + 2]) / 2;
+        if (x > 2 && x + 2u < m.roiWidth)
+          raw[y * m.roiWidth + x] = (raw[y * m.roiWidth + x - 2] + raw[y * m.roiWidth + x + 2]) / 2;
     std::vector<int> crop(m.roiWidth * m.roiHeight);
     for (std::uint32_t q = 0; q < m.roiHeight; ++q)
       for (std::uint32_t x = 0; x < m.roiWidth; ++x)
@@ -125,9 +126,15 @@ struct Reference {
       for (std::uint32_t k = 0; k < W; ++k) {
         const int* row = &crop[i * m.roiWidth];
         switch (s.mode) {
-          case 0: sub[i * W + k] = row[(k % 2 ? 65 : 64) + 12 * (k / 2)]; break;
-          case 1: sub[i * W + k] = row[k]; break;
-          case 2: sub[i * W + k] = row[2 * k + 1]; break;
+          case 0:
+            sub[i * W + k] = row[(k % 2 ? 65 : 64) + 12 * (k / 2)];
+            break;
+          case 1:
+            sub[i * W + k] = row[k];
+            break;
+          case 2:
+            sub[i * W + k] = row[2 * k + 1];
+            break;
           default: {
             const int* a = &crop[2 * i * m.roiWidth];
             const int* b = a + m.roiWidth;
@@ -195,10 +202,12 @@ TEST(RenderPicture, MatchesTheStepByStepReference) {
     bool wide, mono, colourCorrection, hflip, vflip;
   };
   const Case cases[] = {
-      {0, false, false, true, false, false}, {0, false, true, true, true, false}, {0, false, false, false, false, true},
-      {0, true, false, true, true, true},    {0, true, true, false, false, false}, {1, false, false, true, false, false},
-      {1, true, true, true, true, true},     {2, false, false, true, false, false}, {2, true, true, true, true, false},
-      {3, false, false, true, false, true},  {3, true, true, true, false, false},
+      {0, false, false, true, false, false}, {0, false, true, true, true, false},
+      {0, false, false, false, false, true}, {0, true, false, true, true, true},
+      {0, true, true, false, false, false},  {1, false, false, true, false, false},
+      {1, true, true, true, true, true},     {2, false, false, true, false, false},
+      {2, true, true, true, true, false},    {3, false, false, true, false, true},
+      {3, true, true, true, false, false},
   };
   std::mt19937 random(7);
   for (const Case& c : cases) {
