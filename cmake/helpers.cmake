@@ -10,17 +10,19 @@ function(ocularis_library name)
 endfunction()
 
 # ocularis_test(name SOURCES ... LIBS ...): a GoogleTest binary registered
-# with CTest test by test. Qt tests run headless through the offscreen platform.
+# with CTest test by test. Qt tests run headless through the offscreen
+# platform; fixtures are found through OCULARIS_TEST_DATA_DIR (tests/data).
 function(ocularis_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE OCULARIS_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   ocularis_warnings(${name})
+  # One environment entry only: gtest_discover_tests splits a list value.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OCULARIS_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;${ARG_ENV}"
-               SKIP_RETURN_CODE 77)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_RETURN_CODE 77)
 endfunction()
 
 # ocularis_bench(name SOURCES ... LIBS ...): a Google Benchmark binary.
