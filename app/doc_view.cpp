@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QIcon>
 #include <algorithm>
 #include <filesystem>
 
@@ -131,7 +132,10 @@ void CView::showEvent(QShowEvent* e) {
 
 // ---- CMDIChildWnd ----
 
-CMDIChildWnd::CMDIChildWnd() { setAttribute(Qt::WA_DeleteOnClose); }
+CMDIChildWnd::CMDIChildWnd() {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowIcon(QIcon(QStringLiteral(":/icons/ocularis.svg")));
+}
 
 void CMDIChildWnd::SetView(CView* view) {
   view_ = view;

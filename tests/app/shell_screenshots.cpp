@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QToolBar>
 #include <filesystem>
+#include <vector>
 
 #include "app/main_frame.h"
 #include "app/ocularis_app.h"
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
   COcularisApp app(ui, s);
   if (!app.InitInstance({}, Qt::WindowMaximized).run) return 1;
   CMainFrame& frame = *app.MainFrame();
+  frame.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());  // no window manager to maximise
   Pump(500);
   Shoot(frame, "文件(&F)", "", QString::fromStdString((out / "menu-129.png").string()));
 
@@ -76,5 +79,24 @@ int main(int argc, char** argv) {
   Pump(300);
   Shoot(frame, "测量(&D)", "圆", QString::fromStdString((out / "menu-148.png").string()));
   std::filesystem::remove(picture);
+
+  // Every button of both tool bars at actual size and four times enlarged.
+  std::vector<QAction*> buttons;
+  for (int i = 0; i < 2; ++i)
+    for (QAction* a : frame.ToolBar(i)->actions())
+      if (!a->isSeparator()) buttons.push_back(a);
+  QImage sheet(static_cast<int>(buttons.size()) * 80, 110, QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  QPainter sp(&sheet);
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const int size = static_cast<qsizetype>(i) < frame.ToolBar(0)->actions().size() ? 18 : 17;
+    const QPixmap pm = buttons[i]->icon().pixmap(size);
+    const int x = static_cast<int>(i) * 80;
+    sp.drawPixmap(x + 31, 4, pm);
+    sp.drawPixmap(QRect(x + 4, 26, size * 4, size * 4), buttons[i]->icon().pixmap(size * 4));
+    sp.drawText(QRect(x, 96, 80, 14), Qt::AlignCenter, QString::number(buttons[i]->data().toInt()));
+  }
+  sp.end();
+  sheet.save(QString::fromStdString((out / "icons.png").string()));
   return 0;
 }
