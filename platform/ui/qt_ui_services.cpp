@@ -39,7 +39,9 @@ QStringList QtUiServices::TranslateFilter(std::string_view filter) {
     if (desc.isEmpty()) break;
     QString patterns = parts[i + 1];
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    out << (desc.contains(QLatin1Char('(')) ? desc : desc + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    // The patterns always go in the trailing parentheses, where Qt reads them;
+    // the chooser hides them, so the user sees the description as written.
+    out << desc + QStringLiteral(" (") + patterns.simplified() + QLatin1Char(')');
   }
   return out;
 }
@@ -49,7 +51,10 @@ std::optional<std::string> QtUiServices::RunFileDialog(const FileChooserRequest&
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = TranslateFilter(request.filter);
-  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!filters.isEmpty()) {
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(filters);
+  }
   if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(FromUtf8(request.defaultExtension));
   if (!request.initialFolder.empty()) dialog.setDirectory(FromUtf8(request.initialFolder));
   if (!request.initialName.empty()) dialog.selectFile(FromUtf8(request.initialName));
