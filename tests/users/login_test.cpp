@@ -1,0 +1,165 @@
+#include "users/login.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/scripted_ui_services.h"
+#include "tests/users/user_store_fixture.h"
+#include "users/data_source.h"
+#include "users/password_hash.h"
+
+namespace {
+
+using LoginTest = UserStoreTest;
+
+// A login pass of the script: checks what the dialog shows, then picks a
+// user and types a password (or cancels).
+struct Pass {
+  int select = 0;
+  std::string password;
+  bool cancel = false;
+  std::function<void()> beforeOk = {};  // runs while the dialog is open
+};
+
+std::vector<std::string> Names(const CLOGDLG& d) {
+  std::vector<std::string> names;
+  for (const auto& u : d.m_UserList) names.push_back(u->m_UserName);
+  return names;
+}
+
+void ExpectPasses(ScriptedUiServices& ui, const std::vector<Pass>& passes, const std::vector<std::string>& names) {
+  for (const Pass& p : passes)
+    ui.ExpectDialog("CLOGDLG", [p, names](ModalDialog& dialog) {
+      auto& d = static_cast<CLOGDLG&>(dialog);
+      EXPECT_EQ(Names(d), names);
+      EXPECT_EQ(d.m_Selected, 0);
+      EXPECT_TRUE(d.m_Password.empty());
+      for (const auto& u : d.m_UserList) EXPECT_TRUE(u->m_Password.empty()) << "a stored password reached the dialog";
+      if (p.cancel) return kDialogCancel;
+      d.m_Selected = p.select;
+      d.m_Password = p.password;
+      if (p.beforeOk) p.beforeOk();
+      return kDialogOk;
+    });
+}
+
+TEST_P(LoginTest, PassesEndInSuccessFailureOrCancel) {
+  const std::int32_t alice = AddUser("alice", *HashPassword("right"), 0);
+  AddUser("bob", "bobpw", 1);
+  const std::vector<std::string> names = {"alice", "bob"};
+
+  struct Case {
+    const char* name;
+    std::vector<Pass> passes;
+    std::vector<std::string> messages;
+    bool success;
+  };
+  const Case cases[] = {
+      {"right first time", {{0, "right"}}, {}, true},
+      {"two wrong then right",
+       {{0, "wrong"}, {0, "Right"}, {0, "right"}},
+       {kWrongPasswordMessage, kWrongPasswordMessage},
+       true},
+      {"three wrong",
+       {{0, "a"}, {1, "right"}, {0, ""}},
+       {kWrongPasswordMessage, kWrongPasswordMessage, kWrongPasswordMessage, kTooManyAttemptsMessage},
+       false},
+      {"cancel on the second pass", {{0, "nope"}, {0, "", true}}, {kWrongPasswordMessage}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedUiServices ui;
+    std::vector<Pass> script = c.passes;
+    std::size_t wrong = 0;
+    ExpectPasses(ui, {script.front()}, names);
+    for (std::size_t i = 1; i < script.size(); ++i) {
+      if (wrong < c.messages.size()) ui.ExpectMessage(c.messages[wrong++]);
+      ExpectPasses(ui, {script[i]}, names);
+    }
+    while (wrong < c.messages.size()) ui.ExpectMessage(c.messages[wrong++]);
+    const auto user = RunLoginLoop(ui, {});
+    EXPECT_TRUE(ui.Done());
+    ASSERT_EQ(user.has_value(), c.success);
+    if (user) {
+      EXPECT_EQ(user->m_User_ID, alice);
+      EXPECT_EQ(user->m_UserName, "alice");
+      EXPECT_EQ(user->m_Right, 0);
+      EXPECT_TRUE(user->m_Password.empty());
+    }
+  }
+}
+
+TEST_P(LoginTest, EachListPositionChecksItsOwnRow) {
+  AddUser("same", "first", 1);
+  const std::int32_t second = AddUser("same", "second", 0);
+  AddUser("empty", "", 1);
+  AddUser("x'; DROP TABLE user_list; --", "'; --", 1);
+  const std::vector<std::string> names = {"same", "same", "empty", "x'; DROP TABLE user_list; --"};
+  {
+    ScriptedUiServices ui;
+    ExpectPasses(ui, {{1, "first"}}, names);
+    ui.ExpectMessage(kWrongPasswordMessage);
+    ExpectPasses(ui, {{1, "second"}}, names);
+    const auto user = RunLoginLoop(ui, {});
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->m_User_ID, second);
+  }
+  for (auto [index, password] : {std::pair{2, ""}, std::pair{3, "'; --"}}) {
+    ScriptedUiServices ui;
+    ExpectPasses(ui, {{index, password}}, names);
+    const auto user = RunLoginLoop(ui, {});
+    ASSERT_TRUE(user) << index;
+    EXPECT_EQ(user->m_UserName, names[static_cast<std::size_t>(index)]);
+  }
+  EXPECT_EQ(CountUsers(), 4);
+}
+
+TEST_P(LoginTest, PasswordIsReadFromTheTableWhenLoginIsPressed) {
+  const std::int32_t id = AddUser("carol", "old", 1);
+  AddUser("dave", "d", 1);
+  ScriptedUiServices ui;
+  // Changed by another station while the dialog is open: the new value counts.
+  ExpectPasses(ui, {{0, "old", false, [&] { Exec("UPDATE user_list SET \"Password\" = 'new'"); }}}, {"carol", "dave"});
+  ui.ExpectMessage(kWrongPasswordMessage);
+  // Deleted while the dialog is open: a wrong password, never a crash.
+  ExpectPasses(ui, {{0, "new", false, [&] { RemoveUser(id); }}}, {"carol", "dave"});
+  ui.ExpectMessage(kWrongPasswordMessage);
+  ExpectPasses(ui, {{0, "new"}}, {"dave"});
+  const auto user = RunLoginLoop(ui, {});
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->m_UserName, "dave");
+}
+
+TEST_P(LoginTest, EmptyTableOrStaleIndexNeverLogsIn) {
+  ScriptedUiServices ui;
+  ExpectPasses(ui, {{0, ""}}, {});
+  ui.ExpectMessage(kWrongPasswordMessage);
+  ExpectPasses(ui, {{-1, ""}}, {});
+  ui.ExpectMessage(kWrongPasswordMessage);
+  ExpectPasses(ui, {{7, ""}}, {});
+  ui.ExpectMessage(kWrongPasswordMessage);
+  ui.ExpectMessage(kTooManyAttemptsMessage);
+  EXPECT_FALSE(RunLoginLoop(ui, {}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, LoginTest, ::testing::Values(Store::SQLite, Store::PostgreSQL), StoreName);
+
+TEST(LoginWithoutStore, BrokenDatabaseShowsAnEmptyListAndNeverLogsIn) {
+  const std::string oldCwd = std::filesystem::current_path().string();
+  const std::string dir = EnterScratchDirectory();
+  ASSERT_FALSE(dir.empty());
+  ASSERT_NE(RegisterDataSource(dir), 0);
+  std::ofstream(dir + "DBBase.db") << "garbage";
+  ScriptedUiServices ui;
+  for (int i = 0; i < 3; ++i) {
+    ExpectPasses(ui, {{0, "garbage"}}, {});
+    ui.ExpectMessage(kWrongPasswordMessage);
+  }
+  ui.ExpectMessage(kTooManyAttemptsMessage);
+  EXPECT_FALSE(RunLoginLoop(ui, {}));
+  LeaveScratchDirectory(dir, oldCwd);
+}
+
+}  // namespace

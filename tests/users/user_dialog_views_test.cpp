@@ -1,0 +1,162 @@
+#include "users/ui/user_dialog_views.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "tests/support/scripted_ui_services.h"
+#include "tests/users/user_store_fixture.h"
+#include "users/password_hash.h"
+#include "users/ui/login_dialog.h"
+#include "users/ui/user_management_dialog.h"
+
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "test_users_qt";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+// Runs f on the modal dialog once it shows.
+void WhenShown(std::function<void(QDialog&)> f) {
+  QTimer::singleShot(0, [f] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      ADD_FAILURE() << "no modal dialog";
+      return;
+    }
+    f(*dialog);
+  });
+}
+
+QPushButton* Button(QDialog& dialog, const char* text) {
+  for (auto* b : dialog.findChildren<QPushButton*>())
+    if (b->text() == QString::fromUtf8(text)) return b;
+  ADD_FAILURE() << "no button " << text;
+  return nullptr;
+}
+
+template <typename W>
+W* Field(QDialog& dialog, const char* name) {
+  auto* w = dialog.findChild<W*>(name);
+  EXPECT_TRUE(w) << name;
+  return w;
+}
+
+TEST(UserDialogViews, LoginShowsTheListUnsortedAndMasksThePassword) {
+  App();
+  CLOGDLG d;
+  for (const char* n : {"zed", "alpha", "zed"}) d.m_UserList.push_back(std::make_unique<UserSS>(UserSS{0, n, {}, 1}));
+  d.OnInitDialog();
+  WhenShown([](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("登录"));
+    auto* users = Field<QComboBox>(dialog, kUserListField);
+    auto* password = Field<QLineEdit>(dialog, kPasswordField);
+    ASSERT_TRUE(users && password);
+    EXPECT_FALSE(users->isEditable());
+    ASSERT_EQ(users->count(), 3);
+    EXPECT_EQ(users->itemText(0), "zed");
+    EXPECT_EQ(users->itemText(1), "alpha");
+    EXPECT_EQ(users->currentIndex(), 0);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(password->text().isEmpty());
+    users->setCurrentIndex(2);
+    password->setText(QString::fromUtf8("密码'"));
+    Button(dialog, "登录")->click();
+  });
+  EXPECT_EQ(ShowLoginView(d, nullptr), kDialogOk);
+  EXPECT_EQ(d.m_Selected, 2);
+  EXPECT_EQ(d.m_Password, "密码'");
+
+  WhenShown([](QDialog& dialog) { Button(dialog, "退出")->click(); });
+  EXPECT_EQ(ShowLoginView(d, nullptr), kDialogCancel);
+}
+
+TEST(UserDialogViews, EditStaysOpenWhileThePasswordsDiffer) {
+  App();
+  ScriptedUiServices ui;
+  CAddNewUser d;
+  d.OnInitDialog();
+  WhenShown([&ui](QDialog& dialog) {
+    Field<QLineEdit>(dialog, kUserNameField)->setText("new");
+    Field<QLineEdit>(dialog, kPasswordField)->setText("one");
+    Field<QLineEdit>(dialog, kPasswordConfirmField)->setText("two");
+    ui.ExpectMessage(kPasswordMismatchMessage);
+    Button(dialog, "确定")->click();
+    EXPECT_TRUE(dialog.isVisible());
+    Field<QLineEdit>(dialog, kPasswordConfirmField)->setText("one");
+    Button(dialog, "确定")->click();
+  });
+  EXPECT_EQ(ShowUserEditView(d, ui, nullptr), kDialogOk);
+  EXPECT_EQ(d.m_UserName, "new");
+  EXPECT_EQ(d.m_Password, "one");
+  EXPECT_TRUE(ui.Done());
+}
+
+using UserDialogStoreTest = UserStoreTest;
+
+TEST_P(UserDialogStoreTest, ManagementButtonsWorkOnTheSelectedRow) {
+  App();
+  AddUser("keep", "k", 0);
+  AddUser("drop", "d", 1);
+  ScriptedUiServices ui;
+  CUser_Custemor d(ui);
+  d.OnInitDialog();
+  WhenShown([&](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("用户管理"));
+    auto* list = Field<QTableWidget>(dialog, kUserListField);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->item(1, 1)->text(), QString::fromUtf8("操作员"));
+    ui.ExpectMessage(kSelectToDeleteMessage);
+    Button(dialog, "删除")->click();
+    list->selectRow(1);
+    ui.ExpectMessage(DeleteQuestion("drop"), MessageAnswer::Yes);
+    ui.ExpectMessage(DeletedMessage("drop"));
+    Button(dialog, "删除")->click();
+    EXPECT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(list->item(0, 0)->text(), "keep");
+    Button(dialog, "关闭")->click();
+  });
+  ShowUserManagementView(d, nullptr);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(CountUsers(), 1);
+}
+
+TEST_P(UserDialogStoreTest, EntryPointsRunTheirDialogsThroughTheUiServices) {
+  App();
+  AddUser("admin", *HashPassword("pw"), 0);
+  {
+    ScriptedUiServices ui;
+    ui.ExpectDialog("CLOGDLG", [](ModalDialog& dialog) {
+      static_cast<CLOGDLG&>(dialog).m_Password = "pw";
+      return kDialogOk;
+    });
+    const auto user = RunLogin(ui);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->m_UserName, "admin");
+  }
+  {
+    ScriptedUiServices ui;  // an operator gets no dialog at all
+    RunUserManagement(ui, UserSS{1, "op", {}, kRightOperator}, nullptr);
+  }
+  ScriptedUiServices ui;
+  ui.ExpectDialog("CUser_Custemor", [](ModalDialog& dialog) {
+    EXPECT_EQ(static_cast<CUser_Custemor&>(dialog).Rows().size(), 1u);
+    return kDialogCancel;
+  });
+  RunUserManagement(ui, UserSS{1, "admin", {}, kRightAdministrator}, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, UserDialogStoreTest, ::testing::Values(Store::SQLite, Store::PostgreSQL), StoreName);
+
+}  // namespace

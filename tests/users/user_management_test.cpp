@@ -1,0 +1,187 @@
+#include "users/user_management.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/scripted_ui_services.h"
+#include "tests/users/user_store_fixture.h"
+#include "users/password_hash.h"
+
+namespace {
+
+using ManagementTest = UserStoreTest;
+
+std::vector<std::string> Column(const CUser_Custemor& d, bool right) {
+  std::vector<std::string> out;
+  for (const auto& r : d.Rows()) out.push_back(right ? r.right : r.name);
+  return out;
+}
+
+// An edit dialog answered with the given fields.
+std::function<int(ModalDialog&)> Edit(std::string name, std::string password, std::string confirm,
+                                      ScriptedUiServices* ui = nullptr, int result = kDialogOk) {
+  return [=](ModalDialog& dialog) {
+    auto& d = static_cast<CAddNewUser&>(dialog);
+    EXPECT_EQ(d.m_RightIndex, 1);
+    d.m_UserName = name;
+    d.m_Password = password;
+    d.m_PasswordConfirm = confirm;
+    if (ui) {
+      EXPECT_TRUE(d.OnOK(*ui));
+    }
+    return result;
+  };
+}
+
+TEST_P(ManagementTest, ListShowsNamesAndRightsInTableOrder) {
+  AddUser("admin", "a", 0);
+  AddUser("op", "b", 1);
+  AddUser("odd", "c", 5);
+  ScriptedUiServices ui;
+  CUser_Custemor d(ui);
+  d.OnInitDialog();
+  EXPECT_EQ(Column(d, false), (std::vector<std::string>{"admin", "op", "odd"}));
+  EXPECT_EQ(Column(d, true), (std::vector<std::string>{"管理员", "操作员", ""}));
+  ASSERT_EQ(d.UserArray.size(), 3u);
+  EXPECT_EQ(d.UserArray[2]->m_Right, 5);
+  EXPECT_EQ(d.m_Selected, -1);
+}
+
+TEST_P(ManagementTest, AddStoresAHashedAdministratorOnlyOnceThePasswordsMatch) {
+  AddUser("first", "x", 1);
+  ScriptedUiServices ui;
+  CUser_Custemor d(ui);
+  d.OnInitDialog();
+  ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
+    auto& e = static_cast<CAddNewUser&>(dialog);
+    EXPECT_TRUE(e.m_UserName.empty());
+    EXPECT_TRUE(e.m_Password.empty());
+    e.m_UserName = "新用户";
+    e.m_Password = "abc";
+    e.m_PasswordConfirm = "abC";
+    ui.ExpectMessage(kPasswordMismatchMessage);
+    EXPECT_FALSE(e.OnOK(ui));
+    EXPECT_EQ(CountUsers(), 1) << "written before the passwords matched";
+    e.m_PasswordConfirm = "abc";
+    EXPECT_TRUE(e.OnOK(ui));
+    return kDialogOk;
+  });
+  d.OnAdd();
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(Column(d, false), (std::vector<std::string>{"first", "新用户"}));
+  EXPECT_EQ(Column(d, true), (std::vector<std::string>{"操作员", "管理员"}));
+  const std::string stored = StoredPassword(d.UserArray[1]->m_User_ID);
+  EXPECT_TRUE(IsPasswordHash(stored)) << "plain password written";
+  EXPECT_TRUE(PasswordMatches("abc", stored));
+
+  ui.ExpectDialog("CAddNewUser", Edit("cancelled", "p", "p", nullptr, kDialogCancel));
+  d.OnAdd();
+  EXPECT_EQ(CountUsers(), 2);
+}
+
+TEST_P(ManagementTest, EditKeepsAnUntouchedPasswordByteForByteAndHashesANewOne) {
+  const std::int32_t legacy = AddUser("legacy", "Plain Old", 1);
+  const std::int32_t other = AddUser("other", "o", 1);
+  ScriptedUiServices ui;
+  CUser_Custemor d(ui);
+  d.OnInitDialog();
+
+  d.m_Selected = 0;
+  ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
+    auto& e = static_cast<CAddNewUser&>(dialog);
+    EXPECT_EQ(e.m_UserName, "legacy");
+    EXPECT_EQ(e.m_Password, e.m_PasswordConfirm);
+    e.m_UserName = "renamed";
+    return kDialogOk;
+  });
+  ui.ExpectMessage(kUserChangedMessage);
+  d.OnEdit();
+  EXPECT_EQ(StoredPassword(legacy), "Plain Old");
+  EXPECT_EQ(StoredRight(legacy), 0);
+  EXPECT_EQ(Column(d, false), (std::vector<std::string>{"renamed", "other"}));
+  EXPECT_EQ(Column(d, true), (std::vector<std::string>{"管理员", "操作员"}));
+
+  d.m_Selected = 1;
+  ui.ExpectDialog("CAddNewUser", Edit("other", "new secret", "new secret", &ui));
+  ui.ExpectMessage(kUserChangedMessage);
+  d.OnEdit();
+  const std::string stored = StoredPassword(other);
+  EXPECT_TRUE(IsPasswordHash(stored));
+  EXPECT_TRUE(PasswordMatches("new secret", stored));
+
+  // Cancel writes nothing.
+  d.m_Selected = 1;
+  ui.ExpectDialog("CAddNewUser", Edit("x", "y", "y", nullptr, kDialogCancel));
+  d.OnEdit();
+  EXPECT_EQ(StoredPassword(other), stored);
+}
+
+TEST_P(ManagementTest, EditOrDeleteOfAUserRemovedElsewhereNamesIt) {
+  const std::int32_t gone = AddUser("ghost", "g", 1);
+  AddUser("a", "a", 1);
+  AddUser("b", "b", 1);
+  ScriptedUiServices ui;
+  CUser_Custemor d(ui);
+  d.OnInitDialog();
+  RemoveUser(gone);
+
+  d.m_Selected = 0;
+  ui.ExpectMessage(NotFoundForEditMessage("ghost"));
+  d.OnEdit();
+  EXPECT_EQ(ui.Messages().back(), "用户:ghost不存在,该用户不能被编辑!");
+
+  d.m_Selected = 0;
+  ui.ExpectMessage(DeleteQuestion("ghost"), MessageAnswer::Yes);
+  ui.ExpectMessage("用户:ghost不存在,该用户不能被删除!");
+  d.OnDelete();
+
+  // Removed while the edit dialog is open.
+  d.OnInitDialog();
+  const std::int32_t a = d.UserArray[0]->m_User_ID;
+  d.m_Selected = 0;
+  ui.ExpectDialog("CAddNewUser", [&](ModalDialog&) {
+    RemoveUser(a);
+    return kDialogOk;
+  });
+  ui.ExpectMessage(NotFoundForEditMessage("a"));
+  d.OnEdit();
+  EXPECT_EQ(Column(d, false), (std::vector<std::string>{"b"}));
+  EXPECT_TRUE(ui.Done());
+}
+
+TEST_P(ManagementTest, DeleteAsksAndRefusesTheLastUser) {
+  AddUser("keep", "k", 0);
+  const std::int32_t victim = AddUser("victim", "v", 1);
+  ScriptedUiServices ui;
+  CUser_Custemor d(ui);
+  d.OnInitDialog();
+
+  ui.ExpectMessage(kSelectToDeleteMessage);
+  d.OnDelete();
+  ui.ExpectMessage(kSelectToEditMessage);
+  d.OnEdit();
+
+  d.m_Selected = 1;
+  ui.ExpectMessage("是否要删除用户:victim?", MessageAnswer::No);
+  d.OnDelete();
+  EXPECT_EQ(CountUsers(), 2);
+
+  ui.ExpectMessage("是否要删除用户:victim?", MessageAnswer::Yes);
+  ui.ExpectMessage("用户:victim已被成功删除!");
+  d.OnDelete();
+  EXPECT_EQ(CountUsers(), 1);
+  EXPECT_EQ(Column(d, false), (std::vector<std::string>{"keep"}));
+  (void)victim;
+
+  // One row left: refused whatever is selected.
+  for (int selected : {-1, 0}) {
+    d.m_Selected = selected;
+    ui.ExpectMessage(kLastUserMessage);
+    d.OnDelete();
+  }
+  EXPECT_EQ(CountUsers(), 1);
+  EXPECT_TRUE(ui.Done());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ManagementTest, ::testing::Values(Store::SQLite, Store::PostgreSQL), StoreName);
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "tests/users/user_store_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/profile.h"
+#include "users/data_source.h"
+#include "users/odbc_connection.h"
+#include "users/user_set.h"
+
+std::string StoreName(const ::testing::TestParamInfo<Store>& info) {
+  return info.param == Store::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+std::string EnterScratchDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "ocularis-users-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  const std::string dir = pattern + "/";
+  setenv("HOME", pattern.c_str(), 1);
+  setenv("ODBCINI", (dir + "odbc.ini").c_str(), 1);
+  if (chdir(pattern.c_str()) != 0) return {};
+  return dir;
+}
+
+void LeaveScratchDirectory(const std::string& dir, const std::string& oldCwd) {
+  if (!oldCwd.empty() && chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;
+  std::error_code ec;
+  if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+}
+
+void UserStoreTest::SetUp() {
+  const char* pg = std::getenv("OCULARIS_TEST_PG_ATTRIBUTES");
+  if (GetParam() == Store::PostgreSQL && (!pg || !*pg)) GTEST_SKIP() << "no PostgreSQL server (with_postgres.sh)";
+  oldCwd_ = std::filesystem::current_path().string();
+  dir_ = EnterScratchDirectory();
+  ASSERT_FALSE(dir_.empty());
+  if (GetParam() == Store::PostgreSQL) {
+    Profile settings(dir_ + "Ocularis.ini");
+    ASSERT_TRUE(settings.WriteString("USERDB", "DRIVER", "PostgreSQL Unicode"));
+    ASSERT_TRUE(settings.WriteString("USERDB", "ATTRIBUTES", pg));
+  }
+  ASSERT_NE(RegisterDataSource(dir_), 0);
+  std::string error;
+  if (GetParam() == Store::PostgreSQL) {
+    auto c = OdbcConnection::Connect(kUserConnect, &error);
+    ASSERT_TRUE(c) << error;
+    ASSERT_TRUE(c->Execute("DROP TABLE IF EXISTS " + c->Quote(kUserTable)).ok);
+  }
+  // The installation step's connection may create the database file.
+  ASSERT_TRUE(CUserset::CreateTable(std::string(kUserConnect) + ";NoCreat=0", &error)) << error;
+}
+
+void UserStoreTest::TearDown() { LeaveScratchDirectory(dir_, oldCwd_); }
+
+std::int32_t UserStoreTest::AddUser(const std::string& name, const std::string& storedPassword, std::int32_t right) {
+  CUserset set;
+  EXPECT_TRUE(set.Open()) << set.LastError();
+  EXPECT_TRUE(set.AddNew(name, storedPassword, right)) << set.LastError();
+  EXPECT_TRUE(set.Requery());
+  std::int32_t id = 0;
+  for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) id = std::max(id, set.m_User_ID);
+  return id;
+}
+
+void UserStoreTest::RemoveUser(std::int32_t id) {
+  CUserset set;
+  ASSERT_TRUE(set.Open());
+  ASSERT_TRUE(set.FindById(id));
+  ASSERT_TRUE(set.DeleteCurrent()) << set.LastError();
+}
+
+std::string UserStoreTest::StoredPassword(std::int32_t id) {
+  CUserset set;
+  EXPECT_TRUE(set.Open());
+  EXPECT_TRUE(set.FindById(id)) << "no user " << id;
+  return set.m_Password;
+}
+
+std::int32_t UserStoreTest::StoredRight(std::int32_t id) {
+  CUserset set;
+  EXPECT_TRUE(set.Open());
+  EXPECT_TRUE(set.FindById(id)) << "no user " << id;
+  return set.m_Right;
+}
+
+std::int64_t UserStoreTest::CountUsers() {
+  CUserset set;
+  if (!set.Open()) return -1;
+  std::int64_t n = 0;
+  for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) ++n;
+  return n;
+}
+
+void UserStoreTest::Exec(const std::string& sql) {
+  std::string error;
+  auto c = OdbcConnection::Connect(kUserConnect, &error);
+  ASSERT_TRUE(c) << error;
+  const OdbcResult r = c->Execute(sql);
+  ASSERT_TRUE(r.ok) << r.error;
+}

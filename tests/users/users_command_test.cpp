@@ -1,0 +1,106 @@
+#include "users/users_command.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <sstream>
+
+#include "tests/users/user_store_fixture.h"
+#include "users/password_hash.h"
+#include "users/user_set.h"
+
+namespace {
+
+class UsersCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldCwd_ = std::filesystem::current_path().string();
+    dir_ = EnterScratchDirectory();
+    ASSERT_FALSE(dir_.empty());
+  }
+  void TearDown() override { LeaveScratchDirectory(dir_, oldCwd_); }
+
+  // Runs "users ARGS..." with the given passwords to type.
+  int Run(std::vector<std::string> args, std::deque<std::string> passwords = {}) {
+    args.insert(args.begin(), "users");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    out_.str("");
+    err_.str("");
+    const PasswordReader read = [&passwords](const char*) -> std::optional<std::string> {
+      if (passwords.empty()) return std::nullopt;
+      std::string p = passwords.front();
+      passwords.pop_front();
+      return p;
+    };
+    const int status = RunUsersCommand(static_cast<int>(argv.size()), argv.data(), read, out_, err_);
+    for (const char* secret : {"s3cret", "other-pw"}) {
+      EXPECT_EQ(out_.str().find(secret), std::string::npos);
+      EXPECT_EQ(err_.str().find(secret), std::string::npos);
+    }
+    return status;
+  }
+
+  std::vector<UserSS> Users() {
+    std::vector<UserSS> users;
+    CUserset set;
+    if (set.Open())
+      for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) users.push_back(set.Current());
+    return users;
+  }
+
+  std::string dir_, oldCwd_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(UsersCommandTest, InitThenUpkeepOfTheTable) {
+  EXPECT_EQ(Run({"list"}), 1) << "no database yet";
+  ASSERT_EQ(Run({"init", "--admin", "boss"}, {"s3cret"}), 0) << err_.str();
+  auto users = Users();
+  ASSERT_EQ(users.size(), 1u);
+  EXPECT_EQ(users[0].m_UserName, "boss");
+  EXPECT_EQ(users[0].m_Right, 0);
+  EXPECT_TRUE(IsPasswordHash(users[0].m_Password));
+  EXPECT_TRUE(PasswordMatches("s3cret", users[0].m_Password));
+  const std::int32_t boss = users[0].m_User_ID;
+
+  // A second init leaves the table alone.
+  EXPECT_EQ(Run({"init", "--admin", "intruder"}, {"other-pw"}), 1);
+  EXPECT_EQ(Users().size(), 1u);
+
+  EXPECT_EQ(Run({"delete", std::to_string(boss)}), 1) << "the last user";
+  ASSERT_EQ(Run({"add", "op; DROP TABLE user_list", "--operator"}, {"other-pw"}), 0) << err_.str();
+  EXPECT_EQ(Run({"add", "nobody"}, {""}), 1) << "empty password";
+  ASSERT_EQ(Run({"list"}), 0);
+  users = Users();
+  ASSERT_EQ(users.size(), 2u);
+  EXPECT_EQ(out_.str(), std::to_string(boss) + "\t管理员\tboss\n" + std::to_string(users[1].m_User_ID) +
+                            "\t操作员\top; DROP TABLE user_list\n");
+
+  ASSERT_EQ(Run({"passwd", std::to_string(boss)}, {"other-pw"}), 0) << err_.str();
+  EXPECT_TRUE(PasswordMatches("other-pw", Users()[0].m_Password));
+  EXPECT_EQ(Run({"passwd", "999"}, {"x"}), 1);
+  ASSERT_EQ(Run({"delete", std::to_string(boss)}), 0) << err_.str();
+  EXPECT_EQ(Users().size(), 1u);
+}
+
+TEST_F(UsersCommandTest, BadArgumentsExitWithTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"init"},
+      {"init", "boss"},
+      {"list", "x"},
+      {"add"},
+      {"add", "a", "--admin"},
+      {"passwd"},
+      {"passwd", "abc"},
+      {"delete", "0"},
+      {"delete", "-3"},
+      {"delete", "1x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(c), 2) << (c.empty() ? "" : c[0]);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "users/odbc_connection.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool Tracing() {
+  static const bool on = std::getenv("OCULARIS_TRACE_ODBC") != nullptr;
+  return on;
+}
+
+void Trace(const char* call, const std::string& what, SQLRETURN rc) {
+  if (Tracing()) std::fprintf(stderr, "odbc: %s %s -> %d\n", call, what.c_str(), static_cast<int>(rc));
+}
+
+bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+std::string Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
+  std::string out;
+  for (SQLSMALLINT i = 1;; ++i) {
+    SQLCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    SQLCHAR text[1024] = {};
+    SQLSMALLINT length = 0;
+    if (!Succeeded(SQLGetDiagRec(type, handle, i, state, &native, text, sizeof text, &length))) break;
+    if (!out.empty()) out += '\n';
+    out += reinterpret_cast<const char*>(state);
+    out += ": ";
+    out += reinterpret_cast<const char*>(text);
+  }
+  return out.empty() ? "unknown ODBC error" : out;
+}
+
+std::string InfoText(SQLHDBC dbc, SQLUSMALLINT what) {
+  SQLCHAR buffer[256] = {};
+  SQLSMALLINT length = 0;
+  if (!Succeeded(SQLGetInfo(dbc, what, buffer, sizeof buffer, &length))) return {};
+  return reinterpret_cast<const char*>(buffer);
+}
+
+// Reads a text column in pieces so that no stored value is ever cut short.
+bool FetchText(SQLHSTMT stmt, SQLUSMALLINT column, OdbcValue& out) {
+  std::string text;
+  char chunk[512];
+  for (;;) {
+    SQLLEN indicator = 0;
+    const SQLRETURN rc = SQLGetData(stmt, column, SQL_C_CHAR, chunk, sizeof chunk, &indicator);
+    if (rc == SQL_NO_DATA) break;
+    if (!Succeeded(rc)) return false;
+    if (indicator == SQL_NULL_DATA) {
+      out = std::monostate{};
+      return true;
+    }
+    // Truncated pieces fill the buffer except its terminating NUL.
+    const bool more =
+        rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof chunk));
+    text.append(chunk, more ? sizeof chunk - 1 : static_cast<std::size_t>(indicator));
+    if (!more) break;
+  }
+  out = std::move(text);
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const std::string& connect, std::string* error) {
+  std::unique_ptr<OdbcConnection> c(new OdbcConnection);
+  SQLHENV env = SQL_NULL_HENV;
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
+    if (error) *error = "cannot allocate an ODBC environment";
+    return nullptr;
+  }
+  c->env_ = env;
+  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
+    if (error) *error = Diagnostics(SQL_HANDLE_ENV, env);
+    return nullptr;
+  }
+  c->dbc_ = dbc;
+  // A shared store that does not answer must not hang the start-up.
+  SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
+  SQLCHAR out[1024];
+  SQLSMALLINT outLength = 0;
+  std::string in = connect;
+  const SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS, out, sizeof out,
+                                        &outLength, SQL_DRIVER_NOPROMPT);
+  // The connection string may hold a password: trace only the outcome.
+  Trace("SQLDriverConnect", "", rc);
+  if (!Succeeded(rc)) {
+    if (error) *error = Diagnostics(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    c->dbc_ = nullptr;
+    return nullptr;
+  }
+  const std::string quote = InfoText(dbc, SQL_IDENTIFIER_QUOTE_CHAR);
+  c->quote_ = quote == " " ? std::string() : quote;
+  c->dbms_ = InfoText(dbc, SQL_DBMS_NAME);
+  return c;
+}
+
+OdbcConnection::~OdbcConnection() {
+  if (dbc_) {
+    SQLDisconnect(static_cast<SQLHDBC>(dbc_));
+    SQLFreeHandle(SQL_HANDLE_DBC, static_cast<SQLHDBC>(dbc_));
+  }
+  if (env_) SQLFreeHandle(SQL_HANDLE_ENV, static_cast<SQLHENV>(env_));
+}
+
+OdbcResult OdbcConnection::Execute(const std::string& sql, const std::vector<OdbcValue>& params,
+                                   const std::vector<OdbcColumn>& columns) {
+  OdbcResult result;
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(dbc_), &stmt))) {
+    result.error = Diagnostics(SQL_HANDLE_DBC, static_cast<SQLHDBC>(dbc_));
+    return result;
+  }
+  struct Free {
+    SQLHSTMT s;
+    ~Free() { SQLFreeHandle(SQL_HANDLE_STMT, s); }
+  } freeStmt{stmt};
+
+  std::string text = sql;
+  SQLRETURN rc = SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
+  Trace("SQLPrepare", sql, rc);
+  if (!Succeeded(rc)) {
+    result.error = Diagnostics(SQL_HANDLE_STMT, stmt);
+    return result;
+  }
+  // Bound buffers must stay put until SQLExecute returns.
+  std::vector<std::int32_t> integers(params.size());
+  std::vector<SQLLEN> lengths(params.size());
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
+    const OdbcValue& p = params[i];
+    if (const auto* s = std::get_if<std::string>(&p)) {
+      lengths[i] = static_cast<SQLLEN>(s->size());
+      // Column size is the text's length (at least 1): a driver must not cut it.
+      rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, s->empty() ? 1 : s->size(), 0,
+                            const_cast<char*>(s->data()), lengths[i], &lengths[i]);
+    } else if (const auto* n = std::get_if<std::int32_t>(&p)) {
+      integers[i] = *n;
+      lengths[i] = 0;
+      rc =
+          SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &integers[i], 0, &lengths[i]);
+    } else {
+      lengths[i] = SQL_NULL_DATA;
+      rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &lengths[i]);
+    }
+    if (!Succeeded(rc)) {
+      result.error = Diagnostics(SQL_HANDLE_STMT, stmt);
+      return result;
+    }
+  }
+  rc = SQLExecute(stmt);
+  Trace("SQLExecute", sql, rc);
+  if (!Succeeded(rc) && rc != SQL_NO_DATA) {
+    result.error = Diagnostics(SQL_HANDLE_STMT, stmt);
+    return result;
+  }
+  SQLLEN affected = -1;
+  if (rc != SQL_NO_DATA && Succeeded(SQLRowCount(stmt, &affected))) result.affected = affected;
+  if (rc == SQL_NO_DATA) result.affected = 0;
+
+  if (!columns.empty()) {
+    for (;;) {
+      rc = SQLFetch(stmt);
+      if (rc == SQL_NO_DATA) break;
+      if (!Succeeded(rc)) {
+        result.error = Diagnostics(SQL_HANDLE_STMT, stmt);
+        result.rows.clear();
+        return result;
+      }
+      std::vector<OdbcValue> row(columns.size());
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(c + 1);
+        bool fetched = false;
+        if (columns[c] == OdbcColumn::Integer) {
+          SQLINTEGER value = 0;
+          SQLLEN indicator = 0;
+          fetched = Succeeded(SQLGetData(stmt, number, SQL_C_SLONG, &value, sizeof value, &indicator));
+          if (fetched) row[c] = indicator == SQL_NULL_DATA ? OdbcValue{} : OdbcValue{static_cast<std::int32_t>(value)};
+        } else {
+          fetched = FetchText(stmt, number, row[c]);
+        }
+        if (!fetched) {
+          result.error = Diagnostics(SQL_HANDLE_STMT, stmt);
+          result.rows.clear();
+          return result;
+        }
+      }
+      result.rows.push_back(std::move(row));
+    }
+    Trace("SQLFetch", std::to_string(result.rows.size()) + " rows", SQL_SUCCESS);
+  }
+  result.ok = true;
+  return result;
+}

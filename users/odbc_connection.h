@@ -1,0 +1,52 @@
+#pragma once
+// A thin adapter over the ODBC driver manager: one connection, statements
+// with bound parameters, rows fetched whole. Values never become SQL text.
+// Failures come back as values carrying the driver's diagnostic text.
+// Setting OCULARIS_TRACE_ODBC traces every call (SQL text and results, never
+// parameter values) on standard error.
+// Thread-compatible: one connection per thread.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+// A parameter or a fetched column: NULL, a 32-bit integer or text (UTF-8).
+using OdbcValue = std::variant<std::monostate, std::int32_t, std::string>;
+enum class OdbcColumn { Integer, Text };
+
+struct OdbcResult {
+  bool ok = false;
+  std::string error;                         // diagnostics when !ok
+  long affected = -1;                        // rows changed by INSERT/UPDATE/DELETE
+  std::vector<std::vector<OdbcValue>> rows;  // fetched rows
+};
+
+class OdbcConnection {
+ public:
+  // Connects with an ODBC connection string ("DSN=...;..."). Nothing on
+  // failure; the diagnostics go to *error when given.
+  static std::unique_ptr<OdbcConnection> Connect(const std::string& connect, std::string* error = nullptr);
+  ~OdbcConnection();
+  OdbcConnection(const OdbcConnection&) = delete;
+  OdbcConnection& operator=(const OdbcConnection&) = delete;
+
+  // The identifier quoted with the driver's quote character (none when the
+  // driver reports none). Identifiers are the program's own constants.
+  std::string Quote(const std::string& identifier) const { return quote_ + identifier + quote_; }
+  const std::string& DbmsName() const { return dbms_; }
+
+  // Runs sql with the parameters bound in order; with columns given, fetches
+  // every row of the result as those kinds.
+  OdbcResult Execute(const std::string& sql, const std::vector<OdbcValue>& params = {},
+                     const std::vector<OdbcColumn>& columns = {});
+
+ private:
+  OdbcConnection() = default;
+  void* env_ = nullptr;
+  void* dbc_ = nullptr;
+  std::string quote_;
+  std::string dbms_;
+};

@@ -1,0 +1,149 @@
+#include "users/ui/user_dialog_views.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+
+QLineEdit* MaskedField(const char* name, const std::string& text, QWidget* parent) {
+  auto* edit = new QLineEdit(Q(text), parent);
+  edit->setObjectName(name);
+  edit->setEchoMode(QLineEdit::Password);
+  return edit;
+}
+
+// OK and Cancel buttons with the given texts; OK is the default button.
+QHBoxLayout* Buttons(QDialog& dialog, const char* ok, const char* cancel, QPushButton** okButton) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  *okButton = new QPushButton(QString::fromUtf8(ok), &dialog);
+  (*okButton)->setDefault(true);
+  auto* cancelButton = new QPushButton(QString::fromUtf8(cancel), &dialog);
+  QObject::connect(cancelButton, &QPushButton::clicked, &dialog, &QDialog::reject);
+  row->addWidget(*okButton);
+  row->addWidget(cancelButton);
+  return row;
+}
+
+}  // namespace
+
+int ShowLoginView(CLOGDLG& d, QWidget* parent) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QString::fromUtf8("登录"));
+  auto* users = new QComboBox(&dialog);  // not editable, entries in list order
+  users->setObjectName(kUserListField);
+  for (const auto& u : d.m_UserList) users->addItem(Q(u->m_UserName));
+  users->setCurrentIndex(d.m_UserList.empty() ? -1 : d.m_Selected);
+  QLineEdit* password = MaskedField(kPasswordField, d.m_Password, &dialog);
+  auto* form = new QFormLayout;
+  form->addRow(QString::fromUtf8("用户名:"), users);
+  form->addRow(QString::fromUtf8("密码:"), password);
+  QPushButton* ok = nullptr;
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addLayout(form);
+  layout->addLayout(Buttons(dialog, "登录", "退出", &ok));
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  password->setFocus();
+  const int result = dialog.exec() == QDialog::Accepted ? kDialogOk : kDialogCancel;
+  if (result == kDialogOk) {
+    d.m_Selected = users->currentIndex();
+    d.m_Password = S(password->text());
+  }
+  return result;
+}
+
+int ShowUserEditView(CAddNewUser& d, UiServices& ui, QWidget* parent) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QString::fromUtf8("用户编辑"));
+  auto* name = new QLineEdit(Q(d.m_UserName), &dialog);
+  name->setObjectName(kUserNameField);
+  QLineEdit* password = MaskedField(kPasswordField, d.m_Password, &dialog);
+  QLineEdit* confirm = MaskedField(kPasswordConfirmField, d.m_PasswordConfirm, &dialog);
+  // The rights list exists but is hidden, disabled and empty.
+  auto* rightLabel = new QLabel(QString::fromUtf8("权限:"), &dialog);
+  auto* rights = new QComboBox(&dialog);
+  rightLabel->setVisible(false);
+  rights->setVisible(false);
+  rights->setEnabled(false);
+  auto* form = new QFormLayout;
+  form->addRow(QString::fromUtf8("用户名:"), name);
+  form->addRow(QString::fromUtf8("密码:"), password);
+  form->addRow(QString::fromUtf8("密码确认:"), confirm);
+  form->addRow(rightLabel, rights);
+  QPushButton* ok = nullptr;
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addLayout(form);
+  layout->addLayout(Buttons(dialog, "确定", "取消", &ok));
+  QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
+    d.m_UserName = S(name->text());
+    d.m_Password = S(password->text());
+    d.m_PasswordConfirm = S(confirm->text());
+    if (d.OnOK(ui)) dialog.accept();
+  });
+  return dialog.exec() == QDialog::Accepted ? kDialogOk : kDialogCancel;
+}
+
+int ShowUserManagementView(CUser_Custemor& d, QWidget* parent) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QString::fromUtf8("用户管理"));
+  auto* list = new QTableWidget(0, 2, &dialog);
+  list->setObjectName(kUserListField);
+  list->setHorizontalHeaderLabels({QString::fromUtf8("用户名"), QString::fromUtf8("权限")});
+  list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  list->setColumnWidth(0, 100);
+  list->setColumnWidth(1, 60);
+  list->verticalHeader()->setVisible(false);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setShowGrid(true);
+
+  const auto refill = [&] {
+    list->clearContents();
+    list->setRowCount(static_cast<int>(d.Rows().size()));
+    int row = 0;
+    for (const auto& r : d.Rows()) {
+      list->setItem(row, 0, new QTableWidgetItem(Q(r.name)));
+      list->setItem(row, 1, new QTableWidgetItem(Q(r.right)));
+      ++row;
+    }
+    list->clearSelection();
+    if (d.m_Selected >= 0 && d.m_Selected < list->rowCount()) list->selectRow(d.m_Selected);
+  };
+  const auto run = [&](void (CUser_Custemor::*handler)()) {
+    const auto selected = list->selectionModel()->selectedRows();
+    d.m_Selected = selected.isEmpty() ? -1 : selected.front().row();
+    (d.*handler)();
+    refill();
+  };
+  auto* buttons = new QVBoxLayout;
+  const std::pair<const char*, void (CUser_Custemor::*)()> actions[] = {
+      {"添加", &CUser_Custemor::OnAdd}, {"删除", &CUser_Custemor::OnDelete}, {"修改", &CUser_Custemor::OnEdit}};
+  for (const auto& [text, handler] : actions) {
+    auto* button = new QPushButton(QString::fromUtf8(text), &dialog);
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&run, handler = handler] { run(handler); });
+    buttons->addWidget(button);
+  }
+  buttons->addStretch();
+  auto* close = new QPushButton(QString::fromUtf8("关闭"), &dialog);
+  QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
+  buttons->addWidget(close);
+  auto* layout = new QHBoxLayout(&dialog);
+  layout->addWidget(list);
+  layout->addLayout(buttons);
+  refill();
+  dialog.resize(360, 260);
+  dialog.exec();
+  return kDialogCancel;
+}

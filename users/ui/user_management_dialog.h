@@ -1,0 +1,11 @@
+#pragma once
+// The user management dialog (command 32783).
+
+#include "platform/ui_services.h"
+#include "users/user_record.h"
+
+class QWidget;
+
+// Runs the dialog modally through ui.RunDialog. Administrators only: for any
+// other current user it does nothing.
+void RunUserManagement(UiServices& ui, const UserSS& currentUser, QWidget* parent);

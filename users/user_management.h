@@ -1,0 +1,87 @@
+#pragma once
+// The user management dialog (CUser_Custemor) and the user edit dialog
+// (CAddNewUser), free of Qt: the button handlers and the list live here, the
+// widgets are view functions given by the Qt layer; tests drive the handlers
+// from a script.
+// Thread-bound: the user-interface thread.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui_services.h"
+#include "users/user_record.h"
+#include "users/user_set.h"
+
+inline constexpr const char* kPasswordMismatchMessage = "密码输入不正确，请再次输入密码";
+inline constexpr const char* kLastUserMessage = "最后一位用户不能被删除!";
+inline constexpr const char* kSelectToDeleteMessage = "请选择要删除的用户!";
+inline constexpr const char* kSelectToEditMessage = "请选择要编辑的用户!";
+inline constexpr const char* kUserChangedMessage = "用户数据已经修改成功!";
+
+// "是否要删除用户:%s?" and the other texts with the user's name.
+std::string DeleteQuestion(const std::string& name);
+std::string DeletedMessage(const std::string& name);
+std::string NotFoundForDeleteMessage(const std::string& name);
+std::string NotFoundForEditMessage(const std::string& name);
+
+class CAddNewUser : public ModalDialog {
+ public:
+  using View = std::function<int(CAddNewUser&)>;
+  explicit CAddNewUser(View view = {}) : view_(std::move(view)) {}
+
+  std::string_view DialogName() const override { return "CAddNewUser"; }
+  int RunModal() override { return view_ ? view_(*this) : kDialogCancel; }
+
+  void OnInitDialog() { m_RightIndex = 1; }
+  // "确定": true when the dialog may close; a confirmation that differs
+  // from the password shows the message and keeps it open.
+  bool OnOK(UiServices& ui);
+
+  std::string m_UserName;
+  std::string m_Password;
+  std::string m_PasswordConfirm;
+  int m_RightIndex = 0;  // exchanged with the hidden rights list; unused
+
+ private:
+  View view_;
+};
+
+class CUser_Custemor : public ModalDialog {
+ public:
+  using View = std::function<int(CUser_Custemor&)>;
+  CUser_Custemor(UiServices& ui, View view = {}, CAddNewUser::View editView = {}, std::string connect = kUserConnect);
+
+  std::string_view DialogName() const override { return "CUser_Custemor"; }
+  int RunModal() override { return view_ ? view_(*this) : kDialogCancel; }
+
+  void OnInitDialog() { Reload(); }
+  void Reload();
+  void OnAdd();
+  void OnDelete();
+  void OnEdit();
+
+  // The list control: one row per UserArray entry, and its selection.
+  struct Row {
+    std::string name;
+    std::string right;
+  };
+  const std::vector<Row>& Rows() const { return rows_; }
+  int m_Selected = -1;  // -1: no row selected
+
+  std::vector<UserSS*> UserArray;
+
+ private:
+  // The selected row's user in a newly opened record set; false (with the
+  // message given) when the user is no longer in the table.
+  bool FindSelected(CUserset& set) const;
+  void ReportDatabaseError(const CUserset& set);
+
+  UiServices& ui_;
+  View view_;
+  CAddNewUser::View editView_;
+  std::string connect_;
+  std::vector<std::unique_ptr<UserSS>> owned_;
+  std::vector<Row> rows_;
+};

@@ -1,0 +1,73 @@
+#pragma once
+// CUserset: the record set over the user table "user_list" of the data source
+// "DirEdozIDI". Open takes a snapshot of the four columns, rows in the order
+// they were added (by id); the current row's values are in the public
+// fields. Changes go to the table at once, keyed by User_ID, with every value
+// bound as a parameter. Every user operation opens its own record set and
+// closes it before it returns.
+// Thread-compatible.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "users/user_record.h"
+
+class OdbcConnection;
+
+inline constexpr const char* kUserDataSourceName = "DirEdozIDI";
+inline constexpr const char* kUserConnect = "DSN=DirEdozIDI";
+inline constexpr const char* kUserTable = "user_list";
+
+class CUserset {
+ public:
+  explicit CUserset(std::string connect = kUserConnect);
+  ~CUserset();
+
+  bool Open();  // connects and takes the snapshot; false when either fails
+  bool IsOpen() const { return connection_ != nullptr; }
+  void Close();
+  bool Requery();  // takes the snapshot anew, at its first row
+
+  bool IsEOF() const { return current_ >= rows_.size(); }
+  void MoveFirst();
+  void MoveNext();
+  // Walks from the first row to the row with that id; false at the end.
+  bool FindById(std::int32_t id);
+
+  // Appends a row (User_ID assigned by the database) from the given values.
+  bool AddNew(const std::string& user, const std::string& password, std::int32_t right);
+  // Changes the current row to the given values. False, with LastError
+  // empty, when the row is no longer in the table.
+  bool EditCurrent(const std::string& user, const std::string& password, std::int32_t right);
+  // Deletes the current row from the table (the snapshot keeps it until Requery).
+  bool DeleteCurrent();
+
+  // The driver's text of the last failure.
+  const std::string& LastError() const { return error_; }
+
+  // The current row.
+  std::int32_t m_User_ID = 0;
+  std::string m_User;
+  std::string m_Password;
+  std::int32_t m_Right = 0;
+
+  UserSS Current() const { return {m_User_ID, m_User, m_Password, m_Right}; }
+
+  // Creates the table on an open connection when it does not exist yet (the
+  // installation step; the program itself never creates it). False when the
+  // table exists or cannot be made.
+  static bool CreateTable(const std::string& connect, std::string* error);
+
+ private:
+  void Load();
+  std::string connect_;
+  std::unique_ptr<OdbcConnection> connection_;
+  std::vector<UserSS> rows_;
+  std::size_t current_ = 0;
+  std::string error_;
+};
+
+// Text of a right: "管理员", "操作员", empty for any other value.
+const char* RightText(std::int32_t right);

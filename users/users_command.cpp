@@ -1,0 +1,229 @@
+#include "users/users_command.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+
+#include "platform/cli_registry.h"
+#include "users/data_source.h"
+#include "users/password_hash.h"
+#include "users/user_set.h"
+
+namespace {
+
+// Restores the echo when interrupted while a password is typed.
+termios savedTerminal;
+volatile std::sig_atomic_t echoOff = 0;
+extern "C" void RestoreEchoAndExit(int sig) {
+  if (echoOff) tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+constexpr const char* kUsage =
+    "usage: ocularis-cli users init --admin NAME | list | add NAME [--operator] | passwd ID | delete ID\n";
+
+int BadArguments(std::ostream& err, const std::string& why) {
+  err << "users: " << why << "\n" << kUsage;
+  return kCliBadArguments;
+}
+
+std::optional<std::int32_t> ParseId(const char* text) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (!*text || *end || value <= 0 || value > INT32_MAX) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+// A new password in stored form.
+std::optional<std::string> NewPassword(const PasswordReader& read, std::ostream& err) {
+  auto first = read("New password: ");
+  if (!first) {
+    err << "users: no password given\n";
+    return std::nullopt;
+  }
+  if (first->empty()) {
+    err << "users: an empty password is refused here\n";
+    return std::nullopt;
+  }
+  auto stored = HashPassword(*first);
+  if (!stored) err << "users: the password could not be hashed (out of memory)\n";
+  return stored;
+}
+
+bool Register(std::ostream& err) {
+  std::error_code ec;
+  std::string dir = std::filesystem::current_path(ec).string();
+  if (ec || RegisterDataSource(dir + "/") == 0) {
+    err << "users: the data source " << kUserDataSourceName << " cannot be registered\n";
+    return false;
+  }
+  return true;
+}
+
+bool OpenSet(CUserset& set, std::ostream& err) {
+  if (set.Open()) return true;
+  err << "users: the user table cannot be opened: " << set.LastError() << "\n";
+  return false;
+}
+
+int Init(const std::string& admin, const PasswordReader& read, std::ostream& out, std::ostream& err) {
+  std::string error;
+  // The one connection allowed to create the database file.
+  if (!CUserset::CreateTable(std::string(kUserConnect) + ";NoCreat=0", &error)) {
+    err << "users: the user table is not created: " << error << "\n";
+    return kCliFailed;
+  }
+  const auto stored = NewPassword(read, err);
+  CUserset set;
+  if (!stored || !OpenSet(set, err)) return kCliFailed;
+  if (!set.AddNew(admin, *stored, kRightAdministrator)) {
+    err << "users: the administrator is not added: " << set.LastError() << "\n";
+    return kCliFailed;
+  }
+  out << "created the user table with the administrator " << admin << "\n";
+  return kCliOk;
+}
+
+int List(std::ostream& out, std::ostream& err) {
+  CUserset set;
+  if (!OpenSet(set, err)) return kCliFailed;
+  for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
+    const char* right = RightText(set.m_Right);
+    out << set.m_User_ID << '\t' << (*right ? right : std::to_string(set.m_Right).c_str()) << '\t' << set.m_User
+        << '\n';
+  }
+  return kCliOk;
+}
+
+int Add(const std::string& name, std::int32_t right, const PasswordReader& read, std::ostream& out, std::ostream& err) {
+  CUserset set;
+  if (!OpenSet(set, err)) return kCliFailed;
+  const auto stored = NewPassword(read, err);
+  if (!stored) return kCliFailed;
+  if (!set.AddNew(name, *stored, right)) {
+    err << "users: the user is not added: " << set.LastError() << "\n";
+    return kCliFailed;
+  }
+  out << "added " << name << "\n";
+  return kCliOk;
+}
+
+int Passwd(std::int32_t id, const PasswordReader& read, std::ostream& out, std::ostream& err) {
+  CUserset set;
+  if (!OpenSet(set, err)) return kCliFailed;
+  if (!set.FindById(id)) {
+    err << "users: there is no user " << id << "\n";
+    return kCliFailed;
+  }
+  const auto stored = NewPassword(read, err);
+  if (!stored) return kCliFailed;
+  if (!set.EditCurrent(set.m_User, *stored, set.m_Right)) {
+    err << "users: the password is not changed: " << (set.LastError().empty() ? "user deleted" : set.LastError())
+        << "\n";
+    return kCliFailed;
+  }
+  out << "changed the password of user " << id << "\n";
+  return kCliOk;
+}
+
+int Delete(std::int32_t id, std::ostream& out, std::ostream& err) {
+  CUserset set;
+  if (!OpenSet(set, err)) return kCliFailed;
+  std::size_t count = 0;
+  for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) ++count;
+  if (!set.FindById(id)) {
+    err << "users: there is no user " << id << "\n";
+    return kCliFailed;
+  }
+  if (count <= 1) {
+    err << "users: the last user cannot be deleted\n";
+    return kCliFailed;
+  }
+  if (!set.DeleteCurrent()) {
+    err << "users: the user is not deleted: " << set.LastError() << "\n";
+    return kCliFailed;
+  }
+  out << "deleted user " << id << "\n";
+  return kCliOk;
+}
+
+// On a terminal the password is typed twice, unseen.
+std::optional<std::string> NewPasswordFromConsole(const char* prompt) {
+  auto first = ReadPasswordFromConsole(prompt);
+  if (!first || !isatty(STDIN_FILENO)) return first;
+  const auto again = ReadPasswordFromConsole("Repeat the password: ");
+  if (!again || *again != *first) {
+    std::fputs("users: the passwords differ\n", stderr);
+    return std::nullopt;
+  }
+  return first;
+}
+
+int UsersCli(int argc, char** argv) {
+  return RunUsersCommand(argc, argv, NewPasswordFromConsole, std::cout, std::cerr);
+}
+
+}  // namespace
+
+OCULARIS_CLI_COMMAND("users", "user table: init --admin NAME, list, add, passwd, delete", UsersCli);
+
+std::optional<std::string> ReadPasswordFromConsole(const char* prompt) {
+  const bool terminal = isatty(STDIN_FILENO);
+  if (terminal) {
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
+    if (tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
+      termios quiet = savedTerminal;
+      quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+      std::signal(SIGINT, RestoreEchoAndExit);
+      std::signal(SIGTERM, RestoreEchoAndExit);
+      echoOff = 1;
+      tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+  }
+  std::string line;
+  const bool got = static_cast<bool>(std::getline(std::cin, line));
+  if (echoOff) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+    echoOff = 0;
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+  }
+  if (terminal) std::fputs("\n", stderr);
+  if (!got) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+int RunUsersCommand(int argc, char** argv, const PasswordReader& read, std::ostream& out, std::ostream& err) {
+  if (argc < 2) return BadArguments(err, "missing sub-command");
+  const std::string_view sub = argv[1];
+  if (sub == "init") {
+    if (argc != 4 || std::string_view(argv[2]) != "--admin") return BadArguments(err, "init needs --admin NAME");
+    return Register(err) ? Init(argv[3], read, out, err) : kCliFailed;
+  }
+  if (sub == "list") {
+    if (argc != 2) return BadArguments(err, "list takes no arguments");
+    return Register(err) ? List(out, err) : kCliFailed;
+  }
+  if (sub == "add") {
+    const bool operatorRight = argc == 4 && std::string_view(argv[3]) == "--operator";
+    if (argc != 3 && !operatorRight) return BadArguments(err, "add needs NAME [--operator]");
+    return Register(err) ? Add(argv[2], operatorRight ? kRightOperator : kRightAdministrator, read, out, err)
+                         : kCliFailed;
+  }
+  if (sub == "passwd" || sub == "delete") {
+    const auto id = argc == 3 ? ParseId(argv[2]) : std::nullopt;
+    if (!id) return BadArguments(err, std::string(sub) + " needs a user id (see list)");
+    if (!Register(err)) return kCliFailed;
+    return sub == "passwd" ? Passwd(*id, read, out, err) : Delete(*id, out, err);
+  }
+  return BadArguments(err, "unknown sub-command '" + std::string(sub) + "'");
+}
