@@ -26,16 +26,11 @@ std::filesystem::path ConfigFolder() {
 StartupServices RealServices() {
   StartupServices s;
   s.initMediaFramework = [] { return gst_init_check(nullptr, nullptr, nullptr) == TRUE; };
-#ifdef OCULARIS_HAVE_USERS
   s.registerDataSource = [](const std::string& directory) { return RegisterDataSource(directory); };
   s.runLogin = [](UiServices& ui) { return RunLogin(ui); };
   s.runUserManagement = [](UiServices& ui, const UserSS& user, QWidget* parent) {
     RunUserManagement(ui, user, parent);
   };
-#else
-  // Without the user store there is no data source to register.
-  s.registerDataSource = [](const std::string&) { return 0; };
-#endif
   s.profileFolder = ConfigFolder();
   return s;
 }

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/app_settings.h"
-#include "app/current_user.h"
 #include "app/recent_file_list.h"
 #include "app/win_app.h"
+#include "users/user_record.h"
 
 class Picture;
 
