@@ -40,7 +40,8 @@ void CChildFrame::mouseMoveEvent(QMouseEvent* e) {
   const FrameRect before = ToFrameRect(geometry());
   CMDIChildWnd::mouseMoveEvent(e);
   const FrameRect proposed = ToFrameRect(geometry());
-  if (proposed == before) return;
+  // A step that only moves the window (the caption was grabbed) is left alone.
+  if (proposed.Width() == before.Width() && proposed.Height() == before.Height()) return;
   const FrameRect adjusted = ApplyChildSizingRule(*dragging_, before, proposed);
   if (!(adjusted == proposed)) setGeometry(ToQRect(adjusted));
 }

@@ -1,5 +1,7 @@
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 
 #include "app/child_frame.h"
 #include "app/document_kinds.h"
@@ -146,4 +148,27 @@ TEST_F(ShellTest, ExitAsksUnsavedDocumentsAndStopsOnCancel) {
   EXPECT_FALSE(Frame().isVisible());
   EXPECT_EQ(WindowCount(), 0);
   EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(ShellTest, DraggingTheRightEdgeOfACaptureWindowKeepsTheProportion) {
+  ASSERT_TRUE(Start().run);
+  Frame().resize(1200, 900);
+  Frame().ExecuteCommand(cmd::kOpenCapture);
+  auto* frame = dynamic_cast<CChildFrame*>(Frame().MDIGetActive());
+  ASSERT_NE(frame, nullptr);
+  frame->showNormal();
+  ASSERT_EQ(frame->geometry(), QRect(0, 0, 640, 480));
+
+  const QPoint edge(frame->width() - 2, frame->height() / 2);
+  ASSERT_EQ(frame->EdgeAt(edge), SizingEdge::Right);
+  const auto send = [&](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(local), QPointF(frame->mapToGlobal(local)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &e);
+  };
+  send(QEvent::MouseMove, edge, Qt::NoButton);  // hovering picks the edge
+  send(QEvent::MouseButtonPress, edge, Qt::LeftButton);
+  send(QEvent::MouseMove, edge + QPoint(60, 0), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, edge + QPoint(60, 0), Qt::NoButton);
+  // Wider by the drag; height from the previous width: 3 * 640 / 4 + 30.
+  EXPECT_EQ(frame->geometry(), QRect(0, 0, 700, 510));
 }
