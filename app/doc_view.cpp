@@ -28,6 +28,11 @@ bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
     return lower(a) == lower(b);
   });
 }
+CMDIChildWnd* FrameOf(CView* view) {
+  for (QWidget* w = view; w; w = w->parentWidget())
+    if (auto* frame = dynamic_cast<CMDIChildWnd*>(w)) return frame;
+  return nullptr;
+}
 }  // namespace
 
 // ---- CDocument ----
@@ -44,8 +49,7 @@ CDocument::~CDocument() = default;
 void CDocument::SetTitle(std::string title) {
   title_ = std::move(title);
   for (CView* v : views_)
-    if (auto* frame = dynamic_cast<CMDIChildWnd*>(v->parentWidget() ? v->parentWidget()->parentWidget() : nullptr))
-      frame->setWindowTitle(QString::fromStdString(title_));
+    if (CMDIChildWnd* frame = FrameOf(v)) frame->setWindowTitle(QString::fromStdString(title_));
   if (CWinApp* app = AfxGetApp(); app && app->MainFrame()) app->MainFrame()->OnUpdateFrameTitle();
 }
 
@@ -101,11 +105,7 @@ void CDocument::OnCloseDocument() {
   // The last frame to go destroys this document: nothing may touch it after.
   const std::vector<CView*> views = views_;
   for (CView* v : views)
-    for (QWidget* w = v; w; w = w->parentWidget())
-      if (auto* frame = dynamic_cast<CMDIChildWnd*>(w)) {
-        frame->CloseWithoutAsking();
-        break;
-      }
+    if (CMDIChildWnd* frame = FrameOf(v)) frame->CloseWithoutAsking();
 }
 
 // ---- CView ----

@@ -172,3 +172,37 @@ TEST_F(ShellTest, DraggingTheRightEdgeOfACaptureWindowKeepsTheProportion) {
   // Wider by the drag; height from the previous width: 3 * 640 / 4 + 30.
   EXPECT_EQ(frame->geometry(), QRect(0, 0, 700, 510));
 }
+
+namespace {
+// A document kind that stores itself, to follow Save As through the frame.
+class SavingDoc : public CDocument {
+ public:
+  bool OnSaveDocument(const std::string& path) override {
+    saved = path;
+    return true;
+  }
+  std::string saved;
+};
+}  // namespace
+
+TEST_F(ShellTest, SaveAsRetitlesTheWindowAndClearsTheModifiedFlag) {
+  ASSERT_TRUE(Start().run);
+  app->AddDocTemplate(std::make_unique<CDocTemplate>(
+      *app, 129, "T\nProbe\nProbe\nProbe files\n.prb\n\n", [] { return std::make_unique<SavingDoc>(); },
+      [] { return new CChildFrame; }, [](CDocument& d) { return new CCapView(d); }));
+  auto* doc = dynamic_cast<SavingDoc*>(app->DocTemplates().back()->OpenDocumentFile(nullptr));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetTitle(), "Probe1");
+  doc->SetModifiedFlag();
+
+  ui.ExpectSaveFile("/tmp/probe.prb");
+  EXPECT_TRUE(Frame().ExecuteCommand(cmd::kFileSaveAs));
+  EXPECT_EQ(ui.FileRequests().back().filter, "Probe files|*.prb||");
+  EXPECT_EQ(ui.FileRequests().back().initialName, "Probe1");
+  EXPECT_EQ(doc->saved, "/tmp/probe.prb");
+  EXPECT_EQ(doc->GetTitle(), "probe.prb");
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(Frame().MDIGetActive()->windowTitle(), "probe.prb");
+  EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - [probe.prb]");
+  EXPECT_EQ(app->RecentFiles().Entries().front(), "/tmp/probe.prb");
+}
