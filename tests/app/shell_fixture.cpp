@@ -10,6 +10,10 @@
 
 #include "app/doc_view.h"
 
+// The font configuration library keeps its caches for the life of the
+// process; the leak checker of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 void ShellTest::SetUpTestSuite() {
   static int argc = 1;
   static char name[] = "test_app_shell";
