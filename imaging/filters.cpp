@@ -1,0 +1,421 @@
+#include "imaging/filters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <utility>
+
+#include "imaging/geometry_operations.h"
+
+namespace {
+
+std::uint8_t ClampByte(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+
+// ---------------------------------------------------------------- convolution
+
+class ConvolutionProcess : public PixelProcess {
+ public:
+  ConvolutionProcess(int k, std::vector<int> weights, int divisor, int offset)
+      : k_(k), weights_(std::move(weights)), divisor_(divisor < 2 ? 1 : divisor), offset_(offset) {
+    long long reach = 0;
+    for (int w : weights_) reach += std::abs(static_cast<long long>(w));
+    // Sums below 2^24 divide exactly in single precision.
+    floatDivide_ = reach * 255 < (1LL << 24);
+  }
+  bool Validate(const RasterImage& image) const override {
+    return image.IsTrueColour() && k_ > 0 && (k_ & 1) && static_cast<int>(weights_.size()) == k_ * k_;
+  }
+  ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
+  void Enter(RasterImage& image) override {
+    if (!ExpandEdges(image, k_ / 2, k_ / 2, k_ / 2, k_ / 2, backup_)) failed_ = true;
+    sums_.assign(static_cast<std::size_t>(image.Width()) * image.BytesPerPixel(), 0);
+  }
+  void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
+    if (failed_) return;
+    const int bpp = image.BytesPerPixel();
+    const int lanes = image.Width() * bpp;
+    int* sums = sums_.data();
+    std::fill(sums, sums + lanes, 0);
+    // Every byte lane (alpha included, it is not written back) at once.
+    for (int ky = 0; ky < k_; ++ky) {
+      const std::uint8_t* src = backup_.Row(y + ky);
+      for (int kx = 0; kx < k_; ++kx) {
+        const int w = weights_[ky * k_ + kx];
+        if (w == 0) continue;
+        const std::uint8_t* s = src + kx * bpp;
+        for (int i = 0; i < lanes; ++i) sums[i] += w * s[i];
+      }
+    }
+    if (floatDivide_) {
+      const float d = static_cast<float>(divisor_);
+      for (int i = 0; i < lanes; ++i) sums[i] = static_cast<int>(static_cast<float>(sums[i]) / d);
+    } else {
+      for (int i = 0; i < lanes; ++i) sums[i] /= divisor_;
+    }
+    if (bpp == 3) {
+      for (int i = 0; i < lanes; ++i) row[i] = ClampByte(sums[i] + offset_);
+    } else {
+      for (int i = 0; i < lanes; i += 4)
+        for (int c = 0; c < 3; ++c) row[i + c] = ClampByte(sums[i + c] + offset_);
+    }
+  }
+  void Leave(RasterImage&) override { backup_.Release(); }
+
+ private:
+  int k_;
+  std::vector<int> weights_;
+  int divisor_, offset_;
+  bool floatDivide_ = false, failed_ = false;
+  RasterImage backup_;
+  std::vector<int> sums_;
+};
+
+// ---------------------------------------------------------------- mean
+
+class MeanProcess : public PixelProcess {
+ public:
+  explicit MeanProcess(int n) : n_(std::max(n, 2)) {}
+  ProcessKind Kind() const override { return ProcessKind::kWholeImage; }
+  void Enter(RasterImage& image) override {
+    if (!ExpandEdges(image, n_ / 2, n_ / 2, n_ / 2, n_ / 2, backup_)) failed_ = true;
+  }
+  void WholeImage(RasterImage& image, ProgressSink* progress) override {
+    if (failed_) return;
+    bool opaque = image.BytesPerPixel() == 3;
+    if (!opaque) {
+      opaque = true;
+      for (int y = 0; y < backup_.Height() && opaque; ++y) {
+        const std::uint8_t* p = backup_.Row(y);
+        for (int x = 0; x < backup_.Width(); ++x)
+          if (p[4 * x + 3] != 255) {
+            opaque = false;
+            break;
+          }
+      }
+    }
+    if (opaque)
+      Opaque(image, progress);
+    else
+      Weighted(image, progress);
+  }
+  void Leave(RasterImage&) override { backup_.Release(); }
+
+ private:
+  // Every weight 255: the plain window average, truncated. Column sums run
+  // down the image; the window sum runs along the row.
+  void Opaque(RasterImage& image, ProgressSink* progress) {
+    const int n = n_, w = image.Width(), h = image.Height(), bpp = image.BytesPerPixel();
+    const int lanes = backup_.Width() * bpp;
+    std::vector<std::uint32_t> col(lanes, 0);
+    for (int r = 0; r < n; ++r) {
+      const std::uint8_t* s = backup_.Row(r);
+      for (int i = 0; i < lanes; ++i) col[i] += s[i];
+    }
+    const std::uint32_t area = static_cast<std::uint32_t>(n * n);
+    // Exact quotient by multiply and shift: sums stay below 2^18, n² ≤ 2^20.
+    const std::uint64_t magic = (1ULL << 32) / area + 1;
+    auto divide = [&](std::uint32_t s) { return static_cast<std::uint8_t>((s * magic) >> 32); };
+    const bool exact = static_cast<std::uint64_t>(255) * area < (1ULL << 18);
+    for (int y = 0; y < h; ++y) {
+      std::uint8_t* d = image.Row(y);
+      std::uint32_t acc[3] = {0, 0, 0};
+      for (int x = 0; x < n; ++x)
+        for (int c = 0; c < 3; ++c) acc[c] += col[x * bpp + c];
+      for (int x = 0; x < w; ++x, d += bpp) {
+        for (int c = 0; c < 3; ++c) d[c] = exact ? divide(acc[c]) : static_cast<std::uint8_t>(acc[c] / area);
+        if (bpp == 4) d[3] = 255;
+        if (x + 1 < w)
+          for (int c = 0; c < 3; ++c) acc[c] += col[(x + n) * bpp + c] - col[x * bpp + c];
+      }
+      if (y + 1 < h) {
+        const std::uint8_t* add = backup_.Row(y + n);
+        const std::uint8_t* sub = backup_.Row(y);
+        for (int i = 0; i < lanes; ++i) col[i] += add[i] - sub[i];
+      }
+      if (progress) progress->SetPercent(static_cast<int>((y + 1) * 100LL / h));
+    }
+  }
+
+  // Alpha-weighted window sums of a 32-bit image.
+  void Weighted(RasterImage& image, ProgressSink* progress) {
+    const int n = n_, w = image.Width(), h = image.Height();
+    const int bw = backup_.Width();
+    // Per backup column: sum of weights and of channel × weight over the window rows.
+    std::vector<std::int64_t> col(static_cast<std::size_t>(bw) * 4, 0);
+    auto addRow = [&](int r, int sign) {
+      const std::uint8_t* s = backup_.Row(r);
+      for (int x = 0; x < bw; ++x) {
+        const int a = s[4 * x + 3];
+        col[4 * x + 3] += sign * a;
+        for (int c = 0; c < 3; ++c) col[4 * x + c] += sign * s[4 * x + c] * a;
+      }
+    };
+    for (int r = 0; r < n; ++r) addRow(r, 1);
+    const std::int64_t area = static_cast<std::int64_t>(n) * n;
+    for (int y = 0; y < h; ++y) {
+      std::uint8_t* d = image.Row(y);
+      std::int64_t acc[4] = {0, 0, 0, 0};
+      for (int x = 0; x < n; ++x)
+        for (int c = 0; c < 4; ++c) acc[c] += col[4 * x + c];
+      for (int x = 0; x < w; ++x, d += 4) {
+        const std::int64_t wsum = acc[3];
+        for (int c = 0; c < 3; ++c) d[c] = wsum == 0 ? 0 : static_cast<std::uint8_t>(acc[c] / wsum);
+        d[3] = static_cast<std::uint8_t>(wsum / area);
+        if (x + 1 < w)
+          for (int c = 0; c < 4; ++c) acc[c] += col[4 * (x + n) + c] - col[4 * x + c];
+      }
+      if (y + 1 < h) {
+        addRow(y + n, 1);
+        addRow(y, -1);
+      }
+      if (progress) progress->SetPercent(static_cast<int>((y + 1) * 100LL / h));
+    }
+  }
+
+  int n_;
+  bool failed_ = false;
+  RasterImage backup_;
+};
+
+// ---------------------------------------------------------------- median
+
+class MedianProcess : public PixelProcess {
+ public:
+  ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
+  void Enter(RasterImage& image) override {
+    if (!ExpandEdges(image, 1, 1, 1, 1, backup_)) {
+      failed_ = true;
+      return;
+    }
+    const int bw = backup_.Width(), bh = backup_.Height(), bpp = backup_.BytesPerPixel();
+    grey_.resize(static_cast<std::size_t>(bw) * bh);
+    for (int y = 0; y < bh; ++y) {
+      const std::uint8_t* p = backup_.Row(y);
+      std::uint8_t* g = grey_.data() + static_cast<std::size_t>(y) * bw;
+      for (int x = 0; x < bw; ++x, p += bpp) g[x] = static_cast<std::uint8_t>((11 * p[0] + 59 * p[1] + 30 * p[2]) / 100);
+    }
+    picks_.resize(image.Width());
+  }
+  void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
+    if (failed_) return;
+    const int w = image.Width(), bw = backup_.Width(), bpp = image.BytesPerPixel();
+    const std::uint8_t* g0 = grey_.data() + static_cast<std::size_t>(y) * bw;
+    const std::uint8_t* g1 = g0 + bw;
+    const std::uint8_t* g2 = g1 + bw;
+    std::uint16_t* picks = picks_.data();
+    // Keys grey × 16 + window index are all different, so the median of the
+    // keys is the fifth entry of a stable sort by grey value.
+    for (int x = 0; x < w; ++x) {
+      std::uint16_t p[9] = {
+          static_cast<std::uint16_t>(g0[x] << 4 | 0), static_cast<std::uint16_t>(g0[x + 1] << 4 | 1),
+          static_cast<std::uint16_t>(g0[x + 2] << 4 | 2), static_cast<std::uint16_t>(g1[x] << 4 | 3),
+          static_cast<std::uint16_t>(g1[x + 1] << 4 | 4), static_cast<std::uint16_t>(g1[x + 2] << 4 | 5),
+          static_cast<std::uint16_t>(g2[x] << 4 | 6), static_cast<std::uint16_t>(g2[x + 1] << 4 | 7),
+          static_cast<std::uint16_t>(g2[x + 2] << 4 | 8)};
+      auto sort2 = [&](int a, int b) {
+        const std::uint16_t lo = std::min(p[a], p[b]), hi = std::max(p[a], p[b]);
+        p[a] = lo, p[b] = hi;
+      };
+      sort2(1, 2), sort2(4, 5), sort2(7, 8), sort2(0, 1), sort2(3, 4), sort2(6, 7), sort2(1, 2), sort2(4, 5);
+      sort2(7, 8), sort2(0, 3), sort2(5, 8), sort2(4, 7), sort2(3, 6), sort2(1, 4), sort2(2, 5), sort2(4, 7);
+      sort2(4, 2), sort2(6, 4), sort2(4, 2);
+      picks[x] = p[4] & 15;
+    }
+    const std::uint8_t* rows[3] = {backup_.Row(y), backup_.Row(y + 1), backup_.Row(y + 2)};
+    for (int x = 0; x < w; ++x, row += bpp) {
+      const int k = picks[x];
+      const std::uint8_t* s = rows[k / 3] + (x + k % 3) * bpp;
+      row[0] = s[0], row[1] = s[1], row[2] = s[2];
+    }
+  }
+  void Leave(RasterImage&) override {
+    backup_.Release();
+    grey_.clear();
+  }
+
+ private:
+  bool failed_ = false;
+  RasterImage backup_;
+  std::vector<std::uint8_t> grey_;
+  std::vector<std::uint16_t> picks_;
+};
+
+// ---------------------------------------------------------------- recursive Gaussian
+
+// One pass of the recursive filter along n positions for L independent lanes
+// (lane l of position i at s[i × L + l]): forward and backward recursions,
+// each lane starting from 0 with its first and last values as the borders.
+void RecurseLanes(const GaussCoefficients& c, int n, int L, const double* s, double* f, double* g,
+                  std::uint8_t* out) {
+  // Forward.
+  for (int x = 0; x < n; ++x) {
+    double* fx = f + static_cast<std::size_t>(x) * L;
+    const double* sx = s + static_cast<std::size_t>(x) * L;
+    if (x >= 4) {
+      for (int l = 0; l < L; ++l) {
+        double acc = 0;
+        acc += c.np[0] * sx[l] - c.dp[0] * 0.0;
+        acc += c.np[1] * sx[l - L] - c.dp[1] * fx[l - L];
+        acc += c.np[2] * sx[l - 2 * L] - c.dp[2] * fx[l - 2 * L];
+        acc += c.np[3] * sx[l - 3 * L] - c.dp[3] * fx[l - 3 * L];
+        acc += c.np[4] * sx[l - 4 * L] - c.dp[4] * fx[l - 4 * L];
+        fx[l] = acc;
+      }
+    } else {
+      for (int l = 0; l < L; ++l) {
+        const double first = s[l];
+        double acc = 0;
+        for (int i = 0; i <= 4; ++i)
+          acc += i <= x ? c.np[i] * sx[l - i * L] - c.dp[i] * (i == 0 ? 0.0 : fx[l - i * L])
+                        : (c.np[i] - c.bp[i]) * first;
+        fx[l] = acc;
+      }
+    }
+  }
+  // Backward, combined with the forward values as it goes.
+  for (int k = 0; k < n; ++k) {
+    const int x = n - 1 - k;
+    double* gx = g + static_cast<std::size_t>(x) * L;
+    const double* sx = s + static_cast<std::size_t>(x) * L;
+    const double* fx = f + static_cast<std::size_t>(x) * L;
+    std::uint8_t* ox = out + static_cast<std::size_t>(x) * L;
+    if (k >= 4) {
+      for (int l = 0; l < L; ++l) {
+        double acc = 0;
+        acc += c.nm[0] * sx[l] - c.dm[0] * 0.0;
+        acc += c.nm[1] * sx[l + L] - c.dm[1] * gx[l + L];
+        acc += c.nm[2] * sx[l + 2 * L] - c.dm[2] * gx[l + 2 * L];
+        acc += c.nm[3] * sx[l + 3 * L] - c.dm[3] * gx[l + 3 * L];
+        acc += c.nm[4] * sx[l + 4 * L] - c.dm[4] * gx[l + 4 * L];
+        gx[l] = acc;
+        const double v = fx[l] + acc;
+        ox[l] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(v), 0, 255));
+      }
+    } else {
+      for (int l = 0; l < L; ++l) {
+        const double last = s[static_cast<std::size_t>(n - 1) * L + l];
+        double acc = 0;
+        for (int i = 0; i <= 4; ++i)
+          acc += i <= k ? c.nm[i] * sx[l + i * L] - c.dm[i] * (i == 0 ? 0.0 : gx[l + i * L])
+                        : (c.nm[i] - c.bm[i]) * last;
+        gx[l] = acc;
+        ox[l] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(fx[l] + acc), 0, 255));
+      }
+    }
+  }
+}
+
+class RecursiveGaussianProcess : public PixelProcess {
+ public:
+  RecursiveGaussianProcess(int rh, int rv)
+      : horizontal_(GaussCoefficientsForRadius(std::max(rh, 1))),
+        vertical_(GaussCoefficientsForRadius(std::max(rv, 1))) {}
+  ProcessKind Kind() const override { return ProcessKind::kWholeImage; }
+
+  // The vertical pass reads each column from the bottom row up: the same
+  // sequence a horizontal pass sees after a quarter turn clockwise, so the
+  // result equals turning, filtering the rows and turning back.
+  void WholeImage(RasterImage& image, ProgressSink* progress) override {
+    const int w = image.Width(), h = image.Height(), bpp = image.BytesPerPixel();
+    constexpr int kStrip = 16;
+    // Rows: strips of rows, lanes = channels of the strip's rows.
+    for (int y0 = 0; y0 < h; y0 += kStrip) {
+      const int rows = std::min(kStrip, h - y0), L = 3 * rows;
+      Prepare(w, L);
+      for (int r = 0; r < rows; ++r) {
+        const std::uint8_t* p = image.Row(y0 + r);
+        for (int x = 0; x < w; ++x)
+          for (int ch = 0; ch < 3; ++ch) s_[static_cast<std::size_t>(x) * L + 3 * r + ch] = p[x * bpp + ch];
+      }
+      RecurseLanes(horizontal_, w, L, s_.data(), f_.data(), g_.data(), out_.data());
+      for (int r = 0; r < rows; ++r) {
+        std::uint8_t* p = image.Row(y0 + r);
+        for (int x = 0; x < w; ++x)
+          for (int ch = 0; ch < 3; ++ch) p[x * bpp + ch] = out_[static_cast<std::size_t>(x) * L + 3 * r + ch];
+      }
+    }
+    // Columns: strips of columns, position i is row h − 1 − i.
+    int shown = -1;
+    for (int x0 = 0; x0 < w; x0 += kStrip) {
+      const int cols = std::min(kStrip, w - x0), L = 3 * cols;
+      Prepare(h, L);
+      for (int i = 0; i < h; ++i) {
+        const std::uint8_t* p = image.Row(h - 1 - i) + x0 * bpp;
+        double* d = s_.data() + static_cast<std::size_t>(i) * L;
+        for (int c = 0; c < cols; ++c)
+          for (int ch = 0; ch < 3; ++ch) d[3 * c + ch] = p[c * bpp + ch];
+      }
+      RecurseLanes(vertical_, h, L, s_.data(), f_.data(), g_.data(), out_.data());
+      for (int i = 0; i < h; ++i) {
+        std::uint8_t* p = image.Row(h - 1 - i) + x0 * bpp;
+        const std::uint8_t* o = out_.data() + static_cast<std::size_t>(i) * L;
+        for (int c = 0; c < cols; ++c)
+          for (int ch = 0; ch < 3; ++ch) p[c * bpp + ch] = o[3 * c + ch];
+      }
+      const int percent = static_cast<int>((x0 + cols) * 100LL / w);
+      if (progress && percent != shown) progress->SetPercent(shown = percent);
+    }
+  }
+
+ private:
+  void Prepare(int n, int L) {
+    const std::size_t size = static_cast<std::size_t>(n) * L;
+    if (s_.size() < size) s_.resize(size), f_.resize(size), g_.resize(size), out_.resize(size);
+  }
+  GaussCoefficients horizontal_, vertical_;
+  std::vector<double> s_, f_, g_;
+  std::vector<std::uint8_t> out_;
+};
+
+}  // namespace
+
+GaussCoefficients GaussCoefficientsForRadius(int radius) {
+  const int R = std::max(radius + 1, 2);
+  const double sigma = std::sqrt(-static_cast<double>(R * R) / (2 * std::log(1.0 / 255)));
+  const double D = std::sqrt(2 * std::numbers::pi) * sigma;
+  const double x0 = -1.783 / sigma, x1 = -1.723 / sigma, x2 = 0.6318 / sigma, x3 = 1.997 / sigma;
+  const double x4 = 1.6803 / D, x5 = 3.735 / D, x6 = -0.6803 / D, x7 = -0.2598 / D;
+  GaussCoefficients c{};
+  c.np[0] = x4 + x6;
+  c.np[1] = std::exp(x1) * (x7 * std::sin(x3) - (x6 + 2 * x4) * std::cos(x3)) +
+            std::exp(x0) * (x5 * std::sin(x2) - (2 * x6 + x4) * std::cos(x2));
+  c.np[2] = 2 * std::exp(x0 + x1) *
+                ((x4 + x6) * std::cos(x3) * std::cos(x2) - x5 * std::cos(x3) * std::sin(x2) -
+                 x7 * std::cos(x2) * std::sin(x3)) +
+            x6 * std::exp(2 * x0) + x4 * std::exp(2 * x1);
+  c.np[3] = std::exp(x1 + 2 * x0) * (x7 * std::sin(x3) - x6 * std::cos(x3)) +
+            std::exp(x0 + 2 * x1) * (x5 * std::sin(x2) - x4 * std::cos(x2));
+  c.np[4] = 0;
+  c.dp[0] = 0;
+  c.dp[1] = -2 * std::exp(x1) * std::cos(x3) - 2 * std::exp(x0) * std::cos(x2);
+  c.dp[2] = 4 * std::cos(x3) * std::cos(x2) * std::exp(x0 + x1) + std::exp(2 * x1) + std::exp(2 * x0);
+  c.dp[3] = -2 * std::cos(x2) * std::exp(x0 + 2 * x1) - 2 * std::cos(x3) * std::exp(x1 + 2 * x0);
+  c.dp[4] = std::exp(2 * x0 + 2 * x1);
+  c.nm[0] = 0;
+  for (int i = 0; i < 5; ++i) c.dm[i] = c.dp[i];
+  for (int i = 1; i < 5; ++i) c.nm[i] = c.np[i] - c.dp[i] * c.np[0];
+  double P = 0, M = 0, Q = 1;
+  for (int i = 0; i < 5; ++i) P += c.np[i], M += c.nm[i];
+  double dsum = 0;
+  for (int i = 0; i < 5; ++i) dsum += c.dp[i];
+  Q = 1 + dsum;
+  for (int i = 0; i < 5; ++i) c.bp[i] = c.dp[i] * P / Q, c.bm[i] = c.dm[i] * M / Q;
+  return c;
+}
+
+std::unique_ptr<PixelProcess> MakeConvolution(int k, std::vector<int> weights, int divisor, int offset) {
+  return std::make_unique<ConvolutionProcess>(k, std::move(weights), divisor, offset);
+}
+std::unique_ptr<PixelProcess> MakeLowPass() { return MakeConvolution(3, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16, 0); }
+std::unique_ptr<PixelProcess> MakeAntiAlias() {
+  return MakeConvolution(5, {0, 1, 2, 1, 0, 1, 3, 4, 3, 1, 2, 4, 8, 4, 2, 1, 3, 4, 3, 1, 0, 1, 2, 1, 0}, 52, 0);
+}
+std::unique_ptr<PixelProcess> MakeSharpen(int s) {
+  return MakeConvolution(3, {-1, -1, -1, -1, s + 8, -1, -1, -1, -1}, s, 0);
+}
+std::unique_ptr<PixelProcess> MakeMean(int n) { return std::make_unique<MeanProcess>(n); }
+std::unique_ptr<PixelProcess> MakeMedian() { return std::make_unique<MedianProcess>(); }
+std::unique_ptr<PixelProcess> MakeRecursiveGaussian(int horizontalRadius, int verticalRadius) {
+  return std::make_unique<RecursiveGaussianProcess>(horizontalRadius, verticalRadius);
+}

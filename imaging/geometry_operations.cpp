@@ -1,0 +1,330 @@
+#include "imaging/geometry_operations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "imaging/tone_operations.h"
+
+void BilinearSample(const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01,
+                    const std::uint8_t* p11, double fx, double fy, bool is32, std::uint8_t* out) {
+  const int n = is32 ? 4 : 3;
+  if (std::memcmp(p00, p10, n) == 0 && std::memcmp(p00, p01, n) == 0 && std::memcmp(p00, p11, n) == 0) {
+    std::memcpy(out, p00, n);
+    return;
+  }
+  if (fx < 1.1920929e-7 && fy < 1.1920929e-7) {
+    std::memcpy(out, p00, n);
+    return;
+  }
+  if (is32 && !(p00[3] == 255 && p10[3] == 255 && p01[3] == 255 && p11[3] == 255)) {
+    const double a0 = p00[3] + fx * (p10[3] - p00[3]);
+    const double a1 = p01[3] + fx * (p11[3] - p01[3]);
+    const int alpha = static_cast<int>(a0 + fy * (a1 - a0));
+    if (alpha == 0) {
+      out[0] = out[1] = out[2] = 255;
+      out[3] = 0;
+      return;
+    }
+    for (int c = 0; c < 3; ++c) {
+      const int s00 = p00[c] * p00[3], s10 = p10[c] * p10[3], s01 = p01[c] * p01[3], s11 = p11[c] * p11[3];
+      const double t0 = s00 + fx * (s10 - s00);
+      const double t1 = s01 + fx * (s11 - s01);
+      out[c] = static_cast<std::uint8_t>(static_cast<int>(t0 + fy * (t1 - t0)) / alpha);
+    }
+    out[3] = static_cast<std::uint8_t>(alpha);
+    return;
+  }
+  for (int c = 0; c < 3; ++c) {
+    const double v0 = p00[c] + fx * (p10[c] - p00[c]);
+    const double v1 = p01[c] + fx * (p11[c] - p01[c]);
+    out[c] = static_cast<std::uint8_t>(static_cast<int>(v0 + fy * (v1 - v0)));
+  }
+  if (is32) out[3] = 255;
+}
+
+bool ExpandEdges(const RasterImage& source, int left, int top, int right, int bottom, RasterImage& out) {
+  if (source.Empty() || source.BitsPerPixel() < 8) return false;
+  const int w = source.Width(), h = source.Height(), bpp = source.BytesPerPixel();
+  if (!out.Create(w + left + right, h + top + bottom, source.BitsPerPixel(), source.Header().compression)) return false;
+  out.SetMasks(source.RedMask(), source.GreenMask(), source.BlueMask());
+  out.Palette() = source.Palette();
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * bpp;
+  for (int y = 0; y < out.Height(); ++y) {
+    const std::uint8_t* s = source.Row(std::clamp(y - top, 0, h - 1));
+    std::uint8_t* d = out.Row(y);
+    for (int x = 0; x < left; ++x) std::memcpy(d + x * bpp, s, bpp);
+    std::memcpy(d + static_cast<std::size_t>(left) * bpp, s, rowBytes);
+    for (int x = 0; x < right; ++x) std::memcpy(d + (static_cast<std::size_t>(left + w + x)) * bpp, s + rowBytes - bpp, bpp);
+  }
+  return true;
+}
+
+bool ResizeNearest(RasterImage& image, int width, int height) {
+  if (image.Empty() || image.BitsPerPixel() < 8) return false;
+  if (width == image.Width() && height == image.Height()) return false;
+  const int W = image.Width(), H = image.Height(), bpp = image.BytesPerPixel();
+  RasterImage out;
+  if (!out.Create(width, height, image.BitsPerPixel(), image.Header().compression)) return false;
+  out.SetMasks(image.RedMask(), image.GreenMask(), image.BlueMask());
+  out.Palette() = image.Palette();
+  std::vector<int> sx(width);
+  for (int x = 0; x < width; ++x) sx[x] = static_cast<int>(static_cast<std::int64_t>(x) * W / width) * bpp;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* s = image.Row(static_cast<int>(static_cast<std::int64_t>(y) * H / height));
+    std::uint8_t* d = out.Row(y);
+    if (bpp == 3)
+      for (int x = 0; x < width; ++x, d += 3) d[0] = s[sx[x]], d[1] = s[sx[x] + 1], d[2] = s[sx[x] + 2];
+    else
+      for (int x = 0; x < width; ++x, d += bpp) std::memcpy(d, s + sx[x], bpp);
+  }
+  image = std::move(out);
+  return true;
+}
+
+bool ResizeBilinear(RasterImage& image, int width, int height, ProgressSink* progress) {
+  if (!image.IsTrueColour() || width <= 0 || height <= 0) return false;
+  if (width == image.Width() && height == image.Height()) return false;
+  RasterImage source;
+  if (image.Width() == 1 || image.Height() == 1) {
+    if (!ExpandEdges(image, 0, 0, image.Width() == 1 ? 1 : 0, image.Height() == 1 ? 1 : 0, source)) return false;
+  } else {
+    source = std::move(image);
+  }
+  RasterImage out;
+  if (!out.Create(width, height, source.BitsPerPixel())) {
+    if (image.Empty()) image = std::move(source);
+    return false;
+  }
+  const int W = source.Width(), H = source.Height(), bpp = source.BytesPerPixel();
+  const bool is32 = bpp == 4;
+  struct Axis {
+    int s, r;
+  };
+  auto axis = [](int i, int from, int to) {
+    Axis a{static_cast<int>(static_cast<std::int64_t>(i) * from / to),
+           static_cast<int>(static_cast<std::int64_t>(i) * from % to)};
+    if (a.s >= from - 1) a = {from - 2, to - 1};
+    return a;
+  };
+  std::vector<Axis> ax(width);
+  std::vector<double> fxs(width);
+  for (int x = 0; x < width; ++x) ax[x] = axis(x, W, width), fxs[x] = static_cast<double>(ax[x].r) / width;
+  if (progress) progress->Reset();
+  for (int y = 0; y < height; ++y) {
+    const Axis ay = axis(y, H, height);
+    const double fy = static_cast<double>(ay.r) / height;
+    const std::uint8_t* r0 = source.Row(ay.s);
+    const std::uint8_t* r1 = source.Row(ay.s + 1);
+    std::uint8_t* d = out.Row(y);
+    for (int x = 0; x < width; ++x, d += bpp) {
+      const int o = ax[x].s * bpp;
+      if (ax[x].r == 0 && ay.r == 0)
+        std::memcpy(d, r0 + o, bpp);
+      else
+        BilinearSample(r0 + o, r0 + o + bpp, r1 + o, r1 + o + bpp, fxs[x], fy, is32, d);
+    }
+    if (progress) progress->SetPercent(static_cast<int>(100LL * y / height));
+  }
+  image = std::move(out);
+  return true;
+}
+
+namespace {
+
+// Accepts pixels of at least 8 bits.
+class GeometryProcess : public PixelProcess {
+ public:
+  bool Validate(const RasterImage& image) const override { return !image.Empty() && image.BitsPerPixel() >= 8; }
+  ProcessKind Kind() const override { return ProcessKind::kWholeImage; }
+};
+
+class FlipProcess : public GeometryProcess {
+ public:
+  void WholeImage(RasterImage& image, ProgressSink*) override {
+    const int h = image.Height();
+    const std::size_t n = static_cast<std::size_t>(image.Width()) * image.BytesPerPixel();
+    std::vector<std::uint8_t> tmp(n);
+    for (int y = 0; y < h / 2; ++y) {
+      std::memcpy(tmp.data(), image.Row(y), n);
+      std::memcpy(image.Row(y), image.Row(h - 1 - y), n);
+      std::memcpy(image.Row(h - 1 - y), tmp.data(), n);
+    }
+  }
+};
+
+template <int N>
+void MirrorRow(std::uint8_t* row, int w) {
+  for (int x = 0; x < w / 2; ++x) {
+    std::uint8_t* a = row + x * N;
+    std::uint8_t* b = row + (w - 1 - x) * N;
+    for (int i = 0; i < N; ++i) std::swap(a[i], b[i]);
+  }
+}
+
+class MirrorProcess : public GeometryProcess {
+ public:
+  void WholeImage(RasterImage& image, ProgressSink*) override {
+    const int w = image.Width();
+    for (int y = 0; y < image.Height(); ++y) {
+      std::uint8_t* row = image.Row(y);
+      switch (image.BytesPerPixel()) {
+        case 1:
+          MirrorRow<1>(row, w);
+          break;
+        case 2:
+          MirrorRow<2>(row, w);
+          break;
+        case 3:
+          MirrorRow<3>(row, w);
+          break;
+        default:
+          MirrorRow<4>(row, w);
+          break;
+      }
+    }
+  }
+};
+
+// Quarter turns, clockwise (90) or counter-clockwise (270). The old image
+// becomes the backup; the copy runs in tiles so both sides stay in cache.
+template <int N>
+void QuarterTurn(const RasterImage& old, RasterImage& out, bool clockwise) {
+  const int W = old.Width(), H = old.Height();  // new size: H × W
+  constexpr int kTile = 64;
+  for (int y0 = 0; y0 < W; y0 += kTile)
+    for (int x0 = 0; x0 < H; x0 += kTile) {
+      const int y1 = std::min(y0 + kTile, W), x1 = std::min(x0 + kTile, H);
+      for (int y = y0; y < y1; ++y) {
+        std::uint8_t* d = out.Row(y) + x0 * N;
+        for (int x = x0; x < x1; ++x, d += N) {
+          // 90: new (x, y) = old (y, H − 1 − x); 270: new (x, y) = old (W − 1 − y, x).
+          const std::uint8_t* s = clockwise ? old.Row(H - 1 - x) + y * N : old.Row(x) + (W - 1 - y) * N;
+          std::memcpy(d, s, N);
+        }
+      }
+    }
+}
+
+class QuarterTurnProcess : public GeometryProcess {
+ public:
+  explicit QuarterTurnProcess(bool clockwise) : clockwise_(clockwise) {}
+  void WholeImage(RasterImage& image, ProgressSink*) override {
+    RasterImage old = std::move(image);
+    if (!image.Create(old.Height(), old.Width(), old.BitsPerPixel(), old.Header().compression)) {
+      image = std::move(old);
+      return;
+    }
+    image.SetMasks(old.RedMask(), old.GreenMask(), old.BlueMask());
+    image.Palette() = old.Palette();
+    switch (old.BytesPerPixel()) {
+      case 1:
+        QuarterTurn<1>(old, image, clockwise_);
+        break;
+      case 2:
+        QuarterTurn<2>(old, image, clockwise_);
+        break;
+      case 3:
+        QuarterTurn<3>(old, image, clockwise_);
+        break;
+      default:
+        QuarterTurn<4>(old, image, clockwise_);
+        break;
+    }
+  }
+
+ private:
+  bool clockwise_;
+};
+
+class RotateAngleProcess : public PixelProcess {
+ public:
+  explicit RotateAngleProcess(int degrees) {
+    int a = degrees % 360;
+    if (a < 0) a += 360;
+    forward_ = a * std::numbers::pi / 180;
+    inverse_ = (360 - a) * std::numbers::pi / 180;
+  }
+  bool Validate(const RasterImage& image) const override {
+    return image.IsTrueColour() && image.Width() > 1 && image.Height() > 1;
+  }
+  ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
+
+  // (x, y) about (cx, cy) by t; the nearest integers, halves away from zero.
+  static void RotatePoint(double x, double y, double cx, double cy, double cost, double sint, int& X, int& Y) {
+    X = NearestInt(cx + (x - cx) * cost + (cy - y) * sint);
+    Y = NearestInt(cy - (cy - y) * cost + (x - cx) * sint);
+  }
+
+  void Enter(RasterImage& image) override {
+    backup_ = std::move(image);
+    const int W = backup_.Width(), H = backup_.Height();
+    const double c = std::cos(forward_), s = std::sin(forward_);
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    const double corners[4][2] = {{0, 0}, {static_cast<double>(W), 0}, {0, static_cast<double>(H)}, {static_cast<double>(W), static_cast<double>(H)}};
+    for (int i = 0; i < 4; ++i) {
+      int X, Y;
+      RotatePoint(corners[i][0], corners[i][1], W * 0.5, H * 0.5, c, s, X, Y);
+      if (i == 0 || X < minX) minX = X;
+      if (i == 0 || X > maxX) maxX = X;
+      if (i == 0 || Y < minY) minY = Y;
+      if (i == 0 || Y > maxY) maxY = Y;
+    }
+    if (!image.Create(maxX - minX, maxY - minY, backup_.BitsPerPixel())) {
+      image = std::move(backup_);
+      failed_ = true;
+      return;
+    }
+    // Row and column parts of the inverse rotation, summed in the same order
+    // as the point formula: X = (cx + (x − cx)·cos) + (cy − y)·sin.
+    const int w = image.Width(), h = image.Height();
+    const double cx = (w - 1) * 0.5, cy = (h - 1) * 0.5;
+    const double ic = std::cos(inverse_), is = std::sin(inverse_);
+    colX_.resize(w);
+    colY_.resize(w);
+    rowX_.resize(h);
+    rowY_.resize(h);
+    for (int x = 0; x < w; ++x) colX_[x] = cx + (x - cx) * ic, colY_[x] = (x - cx) * is;
+    for (int y = 0; y < h; ++y) rowX_[y] = (cy - y) * is, rowY_[y] = cy - (cy - y) * ic;
+    offX_ = (w - W) * 0.5;
+    offY_ = (h - H) * 0.5;
+  }
+
+  void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
+    if (failed_) return;
+    const int W = backup_.Width(), H = backup_.Height(), w = image.Width(), bpp = image.BytesPerPixel();
+    const bool is32 = bpp == 4;
+    for (int x = 0; x < w; ++x, row += bpp) {
+      const int X = NearestInt(colX_[x] + rowX_[y]);
+      const int Y = NearestInt(rowY_[y] + colY_[x]);
+      double sx = X - offX_, sy = Y - offY_;
+      if (sx < 0 || sy < 0 || sx > W - 1 || sy > H - 1) continue;
+      sx = std::max(std::min(sx, W - 1.1), 0.0);
+      sy = std::max(std::min(sy, H - 1.1), 0.0);
+      const int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
+      const std::uint8_t* r0 = backup_.Row(iy) + ix * bpp;
+      const std::uint8_t* r1 = backup_.Row(iy + 1) + ix * bpp;
+      BilinearSample(r0, r0 + bpp, r1, r1 + bpp, sx - ix, sy - iy, is32, row);
+    }
+  }
+
+  void Leave(RasterImage&) override { backup_.Release(); }
+
+ private:
+  double forward_, inverse_;
+  RasterImage backup_;
+  bool failed_ = false;
+  std::vector<double> colX_, colY_, rowX_, rowY_;
+  double offX_ = 0, offY_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<PixelProcess> MakeFlip() { return std::make_unique<FlipProcess>(); }
+std::unique_ptr<PixelProcess> MakeMirror() { return std::make_unique<MirrorProcess>(); }
+std::unique_ptr<PixelProcess> MakeRotate90() { return std::make_unique<QuarterTurnProcess>(true); }
+std::unique_ptr<PixelProcess> MakeRotate270() { return std::make_unique<QuarterTurnProcess>(false); }
+std::unique_ptr<PixelProcess> MakeRotateAngle(int degrees) { return std::make_unique<RotateAngleProcess>(degrees); }

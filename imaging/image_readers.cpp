@@ -1,0 +1,262 @@
+#include "imaging/image_readers.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "platform/byte_order.h"
+
+namespace {
+
+bool Fail(std::string* error, RasterImage& out, const char* why) {
+  out.Release();
+  if (error) *error = why;
+  return false;
+}
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+}  // namespace
+
+ImageFormat ImageFormatFromFileName(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return ImageFormat::kUnknown;
+  const std::string ext = LowerAscii(name.substr(dot + 1));
+  static const struct {
+    const char* ext;
+    ImageFormat format;
+  } kTable[] = {{"jpg", ImageFormat::kJpeg}, {"jpeg", ImageFormat::kJpeg}, {"gif", ImageFormat::kGif},
+                {"png", ImageFormat::kPng},  {"bmp", ImageFormat::kBmp},   {"pcx", ImageFormat::kPcx},
+                {"tif", ImageFormat::kTiff}, {"tiff", ImageFormat::kTiff}, {"tga", ImageFormat::kTga},
+                {"ico", ImageFormat::kIco},  {"psd", ImageFormat::kPsd},   {"xpm", ImageFormat::kXpm},
+                {"oxo", ImageFormat::kOxo}};
+  for (const auto& e : kTable)
+    if (ext == e.ext) return e.format;
+  return ImageFormat::kUnknown;
+}
+
+bool ReadBmpImage(std::span<const std::uint8_t> bytes, RasterImage& out, std::string* error) {
+  const std::size_t length = bytes.size();
+  const std::uint8_t* b = bytes.data();
+  if (length <= 14 || b[0] != 'B' || b[1] != 'M') return Fail(error, out, "not a BMP file");
+  const std::uint32_t offset = GetLE32(b + 10);
+  if (offset >= length) return Fail(error, out, "BMP pixel offset beyond the file");
+  if (length < 14 + BitmapInfoHeader::kBytes) return Fail(error, out, "BMP information header cut short");
+  const BitmapInfoHeader info = BitmapInfoHeader::ReadFrom(b + 14);
+  if (info.width <= 0 || info.height <= 0) return Fail(error, out, "BMP size not positive (top-down rows are not read)");
+  if (info.compression != 0 && info.compression != 3) return Fail(error, out, "compressed BMP");
+  const int bits = info.bitCount;
+  const std::uint32_t compression = bits == 16 ? info.compression : 0;
+  std::uint32_t masks[3] = {RasterImage::kRedMask555, RasterImage::kGreenMask555, RasterImage::kBlueMask555};
+  if (bits == 16 && compression == 3) {
+    if (length < 14 + BitmapInfoHeader::kBytes + 12) return Fail(error, out, "BMP colour masks cut short");
+    for (int i = 0; i < 3; ++i) masks[i] = GetLE32(b + 14 + BitmapInfoHeader::kBytes + 4 * i);
+  }
+  if (!out.Create(info.width, info.height, bits, compression))
+    return Fail(error, out, "BMP depth or size not supported");
+  if (bits == 16) out.SetMasks(masks[0], masks[1], masks[2]);
+  BitmapInfoHeader& h = out.MutableHeader();
+  h.xPelsPerMeter = info.xPelsPerMeter;
+  h.yPelsPerMeter = info.yPelsPerMeter;
+  if (bits <= 8) {
+    // Always the full 2^bpp entries, whatever the colours-used field says.
+    const std::uint64_t start = 14ull + info.size;
+    const std::uint64_t paletteBytes = out.Palette().size();
+    if (start + paletteBytes > length) return Fail(error, out, "BMP palette beyond the file");
+    std::memcpy(out.Palette().data(), b + start, paletteBytes);
+  }
+  // A short file leaves the missing rows as allocated (zero).
+  const std::size_t n = std::min<std::size_t>(length - offset, out.ByteSize());
+  std::memcpy(out.Pixels(), b + offset, n);
+  return true;
+}
+
+bool ReadTgaImage(std::span<const std::uint8_t> bytes, RasterImage& out, std::string* error) {
+  const std::size_t length = bytes.size();
+  const std::uint8_t* b = bytes.data();
+  if (length <= 18) return Fail(error, out, "TGA header cut short");
+  const int idLength = b[0], mapType = b[1], imageType = b[2];
+  const int mapFirst = GetLE16(b + 3), mapLength = GetLE16(b + 5), mapEntryBits = b[7];
+  const int width = GetLE16(b + 12), height = GetLE16(b + 14), depth = b[16], descriptor = b[17];
+  if (mapEntryBits == 15 || mapEntryBits == 16) return Fail(error, out, "TGA 15/16-bit colour map");
+  // 15-bit pixels are stored in two bytes, like 16-bit ones.
+  const int bits = depth == 15 ? 16 : depth;
+  if (!out.Create(width, height, bits)) return Fail(error, out, "TGA depth or size not supported");
+  std::size_t pos = 18 + static_cast<std::size_t>(idLength);
+  if (mapType == 1) {
+    if (mapFirst + mapLength > 256) return Fail(error, out, "TGA colour map beyond 256 entries");
+    const std::size_t entryBytes = mapEntryBits == 32 ? 4 : 3;
+    if (pos + entryBytes * mapLength > length) return Fail(error, out, "TGA colour map beyond the file");
+    std::vector<std::uint8_t> palette(4 * 256, 0);
+    for (int i = 0; i < mapLength; ++i, pos += entryBytes)
+      std::memcpy(palette.data() + 4 * (mapFirst + i), b + pos, 3);
+    // Only pictures of 8 bits or less have a palette to replace.
+    if (out.PaletteSize() > 0) {
+      const std::size_t keep = out.Palette().size();
+      palette.resize(keep);
+      out.Palette() = std::move(palette);
+    }
+  }
+  const bool topFirst = (descriptor & 0x20) != 0;
+  const bool rle = imageType == 9 || imageType == 10 || imageType == 11;
+  const std::size_t pixelBytes = static_cast<std::size_t>(bits == 16 ? 2 : depth / 8);
+  if (!rle) {
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * (bits == 16 ? 16 : depth) / 8;
+    for (int i = 0; i < height && pos < length; ++i) {
+      const std::size_t n = std::min(rowBytes, length - pos);
+      std::memcpy(out.Row(topFirst ? i : height - 1 - i), b + pos, n);
+      pos += n;
+    }
+    return true;  // a short file keeps the missing pixels zero, as a short BMP does
+  }
+  // A packet may run on into the next row.
+  int repeatLeft = 0, copyLeft = 0;
+  const std::uint8_t* repeatPixel = nullptr;
+  for (int i = 0; i < height; ++i) {
+    std::uint8_t* d = out.Row(topFirst ? i : height - 1 - i);
+    for (int x = 0; x < width; ++x, d += pixelBytes) {
+      if (repeatLeft == 0 && copyLeft == 0) {
+        if (pos >= length) return Fail(error, out, "TGA run-length data ends early");
+        const int packet = b[pos++];
+        if (packet & 0x80) {
+          if (pos + pixelBytes > length) return Fail(error, out, "TGA run-length data ends early");
+          repeatPixel = b + pos;
+          pos += pixelBytes;
+          repeatLeft = (packet & 0x7F) + 1;
+        } else {
+          copyLeft = packet + 1;
+        }
+      }
+      if (repeatLeft > 0) {
+        std::memcpy(d, repeatPixel, pixelBytes);
+        --repeatLeft;
+      } else {
+        if (pos + pixelBytes > length) return Fail(error, out, "TGA run-length data ends early");
+        std::memcpy(d, b + pos, pixelBytes);
+        pos += pixelBytes;
+        --copyLeft;
+      }
+    }
+  }
+  return true;
+}
+
+namespace {
+
+struct GifSource {
+  const std::uint8_t* data;
+  std::size_t size, pos;
+};
+
+int ReadGifBytes(GifFileType* gif, GifByteType* to, int n) {
+  auto* src = static_cast<GifSource*>(gif->UserData);
+  const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(n), src->size - src->pos);
+  std::memcpy(to, src->data + src->pos, k);
+  src->pos += k;
+  return static_cast<int>(k);
+}
+
+bool DecodeGif(std::span<const std::uint8_t> bytes, RasterImage& out, std::string* error) {
+  GifSource src{bytes.data(), bytes.size(), 0};
+  int err = 0;
+  GifFileType* gif = DGifOpen(&src, ReadGifBytes, &err);
+  if (gif == nullptr) return Fail(error, out, "not a GIF file");
+  struct Closer {
+    GifFileType* g;
+    ~Closer() {
+      int e = 0;
+      DGifCloseFile(g, &e);
+    }
+  } closer{gif};
+  if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) return Fail(error, out, "GIF data damaged");
+  const SavedImage& frame = gif->SavedImages[0];
+  const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+  if (map == nullptr) return Fail(error, out, "GIF without colour map");
+  const int w = gif->SWidth > 0 ? gif->SWidth : frame.ImageDesc.Width;
+  const int h = gif->SHeight > 0 ? gif->SHeight : frame.ImageDesc.Height;
+  if (!out.Create(w, h, 24)) return Fail(error, out, "GIF size not supported");
+  // The canvas shows the background colour where the first frame does not reach.
+  if (gif->SColorMap && gif->SBackGroundColor >= 0 && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
+    const GifColorType bg = gif->SColorMap->Colors[gif->SBackGroundColor];
+    for (int y = 0; y < h; ++y) {
+      std::uint8_t* d = out.Row(y);
+      for (int x = 0; x < w; ++x) d[3 * x] = bg.Blue, d[3 * x + 1] = bg.Green, d[3 * x + 2] = bg.Red;
+    }
+  }
+  const GifImageDesc& desc = frame.ImageDesc;
+  for (int fy = 0; fy < desc.Height; ++fy) {
+    const int y = desc.Top + fy;
+    if (y < 0 || y >= h) continue;
+    std::uint8_t* d = out.Row(y);
+    for (int fx = 0; fx < desc.Width; ++fx) {
+      const int x = desc.Left + fx;
+      if (x < 0 || x >= w) continue;
+      const int index = frame.RasterBits[static_cast<std::size_t>(fy) * desc.Width + fx];
+      if (index >= map->ColorCount) continue;
+      const GifColorType c = map->Colors[index];
+      d[3 * x] = c.Blue, d[3 * x + 1] = c.Green, d[3 * x + 2] = c.Red;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DecodePictureImage(std::span<const std::uint8_t> bytes, RasterImage& out, std::string* error) {
+  if (bytes.size() >= 6 && std::memcmp(bytes.data(), "GIF", 3) == 0) return DecodeGif(bytes, out, error);
+  cv::Mat decoded;
+  try {
+    const cv::Mat raw(1, static_cast<int>(bytes.size()), CV_8UC1, const_cast<std::uint8_t*>(bytes.data()));
+    // The picture decoder of the original platform ignores the orientation tag.
+    decoded = cv::imdecode(raw, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+  } catch (const cv::Exception&) {
+    decoded.release();
+  }
+  if (decoded.empty() || decoded.type() != CV_8UC3) return Fail(error, out, "picture decoder failed");
+  if (!out.Create(decoded.cols, decoded.rows, 24)) return Fail(error, out, "picture size not supported");
+  for (int y = 0; y < decoded.rows; ++y) std::memcpy(out.Row(y), decoded.ptr(y), static_cast<std::size_t>(decoded.cols) * 3);
+  return true;
+}
+
+bool ReadImageBytes(ImageFormat format, std::span<const std::uint8_t> bytes, RasterImage& out, std::string* error) {
+  switch (format) {
+    case ImageFormat::kBmp:
+      return ReadBmpImage(bytes, out, error);
+    case ImageFormat::kJpeg:
+    case ImageFormat::kGif:
+      return DecodePictureImage(bytes, out, error);
+    case ImageFormat::kTga:
+      return ReadTgaImage(bytes, out, error);
+    default:
+      return Fail(error, out, "no reader for this file type");
+  }
+}
+
+bool ReadImageFile(const std::filesystem::path& path, RasterImage& out, std::string* error) {
+  const ImageFormat format = ImageFormatFromFileName(path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Fail(error, out, "cannot open the file");
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return Fail(error, out, "cannot read the file");
+  if (bytes.empty()) return Fail(error, out, "the file is empty");
+  if (!ReadImageBytes(format, bytes, out, error)) return false;
+  out.ConvertTo24();
+  return true;
+}
+
+bool LoadFromBmpFileImage(std::span<const std::uint8_t> bytes, RasterImage& out, std::string* error) {
+  if (!ReadBmpImage(bytes, out, error)) return false;
+  out.ConvertTo24();
+  return true;
+}

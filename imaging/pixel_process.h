@@ -1,0 +1,47 @@
+#pragma once
+// The interface of every image operation, and the one routine that runs an
+// operation on an image. An operation is built with its parameters, run once
+// on one image, then destroyed.
+
+#include <cstdint>
+
+#include "imaging/raster_image.h"
+
+// Progress of a long operation, 0-100 %. The image window shows it in the
+// status bar; a batch run may pass none.
+class ProgressSink {
+ public:
+  virtual ~ProgressSink() = default;
+  virtual void Reset() = 0;
+  virtual void SetPercent(int percent) = 0;
+};
+
+enum class ProcessKind : int { kWholeImage = 0, kPerPixel = 1 };
+
+// Channel masks of the colour operations.
+constexpr int kChannelRed = 1, kChannelGreen = 2, kChannelBlue = 4, kChannelAll = 7;
+// The dialogs' channel choice "RGB", "R", "G", "B" (0-3); anything else is all three.
+int ChannelMaskFromChoice(int choice);
+
+class PixelProcess {
+ public:
+  virtual ~PixelProcess() = default;
+  // Whether the operation can run on this image; by default an image with
+  // pixels and at least 24 bits per pixel.
+  virtual bool Validate(const RasterImage& image) const { return image.IsTrueColour(); }
+  virtual ProcessKind Kind() const = 0;
+  // Once before the pixels are visited (statistics, a backup of the image).
+  virtual void Enter(RasterImage& /*image*/) {}
+  // Per-pixel kind: the step for pixels x = 0 … width − 1 of row y (0 = top),
+  // left to right; row points at the blue byte of pixel (0, y). One call per
+  // row keeps virtual dispatch out of the pixel loop.
+  virtual void StepRow(RasterImage& /*image*/, int /*y*/, std::uint8_t* /*row*/) {}
+  // Whole-image kind: does all the work and reports its own progress.
+  virtual void WholeImage(RasterImage& /*image*/, ProgressSink* /*progress*/) {}
+  virtual void Leave(RasterImage& /*image*/) {}
+};
+
+// Validate, enter, reset progress, visit the rows (top first, progress
+// 100 × (y + 1) / height after each) or run the whole-image step, leave.
+// Returns whether the operation ran (validate passed).
+bool RunPixelProcess(PixelProcess& op, RasterImage& image, ProgressSink* progress);

@@ -1,0 +1,155 @@
+#include "imaging/raster_image.h"
+
+#include <bit>
+#include <cstring>
+#include <utility>
+
+RasterImage::RasterImage(RasterImage&& other) noexcept { *this = std::move(other); }
+
+RasterImage& RasterImage::operator=(RasterImage&& other) noexcept {
+  if (this == &other) return *this;
+  header_ = other.header_;
+  std::memcpy(masks_, other.masks_, sizeof masks_);
+  palette_ = std::move(other.palette_);
+  pixels_ = std::move(other.pixels_);
+  stride_ = other.stride_;
+  posX_ = other.posX_;
+  posY_ = other.posY_;
+  other.Release();
+  return *this;
+}
+
+void RasterImage::Release() {
+  pixels_.reset();
+  palette_.clear();
+  stride_ = 0;
+  header_.width = header_.height = 0;
+  header_.bitCount = 0;
+}
+
+bool RasterImage::Create(int width, int height, int bitsPerPixel, std::uint32_t compression) {
+  Release();
+  if (width <= 0 || height <= 0) return false;
+  if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 &&
+      bitsPerPixel != 32)
+    return false;
+  if (compression != 0 && compression != 3) return false;
+  if (static_cast<std::uint64_t>(StrideFor(width, 24)) * static_cast<std::uint64_t>(height) > kMaxRasterBytes24)
+    return false;
+  const std::uint32_t stride = StrideFor(width, bitsPerPixel);
+  // calloc: zero pixels, and large blocks come lazily from the kernel.
+  auto* p = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(stride) * height, 1));
+  if (p == nullptr) return false;
+  pixels_.reset(p);
+  stride_ = stride;
+  header_ = BitmapInfoHeader{};
+  header_.width = width;
+  header_.height = height;
+  header_.bitCount = static_cast<std::uint16_t>(bitsPerPixel);
+  header_.compression = bitsPerPixel == 16 ? compression : 0;
+  if (bitsPerPixel == 16)
+    SetMasks(kRedMask555, kGreenMask555, kBlueMask555);
+  else
+    SetMasks(0, 0, 0);
+  if (bitsPerPixel <= 8) {
+    const int entries = 1 << bitsPerPixel;
+    palette_.assign(4 * entries, 0);
+    const int step = 255 / (entries - 1);
+    for (int i = 0; i < entries; ++i) std::memset(palette_.data() + 4 * i, step * i, 3);
+  }
+  posX_ = posY_ = 0;
+  return true;
+}
+
+void RasterImage::CopyFrom(const RasterImage& other) {
+  if (this == &other || other.Empty()) return;
+  Release();
+  const std::size_t bytes = other.ByteSize();
+  auto* p = static_cast<std::uint8_t*>(std::malloc(bytes));
+  if (p == nullptr) return;
+  std::memcpy(p, other.pixels_.get(), bytes);
+  pixels_.reset(p);
+  header_ = other.header_;
+  std::memcpy(masks_, other.masks_, sizeof masks_);
+  palette_ = other.palette_;
+  stride_ = other.stride_;
+  posX_ = other.posX_;
+  posY_ = other.posY_;
+}
+
+namespace {
+
+// One channel of a 16-bit pixel through a mask other than the two usual ones:
+// the field scaled to 8 bits by its top bits.
+std::uint8_t MaskedChannel(std::uint32_t value, std::uint32_t mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const int bits = std::popcount(mask >> shift);
+  const std::uint32_t field = (value & mask) >> shift;
+  return static_cast<std::uint8_t>(bits >= 8 ? field >> (bits - 8) : field << (8 - bits));
+}
+
+}  // namespace
+
+void RasterImage::ConvertTo24() { ConvertTo(24); }
+void RasterImage::ConvertTo32() { ConvertTo(32); }
+
+void RasterImage::ConvertTo(int target) {
+  if (Empty() || header_.bitCount == target) return;
+  RasterImage out;
+  if (!out.Create(header_.width, header_.height, target)) return;
+  out.header_.xPelsPerMeter = header_.xPelsPerMeter;
+  out.header_.yPelsPerMeter = header_.yPelsPerMeter;
+  out.posX_ = posX_;
+  out.posY_ = posY_;
+  const int w = header_.width, h = header_.height, bits = header_.bitCount;
+  const int outBpp = target / 8;
+  const std::uint8_t alpha = 255;
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* s = Row(y);
+    std::uint8_t* d = out.Row(y);
+    switch (bits) {
+      case 1:
+      case 4:
+      case 8: {
+        const int perByte = 8 / bits;
+        const int mask = (1 << bits) - 1;
+        for (int x = 0; x < w; ++x, d += outBpp) {
+          const int shift = (perByte - 1 - x % perByte) * bits;
+          const std::uint8_t* e = PaletteEntry((s[x / perByte] >> shift) & mask);
+          d[0] = e[0], d[1] = e[1], d[2] = e[2];
+          if (outBpp == 4) d[3] = alpha;
+        }
+        break;
+      }
+      case 16: {
+        const bool is555 = masks_[1] == kGreenMask555, is565 = masks_[1] == kGreenMask565;
+        for (int x = 0; x < w; ++x, d += outBpp) {
+          const std::uint32_t v = static_cast<std::uint32_t>(s[2 * x] | (s[2 * x + 1] << 8));
+          if (is555) {
+            d[0] = static_cast<std::uint8_t>((v & 0x1F) * 8);
+            d[1] = static_cast<std::uint8_t>((v >> 2) & 0xF8);
+            d[2] = static_cast<std::uint8_t>((v >> 7) & 0xF8);
+          } else if (is565) {
+            d[0] = static_cast<std::uint8_t>((v & 0x1F) * 8);
+            d[1] = static_cast<std::uint8_t>((v >> 3) & 0xFC);
+            d[2] = static_cast<std::uint8_t>((v >> 8) & 0xF8);
+          } else {
+            d[0] = MaskedChannel(v, masks_[2]);
+            d[1] = MaskedChannel(v, masks_[1]);
+            d[2] = MaskedChannel(v, masks_[0]);
+          }
+          if (outBpp == 4) d[3] = alpha;
+        }
+        break;
+      }
+      case 24:  // to 32
+        for (int x = 0; x < w; ++x, s += 3, d += 4) d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = alpha;
+        break;
+      case 32:  // to 24
+        for (int x = 0; x < w; ++x, s += 4, d += 3) d[0] = s[0], d[1] = s[1], d[2] = s[2];
+        break;
+    }
+  }
+  *this = std::move(out);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The image window's in-memory picture: a 40-byte bitmap information header,
+// a palette for 1, 4 and 8 bits per pixel, and bottom-up pixel rows padded to
+// 4 bytes, so the buffer can go to a BMP file or the clipboard unchanged.
+// Row(0) is the top row (it lies last in memory).
+// Thread-bound: one thread uses an image at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/bmp_file_image.h"
+
+// Largest picture any reader or operation creates, measured as its 24-bit form
+// (stride × height). It is above the resize dialog's 200 MiB limit; the 32-bit
+// working copy and the undo copies come on top. A header claiming more is
+// refused, so a tiny file cannot make the program allocate gigabytes.
+constexpr std::uint64_t kMaxRasterBytes24 = 256ull << 20;
+
+class RasterImage {
+ public:
+  static constexpr std::uint32_t kRedMask555 = 0x7C00, kGreenMask555 = 0x03E0, kBlueMask555 = 0x001F;
+  static constexpr std::uint32_t kGreenMask565 = 0x07E0;
+
+  static std::uint32_t StrideFor(int width, int bitsPerPixel) {
+    return static_cast<std::uint32_t>(((static_cast<std::uint64_t>(bitsPerPixel) * width + 31) / 32) * 4);
+  }
+
+  RasterImage() = default;
+  RasterImage(const RasterImage& other) { CopyFrom(other); }
+  // Copying an empty image (or an image onto itself) leaves the target as it was.
+  RasterImage& operator=(const RasterImage& other) {
+    CopyFrom(other);
+    return *this;
+  }
+  RasterImage(RasterImage&& other) noexcept;
+  RasterImage& operator=(RasterImage&& other) noexcept;  // takes everything, also emptiness
+
+  // Releases the old pixels, then makes a zero-filled image; width and height
+  // > 0, depth 1, 4, 8, 16, 24 or 32, compression 0 or 3 (kept for 16 bits
+  // only), at most kMaxRasterBytes24. The palette is a grey ramp; 16 bits get
+  // the 5-5-5 masks. Returns false (image empty) otherwise.
+  bool Create(int width, int height, int bitsPerPixel, std::uint32_t compression = 0);
+  void CopyFrom(const RasterImage& other);
+  void Release();
+
+  bool Empty() const { return pixels_ == nullptr; }
+  int Width() const { return header_.width; }
+  int Height() const { return header_.height; }
+  int BitsPerPixel() const { return header_.bitCount; }
+  int BytesPerPixel() const { return header_.bitCount / 8; }
+  int Stride() const { return static_cast<int>(stride_); }
+  std::size_t ByteSize() const { return static_cast<std::size_t>(stride_) * (Empty() ? 0 : header_.height); }
+  // Has pixels and at least 24 bits per pixel: what most operations accept.
+  bool IsTrueColour() const { return !Empty() && header_.bitCount >= 24; }
+
+  const BitmapInfoHeader& Header() const { return header_; }
+  // Fields a reader copies from a file (pixels per metre and the like).
+  BitmapInfoHeader& MutableHeader() { return header_; }
+
+  std::uint32_t RedMask() const { return masks_[0]; }
+  std::uint32_t GreenMask() const { return masks_[1]; }
+  std::uint32_t BlueMask() const { return masks_[2]; }
+  void SetMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue) { masks_[0] = red, masks_[1] = green, masks_[2] = blue; }
+
+  // 2^bpp entries of blue, green, red, reserved for 1, 4 and 8 bits; none otherwise.
+  int PaletteSize() const { return static_cast<int>(palette_.size() / 4); }
+  std::uint8_t* PaletteEntry(int i) { return palette_.data() + 4 * i; }
+  const std::uint8_t* PaletteEntry(int i) const { return palette_.data() + 4 * i; }
+  std::vector<std::uint8_t>& Palette() { return palette_; }
+  const std::vector<std::uint8_t>& Palette() const { return palette_; }
+
+  std::uint8_t* Pixels() { return pixels_.get(); }
+  const std::uint8_t* Pixels() const { return pixels_.get(); }
+  // Row y counted from the top.
+  std::uint8_t* Row(int y) { return pixels_.get() + static_cast<std::size_t>(header_.height - 1 - y) * stride_; }
+  const std::uint8_t* Row(int y) const {
+    return pixels_.get() + static_cast<std::size_t>(header_.height - 1 - y) * stride_;
+  }
+
+  int PositionX() const { return posX_; }
+  int PositionY() const { return posY_; }
+
+  // Both keep an empty image or one already at the depth unchanged.
+  void ConvertTo24();
+  void ConvertTo32();  // alpha 255
+
+ private:
+  struct FreeDeleter {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+  };
+  void ConvertTo(int bitsPerPixel);
+
+  BitmapInfoHeader header_{40, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+  std::uint32_t masks_[3] = {0, 0, 0};
+  std::vector<std::uint8_t> palette_;
+  std::unique_ptr<std::uint8_t[], FreeDeleter> pixels_;
+  std::uint32_t stride_ = 0;
+  int posX_ = 0, posY_ = 0;
+};

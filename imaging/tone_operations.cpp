@@ -1,0 +1,332 @@
+#include "imaging/tone_operations.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "imaging/colour_space.h"
+
+int NearestInt(double v) { return static_cast<int>(std::round(v)); }
+
+namespace {
+
+using Table = std::array<std::uint8_t, 256>;
+
+std::uint8_t ClampByte(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+
+// Per-pixel operation on 24- or 32-bit pixels: Fn(pixel) is the step.
+template <typename Derived>
+class PerPixel : public PixelProcess {
+ public:
+  ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
+  void StepRow(RasterImage& image, int, std::uint8_t* row) override {
+    const int w = image.Width();
+    auto& self = static_cast<Derived&>(*this);
+    if (image.BytesPerPixel() == 4)
+      for (int x = 0; x < w; ++x, row += 4) self.Pixel(row);
+    else
+      for (int x = 0; x < w; ++x, row += 3) self.Pixel(row);
+  }
+};
+
+// Lookup tables per channel (blue, green, red) and a channel mask.
+class LookupProcess : public PerPixel<LookupProcess> {
+ public:
+  explicit LookupProcess(int mask) : mask_(mask & 7) {
+    for (int i = 0; i < 256; ++i) blue_[i] = green_[i] = red_[i] = static_cast<std::uint8_t>(i);
+  }
+  void Pixel(std::uint8_t* p) const {
+    p[0] = blue_[p[0]];
+    p[1] = green_[p[1]];
+    p[2] = red_[p[2]];
+  }
+  // The table of every channel in the mask; the others stay identity.
+  void SetTable(const Table& t) {
+    if (mask_ & kChannelBlue) blue_ = t;
+    if (mask_ & kChannelGreen) green_ = t;
+    if (mask_ & kChannelRed) red_ = t;
+  }
+  Table blue_, green_, red_;
+
+ private:
+  int mask_;
+};
+
+std::unique_ptr<PixelProcess> MakeLookup(int mask, const Table& t) {
+  auto op = std::make_unique<LookupProcess>(mask);
+  op->SetTable(t);
+  return op;
+}
+
+Table LevelsTable(int low, int high) {
+  Table t;
+  for (int v = 0; v < 256; ++v) {
+    const double x = high == low ? static_cast<double>(v - low) * 255
+                                 : static_cast<double>(v - low) / (high - low) * 255;
+    t[v] = static_cast<std::uint8_t>(std::clamp(NearestInt(x), 0, 255));
+  }
+  return t;
+}
+
+class GreyProcess : public PerPixel<GreyProcess> {
+ public:
+  void Pixel(std::uint8_t* p) const {
+    const std::uint8_t y = static_cast<std::uint8_t>((11 * p[0] + 59 * p[1] + 30 * p[2]) / 100);
+    p[0] = p[1] = p[2] = y;
+  }
+};
+
+class PseudoColourProcess : public PerPixel<PseudoColourProcess> {
+ public:
+  void Pixel(std::uint8_t* p) const {
+    const int y = (11 * p[0] + 59 * p[1] + 30 * p[2]) / 100;
+    p[0] = static_cast<std::uint8_t>(255 - y);
+    p[1] = 0;
+    p[2] = static_cast<std::uint8_t>(y);
+  }
+};
+
+class AddRgbProcess : public PerPixel<AddRgbProcess> {
+ public:
+  AddRgbProcess(int dr, int dg, int db) : dr_(dr), dg_(dg), db_(db) {}
+  void Pixel(std::uint8_t* p) const {
+    p[2] = ClampByte(p[2] + dr_);
+    p[1] = ClampByte(p[1] + dg_);
+    p[0] = ClampByte(p[0] + db_);
+  }
+
+ private:
+  int dr_, dg_, db_;
+};
+
+class HueSaturationProcess : public PerPixel<HueSaturationProcess> {
+ public:
+  HueSaturationProcess(int h, int s) : h_(std::max(h, 0)), s_(std::max(s, 0)) {}
+  void Pixel(std::uint8_t* p) const {
+    Hls c = BgrToHls(p[0], p[1], p[2]);
+    if (h_ != 100) c.h = h_ < 100 ? c.h * h_ / 100 : c.h + (h_ - 100) * (1 - c.h) / 100;
+    if (s_ != 100) c.s = c.s * s_ / 100;
+    HlsToBgr(c, p);
+  }
+
+ private:
+  int h_, s_;
+};
+
+// Statistics over all pixels of a 24- or 32-bit image.
+template <typename Fn>
+void ForEachPixel(const RasterImage& image, Fn&& fn) {
+  const int bpp = image.BytesPerPixel(), w = image.Width();
+  for (int y = 0; y < image.Height(); ++y) {
+    const std::uint8_t* p = image.Row(y);
+    for (int x = 0; x < w; ++x, p += bpp) fn(p);
+  }
+}
+
+class AutoLevelsProcess : public LookupProcess {
+ public:
+  AutoLevelsProcess() : LookupProcess(kChannelAll) {}
+  void Enter(RasterImage& image) override {
+    std::vector<std::uint32_t> bins(3 * 256, 0);
+    ForEachPixel(image, [&](const std::uint8_t* p) {
+      ++bins[p[0]];
+      ++bins[256 + p[1]];
+      ++bins[512 + p[2]];
+    });
+    const double n = static_cast<double>(image.Width()) * image.Height();
+    Table* tables[3] = {&blue_, &green_, &red_};
+    for (int c = 0; c < 3; ++c) {
+      const std::uint32_t* bin = bins.data() + 256 * c;
+      int low = 0, high = 255;
+      if (n == 0) {
+        low = high = 0;
+      } else {
+        double s = 0;
+        for (int i = 1; i <= 255; ++i) {
+          s += bin[i - 1];
+          if (std::fabs((s + bin[i]) / n - 0.006) > std::fabs(s / n - 0.006)) {
+            low = i;
+            break;
+          }
+        }
+        s = 0;
+        for (int i = 254; i >= 0; --i) {
+          s += bin[i + 1];
+          if (std::fabs((s + bin[i]) / n - 0.006) > std::fabs(s / n - 0.006)) {
+            high = i;
+            break;
+          }
+        }
+      }
+      *tables[c] = LevelsTable(low, high);
+    }
+  }
+};
+
+class AutoContrastProcess : public LookupProcess {
+ public:
+  AutoContrastProcess() : LookupProcess(kChannelAll) {}
+  void Enter(RasterImage& image) override {
+    int mn[3] = {255, 255, 255}, mx[3] = {0, 0, 0};
+    ForEachPixel(image, [&](const std::uint8_t* p) {
+      for (int c = 0; c < 3; ++c) mn[c] = std::min<int>(mn[c], p[c]), mx[c] = std::max<int>(mx[c], p[c]);
+    });
+    Table* tables[3] = {&blue_, &green_, &red_};
+    for (int c = 0; c < 3; ++c)
+      for (int v = mn[c]; v <= mx[c]; ++v)
+        (*tables[c])[v] = static_cast<std::uint8_t>(mx[c] == mn[c] ? v : 255 * (v - mn[c]) / (mx[c] - mn[c]));
+  }
+};
+
+// Colourfulness stretch. The result of a pixel depends only on its three
+// differences to its brightest channel, one of which is 0, so the per-pixel
+// conversions are done once per possible difference pair into a table.
+class AutoColourProcess : public PerPixel<AutoColourProcess> {
+ public:
+  void Enter(RasterImage& image) override {
+    double vmin = 1.0, vmax = 0.0;
+    ForEachPixel(image, [&](const std::uint8_t* p) {
+      const int mx = std::max({p[0], p[1], p[2]}), mn = std::min({p[0], p[1], p[2]});
+      const double v = (mx - mn) / 255.0;  // V of the differences
+      vmin = std::min(vmin, v);
+      vmax = std::max(vmax, v);
+    });
+    vmin_ = vmin;
+    vmax_ = vmax;
+    table_.assign(3 * 256 * 256 * 3, 0);
+    filled_.assign(3 * 256 * 256, 0);
+  }
+  void Leave(RasterImage&) override {
+    table_.clear();
+    filled_.clear();
+  }
+  // dc, dm, dy: differences of blue, green, red to the largest channel.
+  void Differences(int dc, int dm, int dy, std::uint8_t& oc, std::uint8_t& om, std::uint8_t& oy) const {
+    Hsv c = RgbToHsv(dy, dm, dc);
+    if (vmin_ != vmax_) c.v = (c.v - vmin_) / (vmax_ - vmin_);
+    HsvToRgb(c, oy, om, oc);
+  }
+  void Pixel(std::uint8_t* p) {
+    const int b = p[0], g = p[1], r = p[2];
+    const int mx = std::max({b, g, r});
+    const int k = 255 - mx;
+    const int dc = mx - b, dm = mx - g, dy = mx - r;
+    // The key leaves out the zero difference.
+    std::size_t key;
+    if (dc == 0)
+      key = (static_cast<std::size_t>(dm) << 8) | dy;
+    else if (dm == 0)
+      key = 65536 + ((static_cast<std::size_t>(dc) << 8) | dy);
+    else
+      key = 131072 + ((static_cast<std::size_t>(dc) << 8) | dm);
+    std::uint8_t* out = table_.data() + 3 * key;
+    if (!filled_[key]) {
+      Differences(dc, dm, dy, out[0], out[1], out[2]);
+      filled_[key] = 1;
+    }
+    p[0] = static_cast<std::uint8_t>(255 - std::min(k + out[0], 255));
+    p[1] = static_cast<std::uint8_t>(255 - std::min(k + out[1], 255));
+    p[2] = static_cast<std::uint8_t>(255 - std::min(k + out[2], 255));
+  }
+
+ private:
+  double vmin_ = 1.0, vmax_ = 0.0;
+  std::vector<std::uint8_t> table_, filled_;
+};
+
+class ColourBalanceProcess : public PerPixel<ColourBalanceProcess> {
+ public:
+  ColourBalanceProcess(ToneRange range, int cr, int mg, int yb, bool preserve) : preserve_(preserve) {
+    double a[256], c[256];
+    for (int i = 0; i < 256; ++i) {
+      a[i] = 1.075 - 1 / (1 + i / 16.0);
+      const double t = (i - 127) / 127.0;
+      c[i] = 0.667 * (1 - t * t);
+    }
+    const int amounts[3] = {cr, mg, yb};
+    Table* tables[3] = {&red_, &green_, &blue_};
+    for (int colour = 0; colour < 3; ++colour) {
+      int amount[3] = {0, 0, 0};
+      amount[static_cast<int>(range)] = amounts[colour];
+      for (int i = 0; i < 256; ++i) {
+        int n = i;
+        for (int r = 0; r < 3; ++r) {
+          double f;
+          if (r == 0)
+            f = amount[r] > 0 ? c[n] : a[255 - n];
+          else if (r == 1)
+            f = c[n];
+          else
+            f = amount[r] > 0 ? a[n] : c[n];
+          n = std::clamp(n + static_cast<int>(amount[r] * f), 0, 255);
+        }
+        (*tables[colour])[i] = static_cast<std::uint8_t>(n);
+      }
+    }
+  }
+  void Pixel(std::uint8_t* p) const {
+    const int b = p[0], g = p[1], r = p[2];
+    std::uint8_t out[3] = {blue_[b], green_[g], red_[r]};
+    if (preserve_) {
+      Hls c = BgrToHls(out[0], out[1], out[2]);
+      // The mean of the old largest and smallest channel, in integers.
+      c.l = ((std::max({b, g, r}) + std::min({b, g, r})) / 2) / 255.0;
+      HlsToBgr(c, out);
+    }
+    p[0] = out[0], p[1] = out[1], p[2] = out[2];
+  }
+
+ private:
+  Table red_, green_, blue_;
+  bool preserve_;
+};
+
+}  // namespace
+
+std::unique_ptr<PixelProcess> MakeBrightness(int p, int channelMask) {
+  p = std::max(p, 0);
+  Table t;
+  for (int v = 0; v < 256; ++v) t[v] = ClampByte(p * v / 100);
+  return MakeLookup(channelMask, t);
+}
+
+std::unique_ptr<PixelProcess> MakeContrast(int p, int channelMask) {
+  p = std::max(p, 0);
+  Table t;
+  for (int v = 0; v < 256; ++v) t[v] = ClampByte(128 + (v - 128) * p / 100);
+  return MakeLookup(channelMask, t);
+}
+
+std::unique_ptr<PixelProcess> MakeGamma(double gamma, int channelMask) {
+  const double e = 1 / gamma;
+  Table t;
+  for (int v = 0; v < 256; ++v) {
+    const double x = std::pow(v, e) / (std::pow(255, e) / 255);
+    t[v] = static_cast<std::uint8_t>(std::clamp(NearestInt(x), 0, 255));
+  }
+  return MakeLookup(channelMask, t);
+}
+
+std::unique_ptr<PixelProcess> MakeInvert() {
+  Table t;
+  for (int v = 0; v < 256; ++v) t[v] = static_cast<std::uint8_t>(255 - v);
+  return MakeLookup(kChannelAll, t);
+}
+
+std::unique_ptr<PixelProcess> MakeGrey() { return std::make_unique<GreyProcess>(); }
+std::unique_ptr<PixelProcess> MakePseudoColour() { return std::make_unique<PseudoColourProcess>(); }
+std::unique_ptr<PixelProcess> MakeAddRgb(int dr, int dg, int db) { return std::make_unique<AddRgbProcess>(dr, dg, db); }
+std::unique_ptr<PixelProcess> MakeHueSaturation(int h, int s) { return std::make_unique<HueSaturationProcess>(h, s); }
+
+std::unique_ptr<PixelProcess> MakeLevels(int low, int high, int channelMask) {
+  return MakeLookup(channelMask, LevelsTable(std::clamp(low, 0, 255), std::clamp(high, 0, 255)));
+}
+
+std::unique_ptr<PixelProcess> MakeAutoLevels() { return std::make_unique<AutoLevelsProcess>(); }
+std::unique_ptr<PixelProcess> MakeAutoContrast() { return std::make_unique<AutoContrastProcess>(); }
+std::unique_ptr<PixelProcess> MakeAutoColour() { return std::make_unique<AutoColourProcess>(); }
+
+std::unique_ptr<PixelProcess> MakeColourBalance(ToneRange range, int cr, int mg, int yb, bool preserveLuminosity) {
+  return std::make_unique<ColourBalanceProcess>(range, cr, mg, yb, preserveLuminosity);
+}

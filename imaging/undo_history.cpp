@@ -1,0 +1,68 @@
+#include "imaging/undo_history.h"
+
+#include <utility>
+
+#include "imaging/geometry_operations.h"
+
+void CUndoCommand::Execute(RasterImage& image, PixelProcess* op, ProgressSink* progress) {
+  if (op == nullptr) return;
+  kept_ = image;
+  RunPixelProcess(*op, image, progress);
+}
+
+void CUndoCommand::Undo(RasterImage& image) {
+  // Copying an empty picture changes nothing, so an empty before-image leaves
+  // the document as it is.
+  if (kept_.Empty()) return;
+  std::swap(kept_, image);
+  undone_ = true;
+}
+
+void CUndoCommand::Redo(RasterImage& image) {
+  if (kept_.Empty()) return;
+  std::swap(kept_, image);
+  undone_ = false;
+}
+
+void CUndoCommand_Stretch::Execute(RasterImage& image, PixelProcess*, ProgressSink* progress) {
+  kept_ = image;
+  if (quality_ == kGood)
+    ResizeNearest(image, width_, height_);
+  else
+    ResizeBilinear(image, width_, height_, progress);
+}
+
+bool UndoHistory::AddStep(std::unique_ptr<CUndoCommand> step) {
+  if (level_ < 1 || !step) return false;
+  while (!redo_.empty()) redo_.pop_back();
+  if (static_cast<int>(undo_.size()) >= level_) undo_.pop_front();
+  undo_.push_back(std::move(step));
+  return true;
+}
+
+void UndoHistory::Undo(RasterImage& image) {
+  if (undo_.empty()) return;
+  undo_.back()->Undo(image);
+  redo_.push_front(std::move(undo_.back()));
+  undo_.pop_back();
+}
+
+void UndoHistory::Redo(RasterImage& image) {
+  if (redo_.empty()) return;
+  redo_.front()->Redo(image);
+  undo_.push_back(std::move(redo_.front()));
+  redo_.pop_front();
+}
+
+void UndoHistory::SetUndoLevel(int n) {
+  if (n < 0) return;
+  level_ = n;
+  int excess = UndoCount() + RedoCount() - n;
+  while (excess > 0 && !redo_.empty()) redo_.pop_back(), --excess;
+  while (excess > 0 && !undo_.empty()) undo_.pop_front(), --excess;
+}
+
+void UndoHistory::Clear() {
+  while (!redo_.empty()) redo_.pop_back();
+  while (!undo_.empty()) undo_.pop_back();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Circle measurements: all four kinds hold an integer centre and radius and
+// differ in how the circle is entered (centre and rim, diameter, three
+// points, a fit through many points).
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "measure/entity_base.h"
+
+class CCircleR : public CEntityBase_01 {
+ public:
+  CCircleR() = default;
+  CCircleR(std::uint32_t id, ColourRef colour, std::int32_t width, std::int32_t r, cv::Point c)
+      : CEntityBase_01(id, colour, width), radius(r), centre(c) {}
+  std::string_view ClassName() const override { return "CCircleR"; }
+  void Store(ArchiveWriter& ar) const override;
+  bool Load(ArchiveReader& ar) override;
+  void DrawOn(Canvas& canvas) override;
+  bool HitTest(cv::Point p) const override;
+  // Radius in micrometres (the X scale only).
+  double Value() const { return radius * xScale; }
+
+  std::int32_t radius = 0;
+  cv::Point centre;
+
+ private:
+  std::array<CNode_CV, 4> rimNodes_;
+};
+
+class CCircle2P : public CCircleR {
+ public:
+  using CCircleR::CCircleR;
+  std::string_view ClassName() const override { return "CCircle2P"; }
+};
+
+class CCircle3P : public CCircle2P {
+ public:
+  using CCircle2P::CCircle2P;
+  std::string_view ClassName() const override { return "CCircle3P"; }
+};
+
+class CCircleNP : public CCircle3P {
+ public:
+  using CCircle3P::CCircle3P;
+  std::string_view ClassName() const override { return "CCircleNP"; }
+  void DrawOn(Canvas& canvas) override;
+  int CreateMenu() const override { return kMenuManyPointCircle; }
+
+  void AppendPoint(cv::Point p) { points.push_back(p); }
+  bool RemoveLastPoint();
+
+  std::vector<cv::Point> points;  // input points, not stored
+};

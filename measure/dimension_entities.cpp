@@ -1,0 +1,73 @@
+#include "measure/dimension_entities.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "measure/geometry.h"
+
+void CDIMLine::DrawOn(Canvas& canvas) {
+  if (Hidden()) return;
+  CLine::DrawOn(canvas);
+  const double phi = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1);
+  const double l = canvas.Width() * 0.125;
+  constexpr double kHalfPi = std::numbers::pi / 2;
+  const auto tick = [&](double x, double y) {
+    canvas.Line(SaturateToInt64(x + l * std::cos(phi + kHalfPi)), SaturateToInt64(y + l * std::sin(phi + kHalfPi)),
+                SaturateToInt64(x + l * std::cos(phi - kHalfPi)), SaturateToInt64(y + l * std::sin(phi - kHalfPi)),
+                drawColour, lineWidth);
+  };
+  tick(x1, y1);
+  tick(x2, y2);
+}
+
+void CDIMHLine::DrawOn(Canvas& canvas) {
+  x2 = x1;
+  if (Hidden()) return;
+  CLine::DrawOn(canvas);
+  canvas.Line(0, y1, canvas.Width(), y1, drawColour, lineWidth);
+  canvas.Line(0, y2, canvas.Width(), y2, drawColour, lineWidth);
+}
+
+void CDIMVLine::DrawOn(Canvas& canvas) {
+  y2 = y1;
+  if (Hidden()) return;
+  CLine::DrawOn(canvas);
+  canvas.Line(x1, 0, x1, canvas.Height(), drawColour, lineWidth);
+  canvas.Line(x2, 0, x2, canvas.Height(), drawColour, lineWidth);
+}
+
+void CAngleDIM::Store(ArchiveWriter& ar) const {
+  CEntityBase_01::Store(ar);
+  for (const cv::Point& p : points) {
+    ar.WriteI32(p.x);
+    ar.WriteI32(p.y);
+  }
+}
+
+bool CAngleDIM::Load(ArchiveReader& ar) {
+  if (!CEntityBase_01::Load(ar)) return false;
+  for (cv::Point& p : points)
+    if (!ar.ReadI32(p.x) || !ar.ReadI32(p.y)) return false;
+  return true;
+}
+
+double CAngleDIM::Radians() const {
+  double theta = AngleBetween(points[0], points[1], points[2], points[3], points[4]);
+  if (theta > std::numbers::pi) theta = 2 * std::numbers::pi - theta;
+  return theta;
+}
+
+double CAngleDIM::Value() const { return DegreesMinutesSeconds(Radians()); }
+
+void CAngleDIM::DrawOn(Canvas& canvas) {
+  if (Hidden()) return;
+  if (selected)
+    for (int k = 0; k < 5; ++k) DrawOwnedNode(canvas, nodes_[k], k, *this, points[k]);
+  canvas.Line(points[0].x, points[0].y, points[1].x, points[1].y, drawColour, lineWidth);
+  canvas.Line(points[2].x, points[2].y, points[3].x, points[3].y, drawColour, lineWidth);
+  if (showLabel) DrawLabelAt(canvas, FormatLabel("Angle=%0.4f DMS", Value()), points[5]);
+}
+
+bool CAngleDIM::HitTest(cv::Point p) const {
+  return InSegmentBand(points[0], points[1], lineWidth, p) || InSegmentBand(points[2], points[3], lineWidth, p);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Measurements that relate two features: a distance with end ticks, the
+// vertical spacing of two horizontal lines, the horizontal spacing of two
+// vertical lines, and the angle between two lines.
+
+#include <array>
+#include <cstdint>
+
+#include "measure/line_entities.h"
+
+class CDIMLine : public CLine {
+ public:
+  using CLine::CLine;
+  std::string_view ClassName() const override { return "CDIMLine"; }
+  void DrawOn(Canvas& canvas) override;
+};
+
+class CDIMHLine : public CDIMLine {
+ public:
+  using CDIMLine::CDIMLine;
+  std::string_view ClassName() const override { return "CDIMHLine"; }
+  // Moves the end onto the start's column (stored so), then draws.
+  void DrawOn(Canvas& canvas) override;
+};
+
+class CDIMVLine : public CDIMLine {
+ public:
+  using CDIMLine::CDIMLine;
+  std::string_view ClassName() const override { return "CDIMVLine"; }
+  // Moves the end onto the start's row (stored so), then draws.
+  void DrawOn(Canvas& canvas) override;
+};
+
+class CAngleDIM : public CEntityBase_01 {
+ public:
+  CAngleDIM() = default;
+  // A new angle: all six points at the first click.
+  CAngleDIM(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point first)
+      : CEntityBase_01(id, colour, width) {
+    points.fill(first);
+  }
+  std::string_view ClassName() const override { return "CAngleDIM"; }
+  void Store(ArchiveWriter& ar) const override;
+  bool Load(ArchiveReader& ar) override;
+  void DrawOn(Canvas& canvas) override;
+  bool HitTest(cv::Point p) const override;
+
+  // The angle in radians, folded into 0 … π.
+  double Radians() const;
+  // The label value: degrees, minutes and seconds as D.MMSS.
+  double Value() const;
+
+  // P1-P2 first line, P3-P4 second line, P5 picks the wedge, P6 the label.
+  std::array<cv::Point, 6> points{};
+
+ private:
+  std::array<CNode_CV, 6> nodes_;
+};

@@ -1,0 +1,113 @@
+#pragma once
+// Line measurements: a full-width horizontal line (its height), a
+// full-height vertical line (its position), a straight segment (its length)
+// and a poly line (its length and, closed, its area).
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "measure/entity_base.h"
+
+class CHLine : public CEntityBase_01 {
+ public:
+  CHLine() = default;
+  CHLine(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point at)
+      : CEntityBase_01(id, colour, width), y(at.y) {}
+  std::string_view ClassName() const override { return "CHLine"; }
+  void Store(ArchiveWriter& ar) const override;
+  bool Load(ArchiveReader& ar) override;
+  void DrawOn(Canvas& canvas) override;
+  bool HitTest(cv::Point p) const override;
+  double Value() const { return y * yScale; }
+
+  std::int32_t y = 0;
+
+ protected:
+  cv::Point LabelOrigin(const Canvas& canvas, cv::Size text) const override;
+
+ private:
+  std::array<CNode_CV, 3> nodes_;
+};
+
+class CVLine : public CEntityBase_01 {
+ public:
+  CVLine() = default;
+  CVLine(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point at)
+      : CEntityBase_01(id, colour, width), x(at.x) {}
+  std::string_view ClassName() const override { return "CVLine"; }
+  void Store(ArchiveWriter& ar) const override;
+  bool Load(ArchiveReader& ar) override;
+  void DrawOn(Canvas& canvas) override;
+  bool HitTest(cv::Point p) const override;
+  double Value() const { return x * xScale; }
+
+  std::int32_t x = 0;
+
+ protected:
+  cv::Point LabelOrigin(const Canvas& canvas, cv::Size text) const override;
+
+ private:
+  std::array<CNode_CV, 3> nodes_;
+};
+
+class CLine : public CEntityBase_01 {
+ public:
+  CLine() = default;
+  CLine(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point start, cv::Point end)
+      : CEntityBase_01(id, colour, width), x1(start.x), y1(start.y), x2(end.x), y2(end.y) {}
+  std::string_view ClassName() const override { return "CLine"; }
+  void Store(ArchiveWriter& ar) const override;
+  bool Load(ArchiveReader& ar) override;
+  void DrawOn(Canvas& canvas) override;
+  bool HitTest(cv::Point p) const override;
+  // Length in micrometres.
+  double Value() const;
+  void SetEnd(cv::Point p) {
+    x2 = p.x;
+    y2 = p.y;
+  }
+
+  std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+
+ protected:
+  cv::Point LabelOrigin(const Canvas& canvas, cv::Size text) const override;
+
+ private:
+  std::array<CNode_CV, 3> nodes_;
+};
+
+class CPLine : public CEntityBase_01 {
+ public:
+  CPLine() = default;
+  // A new poly line: two vertices at the first point.
+  CPLine(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point first)
+      : CEntityBase_01(id, colour, width), vertices{first, first} {}
+  std::string_view ClassName() const override { return "CPLine"; }
+  void Store(ArchiveWriter& ar) const override;
+  bool Load(ArchiveReader& ar) override;
+  void DrawOn(Canvas& canvas) override;
+  bool HitTest(cv::Point p) const override;
+  int CreateMenu() const override { return kMenuPolyLine; }
+
+  bool SetVertex(std::int64_t index, cv::Point p);
+  void AppendVertex(cv::Point p) { vertices.push_back(p); }
+  bool RemoveLastVertex();
+  void RebuildNodes();
+
+  // Total length in micrometres (the closing segment too when closed).
+  double Length() const;
+  // Enclosed area in square micrometres (0 below three vertices).
+  double Area() const;
+  std::size_t NodeCount() const { return nodes_.size(); }
+
+  std::vector<cv::Point> vertices;
+  std::int32_t closed = 0;
+
+ private:
+  std::vector<CNode_CV> nodes_;
+};
+
+// Length of a segment under the scale: squares of the pixel differences
+// formed exactly, then scaled.
+double ScaledLength(cv::Point a, cv::Point b, double sx, double sy);

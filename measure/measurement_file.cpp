@@ -1,0 +1,110 @@
+#include "measure/measurement_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "measure/circle_entities.h"
+#include "measure/dimension_entities.h"
+#include "measure/line_entities.h"
+#include "platform/atomic_file.h"
+#include "platform/object_archive.h"
+
+namespace {
+// The smallest entity record: a class tag, the common fields and one int.
+constexpr std::size_t kMinEntityRecord = 2 + 56 + 4;
+}  // namespace
+
+std::unique_ptr<CEntityBase_01> CreateEntityByClassName(std::string_view name) {
+  if (name == "CHLine") return std::make_unique<CHLine>();
+  if (name == "CVLine") return std::make_unique<CVLine>();
+  if (name == "CLine") return std::make_unique<CLine>();
+  if (name == "CPLine") return std::make_unique<CPLine>();
+  if (name == "CCircleR") return std::make_unique<CCircleR>();
+  if (name == "CCircle2P") return std::make_unique<CCircle2P>();
+  if (name == "CCircle3P") return std::make_unique<CCircle3P>();
+  if (name == "CCircleNP") return std::make_unique<CCircleNP>();
+  if (name == "CDIMLine") return std::make_unique<CDIMLine>();
+  if (name == "CDIMHLine") return std::make_unique<CDIMHLine>();
+  if (name == "CDIMVLine") return std::make_unique<CDIMVLine>();
+  if (name == "CAngleDIM") return std::make_unique<CAngleDIM>();
+  return nullptr;
+}
+
+std::string StoreMeasurements(const CMainManager& manager) {
+  ArchiveWriter ar;
+  ar.Reserve(20 + manager.Entities().size() * 80);
+  ar.WriteF64(manager.xScale);
+  ar.WriteF64(manager.yScale);
+  ar.WriteCount(static_cast<std::uint32_t>(manager.Entities().size()));
+  for (const auto& e : manager.Entities()) {
+    ar.BeginObject(e->ClassName());
+    e->Store(ar);
+  }
+  return ar.TakeBytes();
+}
+
+MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, CMainManager& manager) {
+  manager.Clear();
+  ArchiveReader ar(bytes);
+  MeasurementLoadResult result;
+  const auto fail = [&] {
+    result.error = ar.Error();
+    return result;
+  };
+  // The scale comes first and stays as read, even when an entity is damaged.
+  double x, y;
+  if (!ar.ReadF64(x)) return fail();
+  manager.xScale = x;
+  if (!ar.ReadF64(y)) return fail();
+  manager.yScale = y;
+  std::uint32_t count;
+  if (!ar.ReadCount(count)) return fail();
+  if (count > ar.Remaining() / kMinEntityRecord) {
+    ar.Fail("the file claims " + std::to_string(count) + " entities, more than its " + std::to_string(ar.Remaining()) +
+            " remaining bytes can hold");
+    return fail();
+  }
+  CMainManager::EntityList entities;
+  entities.reserve(count);
+  std::string className;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t at = ar.Offset();
+    const ArchiveReader::Header h = ar.ReadObjectHeader(className);
+    if (h == ArchiveReader::Header::kError) return fail();
+    if (h == ArchiveReader::Header::kNull) {
+      ar.Fail("entity " + std::to_string(i + 1) + " at byte " + std::to_string(at) + " is a null entry");
+      return fail();
+    }
+    std::unique_ptr<CEntityBase_01> entity = CreateEntityByClassName(className);
+    if (!entity) {
+      ar.Fail("entity " + std::to_string(i + 1) + " at byte " + std::to_string(at) + " has unknown class \"" +
+              className + "\"");
+      return fail();
+    }
+    if (!entity->Load(ar)) return fail();
+    entities.push_back(std::move(entity));
+  }
+  // Bytes after the last entity are ignored, as the original reader does.
+  manager.ReplaceEntities(std::move(entities));
+  result.ok = true;
+  return result;
+}
+
+bool SaveMeasurementFile(const std::filesystem::path& path, const CMainManager& manager, std::string* error) {
+  if (WriteFileAtomically(path, StoreMeasurements(manager))) return true;
+  if (error) *error = "cannot write " + path.string();
+  return false;
+}
+
+MeasurementLoadResult LoadMeasurementFile(const std::filesystem::path& path, CMainManager& manager) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return {false, "cannot open " + path.string() + ": " + std::strerror(errno)};
+  }
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return {false, "cannot read " + path.string()};
+  return LoadMeasurements(bytes, manager);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The measurement data file: the manager's X and Y scale, the entity count
+// and one object record per entity in list order (deleted ones included).
+// Reading rejects every damaged file with a message and leaves the entity
+// list empty rather than partly filled; the scale keeps what was read.
+
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "measure/main_manager.h"
+
+struct MeasurementLoadResult {
+  bool ok = false;
+  std::string error;  // empty on success
+};
+
+// An entity of a stored class, default-constructed; nothing for a name that
+// is no entity class.
+std::unique_ptr<CEntityBase_01> CreateEntityByClassName(std::string_view className);
+
+std::string StoreMeasurements(const CMainManager& manager);
+// Destroys the manager's entities, clears current, selection and click
+// count, then reads.
+MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, CMainManager& manager);
+
+// File forms; saving replaces the file atomically.
+bool SaveMeasurementFile(const std::filesystem::path& path, const CMainManager& manager, std::string* error);
+MeasurementLoadResult LoadMeasurementFile(const std::filesystem::path& path, CMainManager& manager);
