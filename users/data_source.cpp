@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,7 +29,7 @@ struct Installer {
   GetInstalledDrivers getInstalledDrivers = nullptr;
 
   Installer() {
-    library = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_LOCAL);
+    library = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!library) return;
     configDataSource = reinterpret_cast<ConfigDataSource>(dlsym(library, "SQLConfigDataSource"));
     setConfigMode = reinterpret_cast<SetConfigMode>(dlsym(library, "SQLSetConfigMode"));
@@ -37,12 +38,22 @@ struct Installer {
         reinterpret_cast<WritePrivateProfileString>(dlsym(library, "SQLWritePrivateProfileString"));
     getInstalledDrivers = reinterpret_cast<GetInstalledDrivers>(dlsym(library, "SQLGetInstalledDrivers"));
   }
-  ~Installer() {
-    if (library) dlclose(library);
-  }
   Installer(const Installer&) = delete;
   Installer& operator=(const Installer&) = delete;
 };
+
+// Loaded once and kept: the library caches the data source files it read,
+// and unloading it would strand that cache.
+const Installer& TheInstaller() {
+  static const Installer installer;
+  return installer;
+}
+
+// Same switch as the connection adapter: OCULARIS_TRACE_ODBC.
+void Trace(const char* call, const std::string& what, int result) {
+  static const bool on = std::getenv("OCULARIS_TRACE_ODBC") != nullptr;
+  if (on) std::fprintf(stderr, "odbcinst: %s %s -> %d\n", call, what.c_str(), result);
+}
 
 constexpr unsigned short kOdbcAddDsn = 1;
 constexpr unsigned short kOdbcBothDsn = 0;
@@ -64,10 +75,12 @@ bool WriteUserDataSource(const Installer& in, const DataSourcePlan& plan) {
   if (!in.setConfigMode || !in.writeDsnToIni || !in.writePrivateProfileString) return false;
   if (!in.setConfigMode(kOdbcUserDsn)) return false;
   bool ok = in.writeDsnToIni(kUserDataSourceName, plan.driver.c_str()) != 0;
+  Trace("SQLWriteDSNToIni", plan.driver, ok);
   for (const auto& [key, value] : ParseDataSourceAttributes(plan.attributes)) {
     if (!ok) break;
     if (key == "DSN") continue;
     ok = in.writePrivateProfileString(kUserDataSourceName, key.c_str(), value.c_str(), "odbc.ini") != 0;
+    Trace("SQLWritePrivateProfileString", key + "=" + value, ok);
   }
   in.setConfigMode(kOdbcBothDsn);
   return ok;
@@ -82,12 +95,16 @@ int RegisterDataSource(const std::string& directory) {
     std::fprintf(stderr, "ocularis: user data source: %s\n", why.c_str());
     return 0;
   }
-  const Installer installer;
-  if (!installer.library || !installer.configDataSource) return 0;
+  const Installer& installer = TheInstaller();
+  if (!installer.library || !installer.configDataSource) {
+    Trace("dlopen", "libodbcinst.so.2", 0);
+    return 0;
+  }
   if (installer.setConfigMode) installer.setConfigMode(kOdbcUserDsn);
   const bool configured =
       installer.configDataSource(nullptr, kOdbcAddDsn, plan->driver.c_str(), plan->attributes.c_str()) != 0;
   if (installer.setConfigMode) installer.setConfigMode(kOdbcBothDsn);
+  Trace("SQLConfigDataSource", plan->driver, configured);
   if (configured) return 1;
   return WriteUserDataSource(installer, *plan) ? 1 : 0;
 }

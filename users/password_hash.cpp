@@ -11,12 +11,14 @@ bool SodiumReady() {
   return ready;
 }
 
-// Consumes a decimal number.
-bool Number(std::string_view& s) {
+// Consumes a decimal number of at most 10 digits.
+bool Number(std::string_view& s, unsigned long long* value = nullptr) {
   std::size_t n = 0;
-  while (n < s.size() && n < 10 && std::isdigit(static_cast<unsigned char>(s[n]))) ++n;
+  unsigned long long v = 0;
+  while (n < s.size() && n < 10 && std::isdigit(static_cast<unsigned char>(s[n]))) v = v * 10 + (s[n++] - '0');
   if (n == 0) return false;
   s.remove_prefix(n);
+  if (value) *value = v;
   return true;
 }
 
@@ -35,6 +37,23 @@ bool Base64(std::string_view& s, bool last) {
   return last ? s.empty() : Literal(s, "$");
 }
 
+struct HashCost {
+  unsigned long long memoryKiB = 0, passes = 0, lanes = 0;
+};
+
+std::optional<HashCost> ParseHash(std::string_view s) {
+  HashCost cost;
+  if (Literal(s, "$argon2id$v=") && Number(s) && Literal(s, "$m=") && Number(s, &cost.memoryKiB) && Literal(s, ",t=") &&
+      Number(s, &cost.passes) && Literal(s, ",p=") && Number(s, &cost.lanes) && Literal(s, "$") && Base64(s, false) &&
+      Base64(s, true))
+    return cost;
+  return std::nullopt;
+}
+
+constexpr unsigned long long kMaxHashMemoryKiB = 1024 * 1024;  // 1 GiB
+constexpr unsigned long long kMaxHashPasses = 32;
+constexpr unsigned long long kMaxHashLanes = 16;
+
 }  // namespace
 
 std::optional<std::string> HashPassword(std::string_view password) {
@@ -47,13 +66,13 @@ std::optional<std::string> HashPassword(std::string_view password) {
   return std::string(out);
 }
 
-bool IsPasswordHash(std::string_view s) {
-  return Literal(s, "$argon2id$v=") && Number(s) && Literal(s, "$m=") && Number(s) && Literal(s, ",t=") && Number(s) &&
-         Literal(s, ",p=") && Number(s) && Literal(s, "$") && Base64(s, false) && Base64(s, true);
-}
+bool IsPasswordHash(std::string_view s) { return ParseHash(s).has_value(); }
 
 bool PasswordMatches(std::string_view typed, std::string_view stored) {
-  if (IsPasswordHash(stored)) {
+  if (const auto cost = ParseHash(stored)) {
+    // A tampered row must not make the login take gigabytes or minutes.
+    if (cost->memoryKiB > kMaxHashMemoryKiB || cost->passes > kMaxHashPasses || cost->lanes > kMaxHashLanes)
+      return false;
     if (!SodiumReady() || stored.size() >= crypto_pwhash_STRBYTES) return false;
     char text[crypto_pwhash_STRBYTES] = {};
     stored.copy(text, stored.size());

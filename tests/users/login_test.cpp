@@ -96,7 +96,10 @@ TEST_P(LoginTest, EachListPositionChecksItsOwnRow) {
   const std::int32_t second = AddUser("same", "second", 0);
   AddUser("empty", "", 1);
   AddUser("x'; DROP TABLE user_list; --", "'; --", 1);
-  const std::vector<std::string> names = {"same", "same", "empty", "x'; DROP TABLE user_list; --"};
+  std::string longPassword;
+  for (int i = 0; i < 100; ++i) longPassword += "密";  // 300 bytes
+  AddUser("long", *HashPassword(longPassword), 1);
+  const std::vector<std::string> names = {"same", "same", "empty", "x'; DROP TABLE user_list; --", "long"};
   {
     ScriptedUiServices ui;
     ExpectPasses(ui, {{1, "first"}}, names);
@@ -106,14 +109,14 @@ TEST_P(LoginTest, EachListPositionChecksItsOwnRow) {
     ASSERT_TRUE(user);
     EXPECT_EQ(user->m_User_ID, second);
   }
-  for (auto [index, password] : {std::pair{2, ""}, std::pair{3, "'; --"}}) {
+  for (const auto& [index, password] : {std::pair<int, std::string>{2, ""}, {3, "'; --"}, {4, longPassword}}) {
     ScriptedUiServices ui;
     ExpectPasses(ui, {{index, password}}, names);
     const auto user = RunLoginLoop(ui, {});
     ASSERT_TRUE(user) << index;
     EXPECT_EQ(user->m_UserName, names[static_cast<std::size_t>(index)]);
   }
-  EXPECT_EQ(CountUsers(), 4);
+  EXPECT_EQ(CountUsers(), 5);
 }
 
 TEST_P(LoginTest, PasswordIsReadFromTheTableWhenLoginIsPressed) {

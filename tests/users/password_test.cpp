@@ -41,4 +41,16 @@ TEST(PasswordHash, AnythingElseIsAPlainPasswordComparedByteForByte) {
   }
 }
 
+TEST(PasswordHash, TamperedCostIsRefusedWithoutTheWork) {
+  const auto stored = HashPassword("pw");
+  ASSERT_TRUE(stored);
+  for (const char* cost : {"m=4000000000,t=2,p=1", "m=65536,t=999999,p=1", "m=65536,t=2,p=255"}) {
+    std::string tampered = *stored;
+    const std::size_t from = tampered.find("m="), to = tampered.find('$', from);
+    tampered.replace(from, to - from, cost);
+    EXPECT_TRUE(IsPasswordHash(tampered)) << cost;
+    EXPECT_FALSE(PasswordMatches("pw", tampered)) << cost;
+  }
+}
+
 }  // namespace

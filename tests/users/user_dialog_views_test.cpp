@@ -16,6 +16,9 @@
 #include "users/ui/login_dialog.h"
 #include "users/ui/user_management_dialog.h"
 
+// Font caches that Qt's offscreen platform leaves to the process end.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 QApplication& App() {

@@ -17,7 +17,7 @@ using UserSetTest = UserStoreTest;
 
 TEST_P(UserSetTest, RowsRoundTripAsTextWhateverTheyHold) {
   std::string longName;
-  for (int i = 0; i < 120; ++i) longName += "名";  // 360 bytes, 120 characters
+  for (int i = 0; i < 250; ++i) longName += "名";  // 750 bytes: read in pieces, 250 characters
   const std::vector<std::string> texts = {
       "O'Brien", "a\"b", "x'; DROP TABLE user_list; --", "SELECT * FROM user_list WHERE 1=1", "[User]", "管理员",
       longName,  "",

@@ -53,6 +53,11 @@ printf '127.0.0.1:%s:ocularis:ocularis:%s\n' "$port" "$password" >"$PGPASSFILE"
 chmod 600 "$PGPASSFILE"
 export OCULARIS_TEST_PG_ATTRIBUTES="Servername=127.0.0.1;Port=$port;Database=ocularis;Username=ocularis;SSLmode=disable"
 
+# The PostgreSQL driver leaves some of its own allocations to the process
+# end; they are not ours to free.
+printf 'leak:psqlodbcw.so\nleak:psqlodbca.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 status=0
 for binary in "$@"; do
   "$binary" --gtest_filter='*/PostgreSQL' --gtest_brief=1 || status=1
