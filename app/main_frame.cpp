@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -41,6 +42,8 @@ CMainFrame::CMainFrame(CWinApp& app) : app_(app), lockKeys_(ReadX11LockKeys) {
   mdi_ = new QMdiArea(this);
   mdi_->setBackground(palette().dark());
   setCentralWidget(mdi_);
+  // Restored size: most of the screen (the program normally starts maximised).
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->availableSize() * 9 / 10);
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { OnActiveChildChanged(); });
 
   OnCommand(cmd::kViewToolBar, [this] { toolBar1_->setVisible(!toolBar1_->isVisible()); });
