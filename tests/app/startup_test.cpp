@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QMdiArea>
 #include <filesystem>
 
@@ -92,4 +94,22 @@ TEST_F(ShellTest, CommandLineFileOpensAsImageWindowOrEndsStartup) {
   EXPECT_NE(r.exitCode, 0);
   EXPECT_FALSE(Frame().isVisible());
   EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(ShellTest, RecentFilesLiveInTheUserProfileAcrossRuns) {
+  const auto folder = std::filesystem::temp_directory_path() / ("profile_" + std::to_string(::getpid()));
+  const std::string bmp = WritePicture("recent.bmp", "BMP");
+  StartupServices s = Services();
+  s.profileFolder = folder;
+  app = std::make_unique<COcularisApp>(ui, s);
+  ASSERT_TRUE(app->InitInstance({bmp}).run);
+  app->ExitInstance();
+  app.reset();
+  Settle();
+  EXPECT_TRUE(std::filesystem::exists(folder / "应用程序向导生成的本地应用程序" / "Lumetra Pro.ini"));
+
+  app = std::make_unique<COcularisApp>(ui, s);
+  ASSERT_TRUE(app->InitInstance({}).run);
+  EXPECT_EQ(app->RecentFiles().Entries(), std::vector<std::string>{bmp});
+  std::filesystem::remove_all(folder);
 }
