@@ -1,0 +1,13 @@
+#pragma once
+// The about box: the program icon, its name and version, and OK.
+
+#include <QDialog>
+
+#include "platform/ui_services.h"
+
+class CAboutDlg : public QDialog, public ModalDialog {
+ public:
+  explicit CAboutDlg(QWidget* parent = nullptr);
+  std::string_view DialogName() const override { return "CAboutDlg"; }
+  int RunModal() override { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+};

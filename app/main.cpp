@@ -1,0 +1,53 @@
+// ocularis: the main program.
+#include <gst/gst.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "app/main_frame.h"
+#include "app/ocularis_app.h"
+#include "platform/ui/qt_ui_services.h"
+
+#if __has_include("users/data_source.h") && __has_include("users/ui/login_dialog.h") && \
+                                                          __has_include("users/ui/user_management_dialog.h")
+#define OCULARIS_HAVE_USERS 1
+#include "users/data_source.h"
+#include "users/ui/login_dialog.h"
+#include "users/ui/user_management_dialog.h"
+#endif
+
+namespace {
+std::filesystem::path ConfigFolder() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return xdg;
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".config";
+  return {};
+}
+
+StartupServices RealServices() {
+  StartupServices s;
+  s.initMediaFramework = [] { return gst_init_check(nullptr, nullptr, nullptr) == TRUE; };
+  s.registerDataSource = [](const std::string& directory) { return RegisterDataSource(directory); };
+  s.runLogin = [](UiServices& ui) { return RunLogin(ui); };
+  s.runUserManagement = [](UiServices& ui, const UserSS& user, QWidget* parent) {
+    RunUserManagement(ui, user, parent);
+  };
+  s.profileFolder = ConfigFolder();
+  return s;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication qapp(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Ocularis"));
+  QtUiServices ui;
+  COcularisApp app(ui, RealServices());
+
+  std::vector<std::string> args;
+  for (const QString& a : QApplication::arguments().mid(1)) args.push_back(a.toStdString());
+  const auto started = app.InitInstance(args, Qt::WindowMaximized);
+  if (!started.run) return started.exitCode;
+  ui.SetParent(app.MainFrame());
+  const int code = QApplication::exec();
+  app.ExitInstance();
+  return code;
+}
