@@ -282,22 +282,14 @@ bool Profile::Write(const Batch& batch) {
 }
 
 bool Profile::WriteString(std::string_view section, std::string_view key, std::string_view utf8Value) {
-  Batch b;
-  b.String(section, key, utf8Value);
-  return Write(b);
+  return WriteOne([&](Batch& b) { b.String(section, key, utf8Value); });
 }
 bool Profile::WriteInt(std::string_view section, std::string_view key, int value) {
-  Batch b;
-  b.Int(section, key, value);
-  return Write(b);
+  return WriteOne([&](Batch& b) { b.Int(section, key, value); });
 }
 bool Profile::WriteUnsigned(std::string_view section, std::string_view key, std::uint32_t value) {
-  Batch b;
-  b.Unsigned(section, key, value);
-  return Write(b);
+  return WriteOne([&](Batch& b) { b.Unsigned(section, key, value); });
 }
 bool Profile::WriteDouble(std::string_view section, std::string_view key, double value) {
-  Batch b;
-  b.Double(section, key, value);
-  return Write(b);
+  return WriteOne([&](Batch& b) { b.Double(section, key, value); });
 }

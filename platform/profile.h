@@ -110,6 +110,12 @@ class Profile {
   std::optional<IniDocument> Load() const;
 
  private:
+  template <typename AddEntry>
+  bool WriteOne(AddEntry add) {
+    Batch b;
+    add(b);
+    return Write(b);
+  }
   std::filesystem::path path_;
 };
 
