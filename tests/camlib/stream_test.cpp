@@ -20,6 +20,7 @@ struct Host {
   std::atomic<int> redPixelOk{0};
   std::atomic<std::int64_t> lastStamp{-1};
   std::atomic<std::int64_t> worstLag{0};
+  std::atomic<std::int64_t> readyBefore{-1};
   std::atomic<int> delayMs{0};
   std::shared_ptr<SimulatedCamera> sim;
 };
@@ -45,11 +46,13 @@ void OnPicture(std::uint8_t* picture) {
     const std::uint8_t* p = picture + (y * 320 + x) * 3;
     if (p[1] > 128) stamp |= std::int64_t{1} << b;
   }
-  const auto started = static_cast<std::int64_t>(h.sim->FramesStarted()) - 1;
-  h.worstLag = std::max<std::int64_t>(h.worstLag.load(), (started & 0xFFFF) - stamp);
+  // Frames complete before the display takes the next one must not be passed over for an older one.
+  if (h.readyBefore.load() >= 0) h.worstLag = std::max<std::int64_t>(h.worstLag.load(), h.readyBefore.load() - stamp);
   h.lastStamp = stamp;
   ++h.pictures;
   if (h.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(h.delayMs.load()));
+  // The newest frame that may already be complete: the one before the frame being read.
+  h.readyBefore = static_cast<std::int64_t>(h.sim->FramesStarted()) - 2;
 }
 
 class StreamTest : public CameraTest {
@@ -129,11 +132,11 @@ TEST_F(StreamTest, SlowDisplayDropsFramesAndShowsTheNewest) {
   CameraStop();
   const auto frames = sim_->FramesStarted();
   EXPECT_GT(frames, static_cast<std::uint64_t>(host_.pictures.load()) * 4);
-  // The stamps decode to real frame numbers, and the frame shown is at most
-  // the one just published plus the one being read.
+  // The stamps decode to real frame numbers, and each picture shown is at
+  // least as new as every frame completed while the previous one was shown.
   EXPECT_GT(host_.lastStamp.load(), 10);
   EXPECT_LE(host_.lastStamp.load(), static_cast<std::int64_t>(frames));
-  EXPECT_LE(host_.worstLag.load(), 3);
+  EXPECT_LE(host_.worstLag.load(), 0);
 }
 
 TEST_F(StreamTest, VanishedDeviceNeverHangsStop) {
