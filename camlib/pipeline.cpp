@@ -1,5 +1,7 @@
 #include "camlib/pipeline.h"
 
+#include "camlib/pipeline_fast.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -120,8 +122,8 @@ void SampleRow(const RawFrame& f, const ModeGeometry& m, int mode, bool wide, co
 // GRBG reconstruction of one inner row; u, c, d are the rows above, at and below.
 template <class Emit>
 inline void DemosaicRow(const std::uint8_t* u, const std::uint8_t* c, const std::uint8_t* d, std::uint32_t w,
-                        bool oddRow, std::uint8_t* o, const Emit& emit) {
-  std::uint32_t j = 1;
+                        bool oddRow, std::uint8_t* o, const Emit& emit, std::uint32_t from) {
+  std::uint32_t j = from;
   if (oddRow) {  // B G B G…: odd columns G, even columns B
     for (; j + 1 < w; ++j) {
       if (j & 1) {
@@ -142,7 +144,8 @@ inline void DemosaicRow(const std::uint8_t* u, const std::uint8_t* c, const std:
 }
 
 template <class Emit>
-void RenderColour(const RawFrame& f, const PictureSettings& s, std::uint8_t* picture, const Emit& emit) {
+void RenderColour(const RawFrame& f, const PictureSettings& s, std::uint8_t* picture, const Emit& emit,
+                  const FastColourInput* fast = nullptr) {
   const ModeGeometry& m = Mode(s.mode);
   const std::uint32_t w = m.outWidth, h = m.outHeight, stride = 3 * w;
   std::uint8_t ring[3];
@@ -150,8 +153,10 @@ void RenderColour(const RawFrame& f, const PictureSettings& s, std::uint8_t* pic
   auto fillRing = [&](std::uint8_t* p, std::uint32_t n) {
     for (std::uint32_t k = 0; k < n; ++k) std::memcpy(p + 3 * k, ring, 3);
   };
-  std::vector<std::uint8_t> rows(3 * static_cast<std::size_t>(w));
-  std::uint8_t* slot[3] = {rows.data(), rows.data() + w, rows.data() + 2 * w};
+  // Rows padded so that vector loads may run past their end.
+  const std::size_t padded = w + 32;
+  std::vector<std::uint8_t> rows(3 * padded, 0);
+  std::uint8_t* slot[3] = {rows.data(), rows.data() + padded, rows.data() + 2 * padded};
   if (h < 3 || w < 3) {
     fillRing(picture, w * h);
     return;
@@ -166,7 +171,8 @@ void RenderColour(const RawFrame& f, const PictureSettings& s, std::uint8_t* pic
     SampleRow(f, m, s.mode, s.wide, s.tone, i + 1, down);
     std::uint8_t* o = picture + i * stride;
     std::memcpy(o, ring, 3);
-    DemosaicRow(up, cur, down, w, (i & 1) != 0, o, emit);
+    const std::uint32_t from = fast ? FastColourRow(up, cur, down, w, (i & 1) != 0, o, *fast) : 1;
+    DemosaicRow(up, cur, down, w, (i & 1) != 0, o, emit, from);
     std::memcpy(o + 3 * (w - 1), ring, 3);
   }
   fillRing(picture + (h - 1) * stride, w);
@@ -194,13 +200,32 @@ void RenderColourFor(const RawFrame& f, const PictureSettings& s, bool applyColo
   } else {
     auto luts = std::make_unique<ColourLuts>();
     BuildColourLuts(s, *luts);
-    RenderColour(f, s, picture, Emitter<kMono, Colour::kMatrix>{&s, luts.get()});
+    FastColourInput fast{{s.gains[0], s.gains[1], s.gains[2]}, s.colour};
+    const bool vector = !kMono && FastColourAvailable(fast);
+    RenderColour(f, s, picture, Emitter<kMono, Colour::kMatrix>{&s, luts.get()}, vector ? &fast : nullptr);
   }
 }
 
 }  // namespace
 
 const ModeGeometry& Mode(int mode) { return kModes[mode]; }
+
+bool FastColourAvailable(const FastColourInput& in) {
+  #if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+  const bool avx2 = false;
+#endif
+  if (!avx2) return false;
+  for (int c = 0; c < 3; ++c)
+    if (in.gain[c] < 0 || in.gain[c] > 255) return false;
+  // The high parts must fit 16 bits.
+  for (int row = 0; row < 3; ++row)
+    for (int c = 0; c < 3; ++c)
+      if ((in.matrix[row][c] >> 7) < -32768 || (in.matrix[row][c] >> 7) > 32767) return false;
+  return true;
+}
+
 
 ToneTable BuildToneTable(int gamma, int contrast) {
   ToneTable t{};
