@@ -1,11 +1,11 @@
 #include "camlib/pipeline.h"
 
-#include "camlib/pipeline_fast.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+
+#include "camlib/pipeline_fast.h"
 
 namespace pixlink {
 namespace {
@@ -79,8 +79,17 @@ struct Emitter {
 };
 
 // Toned, subsampled samples of output row i (Process steps 3 and 4).
+// Tone of two neighbouring 8-bit samples at once: entry a | b << 8 holds tone[a] | tone[b] << 8.
+using TonePairs = std::vector<std::uint16_t>;
+TonePairs BuildTonePairs(const ToneTable& tone) {
+  TonePairs pairs(65536);
+  for (std::uint32_t b = 0; b < 256; ++b)
+    for (std::uint32_t a = 0; a < 256; ++a) pairs[a | b << 8] = static_cast<std::uint16_t>(tone[a] | tone[b] << 8);
+  return pairs;
+}
+
 void SampleRow(const RawFrame& f, const ModeGeometry& m, int mode, bool wide, const ToneTable& tone, std::uint32_t i,
-               std::uint8_t* out) {
+               std::uint8_t* out, const TonePairs* pairs = nullptr) {
   const std::uint32_t step = wide ? 2 : 1;
   const std::uint8_t* t = tone.data();
   switch (mode) {
@@ -94,7 +103,15 @@ void SampleRow(const RawFrame& f, const ModeGeometry& m, int mode, bool wide, co
     }
     case 1: {
       const std::uint8_t* src = f.Row(m.roiY + i) + m.roiX * step;
-      if (step == 1) {
+      if (step == 1 && pairs != nullptr && m.roiWidth % 2 == 0) {
+        const std::uint16_t* p = pairs->data();
+        for (std::uint32_t x = 0; x < m.roiWidth; x += 2) {
+          std::uint16_t two;
+          std::memcpy(&two, src + x, 2);
+          two = p[two];
+          std::memcpy(out + x, &two, 2);
+        }
+      } else if (step == 1) {
         for (std::uint32_t x = 0; x < m.roiWidth; ++x) out[x] = t[src[x]];
       } else {
         for (std::uint32_t x = 0; x < m.roiWidth; ++x) out[x] = t[src[2 * x]];
@@ -161,14 +178,17 @@ void RenderColour(const RawFrame& f, const PictureSettings& s, std::uint8_t* pic
     fillRing(picture, w * h);
     return;
   }
-  SampleRow(f, m, s.mode, s.wide, s.tone, 0, slot[0]);
-  SampleRow(f, m, s.mode, s.wide, s.tone, 1, slot[1]);
+  // Large 8-bit frames look their samples up in pairs.
+  const TonePairs pairs = s.mode == 1 && !s.wide ? BuildTonePairs(s.tone) : TonePairs();
+  const TonePairs* pairsUsed = pairs.empty() ? nullptr : &pairs;
+  SampleRow(f, m, s.mode, s.wide, s.tone, 0, slot[0], pairsUsed);
+  SampleRow(f, m, s.mode, s.wide, s.tone, 1, slot[1], pairsUsed);
   fillRing(picture, w);
   for (std::uint32_t i = 1; i + 1 < h; ++i) {
     std::uint8_t* up = slot[(i - 1) % 3];
     std::uint8_t* cur = slot[i % 3];
     std::uint8_t* down = slot[(i + 1) % 3];
-    SampleRow(f, m, s.mode, s.wide, s.tone, i + 1, down);
+    SampleRow(f, m, s.mode, s.wide, s.tone, i + 1, down, pairsUsed);
     std::uint8_t* o = picture + i * stride;
     std::memcpy(o, ring, 3);
     const std::uint32_t from = fast ? FastColourRow(up, cur, down, w, (i & 1) != 0, o, *fast) : 1;
@@ -211,7 +231,7 @@ void RenderColourFor(const RawFrame& f, const PictureSettings& s, bool applyColo
 const ModeGeometry& Mode(int mode) { return kModes[mode]; }
 
 bool FastColourAvailable(const FastColourInput& in) {
-  #if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__) || defined(__i386__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
 #else
   const bool avx2 = false;
@@ -225,7 +245,6 @@ bool FastColourAvailable(const FastColourInput& in) {
       if ((in.matrix[row][c] >> 7) < -32768 || (in.matrix[row][c] >> 7) > 32767) return false;
   return true;
 }
-
 
 ToneTable BuildToneTable(int gamma, int contrast) {
   ToneTable t{};

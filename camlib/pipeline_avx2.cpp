@@ -13,10 +13,10 @@ namespace pixlink {
 namespace {
 
 struct Coefficients {
-  __m256i gain[3];   // R, G, B
-  __m256i hiRG[3];   // per output channel: (F[R][c] >> 7, F[G][c] >> 7) as 16-bit pairs
-  __m256i hiB[3];    // (F[B][c] >> 7, 0)
-  __m256i loRG[3];   // low 7 bits
+  __m256i gain[3];  // R, G, B
+  __m256i hiRG[3];  // per output channel: (F[R][c] >> 7, F[G][c] >> 7) as 16-bit pairs
+  __m256i hiB[3];   // (F[B][c] >> 7, 0)
+  __m256i loRG[3];  // low 7 bits
   __m256i loB[3];
   __m256i constant[3];
 };
@@ -43,13 +43,27 @@ inline __m256i Channel(const Coefficients& k, int c, __m256i rgLo, __m256i rgHi,
   return _mm256_min_epu16(packed, _mm256_set1_epi16(255));
 }
 
-void Row(const std::uint8_t* u, const std::uint8_t* c, const std::uint8_t* d,
-                                         std::uint32_t w, bool oddRow, std::uint8_t* out, const Coefficients& k,
-                                         std::uint32_t& done) {
+// Writes 16 pixels as 48 bytes B, G, R (and up to 4 bytes past them, which the
+// next pixels overwrite).
+inline void StoreBgr(std::uint8_t* o, __m256i b, __m256i g, __m256i r) {
+  const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
+  const __m256i first = _mm256_unpacklo_epi16(bg, r);   // pixels 0-3 | 8-11 as B G R 0
+  const __m256i second = _mm256_unpackhi_epi16(bg, r);  // pixels 4-7 | 12-15
+  const __m256i squeeze = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
+                                           9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i a = _mm256_shuffle_epi8(first, squeeze);
+  const __m256i c = _mm256_shuffle_epi8(second, squeeze);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(a));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 12), _mm256_castsi256_si128(c));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 24), _mm256_extracti128_si256(a, 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 36), _mm256_extracti128_si256(c, 1));
+}
+
+void Row(const std::uint8_t* u, const std::uint8_t* c, const std::uint8_t* d, std::uint32_t w, bool oddRow,
+         std::uint8_t* out, const Coefficients& k, std::uint32_t& done) {
   // Lanes at even offsets from an odd column are the odd columns.
   const __m256i oddColumns = _mm256_set1_epi32(0x0000FFFF);
   const __m256i zero = _mm256_setzero_si256();
-  alignas(32) std::uint16_t bgr[3][16];
   std::uint32_t j = 1;
   for (; j + 16 < w; j += 16) {
     const __m256i um = Load16(u + j - 1), u0 = Load16(u + j), up = Load16(u + j + 1);
@@ -58,8 +72,7 @@ void Row(const std::uint8_t* u, const std::uint8_t* c, const std::uint8_t* d,
     const __m256i vertical = _mm256_add_epi16(u0, d0);
     const __m256i horizontal = _mm256_add_epi16(cm, cp);
     const __m256i direct = _mm256_srli_epi16(_mm256_add_epi16(vertical, horizontal), 2);
-    const __m256i diagonal =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(um, up), _mm256_add_epi16(dm, dp)), 2);
+    const __m256i diagonal = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(um, up), _mm256_add_epi16(dm, dp)), 2);
     const __m256i green2 = _mm256_srli_epi16(_mm256_add_epi16(c0, up), 1);
     const __m256i v2 = _mm256_srli_epi16(vertical, 1);
     const __m256i h2 = _mm256_srli_epi16(horizontal, 1);
@@ -79,15 +92,8 @@ void Row(const std::uint8_t* u, const std::uint8_t* c, const std::uint8_t* d,
     b = _mm256_min_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(b, k.gain[2]), 6), _mm256_set1_epi16(255));
     const __m256i rgLo = _mm256_unpacklo_epi16(r, g), rgHi = _mm256_unpackhi_epi16(r, g);
     const __m256i bLo = _mm256_unpacklo_epi16(b, zero), bHi = _mm256_unpackhi_epi16(b, zero);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(bgr[2]), Channel(k, 0, rgLo, rgHi, bLo, bHi));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(bgr[1]), Channel(k, 1, rgLo, rgHi, bLo, bHi));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(bgr[0]), Channel(k, 2, rgLo, rgHi, bLo, bHi));
-    std::uint8_t* o = out + 3 * j;
-    for (int p = 0; p < 16; ++p) {
-      o[3 * p] = static_cast<std::uint8_t>(bgr[0][p]);
-      o[3 * p + 1] = static_cast<std::uint8_t>(bgr[1][p]);
-      o[3 * p + 2] = static_cast<std::uint8_t>(bgr[2][p]);
-    }
+    StoreBgr(out + 3 * j, Channel(k, 2, rgLo, rgHi, bLo, bHi), Channel(k, 1, rgLo, rgHi, bLo, bHi),
+             Channel(k, 0, rgLo, rgHi, bLo, bHi));
   }
   done = j;
 }

@@ -1,8 +1,8 @@
 // The whole raw pipeline of one frame beside the OpenCV composite a user would
 // write instead, and the grab-to-display throughput on the simulated camera.
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -162,14 +162,16 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const auto ratio = [](const char* a, const char* b) {
     if (g_seconds.count(a) && g_seconds.count(b))
-      std::printf("ratio %s / %s = %.2f (%.2f ms vs %.2f ms CPU per frame)\n", a, b, g_seconds[a] / g_seconds[b], g_seconds[a] * 1e3,
-                  g_seconds[b] * 1e3);
+      std::printf("ratio %s / %s = %.2f (%.2f ms vs %.2f ms CPU per frame)\n", a, b, g_seconds[a] / g_seconds[b],
+                  g_seconds[a] * 1e3, g_seconds[b] * 1e3);
   };
   ratio("process/1/8", "opencv/composite");
   ratio("process/1/8", "opencv/folded");
   ratio("process/1/16", "opencv/composite");
-  Throughput(1, 30.0);
-  Throughput(1, 0.0);
-  Throughput(0, 0.0);
+  if (const char* t = std::getenv("PIXLINK_BENCH_THROUGHPUT"); t == nullptr || std::string(t) != "0") {
+    Throughput(1, 30.0);
+    Throughput(1, 0.0);
+    Throughput(0, 0.0);
+  }
   return 0;
 }
