@@ -181,17 +181,26 @@ void RenderColour(const RawFrame& f, const PictureSettings& s, std::uint8_t* pic
   // Large 8-bit frames look their samples up in pairs.
   const TonePairs pairs = s.mode == 1 && !s.wide ? BuildTonePairs(s.tone) : TonePairs();
   const TonePairs* pairsUsed = pairs.empty() ? nullptr : &pairs;
+  // The vector path reads the rows widened to 16 bits, each widened once.
+  std::vector<std::uint16_t> wide(fast ? 3 * padded : 0, 0);
+  std::uint16_t* wslot[3] = {wide.data(), wide.data() + (fast ? padded : 0), wide.data() + (fast ? 2 * padded : 0)};
   SampleRow(f, m, s.mode, s.wide, s.tone, 0, slot[0], pairsUsed);
   SampleRow(f, m, s.mode, s.wide, s.tone, 1, slot[1], pairsUsed);
+  if (fast) {
+    WidenRow(slot[0], w, wslot[0]);
+    WidenRow(slot[1], w, wslot[1]);
+  }
   fillRing(picture, w);
   for (std::uint32_t i = 1; i + 1 < h; ++i) {
     std::uint8_t* up = slot[(i - 1) % 3];
     std::uint8_t* cur = slot[i % 3];
     std::uint8_t* down = slot[(i + 1) % 3];
     SampleRow(f, m, s.mode, s.wide, s.tone, i + 1, down, pairsUsed);
+    if (fast) WidenRow(down, w, wslot[(i + 1) % 3]);
     std::uint8_t* o = picture + i * stride;
     std::memcpy(o, ring, 3);
-    const std::uint32_t from = fast ? FastColourRow(up, cur, down, w, (i & 1) != 0, o, *fast) : 1;
+    const std::uint32_t from =
+        fast ? FastColourRow(wslot[(i - 1) % 3], wslot[i % 3], wslot[(i + 1) % 3], w, (i & 1) != 0, o, *fast) : 1;
     DemosaicRow(up, cur, down, w, (i & 1) != 0, o, emit, from);
     std::memcpy(o + 3 * (w - 1), ring, 3);
   }

@@ -21,9 +21,7 @@ struct Coefficients {
   __m256i constant[3];
 };
 
-inline __m256i Load16(const std::uint8_t* p) {
-  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
+inline __m256i Load16(const std::uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
 inline __m256i Pair(std::int32_t low, std::int32_t high) {
   return _mm256_set1_epi32(static_cast<std::int32_t>((static_cast<std::uint32_t>(high) << 16) |
@@ -59,7 +57,7 @@ inline void StoreBgr(std::uint8_t* o, __m256i b, __m256i g, __m256i r) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 36), _mm256_extracti128_si256(c, 1));
 }
 
-void Row(const std::uint8_t* u, const std::uint8_t* c, const std::uint8_t* d, std::uint32_t w, bool oddRow,
+void Row(const std::uint16_t* u, const std::uint16_t* c, const std::uint16_t* d, std::uint32_t w, bool oddRow,
          std::uint8_t* out, const Coefficients& k, std::uint32_t& done) {
   // Lanes at even offsets from an odd column are the odd columns.
   const __m256i oddColumns = _mm256_set1_epi32(0x0000FFFF);
@@ -115,7 +113,15 @@ void Prepare(const FastColourInput& in, Coefficients& k) {
 
 }  // namespace
 
-std::uint32_t FastColourRow(const std::uint8_t* u, const std::uint8_t* c, const std::uint8_t* d, std::uint32_t w,
+void WidenRow(const std::uint8_t* in, std::uint32_t w, std::uint16_t* out) {
+  std::uint32_t x = 0;
+  for (; x + 16 <= w; x += 16)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x))));
+  for (; x < w; ++x) out[x] = in[x];
+}
+
+std::uint32_t FastColourRow(const std::uint16_t* u, const std::uint16_t* c, const std::uint16_t* d, std::uint32_t w,
                             bool oddRow, std::uint8_t* out, const FastColourInput& in) {
   Coefficients k;
   Prepare(in, k);
@@ -129,7 +135,8 @@ std::uint32_t FastColourRow(const std::uint8_t* u, const std::uint8_t* c, const 
 #else
 
 namespace pixlink {
-std::uint32_t FastColourRow(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*, std::uint32_t, bool,
+void WidenRow(const std::uint8_t*, std::uint32_t, std::uint16_t*) {}
+std::uint32_t FastColourRow(const std::uint16_t*, const std::uint16_t*, const std::uint16_t*, std::uint32_t, bool,
                             std::uint8_t*, const FastColourInput&) {
   return 1;
 }

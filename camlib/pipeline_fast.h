@@ -15,11 +15,14 @@ struct FastColourInput {
 
 bool FastColourAvailable(const FastColourInput& in);
 
+// Samples widened to 16 bits for the row kernel.
+void WidenRow(const std::uint8_t* in, std::uint32_t w, std::uint16_t* out);
+
 // Colour reconstruction, gains and colour matrix for the inner pixels of one
 // row from column 1 on; returns the first column it did not write (it may
 // scribble up to 4 bytes past that pixel, which the caller then writes). Rows
-// u, c and d must be readable 16 bytes past w.
-std::uint32_t FastColourRow(const std::uint8_t* u, const std::uint8_t* c, const std::uint8_t* d, std::uint32_t w,
+// u, c and d (widened samples) must be readable 16 samples past w.
+std::uint32_t FastColourRow(const std::uint16_t* u, const std::uint16_t* c, const std::uint16_t* d, std::uint32_t w,
                             bool oddRow, std::uint8_t* out, const FastColourInput& in);
 
 }  // namespace pixlink
