@@ -229,7 +229,9 @@ void RenderColourFor(const RawFrame& f, const PictureSettings& s, bool applyColo
   } else {
     auto luts = std::make_unique<ColourLuts>();
     BuildColourLuts(s, *luts);
-    FastColourInput fast{{s.gains[0], s.gains[1], s.gains[2]}, s.colour};
+    FastColourInput fast{{s.gains[0], s.gains[1], s.gains[2]}, {}};
+    for (int row = 0; row < 4; ++row)
+      for (int c = 0; c < 4; ++c) fast.matrix[row][c] = s.colour[row][c];
     const bool vector = !kMono && FastColourAvailable(fast);
     RenderColour(f, s, picture, Emitter<kMono, Colour::kMatrix>{&s, luts.get()}, vector ? &fast : nullptr);
   }

@@ -2,15 +2,15 @@
 // Vector path for the common colour case of the picture path. Same bytes as
 // the scalar path; used only when FastColourAvailable says so.
 
+// Plain types only: the vector source is built for another instruction set,
+// and no inline library code may be shared between it and the rest.
 #include <cstdint>
-
-#include "camlib/pipeline.h"
 
 namespace pixlink {
 
 struct FastColourInput {
-  std::int32_t gain[3];  // R, G, B channel gains (the gain tables are built from them)
-  Matrix4 matrix;
+  std::int32_t gain[3];       // R, G, B channel gains (the gain tables are built from them)
+  std::int32_t matrix[4][4];  // rows input R, G, B, constant; columns output R, G, B, fourth
 };
 
 bool FastColourAvailable(const FastColourInput& in);
