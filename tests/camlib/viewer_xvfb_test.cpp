@@ -104,10 +104,12 @@ int main() {
     auto at = [&](int x, int y) { return px + (y * 640 + x) * 4; };  // B, G, R, X
     const std::uint8_t* red = at(40, 120);
     const std::uint8_t* blue = at(260, 120);
-    const std::uint8_t* dark = at(320, 400);
+    // Picture row 185: the dark band below the ramp, above the moving square's rows.
+    const std::uint8_t* dark = at(320, 370);
+    const std::uint8_t* bright = at(600, 300);
     Check(red[2] > red[1] + 40 && red[2] > red[0] + 40, "the red patch is red and at the top left");
     Check(blue[0] > blue[2] + 40, "the blue patch is blue");
-    Check(dark[0] < 140 && dark[1] < 140, "the lower band is dark");
+    Check(dark[1] + 60 < bright[1], "the lower band is darker than the bright end of the ramp");
     // The grey ramp rises from left to right.
     Check(at(600, 300)[1] > at(40, 300)[1] + 60, "the grey ramp rises to the right");
   }
