@@ -345,3 +345,23 @@ TEST_F(CameraTest, RestartLongExposureResendsTheRegisterSet) {
 
 }  // namespace
 }  // namespace pixlink
+
+namespace pixlink {
+namespace {
+
+// Without a test link the device comes from PIXLINK_DEVICE; no camera on the
+// bus, or a value that names none, gives -1.
+TEST_F(CameraTest, DeviceChoiceWithoutACameraGivesMinusOne) {
+  SetDriverLinkFactory({});
+  for (const char* choice : {"usb:ffff:fffe", "usb:zz:1", "camera"}) {
+    setenv("PIXLINK_DEVICE", choice, 1);
+    EXPECT_EQ(CameraInit(nullptr, 0, 0, nullptr), -1) << choice;
+  }
+  setenv("PIXLINK_DEVICE", "sim", 1);
+  EXPECT_EQ(CameraInit(nullptr, 0, 0, nullptr), 1);
+  EXPECT_EQ(CameraUnInit(), 1);
+  unsetenv("PIXLINK_DEVICE");
+}
+
+}  // namespace
+}  // namespace pixlink
