@@ -190,7 +190,11 @@ std::int32_t CameraInit(PixlinkFrameCallback callback, std::int32_t mode, std::u
     DestroyInstance();
     auto link = CreateDriverLink();
     if (!link) return -1;
-    g.device = std::make_unique<CCameraDevice>(std::move(link), SettingsFilePath());
+    try {
+      g.device = std::make_unique<CCameraDevice>(std::move(link), SettingsFilePath());
+    } catch (...) {
+      return -1;  // the instance could not be created
+    }
     g.callback = callback;
     if (!g.device->StartUp(mode)) {
       g.device.reset();

@@ -66,6 +66,10 @@ void CCameraDevice::RebuildGainTables() {
 
 PictureSettings CCameraDevice::Snapshot() const {
   PictureSettings s;
+  // Gains first: a table rebuilt meanwhile is newer, never older, than these values.
+  s.gains[0] = gainR.load();
+  s.gains[1] = gainG.load();
+  s.gains[2] = gainB.load();
   s.mode = mode.load();
   s.wide = sampleWidth.load() != 0;
   s.monochrome = monochrome.load() != 0;

@@ -49,6 +49,8 @@ struct PictureSettings {
   bool colourCorrection = true;
   ToneTable tone{};
   GainTable gainR{}, gainG{}, gainB{};
+  // The channel gains the tables were built from (R, G, B); -1 when unknown.
+  std::int32_t gains[3] = {-1, -1, -1};
   Matrix4 colour{};
 };
 

@@ -284,6 +284,16 @@ void SimulatedCamera::RenderFrame(const Geometry& g, std::uint64_t frame) {
     std::uint8_t* row = &frame_[RawRowOfPicture(g.kind, y) * g.rowBytes];
     for (int x = s.x0; x < s.x1; ++x) PutSample(row, x, g.wide, BayerSample(x, y, white));
   }
+  if (options_.stampFrames) {
+    const auto [y0, y1] = StampRows(height);
+    for (int y = y0; y < y1; ++y) {
+      std::uint8_t* row = &frame_[RawRowOfPicture(g.kind, y) * g.rowBytes];
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t v = (frame >> (x / 128)) & 1 ? 220 : 16;
+        PutSample(row, x, g.wide, v);
+      }
+    }
+  }
   for (const auto& [x, m] : deadPixels_) {
     const std::uint32_t r = RawRowOfMerged(g.kind, m);
     if (x < kRowLength && r < g.rows) PutSample(&frame_[r * g.rowBytes], x, g.wide, 255);

@@ -21,6 +21,7 @@ namespace pixlink {
 struct SimOptions {
   double framesPerSecond = 30.0;  // 0: frames as fast as they are read
   double delayScale = 1.0;        // set-up pauses are multiplied by this
+  bool stampFrames = false;       // draw the frame number as 16 bright/dark blocks near the bottom
 };
 
 class SimulatedCamera {
@@ -57,6 +58,10 @@ class SimulatedCamera {
   void SetFrameSizeOverride(std::uint32_t bytes);
   // Hot pixels at (x, y) of the frame as the pipeline sees it after the field merge.
   void SetDeadPixels(std::vector<std::pair<std::uint16_t, std::uint16_t>> pixels);
+
+  // Rows [first, end) of a picture of `height` rows that carry the frame stamp;
+  // block b covers columns 128·b … 128·b + 127 of the region and is bright for bit b.
+  static std::pair<int, int> StampRows(int height) { return {height * 229 / 240, height * 236 / 240}; }
 
   // Scene colour (R, G, B) at picture position (x of width, y of height) in frame `frame`.
   static void SceneColour(int x, int width, int y, int height, std::uint64_t frame, std::uint8_t rgb[3]);

@@ -324,3 +324,44 @@ TEST_F(DeviceTest, AutoExposureSteps) {
 
 }  // namespace
 }  // namespace pixlink
+
+namespace pixlink {
+namespace {
+
+TEST_F(CameraTest, RestartLongExposureResendsTheRegisterSet) {
+  ASSERT_EQ(CameraInit(nullptr, 1, 0, nullptr), 1);
+  ASSERT_EQ(CameraPlay(), 1);
+  sim_->ClearLog();
+  EXPECT_EQ(CameraRestartLongExposure(1), 1);
+  EXPECT_EQ(CameraPlay(), 0);  // paused for the restart, playing again after it
+  const auto requests = sim_->Requests();
+  EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
+                          [](const ControlRequest& r) { return r.request == kReqReadout && r.value == 3; }));
+  EXPECT_GE(sim_->RegisterWrites().size(), InitTable().size() - 2);  // the table without its two waits
+  EXPECT_EQ(Writes(19), (std::vector<std::uint32_t>{1, 0, 1, 0}));   // inside the table and after the frame
+  EXPECT_EQ(Writes(27).back(), 4194321u);
+  EXPECT_EQ(CameraWaiteVsync(), 1);
+}
+
+}  // namespace
+}  // namespace pixlink
+
+namespace pixlink {
+namespace {
+
+// Without a test link the device comes from PIXLINK_DEVICE; no camera on the
+// bus, or a value that names none, gives -1.
+TEST_F(CameraTest, DeviceChoiceWithoutACameraGivesMinusOne) {
+  SetDriverLinkFactory({});
+  for (const char* choice : {"usb:ffff:fffe", "usb:zz:1", "camera"}) {
+    setenv("PIXLINK_DEVICE", choice, 1);
+    EXPECT_EQ(CameraInit(nullptr, 0, 0, nullptr), -1) << choice;
+  }
+  setenv("PIXLINK_DEVICE", "sim", 1);
+  EXPECT_EQ(CameraInit(nullptr, 0, 0, nullptr), 1);
+  EXPECT_EQ(CameraUnInit(), 1);
+  unsetenv("PIXLINK_DEVICE");
+}
+
+}  // namespace
+}  // namespace pixlink

@@ -200,14 +200,17 @@ TEST(RenderPicture, MatchesTheStepByStepReference) {
   struct Case {
     int mode;
     bool wide, mono, colourCorrection, hflip, vflip;
+    int saturation;
   };
+  // Saturation 0, 40 and 255 push the matrix to its extremes.
   const Case cases[] = {
-      {0, false, false, true, false, false}, {0, false, true, true, true, false},
-      {0, false, false, false, false, true}, {0, true, false, true, true, true},
-      {0, true, true, false, false, false},  {1, false, false, true, false, false},
-      {1, true, true, true, true, true},     {2, false, false, true, false, false},
-      {2, true, true, true, true, false},    {3, false, false, true, false, true},
-      {3, true, true, true, false, false},
+      {0, false, false, true, false, false, 150}, {0, false, false, true, false, false, 0},
+      {0, false, false, true, false, false, 255}, {0, false, true, true, true, false, 128},
+      {0, false, false, false, false, true, 128}, {0, true, false, true, true, true, 40},
+      {0, true, true, false, false, false, 128},  {1, false, false, true, false, false, 150},
+      {1, true, true, true, true, true, 128},     {2, false, false, true, false, false, 128},
+      {2, true, true, true, true, false, 128},    {3, false, false, true, false, true, 128},
+      {3, true, true, true, false, false, 128},
   };
   std::mt19937 random(7);
   for (const Case& c : cases) {
@@ -226,7 +229,8 @@ TEST(RenderPicture, MatchesTheStepByStepReference) {
     s.gainR = BuildGainTable(74);
     s.gainG = BuildGainTable(64);
     s.gainB = BuildGainTable(96);
-    s.colour = ColourMatrix(150);
+    s.gains[0] = 74, s.gains[1] = 64, s.gains[2] = 96;  // lets the vector path run where it exists
+    s.colour = ColourMatrix(c.saturation);
     const std::vector<DeadPixel> dead = {{100, 10}, {2, 20}, {2045, 30}, {517, 200}};
     const auto expected = Reference::Picture(raw, s, dead, c.hflip, c.vflip);
 

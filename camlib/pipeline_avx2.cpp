@@ -1,0 +1,145 @@
+// The common colour case of the picture path (colour correction on, no
+// monochrome, channel gains up to 255) on 16 pixels at a time with AVX2.
+// Built with -mavx2: nothing here may run before FastColourAvailable() said yes.
+// Gives the same bytes as the scalar path: every step is integer arithmetic
+// with the same rounding; the 32-bit matrix products are split so that the
+// 16-bit multiply-add instructions compute them exactly.
+#include "camlib/pipeline_fast.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+namespace pixlink {
+namespace {
+
+struct Coefficients {
+  __m256i gain[3];  // R, G, B
+  __m256i hiRG[3];  // per output channel: (F[R][c] >> 7, F[G][c] >> 7) as 16-bit pairs
+  __m256i hiB[3];   // (F[B][c] >> 7, 0)
+  __m256i loRG[3];  // low 7 bits
+  __m256i loB[3];
+  __m256i constant[3];
+};
+
+inline __m256i Load16(const std::uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+
+inline __m256i Pair(std::int32_t low, std::int32_t high) {
+  return _mm256_set1_epi32(static_cast<std::int32_t>((static_cast<std::uint32_t>(high) << 16) |
+                                                     (static_cast<std::uint32_t>(low) & 0xFFFFu)));
+}
+
+// One output channel for 16 pixels from gained r, g, b (16-bit lanes, 0..255).
+inline __m256i Total(const Coefficients& k, int c, __m256i rg, __m256i b) {
+  const __m256i hi = _mm256_add_epi32(_mm256_madd_epi16(rg, k.hiRG[c]), _mm256_madd_epi16(b, k.hiB[c]));
+  const __m256i lo = _mm256_add_epi32(_mm256_madd_epi16(rg, k.loRG[c]), _mm256_madd_epi16(b, k.loB[c]));
+  const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(hi, 7), lo), k.constant[c]);
+  return _mm256_srai_epi32(sum, 14);  // negative stays negative, ≥ 256 stays ≥ 256
+}
+
+inline __m256i Channel(const Coefficients& k, int c, __m256i rgLo, __m256i rgHi, __m256i bLo, __m256i bHi) {
+  const __m256i packed = _mm256_packus_epi32(Total(k, c, rgLo, bLo), Total(k, c, rgHi, bHi));  // negative → 0
+  return _mm256_min_epu16(packed, _mm256_set1_epi16(255));
+}
+
+// Writes 16 pixels as 48 bytes B, G, R (and up to 4 bytes past them, which the
+// next pixels overwrite).
+inline void StoreBgr(std::uint8_t* o, __m256i b, __m256i g, __m256i r) {
+  const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
+  const __m256i first = _mm256_unpacklo_epi16(bg, r);   // pixels 0-3 | 8-11 as B G R 0
+  const __m256i second = _mm256_unpackhi_epi16(bg, r);  // pixels 4-7 | 12-15
+  const __m256i squeeze = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
+                                           9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i a = _mm256_shuffle_epi8(first, squeeze);
+  const __m256i c = _mm256_shuffle_epi8(second, squeeze);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(a));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 12), _mm256_castsi256_si128(c));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 24), _mm256_extracti128_si256(a, 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 36), _mm256_extracti128_si256(c, 1));
+}
+
+void Row(const std::uint16_t* u, const std::uint16_t* c, const std::uint16_t* d, std::uint32_t w, bool oddRow,
+         std::uint8_t* out, const Coefficients& k, std::uint32_t& done) {
+  // Lanes at even offsets from an odd column are the odd columns.
+  const __m256i oddColumns = _mm256_set1_epi32(0x0000FFFF);
+  const __m256i zero = _mm256_setzero_si256();
+  std::uint32_t j = 1;
+  for (; j + 16 < w; j += 16) {
+    const __m256i um = Load16(u + j - 1), u0 = Load16(u + j), up = Load16(u + j + 1);
+    const __m256i cm = Load16(c + j - 1), c0 = Load16(c + j), cp = Load16(c + j + 1);
+    const __m256i dm = Load16(d + j - 1), d0 = Load16(d + j), dp = Load16(d + j + 1);
+    const __m256i vertical = _mm256_add_epi16(u0, d0);
+    const __m256i horizontal = _mm256_add_epi16(cm, cp);
+    const __m256i direct = _mm256_srli_epi16(_mm256_add_epi16(vertical, horizontal), 2);
+    const __m256i diagonal = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(um, up), _mm256_add_epi16(dm, dp)), 2);
+    const __m256i green2 = _mm256_srli_epi16(_mm256_add_epi16(c0, up), 1);
+    const __m256i v2 = _mm256_srli_epi16(vertical, 1);
+    const __m256i h2 = _mm256_srli_epi16(horizontal, 1);
+    __m256i b, g, r;
+    if (!oddRow) {  // G R G R: odd columns R, even columns G
+      b = _mm256_blendv_epi8(v2, diagonal, oddColumns);
+      g = _mm256_blendv_epi8(green2, direct, oddColumns);
+      r = _mm256_blendv_epi8(h2, c0, oddColumns);
+    } else {  // B G B G: odd columns G, even columns B
+      b = _mm256_blendv_epi8(c0, h2, oddColumns);
+      g = _mm256_blendv_epi8(direct, green2, oddColumns);
+      r = _mm256_blendv_epi8(diagonal, v2, oddColumns);
+    }
+    // Gain tables: min((v · gain) >> 6, 255); the product stays below 65536.
+    r = _mm256_min_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(r, k.gain[0]), 6), _mm256_set1_epi16(255));
+    g = _mm256_min_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(g, k.gain[1]), 6), _mm256_set1_epi16(255));
+    b = _mm256_min_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(b, k.gain[2]), 6), _mm256_set1_epi16(255));
+    const __m256i rgLo = _mm256_unpacklo_epi16(r, g), rgHi = _mm256_unpackhi_epi16(r, g);
+    const __m256i bLo = _mm256_unpacklo_epi16(b, zero), bHi = _mm256_unpackhi_epi16(b, zero);
+    StoreBgr(out + 3 * j, Channel(k, 2, rgLo, rgHi, bLo, bHi), Channel(k, 1, rgLo, rgHi, bLo, bHi),
+             Channel(k, 0, rgLo, rgHi, bLo, bHi));
+  }
+  done = j;
+}
+
+void Prepare(const FastColourInput& in, Coefficients& k) {
+  const auto hi = [&](int row, int c) { return in.matrix[row][c] >> 7; };  // floor, so the rest is 0..127
+  const auto lo = [&](int row, int c) { return in.matrix[row][c] - (hi(row, c) << 7); };
+  k.gain[0] = _mm256_set1_epi16(static_cast<std::int16_t>(in.gain[0]));
+  k.gain[1] = _mm256_set1_epi16(static_cast<std::int16_t>(in.gain[1]));
+  k.gain[2] = _mm256_set1_epi16(static_cast<std::int16_t>(in.gain[2]));
+  for (int c = 0; c < 3; ++c) {
+    k.hiRG[c] = Pair(hi(0, c), hi(1, c));
+    k.hiB[c] = Pair(hi(2, c), 0);
+    k.loRG[c] = Pair(lo(0, c), lo(1, c));
+    k.loB[c] = Pair(lo(2, c), 0);
+    k.constant[c] = _mm256_set1_epi32(in.matrix[3][c]);
+  }
+}
+
+}  // namespace
+
+void WidenRow(const std::uint8_t* in, std::uint32_t w, std::uint16_t* out) {
+  std::uint32_t x = 0;
+  for (; x + 16 <= w; x += 16)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x))));
+  for (; x < w; ++x) out[x] = in[x];
+}
+
+std::uint32_t FastColourRow(const std::uint16_t* u, const std::uint16_t* c, const std::uint16_t* d, std::uint32_t w,
+                            bool oddRow, std::uint8_t* out, const FastColourInput& in) {
+  Coefficients k;
+  Prepare(in, k);
+  std::uint32_t done = 1;
+  Row(u, c, d, w, oddRow, out, k, done);
+  return done;
+}
+
+}  // namespace pixlink
+
+#else
+
+namespace pixlink {
+void WidenRow(const std::uint8_t*, std::uint32_t, std::uint16_t*) {}
+std::uint32_t FastColourRow(const std::uint16_t*, const std::uint16_t*, const std::uint16_t*, std::uint32_t, bool,
+                            std::uint8_t*, const FastColourInput&) {
+  return 1;
+}
+}  // namespace pixlink
+
+#endif
