@@ -12,7 +12,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return false;
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string tmp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string name = ".";
+  name += path.filename().string();
+  name += ".XXXXXX";
+  std::string tmp = (folder / name).string();
   const int fd = mkstemp(tmp.data());
   if (fd < 0) return false;
   // Keep the permissions of the file being replaced; a new file gets the usual ones.
