@@ -29,7 +29,7 @@ void CCircleR::DrawOn(Canvas& canvas) {
     DrawOwnedNode(canvas, rimNodes_[3], 3, *this, at(cx, cy + r));
   }
   if (showLabel) {
-    std::string text = FormatLabel("R=%g um", Value());
+    std::string text = LabelText();
     const cv::Size size = Canvas::TextSize(text);
     DrawLabelAt(canvas, std::move(text), {centre.x, SaturateToInt32(static_cast<double>(cy + size.height))});
   }

@@ -59,6 +59,9 @@ class CEntityBase_01 : public CEntityBase {
   virtual void DrawOn(Canvas& canvas);
   virtual bool HitTest(cv::Point p) const;
   virtual int CreateMenu() const { return kMenuBasicObject; }
+  // The measured value under the current scale, and the label it shows.
+  virtual double MeasuredValue() const { return 0; }
+  virtual std::string LabelText() const { return {}; }
   int EditMenu() const { return kMenuBasicObjectEdit; }
 
   bool Hidden() const { return deleted != 0 || visible == 0; }

@@ -23,7 +23,7 @@ void CHLine::DrawOn(Canvas& canvas) {
     DrawOwnedNode(canvas, nodes_[1], 1, *this, {w / 2, y});
     DrawOwnedNode(canvas, nodes_[2], 2, *this, {w - 5, y});
   }
-  if (showLabel) PutLabel(canvas, FormatLabel("Y=%g um", Value()));
+  if (showLabel) PutLabel(canvas, LabelText());
 }
 
 cv::Point CHLine::LabelOrigin(const Canvas& canvas, cv::Size text) const {
@@ -50,7 +50,7 @@ void CVLine::DrawOn(Canvas& canvas) {
     DrawOwnedNode(canvas, nodes_[1], 1, *this, {x, h / 2});
     DrawOwnedNode(canvas, nodes_[2], 2, *this, {x, h - 5});
   }
-  if (showLabel) PutLabel(canvas, FormatLabel("X=%g um", Value()));
+  if (showLabel) PutLabel(canvas, LabelText());
 }
 
 cv::Point CVLine::LabelOrigin(const Canvas& canvas, cv::Size text) const {
@@ -93,7 +93,7 @@ void CLine::DrawOn(Canvas& canvas) {
     DrawOwnedNode(canvas, nodes_[1], 1, *this, mid);
     DrawOwnedNode(canvas, nodes_[2], 2, *this, {x2, y2});
   }
-  if (showLabel) PutLabel(canvas, FormatLabel("Length=%g um", Value()));
+  if (showLabel) PutLabel(canvas, LabelText());
 }
 
 cv::Point CLine::LabelOrigin(const Canvas&, cv::Size text) const {
@@ -192,13 +192,13 @@ void CPLine::DrawOn(Canvas& canvas) {
   const std::int64_t n = static_cast<std::int64_t>(vertices.size());
   const std::int64_t meanX = sumX / n, meanY = sumY / n;
   if (closed) {
-    std::string area = FormatLabel("Area=%g umXum", Area());
+    std::string area = AreaLabelText();
     const cv::Size size = Canvas::TextSize(area);
     DrawLabelAt(canvas, std::move(area),
                 {SaturateToInt32(static_cast<double>(meanX - size.width / 2)),
                  SaturateToInt32(static_cast<double>(meanY + size.height))});
   }
-  std::string length = FormatLabel("S=%g um", Length());
+  std::string length = LabelText();
   const cv::Size size = Canvas::TextSize(length);
   DrawLabelAt(canvas, std::move(length),
               {SaturateToInt32(static_cast<double>(meanX - size.width / 2)),

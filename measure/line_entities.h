@@ -20,6 +20,8 @@ class CHLine : public CEntityBase_01 {
   void DrawOn(Canvas& canvas) override;
   bool HitTest(cv::Point p) const override;
   double Value() const { return y * yScale; }
+  double MeasuredValue() const override { return Value(); }
+  std::string LabelText() const override { return FormatLabel("Y=%g um", Value()); }
 
   std::int32_t y = 0;
 
@@ -41,6 +43,8 @@ class CVLine : public CEntityBase_01 {
   void DrawOn(Canvas& canvas) override;
   bool HitTest(cv::Point p) const override;
   double Value() const { return x * xScale; }
+  double MeasuredValue() const override { return Value(); }
+  std::string LabelText() const override { return FormatLabel("X=%g um", Value()); }
 
   std::int32_t x = 0;
 
@@ -61,8 +65,10 @@ class CLine : public CEntityBase_01 {
   bool Load(ArchiveReader& ar) override;
   void DrawOn(Canvas& canvas) override;
   bool HitTest(cv::Point p) const override;
-  // Length in micrometres.
-  double Value() const;
+  // Length in micrometres (as drawn: the spacing kinds move their end first).
+  virtual double Value() const;
+  double MeasuredValue() const override { return Value(); }
+  std::string LabelText() const override { return FormatLabel("Length=%g um", Value()); }
   void SetEnd(cv::Point p) {
     x2 = p.x;
     y2 = p.y;
@@ -100,6 +106,9 @@ class CPLine : public CEntityBase_01 {
   // Enclosed area in square micrometres (0 below three vertices).
   double Area() const;
   std::size_t NodeCount() const { return nodes_.size(); }
+  double MeasuredValue() const override { return Length(); }
+  std::string LabelText() const override { return FormatLabel("S=%g um", Length()); }
+  std::string AreaLabelText() const { return FormatLabel("Area=%g umXum", Area()); }
 
   std::vector<cv::Point> vertices;
   std::int32_t closed = 0;

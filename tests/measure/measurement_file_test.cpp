@@ -187,6 +187,7 @@ TEST(MeasurementFile, RejectsDamagedFiles) {
        head + Raw({1, 0, 0xFF, 0xFF, 1, 0, 6, 0}) + "CPLine" + std::string(56, '\0') + Raw({1, 0, 0, 0}) +
            std::string(20, '\0'),
        "null vertex"},
+      {"trailing bytes", valid + Raw({0}), "unexpected bytes"},
       {"vertex count beyond the file",
        head + Raw({1, 0, 0xFF, 0xFF, 1, 0, 6, 0}) + "CPLine" + std::string(56, '\0') + Raw({0xFF, 0xFF, 0, 0, 0, 1}) +
            std::string(20, '\0'),
