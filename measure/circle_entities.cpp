@@ -23,10 +23,10 @@ void CCircleR::DrawOn(Canvas& canvas) {
     const auto at = [](std::int64_t x, std::int64_t y) {
       return cv::Point(SaturateToInt32(static_cast<double>(x)), SaturateToInt32(static_cast<double>(y)));
     };
-    DrawOwnedNode(canvas, rimNodes_[0], 0, *this, at(cx - r, cy));
-    DrawOwnedNode(canvas, rimNodes_[1], 1, *this, at(cx, cy - r));
-    DrawOwnedNode(canvas, rimNodes_[2], 2, *this, at(cx + r, cy));
-    DrawOwnedNode(canvas, rimNodes_[3], 3, *this, at(cx, cy + r));
+    DrawOwnedNode(canvas, 0, *this, at(cx - r, cy));
+    DrawOwnedNode(canvas, 1, *this, at(cx, cy - r));
+    DrawOwnedNode(canvas, 2, *this, at(cx + r, cy));
+    DrawOwnedNode(canvas, 3, *this, at(cx, cy + r));
   }
   if (showLabel) {
     std::string text = LabelText();

@@ -26,9 +26,6 @@ class CCircleR : public CEntityBase_01 {
 
   std::int32_t radius = 0;
   cv::Point centre;
-
- private:
-  std::array<CNode_CV, 4> rimNodes_;
 };
 
 class CCircle2P : public CCircleR {

@@ -65,7 +65,7 @@ double CAngleDIM::Value() const { return DegreesMinutesSeconds(Radians()); }
 void CAngleDIM::DrawOn(Canvas& canvas) {
   if (Hidden()) return;
   if (selected)
-    for (int k = 0; k < 5; ++k) DrawOwnedNode(canvas, nodes_[k], k, *this, points[k]);
+    for (int k = 0; k < 5; ++k) DrawOwnedNode(canvas, k, *this, points[k]);
   canvas.Line(points[0].x, points[0].y, points[1].x, points[1].y, drawColour, lineWidth);
   canvas.Line(points[2].x, points[2].y, points[3].x, points[3].y, drawColour, lineWidth);
   if (showLabel) DrawLabelAt(canvas, LabelText(), points[5]);

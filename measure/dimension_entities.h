@@ -56,7 +56,4 @@ class CAngleDIM : public CEntityBase_01 {
 
   // P1-P2 first line, P3-P4 second line, P5 picks the wedge, P6 the label.
   std::array<cv::Point, 6> points{};
-
- private:
-  std::array<CNode_CV, 6> nodes_;
 };

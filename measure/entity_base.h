@@ -108,6 +108,7 @@ class CNode_CV : public CEntityBase_01 {
   std::int32_t size = 16;
 };
 
-// Draws a built-in node of an owner at a characteristic point, as the
-// owner's node number `index`, in the owner's colour.
-void DrawOwnedNode(Canvas& canvas, CNode_CV& node, int index, const CEntityBase_01& owner, cv::Point at);
+// Draws a built-in node (size 16) of an owner at a characteristic point, as
+// the owner's node number `index`, in the owner's colour. The built-in nodes
+// are rebuilt for every draw, so they live only for it.
+void DrawOwnedNode(Canvas& canvas, int index, const CEntityBase_01& owner, cv::Point at);

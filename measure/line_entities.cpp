@@ -19,9 +19,9 @@ void CHLine::DrawOn(Canvas& canvas) {
   const int w = canvas.Width();
   canvas.Line(0, y, w, y, drawColour, lineWidth);
   if (selected) {
-    DrawOwnedNode(canvas, nodes_[0], 0, *this, {5, y});
-    DrawOwnedNode(canvas, nodes_[1], 1, *this, {w / 2, y});
-    DrawOwnedNode(canvas, nodes_[2], 2, *this, {w - 5, y});
+    DrawOwnedNode(canvas, 0, *this, {5, y});
+    DrawOwnedNode(canvas, 1, *this, {w / 2, y});
+    DrawOwnedNode(canvas, 2, *this, {w - 5, y});
   }
   if (showLabel) PutLabel(canvas, LabelText());
 }
@@ -46,9 +46,9 @@ void CVLine::DrawOn(Canvas& canvas) {
   const int h = canvas.Height();
   canvas.Line(x, 0, x, h, drawColour, lineWidth);
   if (selected) {
-    DrawOwnedNode(canvas, nodes_[0], 0, *this, {x, 5});
-    DrawOwnedNode(canvas, nodes_[1], 1, *this, {x, h / 2});
-    DrawOwnedNode(canvas, nodes_[2], 2, *this, {x, h - 5});
+    DrawOwnedNode(canvas, 0, *this, {x, 5});
+    DrawOwnedNode(canvas, 1, *this, {x, h / 2});
+    DrawOwnedNode(canvas, 2, *this, {x, h - 5});
   }
   if (showLabel) PutLabel(canvas, LabelText());
 }
@@ -89,9 +89,9 @@ void CLine::DrawOn(Canvas& canvas) {
   if (selected) {
     const cv::Point mid(static_cast<int>((static_cast<std::int64_t>(x1) + x2) / 2),
                         static_cast<int>((static_cast<std::int64_t>(y1) + y2) / 2));
-    DrawOwnedNode(canvas, nodes_[0], 0, *this, {x1, y1});
-    DrawOwnedNode(canvas, nodes_[1], 1, *this, mid);
-    DrawOwnedNode(canvas, nodes_[2], 2, *this, {x2, y2});
+    DrawOwnedNode(canvas, 0, *this, {x1, y1});
+    DrawOwnedNode(canvas, 1, *this, mid);
+    DrawOwnedNode(canvas, 2, *this, {x2, y2});
   }
   if (showLabel) PutLabel(canvas, LabelText());
 }

@@ -27,9 +27,6 @@ class CHLine : public CEntityBase_01 {
 
  protected:
   cv::Point LabelOrigin(const Canvas& canvas, cv::Size text) const override;
-
- private:
-  std::array<CNode_CV, 3> nodes_;
 };
 
 class CVLine : public CEntityBase_01 {
@@ -50,9 +47,6 @@ class CVLine : public CEntityBase_01 {
 
  protected:
   cv::Point LabelOrigin(const Canvas& canvas, cv::Size text) const override;
-
- private:
-  std::array<CNode_CV, 3> nodes_;
 };
 
 class CLine : public CEntityBase_01 {
@@ -78,9 +72,6 @@ class CLine : public CEntityBase_01 {
 
  protected:
   cv::Point LabelOrigin(const Canvas& canvas, cv::Size text) const override;
-
- private:
-  std::array<CNode_CV, 3> nodes_;
 };
 
 class CPLine : public CEntityBase_01 {
