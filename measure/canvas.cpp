@@ -22,6 +22,7 @@ std::int64_t SaturateRound(double v) {
 
 void Canvas::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, const cv::Scalar& colour,
                   std::int64_t width) {
+  if (mat_.empty()) return;
   const int t = ClampThickness(width);
   if (Direct(x1) && Direct(y1) && Direct(x2) && Direct(y2)) {
     cv::line(mat_, cv::Point(static_cast<int>(x1), static_cast<int>(y1)),
@@ -39,7 +40,7 @@ void Canvas::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_
 
 void Canvas::Circle(std::int64_t cx, std::int64_t cy, std::int64_t radius, const cv::Scalar& colour,
                     std::int64_t width) {
-  if (radius < 0) return;
+  if (radius < 0 || mat_.empty()) return;
   const int t = ClampThickness(width);
   if (Direct(cx) && Direct(cy) && radius <= kDirect) {
     cv::circle(mat_, cv::Point(static_cast<int>(cx), static_cast<int>(cy)), static_cast<int>(radius), colour, t,
@@ -85,7 +86,7 @@ void Canvas::Circle(std::int64_t cx, std::int64_t cy, std::int64_t radius, const
 }
 
 void Canvas::PolyLine(std::span<const cv::Point> points, bool closed, const cv::Scalar& colour, std::int64_t width) {
-  if (points.empty()) return;
+  if (points.empty() || mat_.empty()) return;
   const int t = ClampThickness(width);
   const bool direct =
       std::all_of(points.begin(), points.end(), [](const cv::Point& p) { return Direct(p.x) && Direct(p.y); });
@@ -108,6 +109,7 @@ cv::Size Canvas::TextSize(std::string_view text, int* baseline) {
 }
 
 void Canvas::Text(std::string_view text, cv::Point origin, const cv::Scalar& colour) {
+  if (mat_.empty()) return;
   const cv::Size size = TextSize(text);
   // Skip labels that cannot reach the picture; the rest stay in the range
   // OpenCV's fixed-point glyph drawing handles.

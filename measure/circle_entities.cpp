@@ -23,13 +23,13 @@ void CCircleR::DrawOn(Canvas& canvas) {
     const auto at = [](std::int64_t x, std::int64_t y) {
       return cv::Point(SaturateToInt32(static_cast<double>(x)), SaturateToInt32(static_cast<double>(y)));
     };
-    DrawOwnedNode(canvas, rimNodes_[0], 0, *this, at(cx - r, cy));
-    DrawOwnedNode(canvas, rimNodes_[1], 1, *this, at(cx, cy - r));
-    DrawOwnedNode(canvas, rimNodes_[2], 2, *this, at(cx + r, cy));
-    DrawOwnedNode(canvas, rimNodes_[3], 3, *this, at(cx, cy + r));
+    DrawOwnedNode(canvas, 0, *this, at(cx - r, cy));
+    DrawOwnedNode(canvas, 1, *this, at(cx, cy - r));
+    DrawOwnedNode(canvas, 2, *this, at(cx + r, cy));
+    DrawOwnedNode(canvas, 3, *this, at(cx, cy + r));
   }
   if (showLabel) {
-    std::string text = FormatLabel("R=%g um", Value());
+    std::string text = LabelText();
     const cv::Size size = Canvas::TextSize(text);
     DrawLabelAt(canvas, std::move(text), {centre.x, SaturateToInt32(static_cast<double>(cy + size.height))});
   }

@@ -21,12 +21,11 @@ class CCircleR : public CEntityBase_01 {
   bool HitTest(cv::Point p) const override;
   // Radius in micrometres (the X scale only).
   double Value() const { return radius * xScale; }
+  double MeasuredValue() const override { return Value(); }
+  std::string LabelText() const override { return FormatLabel("R=%g um", Value()); }
 
   std::int32_t radius = 0;
   cv::Point centre;
-
- private:
-  std::array<CNode_CV, 4> rimNodes_;
 };
 
 class CCircle2P : public CCircleR {

@@ -28,6 +28,9 @@ void CDIMHLine::DrawOn(Canvas& canvas) {
   canvas.Line(0, y2, canvas.Width(), y2, drawColour, lineWidth);
 }
 
+double CDIMHLine::Value() const { return ScaledLength({x1, y1}, {x1, y2}, xScale, yScale); }
+double CDIMVLine::Value() const { return ScaledLength({x1, y1}, {x2, y1}, xScale, yScale); }
+
 void CDIMVLine::DrawOn(Canvas& canvas) {
   y2 = y1;
   if (Hidden()) return;
@@ -62,10 +65,10 @@ double CAngleDIM::Value() const { return DegreesMinutesSeconds(Radians()); }
 void CAngleDIM::DrawOn(Canvas& canvas) {
   if (Hidden()) return;
   if (selected)
-    for (int k = 0; k < 5; ++k) DrawOwnedNode(canvas, nodes_[k], k, *this, points[k]);
+    for (int k = 0; k < 5; ++k) DrawOwnedNode(canvas, k, *this, points[k]);
   canvas.Line(points[0].x, points[0].y, points[1].x, points[1].y, drawColour, lineWidth);
   canvas.Line(points[2].x, points[2].y, points[3].x, points[3].y, drawColour, lineWidth);
-  if (showLabel) DrawLabelAt(canvas, FormatLabel("Angle=%0.4f DMS", Value()), points[5]);
+  if (showLabel) DrawLabelAt(canvas, LabelText(), points[5]);
 }
 
 bool CAngleDIM::HitTest(cv::Point p) const {

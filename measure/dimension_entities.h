@@ -19,6 +19,7 @@ class CDIMHLine : public CDIMLine {
  public:
   using CDIMLine::CDIMLine;
   std::string_view ClassName() const override { return "CDIMHLine"; }
+  double Value() const override;
   // Moves the end onto the start's column (stored so), then draws.
   void DrawOn(Canvas& canvas) override;
 };
@@ -27,6 +28,7 @@ class CDIMVLine : public CDIMLine {
  public:
   using CDIMLine::CDIMLine;
   std::string_view ClassName() const override { return "CDIMVLine"; }
+  double Value() const override;
   // Moves the end onto the start's row (stored so), then draws.
   void DrawOn(Canvas& canvas) override;
 };
@@ -49,10 +51,9 @@ class CAngleDIM : public CEntityBase_01 {
   double Radians() const;
   // The label value: degrees, minutes and seconds as D.MMSS.
   double Value() const;
+  double MeasuredValue() const override { return Value(); }
+  std::string LabelText() const override { return FormatLabel("Angle=%0.4f DMS", Value()); }
 
   // P1-P2 first line, P3-P4 second line, P5 picks the wedge, P6 the label.
   std::array<cv::Point, 6> points{};
-
- private:
-  std::array<CNode_CV, 6> nodes_;
 };

@@ -85,7 +85,8 @@ void CNode_CV::DrawOn(Canvas& canvas) {
   canvas.Line(left, bottom, left, top, drawColour, 2);
 }
 
-void DrawOwnedNode(Canvas& canvas, CNode_CV& node, int index, const CEntityBase_01& owner, cv::Point at) {
+void DrawOwnedNode(Canvas& canvas, int index, const CEntityBase_01& owner, cv::Point at) {
+  CNode_CV node(16);
   node.id = static_cast<std::uint32_t>(index);
   node.drawColour = owner.drawColour;
   node.deleted = 0;

@@ -59,6 +59,9 @@ class CEntityBase_01 : public CEntityBase {
   virtual void DrawOn(Canvas& canvas);
   virtual bool HitTest(cv::Point p) const;
   virtual int CreateMenu() const { return kMenuBasicObject; }
+  // The measured value under the current scale, and the label it shows.
+  virtual double MeasuredValue() const { return 0; }
+  virtual std::string LabelText() const { return {}; }
   int EditMenu() const { return kMenuBasicObjectEdit; }
 
   bool Hidden() const { return deleted != 0 || visible == 0; }
@@ -105,6 +108,7 @@ class CNode_CV : public CEntityBase_01 {
   std::int32_t size = 16;
 };
 
-// Draws a built-in node of an owner at a characteristic point, as the
-// owner's node number `index`, in the owner's colour.
-void DrawOwnedNode(Canvas& canvas, CNode_CV& node, int index, const CEntityBase_01& owner, cv::Point at);
+// Draws a built-in node (size 16) of an owner at a characteristic point, as
+// the owner's node number `index`, in the owner's colour. The built-in nodes
+// are rebuilt for every draw, so they live only for it.
+void DrawOwnedNode(Canvas& canvas, int index, const CEntityBase_01& owner, cv::Point at);

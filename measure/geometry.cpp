@@ -186,7 +186,7 @@ double DegreesMinutesSeconds(double radians) {
 namespace {
 // No picture has this many rows; a poly line read from a damaged file may
 // span billions, which the row scan would take minutes to count.
-constexpr std::int64_t kMaxScanRows = std::int64_t{1} << 22;
+constexpr std::int64_t kMaxScanRows = std::int64_t{1} << 16;
 
 std::int64_t ShoelaceArea(std::span<const cv::Point> v) {
   __int128 twice = 0;

@@ -46,6 +46,6 @@ double DegreesMinutesSeconds(double radians);
 
 // Pixel count of a closed poly line by scan lines: rows ymin .. ymax-1, edge
 // crossings truncated toward zero and paired after sorting. A shape spanning
-// more than 4 Mi rows (only a damaged file holds one) is measured by the
+// more than 65 536 rows (only a damaged file holds one) is measured by the
 // shoelace formula instead.
 std::int64_t PolygonScanArea(std::span<const cv::Point> vertices);

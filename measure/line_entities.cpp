@@ -19,11 +19,11 @@ void CHLine::DrawOn(Canvas& canvas) {
   const int w = canvas.Width();
   canvas.Line(0, y, w, y, drawColour, lineWidth);
   if (selected) {
-    DrawOwnedNode(canvas, nodes_[0], 0, *this, {5, y});
-    DrawOwnedNode(canvas, nodes_[1], 1, *this, {w / 2, y});
-    DrawOwnedNode(canvas, nodes_[2], 2, *this, {w - 5, y});
+    DrawOwnedNode(canvas, 0, *this, {5, y});
+    DrawOwnedNode(canvas, 1, *this, {w / 2, y});
+    DrawOwnedNode(canvas, 2, *this, {w - 5, y});
   }
-  if (showLabel) PutLabel(canvas, FormatLabel("Y=%g um", Value()));
+  if (showLabel) PutLabel(canvas, LabelText());
 }
 
 cv::Point CHLine::LabelOrigin(const Canvas& canvas, cv::Size text) const {
@@ -46,11 +46,11 @@ void CVLine::DrawOn(Canvas& canvas) {
   const int h = canvas.Height();
   canvas.Line(x, 0, x, h, drawColour, lineWidth);
   if (selected) {
-    DrawOwnedNode(canvas, nodes_[0], 0, *this, {x, 5});
-    DrawOwnedNode(canvas, nodes_[1], 1, *this, {x, h / 2});
-    DrawOwnedNode(canvas, nodes_[2], 2, *this, {x, h - 5});
+    DrawOwnedNode(canvas, 0, *this, {x, 5});
+    DrawOwnedNode(canvas, 1, *this, {x, h / 2});
+    DrawOwnedNode(canvas, 2, *this, {x, h - 5});
   }
-  if (showLabel) PutLabel(canvas, FormatLabel("X=%g um", Value()));
+  if (showLabel) PutLabel(canvas, LabelText());
 }
 
 cv::Point CVLine::LabelOrigin(const Canvas& canvas, cv::Size text) const {
@@ -89,11 +89,11 @@ void CLine::DrawOn(Canvas& canvas) {
   if (selected) {
     const cv::Point mid(static_cast<int>((static_cast<std::int64_t>(x1) + x2) / 2),
                         static_cast<int>((static_cast<std::int64_t>(y1) + y2) / 2));
-    DrawOwnedNode(canvas, nodes_[0], 0, *this, {x1, y1});
-    DrawOwnedNode(canvas, nodes_[1], 1, *this, mid);
-    DrawOwnedNode(canvas, nodes_[2], 2, *this, {x2, y2});
+    DrawOwnedNode(canvas, 0, *this, {x1, y1});
+    DrawOwnedNode(canvas, 1, *this, mid);
+    DrawOwnedNode(canvas, 2, *this, {x2, y2});
   }
-  if (showLabel) PutLabel(canvas, FormatLabel("Length=%g um", Value()));
+  if (showLabel) PutLabel(canvas, LabelText());
 }
 
 cv::Point CLine::LabelOrigin(const Canvas&, cv::Size text) const {
@@ -192,13 +192,13 @@ void CPLine::DrawOn(Canvas& canvas) {
   const std::int64_t n = static_cast<std::int64_t>(vertices.size());
   const std::int64_t meanX = sumX / n, meanY = sumY / n;
   if (closed) {
-    std::string area = FormatLabel("Area=%g umXum", Area());
+    std::string area = AreaLabelText();
     const cv::Size size = Canvas::TextSize(area);
     DrawLabelAt(canvas, std::move(area),
                 {SaturateToInt32(static_cast<double>(meanX - size.width / 2)),
                  SaturateToInt32(static_cast<double>(meanY + size.height))});
   }
-  std::string length = FormatLabel("S=%g um", Length());
+  std::string length = LabelText();
   const cv::Size size = Canvas::TextSize(length);
   DrawLabelAt(canvas, std::move(length),
               {SaturateToInt32(static_cast<double>(meanX - size.width / 2)),

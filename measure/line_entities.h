@@ -20,14 +20,13 @@ class CHLine : public CEntityBase_01 {
   void DrawOn(Canvas& canvas) override;
   bool HitTest(cv::Point p) const override;
   double Value() const { return y * yScale; }
+  double MeasuredValue() const override { return Value(); }
+  std::string LabelText() const override { return FormatLabel("Y=%g um", Value()); }
 
   std::int32_t y = 0;
 
  protected:
   cv::Point LabelOrigin(const Canvas& canvas, cv::Size text) const override;
-
- private:
-  std::array<CNode_CV, 3> nodes_;
 };
 
 class CVLine : public CEntityBase_01 {
@@ -41,14 +40,13 @@ class CVLine : public CEntityBase_01 {
   void DrawOn(Canvas& canvas) override;
   bool HitTest(cv::Point p) const override;
   double Value() const { return x * xScale; }
+  double MeasuredValue() const override { return Value(); }
+  std::string LabelText() const override { return FormatLabel("X=%g um", Value()); }
 
   std::int32_t x = 0;
 
  protected:
   cv::Point LabelOrigin(const Canvas& canvas, cv::Size text) const override;
-
- private:
-  std::array<CNode_CV, 3> nodes_;
 };
 
 class CLine : public CEntityBase_01 {
@@ -61,8 +59,10 @@ class CLine : public CEntityBase_01 {
   bool Load(ArchiveReader& ar) override;
   void DrawOn(Canvas& canvas) override;
   bool HitTest(cv::Point p) const override;
-  // Length in micrometres.
-  double Value() const;
+  // Length in micrometres (as drawn: the spacing kinds move their end first).
+  virtual double Value() const;
+  double MeasuredValue() const override { return Value(); }
+  std::string LabelText() const override { return FormatLabel("Length=%g um", Value()); }
   void SetEnd(cv::Point p) {
     x2 = p.x;
     y2 = p.y;
@@ -72,9 +72,6 @@ class CLine : public CEntityBase_01 {
 
  protected:
   cv::Point LabelOrigin(const Canvas& canvas, cv::Size text) const override;
-
- private:
-  std::array<CNode_CV, 3> nodes_;
 };
 
 class CPLine : public CEntityBase_01 {
@@ -100,6 +97,9 @@ class CPLine : public CEntityBase_01 {
   // Enclosed area in square micrometres (0 below three vertices).
   double Area() const;
   std::size_t NodeCount() const { return nodes_.size(); }
+  double MeasuredValue() const override { return Length(); }
+  std::string LabelText() const override { return FormatLabel("S=%g um", Length()); }
+  std::string AreaLabelText() const { return FormatLabel("Area=%g umXum", Area()); }
 
   std::vector<cv::Point> vertices;
   std::int32_t closed = 0;

@@ -94,9 +94,9 @@ void CMainManager::OnMouse(int event, int x, int y) {
       if (click) {
         current_ = nullptr;  // the line stays where it is
       } else if (horizontal) {
-        static_cast<CHLine*>(current_)->y = m.y;
+        if (auto* h = dynamic_cast<CHLine*>(current_)) h->y = m.y;
       } else {
-        static_cast<CVLine*>(current_)->x = m.x;
+        if (auto* v = dynamic_cast<CVLine*>(current_)) v->x = m.x;
       }
       break;
     }
@@ -136,15 +136,15 @@ void CMainManager::OnMouse(int event, int x, int y) {
         firstPoint = lastPoint = m;
         clickCount = 1;
       } else if (current_) {
-        if (toolMode == kModeCircleR) {
-          static_cast<CCircleR*>(current_)->radius = RadiusToPoint(firstPoint, m);
-        } else if (toolMode == kModeCircle2P) {
+        auto* circle = dynamic_cast<CCircleR*>(current_);
+        if (circle && toolMode == kModeCircleR) {
+          circle->radius = RadiusToPoint(firstPoint, m);
+        } else if (circle && toolMode == kModeCircle2P) {
           const CircleGeometry c = CircleOnDiameter(firstPoint, m);
-          auto* circle = static_cast<CCircleR*>(current_);
           circle->centre = c.centre;
           circle->radius = c.radius;
-        } else {
-          static_cast<CLine*>(current_)->SetEnd(m);
+        } else if (auto* line = dynamic_cast<CLine*>(current_)) {
+          line->SetEnd(m);
         }
       }
       break;
@@ -153,13 +153,13 @@ void CMainManager::OnMouse(int event, int x, int y) {
         if (clickCount == 0) {
           CancelCurrent();
           Create<CPLine>(m);
-        } else if (current_) {
-          static_cast<CPLine*>(current_)->AppendVertex(m);
+        } else if (auto* poly = dynamic_cast<CPLine*>(current_)) {
+          poly->AppendVertex(m);
         }
-        if (current_) static_cast<CPLine*>(current_)->RebuildNodes();
+        if (auto* poly = dynamic_cast<CPLine*>(current_)) poly->RebuildNodes();
         ++clickCount;
-      } else if (current_) {
-        static_cast<CPLine*>(current_)->SetVertex(clickCount, m);
+      } else if (auto* poly = dynamic_cast<CPLine*>(current_)) {
+        poly->SetVertex(clickCount, m);
       }
       break;
     case kModeCircle3P: {
@@ -174,8 +174,7 @@ void CMainManager::OnMouse(int event, int x, int y) {
         } else {
           Complete();
         }
-      } else if (current_) {
-        auto* circle = static_cast<CCircleR*>(current_);
+      } else if (auto* circle = dynamic_cast<CCircleR*>(current_)) {
         if (clickCount == 1) {
           const CircleGeometry c = CircleOnDiameter(firstPoint, m);
           circle->centre = c.centre;
@@ -194,11 +193,11 @@ void CMainManager::OnMouse(int event, int x, int y) {
     case kModeCircleNP:
       if (click) {
         if (clickCount <= 0 && !current_) Create<CCircleNP>(0, m);
-        if (!current_) break;
-        static_cast<CCircleNP*>(current_)->AppendPoint(m);
+        auto* circle = dynamic_cast<CCircleNP*>(current_);
+        if (!circle) break;
+        circle->AppendPoint(m);
         ++clickCount;
-      } else if (current_) {
-        auto* circle = static_cast<CCircleNP*>(current_);
+      } else if (auto* circle = dynamic_cast<CCircleNP*>(current_)) {
         if (auto c = FittedCircle(circle->points)) {
           circle->centre = c->centre;
           circle->radius = c->radius;
@@ -211,8 +210,7 @@ void CMainManager::OnMouse(int event, int x, int y) {
           if (!current_) Create<CAngleDIM>(m);
           clickCount = 1;
         } else if (clickCount >= 1 && clickCount <= 4) {
-          auto* angle = static_cast<CAngleDIM*>(current_);
-          if (angle) {
+          if (auto* angle = dynamic_cast<CAngleDIM*>(current_)) {
             angle->points[static_cast<std::size_t>(clickCount)] = m;
             if (clickCount == 2) angle->points[3] = m;
           }
@@ -220,8 +218,7 @@ void CMainManager::OnMouse(int event, int x, int y) {
         } else {
           Complete();
         }
-      } else if (current_ && clickCount >= 0 && clickCount <= 5) {
-        auto* angle = static_cast<CAngleDIM*>(current_);
+      } else if (auto* angle = dynamic_cast<CAngleDIM*>(current_); angle && clickCount >= 0 && clickCount <= 5) {
         angle->points[static_cast<std::size_t>(clickCount)] = m;
         if (clickCount == 2) angle->points[3] = m;
       }

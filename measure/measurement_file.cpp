@@ -87,7 +87,13 @@ MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, CMai
     if (!entity->Load(ar)) return fail();
     entities.push_back(std::move(entity));
   }
-  // Bytes after the last entity are ignored, as the original reader does.
+  // The format has no signature; bytes after the last entity mean the file
+  // is something else or damaged (a PNG, for one, reads as zero entities).
+  if (ar.Remaining() != 0) {
+    ar.Fail(std::to_string(ar.Remaining()) + " unexpected bytes after the last entity, at byte " +
+            std::to_string(ar.Offset()));
+    return fail();
+  }
   manager.ReplaceEntities(std::move(entities));
   result.ok = true;
   return result;

@@ -3,6 +3,7 @@
 // and one object record per entity in list order (deleted ones included).
 // Reading rejects every damaged file with a message and leaves the entity
 // list empty rather than partly filled; the scale keeps what was read.
+// Bytes after the last entity make a file damaged too.
 
 #include <filesystem>
 #include <memory>

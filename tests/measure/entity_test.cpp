@@ -177,6 +177,8 @@ TEST(EntityDrawing, NeverFailsOnExtremeValues) {
     ASSERT_NO_THROW(c.entity->Draw(picture)) << c.name;
     EXPECT_EQ(InkPixels(picture) > 0, c.ink) << c.name;
     EXPECT_EQ(c.entity->lineWidth, width) << c.name;
+    Picture none;
+    ASSERT_NO_THROW(c.entity->Draw(none)) << c.name;
   }
 }
 

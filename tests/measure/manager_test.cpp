@@ -259,3 +259,24 @@ TEST(Manager, NextIdAndDrawAllScale) {
 }
 
 }  // namespace
+
+namespace {
+// The mode is a plain field; setting it directly while an entity is being
+// entered must not treat that entity as another kind.
+TEST(ManagerStateMachine, ModeSetDirectlyUnderAnEntityOfAnotherKind) {
+  for (int mode : {kModeHLine, kModeVLine, kModeLine, kModePLine, kModeCircleR, kModeCircle2P, kModeCircle3P,
+                   kModeCircleNP, kModeDimLine, kModeAngle}) {
+    CMainManager m;
+    m.OnCommand(mode == kModeAngle ? measure_cmd::kHLine : measure_cmd::kAngle);
+    m.OnMouse(kMouseClick, 5, 5);
+    m.OnMouse(kMouseMove, 6, 6);
+    ASSERT_NE(m.Current(), nullptr);
+    m.toolMode = mode;
+    for (int i = 0; i < 7; ++i) {
+      m.OnMouse(kMouseMove, 10 + i, 20);
+      m.OnMouse(kMouseClick, 10 + i, 20);
+    }
+    EXPECT_FALSE(m.Entities().empty()) << mode;
+  }
+}
+}  // namespace

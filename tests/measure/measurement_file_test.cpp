@@ -44,6 +44,13 @@ TEST(MeasurementFile, ExampleFileByteForByte) {
   ASSERT_TRUE(result.ok) << result.error;
   ASSERT_EQ(back.Entities().size(), 1u);
   EXPECT_EQ(StoreMeasurements(back), expected);
+
+  // A second horizontal line names its class by tag 1 only.
+  m.Append(std::make_unique<CHLine>(2, 255, 1, cv::Point(0, 100)));
+  const std::string two = StoreMeasurements(m);
+  EXPECT_EQ(two.substr(16, 2), Raw({2, 0}));
+  EXPECT_EQ(two.substr(expected.size(), 2), Raw({0x01, 0x80}));
+  EXPECT_EQ(two.size(), expected.size() + 2 + 60);
 }
 
 TEST(MeasurementFile, PointRecordsAndClassTags) {
@@ -187,6 +194,7 @@ TEST(MeasurementFile, RejectsDamagedFiles) {
        head + Raw({1, 0, 0xFF, 0xFF, 1, 0, 6, 0}) + "CPLine" + std::string(56, '\0') + Raw({1, 0, 0, 0}) +
            std::string(20, '\0'),
        "null vertex"},
+      {"trailing bytes", valid + Raw({0}), "unexpected bytes"},
       {"vertex count beyond the file",
        head + Raw({1, 0, 0xFF, 0xFF, 1, 0, 6, 0}) + "CPLine" + std::string(56, '\0') + Raw({0xFF, 0xFF, 0, 0, 0, 1}) +
            std::string(20, '\0'),

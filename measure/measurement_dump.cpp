@@ -1,0 +1,164 @@
+#include "measure/measurement_dump.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "measure/circle_entities.h"
+#include "measure/dimension_entities.h"
+#include "measure/line_entities.h"
+
+namespace {
+
+struct Geometry {
+  std::vector<std::pair<const char*, std::int64_t>> fields;
+  std::vector<cv::Point> points;  // poly line vertices or angle points
+  const char* pointsName = nullptr;
+};
+
+Geometry GeometryOf(const CEntityBase_01& e) {
+  Geometry g;
+  if (auto* h = dynamic_cast<const CHLine*>(&e)) {
+    g.fields = {{"y", h->y}};
+  } else if (auto* v = dynamic_cast<const CVLine*>(&e)) {
+    g.fields = {{"x", v->x}};
+  } else if (auto* l = dynamic_cast<const CLine*>(&e)) {
+    g.fields = {{"x1", l->x1}, {"y1", l->y1}, {"x2", l->x2}, {"y2", l->y2}};
+  } else if (auto* p = dynamic_cast<const CPLine*>(&e)) {
+    g.fields = {{"closed", p->closed}};
+    g.points = p->vertices;
+    g.pointsName = "vertices";
+  } else if (auto* c = dynamic_cast<const CCircleR*>(&e)) {
+    g.fields = {{"cx", c->centre.x}, {"cy", c->centre.y}, {"r", c->radius}};
+  } else if (auto* a = dynamic_cast<const CAngleDIM*>(&e)) {
+    g.points.assign(a->points.begin(), a->points.end());
+    g.pointsName = "points";
+  }
+  return g;
+}
+
+std::string Number(double v) {
+  if (!std::isfinite(v)) return std::isnan(v) ? "nan" : v > 0 ? "inf" : "-inf";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  return text;
+}
+
+std::string Hex(std::uint32_t v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", v);
+  return text;
+}
+
+std::string CsvField(const std::string& s) {
+  if (s.find_first_of(",\"\n") == std::string::npos) return s;
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string JsonString(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", c);
+      out += esc;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// JSON has no NaN or infinity: those values become null.
+std::string JsonNumber(double v) { return std::isfinite(v) ? Number(v) : "null"; }
+
+std::string Labels(const CEntityBase_01& e) {
+  if (auto* p = dynamic_cast<const CPLine*>(&e)) {
+    if (p->vertices.size() < 2) return {};
+    return p->closed ? p->AreaLabelText() + "; " + p->LabelText() : p->LabelText();
+  }
+  return e.LabelText();
+}
+
+double AreaOf(const CEntityBase_01& e, bool& has) {
+  auto* p = dynamic_cast<const CPLine*>(&e);
+  has = p && p->closed;
+  return has ? p->Area() : 0;
+}
+
+void ApplyScale(CMainManager& m) {
+  for (auto& e : m.Entities()) {
+    e->xScale = m.xScale;
+    e->yScale = m.yScale;
+  }
+}
+
+}  // namespace
+
+std::string DumpMeasurementsCsv(CMainManager& manager) {
+  ApplyScale(manager);
+  std::string out = "index,class,id,deleted,visible,colour_ref,width,show_label,geometry,value,area,label\n";
+  std::size_t index = 0;
+  for (const auto& e : manager.Entities()) {
+    const Geometry g = GeometryOf(*e);
+    std::string geometry;
+    for (const auto& [name, value] : g.fields) {
+      if (!geometry.empty()) geometry += ' ';
+      geometry += std::string(name) + "=" + std::to_string(value);
+    }
+    for (const cv::Point& p : g.points) {
+      if (!geometry.empty()) geometry += ' ';
+      geometry += "(" + std::to_string(p.x) + ";" + std::to_string(p.y) + ")";
+    }
+    bool hasArea;
+    const double area = AreaOf(*e, hasArea);
+    out += std::to_string(index++) + "," + std::string(e->ClassName()) + "," + std::to_string(e->id) + "," +
+           std::to_string(e->deleted) + "," + std::to_string(e->visible) + "," + Hex(e->colourRef) + "," +
+           std::to_string(e->lineWidth) + "," + std::to_string(e->showLabel) + "," + CsvField(geometry) + "," +
+           Number(e->MeasuredValue()) + "," + (hasArea ? Number(area) : "") + "," + CsvField(Labels(*e)) + "\n";
+  }
+  return out;
+}
+
+std::string DumpMeasurementsJson(CMainManager& manager) {
+  ApplyScale(manager);
+  std::string out = "{\n  \"x_scale\": " + JsonNumber(manager.xScale) +
+                    ",\n  \"y_scale\": " + JsonNumber(manager.yScale) + ",\n  \"entities\": [";
+  std::size_t index = 0;
+  for (const auto& e : manager.Entities()) {
+    out += index ? ",\n    {" : "\n    {";
+    out += "\"index\": " + std::to_string(index++) + ", \"class\": " + JsonString(e->ClassName()) +
+           ", \"id\": " + std::to_string(e->id) + ", \"deleted\": " + std::to_string(e->deleted) +
+           ", \"visible\": " + std::to_string(e->visible) + ", \"colour_ref\": " + std::to_string(e->colourRef) +
+           ", \"width\": " + std::to_string(e->lineWidth) + ", \"show_label\": " + std::to_string(e->showLabel) +
+           ", \"geometry\": {";
+    const Geometry g = GeometryOf(*e);
+    bool first = true;
+    for (const auto& [name, value] : g.fields) {
+      out += std::string(first ? "" : ", ") + "\"" + name + "\": " + std::to_string(value);
+      first = false;
+    }
+    if (g.pointsName) {
+      out += std::string(first ? "" : ", ") + "\"" + g.pointsName + "\": [";
+      for (std::size_t i = 0; i < g.points.size(); ++i)
+        out += (i ? ", [" : "[") + std::to_string(g.points[i].x) + ", " + std::to_string(g.points[i].y) + "]";
+      out += "]";
+    }
+    bool hasArea;
+    const double area = AreaOf(*e, hasArea);
+    out += "}, \"value\": " + JsonNumber(e->MeasuredValue());
+    if (hasArea) out += ", \"area\": " + JsonNumber(area);
+    out += ", \"label\": " + JsonString(Labels(*e)) + "}";
+  }
+  out += index ? "\n  ]\n}\n" : "]\n}\n";
+  return out;
+}

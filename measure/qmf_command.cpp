@@ -1,0 +1,112 @@
+// ocularis-cli qmf: lists the measurements of a data file, or draws them onto
+// a picture exactly as a measurement window does.
+#include <cstdio>
+#include <cstring>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <string>
+#include <string_view>
+
+#include "measure/measurement_dump.h"
+#include "measure/measurement_file.h"
+#include "platform/cli_registry.h"
+#include "platform/picture.h"
+
+namespace {
+
+void Usage(std::FILE* to) {
+  std::fprintf(to,
+               "usage: ocularis-cli qmf dump FILE [--format csv|json]\n"
+               "       ocularis-cli qmf render FILE PICTURE OUT\n");
+}
+
+bool Load(const char* path, CMainManager& manager) {
+  const MeasurementLoadResult result = LoadMeasurementFile(path, manager);
+  if (!result.ok) std::fprintf(stderr, "qmf: %s: %s\n", path, result.error.c_str());
+  return result.ok;
+}
+
+int Dump(int argc, char** argv) {
+  std::string_view format = "csv";
+  const char* file = nullptr;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--format" && i + 1 < argc) {
+      format = argv[++i];
+    } else if (arg.starts_with("--format=")) {
+      format = arg.substr(9);
+    } else if (!file && !arg.starts_with("--")) {
+      file = argv[i];
+    } else {
+      std::fprintf(stderr, "qmf dump: unexpected argument '%s'\n", argv[i]);
+      return kCliBadArguments;
+    }
+  }
+  if (!file) {
+    Usage(stderr);
+    return kCliBadArguments;
+  }
+  if (format != "csv" && format != "json") {
+    std::fprintf(stderr, "qmf dump: unknown format '%.*s' (csv or json)\n", static_cast<int>(format.size()),
+                 format.data());
+    return kCliBadArguments;
+  }
+  CMainManager manager;
+  if (!Load(file, manager)) return kCliFailed;
+  const std::string text = format == "csv" ? DumpMeasurementsCsv(manager) : DumpMeasurementsJson(manager);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) return kCliFailed;
+  return kCliOk;
+}
+
+int Render(int argc, char** argv) {
+  if (argc != 5) {
+    Usage(stderr);
+    return kCliBadArguments;
+  }
+  CMainManager manager;
+  if (!Load(argv[2], manager)) return kCliFailed;
+  try {
+    const cv::Mat loaded = cv::imread(argv[3], cv::IMREAD_COLOR);
+    if (loaded.empty()) {
+      std::fprintf(stderr, "qmf: %s: cannot read the picture\n", argv[3]);
+      return kCliFailed;
+    }
+    // As a measurement window opens a picture: flipped into a bottom-up
+    // source, refilled into the working picture, measurements drawn on it.
+    Picture source(loaded.cols, loaded.rows, true);
+    cv::flip(loaded, source.Mat(), 0);
+    Picture working(source);
+    manager.DrawAll(working);
+    cv::Mat shown;
+    cv::flip(working.Mat(), shown, 0);
+    if (!cv::imwrite(argv[4], shown)) {
+      std::fprintf(stderr, "qmf: %s: cannot write the picture\n", argv[4]);
+      return kCliFailed;
+    }
+  } catch (const cv::Exception& e) {
+    std::fprintf(stderr, "qmf: %s\n", e.what());
+    return kCliFailed;
+  }
+  return kCliOk;
+}
+
+int Qmf(int argc, char** argv) {
+  if (argc < 2) {
+    Usage(stderr);
+    return kCliBadArguments;
+  }
+  const std::string_view sub = argv[1];
+  if (sub == "dump") return Dump(argc, argv);
+  if (sub == "render") return Render(argc, argv);
+  if (sub == "--help" || sub == "help") {
+    Usage(stdout);
+    return kCliOk;
+  }
+  std::fprintf(stderr, "qmf: unknown sub-command '%s'\n", argv[1]);
+  Usage(stderr);
+  return kCliBadArguments;
+}
+
+}  // namespace
+
+OCULARIS_CLI_COMMAND("qmf", "list measurement data (dump) or draw it onto a picture (render)", Qmf);
