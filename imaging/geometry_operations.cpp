@@ -140,6 +140,7 @@ class GeometryProcess : public PixelProcess {
  public:
   bool Validate(const RasterImage& image) const override { return !image.Empty() && image.BitsPerPixel() >= 8; }
   ProcessKind Kind() const override { return ProcessKind::kWholeImage; }
+  bool SameBytesAtAnyDepth() const override { return true; }
 };
 
 class FlipProcess : public GeometryProcess {

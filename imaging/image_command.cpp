@@ -6,17 +6,15 @@
 
 bool ExecuteImageCommand(RasterImage& image, UndoHistory& history, std::unique_ptr<PixelProcess> op,
                          ProgressSink* progress) {
-  image.ConvertTo32();
-  bool added = false;
-  if (op) {
-    std::unique_ptr<CUndoCommand> step(new (std::nothrow) CUndoCommand);
-    if (step) {
-      step->Execute(image, op.get(), progress);
-      added = history.AddStep(std::move(step));
-    }
+  if (!op) {
+    image.ConvertTo24();
+    return false;
   }
-  image.ConvertTo24();
-  return added;
+  std::unique_ptr<CUndoCommand> step(new (std::nothrow) CUndoCommand);
+  if (!step) return false;
+  step->ExecuteInWorkingForm(image, *op, progress);
+  image.ConvertTo24();  // a picture that was not 24-bit when the command began
+  return history.AddStep(std::move(step));
 }
 
 bool ExecuteResizeCommand(RasterImage& image, UndoHistory& history, int width, int height, int quality,

@@ -10,6 +10,25 @@ void CUndoCommand::Execute(RasterImage& image, PixelProcess* op, ProgressSink* p
   RunPixelProcess(*op, image, progress);
 }
 
+void CUndoCommand::ExecuteInWorkingForm(RasterImage& image, PixelProcess& op, ProgressSink* progress) {
+  if (image.Empty()) {
+    RunPixelProcess(op, image, progress);  // refuses: nothing to change
+    return;
+  }
+  kept_ = std::move(image);
+  if (op.SameBytesAtAnyDepth() && kept_.BitsPerPixel() == 24) {
+    image = kept_;
+    RunPixelProcess(op, image, progress);
+    return;
+  }
+  image = kept_.ConvertedTo(32);
+  if (image.Empty()) {  // out of memory: the picture stays as it was
+    image = std::move(kept_);
+    return;
+  }
+  RunPixelProcessTo24(op, image, progress);
+}
+
 void CUndoCommand::Undo(RasterImage& image) {
   // Copying an empty picture changes nothing, so an empty before-image leaves
   // the document as it is.

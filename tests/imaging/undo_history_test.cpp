@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include <functional>
+
+#include "imaging/filters.h"
+#include "imaging/geometry_operations.h"
 #include "imaging/image_command.h"
 #include "imaging/tone_operations.h"
 #include "imaging/undo_history.h"
@@ -157,5 +161,35 @@ TEST(CommandFrame, ResizeTargetChecks) {
     EXPECT_EQ(CheckResizeTarget(w, h), c.result) << c.w << "x" << c.h;
     EXPECT_EQ(w, c.cw);
     EXPECT_EQ(h, c.ch);
+  }
+}
+
+// The command's fused path (rows converted as they are done, geometry on the
+// 24-bit picture) gives the bytes of the plain 24 → 32 → operation → 24.
+TEST(CommandFrame, SameBytesAsThePlainWorkingForm) {
+  const std::function<std::unique_ptr<PixelProcess>()> ops[] = {
+      [] { return MakeInvert(); },          [] { return MakeHueSaturation(150, 30); },
+      [] { return MakeAutoColour(); },      [] { return MakeRotateAngle(33); },
+      [] { return MakeFlip(); },            [] { return MakeMirror(); },
+      [] { return MakeRotate90(); },        [] { return MakeRotate270(); },
+      [] { return MakeMedian(); },          [] { return MakeMean(4); },
+      [] { return MakeRecursiveGaussian(3, 3); }};
+  for (const Size2 s : kAwkwardSizes) {
+    const RasterImage src = RandomImage(s.w, s.h, 24, s.w * 5 + s.h);
+    int i = 0;
+    for (const auto& make : ops) {
+      RasterImage plain = src;
+      plain.ConvertTo32();
+      RunPixelProcess(*make(), plain, nullptr);
+      plain.ConvertTo24();
+      RasterImage image = src;
+      UndoHistory history;
+      EXPECT_TRUE(ExecuteImageCommand(image, history, make(), nullptr));
+      EXPECT_TRUE(SamePixels(image, plain)) << "op " << i << " on " << s.w << "x" << s.h;
+      history.Undo(image);
+      image.ConvertTo24();
+      EXPECT_TRUE(SamePixels(image, src)) << "undo of op " << i;
+      ++i;
+    }
   }
 }
