@@ -34,6 +34,11 @@ class PixelProcess {
   // on its 32-bit working form (pure pixel moves): the command then skips
   // the working form.
   virtual bool SameBytesAtAnyDepth() const { return false; }
+  // True for a per-pixel operation whose enter only reads the picture (any
+  // depth of 24 bits or more gives it the same values) and whose step reads
+  // and writes nothing but its own pixel: the command then runs it row by
+  // row on a 32-bit copy of each row, never building the whole working form.
+  virtual bool RowLocal() const { return false; }
   // Once before the pixels are visited (statistics, a backup of the image).
   virtual void Enter(RasterImage& /*image*/) {}
   // Per-pixel kind: the step for pixels x = 0 … width − 1 of row y (0 = top),

@@ -146,6 +146,19 @@ void RasterImage::Row32To24(const std::uint8_t* s, std::uint8_t* d, int w) {
   d[0] = s[0], d[1] = s[1], d[2] = s[2];
 }
 
+void RasterImage::Row24To32(const std::uint8_t* s, std::uint8_t* d, int w) {
+  // Four-byte moves; the last pixel byte by byte.
+  static_assert(std::endian::native == std::endian::little);
+  int x = 0;
+  for (; x + 1 < w; ++x, s += 3, d += 4) {
+    std::uint32_t v;
+    std::memcpy(&v, s, 4);
+    v = (v & 0x00FFFFFFu) | 0xFF000000u;
+    std::memcpy(d, &v, 4);
+  }
+  d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+}
+
 bool RasterImage::ConvertInto(RasterImage& out, int target) const {
   if (!out.CreateLike(*this, target)) return false;
   const int w = header_.width, h = header_.height, bits = header_.bitCount;
@@ -189,18 +202,9 @@ bool RasterImage::ConvertInto(RasterImage& out, int target) const {
         }
         break;
       }
-      case 24: {  // to 32: four-byte moves; the last pixel of a row byte by byte
-        static_assert(std::endian::native == std::endian::little);
-        int x = 0;
-        for (; x + 1 < w; ++x, s += 3, d += 4) {
-          std::uint32_t v;
-          std::memcpy(&v, s, 4);
-          v = (v & 0x00FFFFFFu) | 0xFF000000u;
-          std::memcpy(d, &v, 4);
-        }
-        d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = alpha;
+      case 24:
+        Row24To32(s, d, w);
         break;
-      }
       case 32:
         Row32To24(s, d, w);
         break;

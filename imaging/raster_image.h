@@ -92,6 +92,8 @@ class RasterImage {
   bool CreateLike(const RasterImage& other, int bitsPerPixel);
   // One row of w pixels from 32 to 24 bits (alpha dropped).
   static void Row32To24(const std::uint8_t* s, std::uint8_t* d, int w);
+  // One row of w pixels from 24 to 32 bits (alpha 255).
+  static void Row24To32(const std::uint8_t* s, std::uint8_t* d, int w);
 
  private:
   struct FreeDeleter {

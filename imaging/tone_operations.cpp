@@ -20,6 +20,7 @@ template <typename Derived>
 class PerPixel : public PixelProcess {
  public:
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
+  bool RowLocal() const override { return true; }
   void StepRow(RasterImage& image, int, std::uint8_t* row) override {
     const int w = image.Width();
     auto& self = static_cast<Derived&>(*this);

@@ -173,7 +173,8 @@ TEST(CommandFrame, SameBytesAsThePlainWorkingForm) {
       [] { return MakeFlip(); },            [] { return MakeMirror(); },
       [] { return MakeRotate90(); },        [] { return MakeRotate270(); },
       [] { return MakeMedian(); },          [] { return MakeMean(4); },
-      [] { return MakeRecursiveGaussian(3, 3); }};
+      [] { return MakeRecursiveGaussian(3, 3); }, [] { return MakeAutoLevels(); },
+      [] { return MakeAutoContrast(); },    [] { return MakeColourBalance(ToneRange::kShadows, 50, -30, 20, true); }};
   for (const Size2 s : kAwkwardSizes) {
     const RasterImage src = RandomImage(s.w, s.h, 24, s.w * 5 + s.h);
     int i = 0;
