@@ -177,33 +177,58 @@ bool RunAdjustSpec(const AdjustSpec& spec, RasterImage& image, UndoHistory& hist
     return true;
   }
   std::unique_ptr<PixelProcess> p;
-  if (op == "brightness") p = MakeBrightness(v("p"), ChannelMaskFromChoice(v("ch")));
-  else if (op == "contrast") p = MakeContrast(v("p"), ChannelMaskFromChoice(v("ch")));
-  else if (op == "hue-saturation") p = MakeHueSaturation(v("h"), v("s"));
-  else if (op == "pseudo-colour") p = MakePseudoColour();
-  else if (op == "invert") p = MakeInvert();
-  else if (op == "grey") p = MakeGrey();
-  else if (op == "rgb") p = MakeAddRgb(v("r"), v("g"), v("b"));
-  else if (op == "gamma") p = MakeGamma(v("v") / 100.0, ChannelMaskFromChoice(v("ch")));
-  else if (op == "levels") p = MakeLevels(v("low"), v("high"), ChannelMaskFromChoice(v("ch")));
+  if (op == "brightness")
+    p = MakeBrightness(v("p"), ChannelMaskFromChoice(v("ch")));
+  else if (op == "contrast")
+    p = MakeContrast(v("p"), ChannelMaskFromChoice(v("ch")));
+  else if (op == "hue-saturation")
+    p = MakeHueSaturation(v("h"), v("s"));
+  else if (op == "pseudo-colour")
+    p = MakePseudoColour();
+  else if (op == "invert")
+    p = MakeInvert();
+  else if (op == "grey")
+    p = MakeGrey();
+  else if (op == "rgb")
+    p = MakeAddRgb(v("r"), v("g"), v("b"));
+  else if (op == "gamma")
+    p = MakeGamma(v("v") / 100.0, ChannelMaskFromChoice(v("ch")));
+  else if (op == "levels")
+    p = MakeLevels(v("low"), v("high"), ChannelMaskFromChoice(v("ch")));
   else if (op == "colour-balance")
     p = MakeColourBalance(static_cast<ToneRange>(v("range")), v("cr"), v("mg"), v("yb"), v("preserve") != 0);
-  else if (op == "auto-levels") p = MakeAutoLevels();
-  else if (op == "auto-contrast") p = MakeAutoContrast();
-  else if (op == "auto-colour") p = MakeAutoColour();
-  else if (op == "flip") p = MakeFlip();
-  else if (op == "mirror") p = MakeMirror();
-  else if (op == "rotate90") p = MakeRotate90();
-  else if (op == "rotate270") p = MakeRotate270();
-  else if (op == "rotate") p = MakeRotateAngle(v("angle"));
-  else if (op == "mean") p = MakeMean(v("size"));
-  else if (op == "low-pass") p = MakeLowPass();
-  else if (op == "anti-alias") p = MakeAntiAlias();
-  else if (op == "median") p = MakeMedian();
-  else if (op == "gauss") p = MakeRecursiveGaussian(v("radius"), v("radius"));
-  else if (op == "sharpen-low") p = MakeSharpen(14);
-  else if (op == "sharpen") p = MakeSharpen(8);
-  else if (op == "sharpen-high") p = MakeSharpen(4);
+  else if (op == "auto-levels")
+    p = MakeAutoLevels();
+  else if (op == "auto-contrast")
+    p = MakeAutoContrast();
+  else if (op == "auto-colour")
+    p = MakeAutoColour();
+  else if (op == "flip")
+    p = MakeFlip();
+  else if (op == "mirror")
+    p = MakeMirror();
+  else if (op == "rotate90")
+    p = MakeRotate90();
+  else if (op == "rotate270")
+    p = MakeRotate270();
+  else if (op == "rotate")
+    p = MakeRotateAngle(v("angle"));
+  else if (op == "mean")
+    p = MakeMean(v("size"));
+  else if (op == "low-pass")
+    p = MakeLowPass();
+  else if (op == "anti-alias")
+    p = MakeAntiAlias();
+  else if (op == "median")
+    p = MakeMedian();
+  else if (op == "gauss")
+    p = MakeRecursiveGaussian(v("radius"), v("radius"));
+  else if (op == "sharpen-low")
+    p = MakeSharpen(14);
+  else if (op == "sharpen")
+    p = MakeSharpen(8);
+  else if (op == "sharpen-high")
+    p = MakeSharpen(4);
   if (!p) {
     if (error) *error = "unknown operation '" + op + "'";
     return false;

@@ -12,9 +12,9 @@
 #include "imaging/undo_history.h"
 
 struct AdjustSpec {
-  std::string op;                    // "brightness", "resize", ...
-  std::map<std::string, int> values; // every parameter, defaults filled in
-  std::vector<std::string> given;    // parameters named on the command line
+  std::string op;                     // "brightness", "resize", ...
+  std::map<std::string, int> values;  // every parameter, defaults filled in
+  std::vector<std::string> given;     // parameters named on the command line
 };
 
 // Parses "OP [NAME=VALUE ...] [OP ...]". On a bad token returns false and

@@ -242,7 +242,8 @@ class MedianProcess : public PixelProcess {
     for (int y = 0; y < bh; ++y) {
       const std::uint8_t* p = backup_.Row(y);
       std::uint8_t* g = grey_.data() + static_cast<std::size_t>(y) * bw;
-      for (int x = 0; x < bw; ++x, p += bpp) g[x] = static_cast<std::uint8_t>((11 * p[0] + 59 * p[1] + 30 * p[2]) / 100);
+      for (int x = 0; x < bw; ++x, p += bpp)
+        g[x] = static_cast<std::uint8_t>((11 * p[0] + 59 * p[1] + 30 * p[2]) / 100);
     }
     keys_.resize(static_cast<std::size_t>(9) * image.Width());
   }
@@ -293,20 +294,24 @@ class MedianProcess : public PixelProcess {
 // One pass of the recursive filter along n positions for L independent lanes
 // (lane l of position i at s[i × L + l]): forward and backward recursions,
 // each lane starting from 0 with its first and last values as the borders.
-OCULARIS_VECTOR_CLONES void RecurseLanes(const GaussCoefficients& c, int n, int L, const double* s, double* f, double* g,
-                  std::uint8_t* out) {
+// The backward values live only as long as the recursion needs them (a ring
+// of five positions), so the working set stays small.
+OCULARIS_VECTOR_CLONES void RecurseLanes(const GaussCoefficients& c, int n, int L, const std::uint8_t* s, double* f,
+                                         double* ring, std::uint8_t* out) {
   // Forward.
   for (int x = 0; x < n; ++x) {
     double* fx = f + static_cast<std::size_t>(x) * L;
-    const double* sx = s + static_cast<std::size_t>(x) * L;
+    const std::uint8_t* sx = s + static_cast<std::size_t>(x) * L;
     if (x >= 4) {
+      const std::uint8_t *s1 = sx - L, *s2 = sx - 2 * L, *s3 = sx - 3 * L, *s4 = sx - 4 * L;
+      const double *f1 = fx - L, *f2 = fx - 2 * L, *f3 = fx - 3 * L, *f4 = fx - 4 * L;
       for (int l = 0; l < L; ++l) {
         double acc = 0;
         acc += c.np[0] * sx[l] - c.dp[0] * 0.0;
-        acc += c.np[1] * sx[l - L] - c.dp[1] * fx[l - L];
-        acc += c.np[2] * sx[l - 2 * L] - c.dp[2] * fx[l - 2 * L];
-        acc += c.np[3] * sx[l - 3 * L] - c.dp[3] * fx[l - 3 * L];
-        acc += c.np[4] * sx[l - 4 * L] - c.dp[4] * fx[l - 4 * L];
+        acc += c.np[1] * s1[l] - c.dp[1] * f1[l];
+        acc += c.np[2] * s2[l] - c.dp[2] * f2[l];
+        acc += c.np[3] * s3[l] - c.dp[3] * f3[l];
+        acc += c.np[4] * s4[l] - c.dp[4] * f4[l];
         fx[l] = acc;
       }
     } else {
@@ -314,27 +319,30 @@ OCULARIS_VECTOR_CLONES void RecurseLanes(const GaussCoefficients& c, int n, int 
         const double first = s[l];
         double acc = 0;
         for (int i = 0; i <= 4; ++i)
-          acc += i <= x ? c.np[i] * sx[l - i * L] - c.dp[i] * (i == 0 ? 0.0 : fx[l - i * L])
-                        : (c.np[i] - c.bp[i]) * first;
+          acc +=
+              i <= x ? c.np[i] * sx[l - i * L] - c.dp[i] * (i == 0 ? 0.0 : fx[l - i * L]) : (c.np[i] - c.bp[i]) * first;
         fx[l] = acc;
       }
     }
   }
   // Backward, combined with the forward values as it goes.
+  auto g = [&](int x) { return ring + static_cast<std::size_t>(x % 5) * L; };
   for (int k = 0; k < n; ++k) {
     const int x = n - 1 - k;
-    double* gx = g + static_cast<std::size_t>(x) * L;
-    const double* sx = s + static_cast<std::size_t>(x) * L;
+    double* gx = g(x);
+    const std::uint8_t* sx = s + static_cast<std::size_t>(x) * L;
     const double* fx = f + static_cast<std::size_t>(x) * L;
     std::uint8_t* ox = out + static_cast<std::size_t>(x) * L;
     if (k >= 4) {
+      const std::uint8_t *s1 = sx + L, *s2 = sx + 2 * L, *s3 = sx + 3 * L, *s4 = sx + 4 * L;
+      const double *g1 = g(x + 1), *g2 = g(x + 2), *g3 = g(x + 3), *g4 = g(x + 4);
       for (int l = 0; l < L; ++l) {
         double acc = 0;
         acc += c.nm[0] * sx[l] - c.dm[0] * 0.0;
-        acc += c.nm[1] * sx[l + L] - c.dm[1] * gx[l + L];
-        acc += c.nm[2] * sx[l + 2 * L] - c.dm[2] * gx[l + 2 * L];
-        acc += c.nm[3] * sx[l + 3 * L] - c.dm[3] * gx[l + 3 * L];
-        acc += c.nm[4] * sx[l + 4 * L] - c.dm[4] * gx[l + 4 * L];
+        acc += c.nm[1] * s1[l] - c.dm[1] * g1[l];
+        acc += c.nm[2] * s2[l] - c.dm[2] * g2[l];
+        acc += c.nm[3] * s3[l] - c.dm[3] * g3[l];
+        acc += c.nm[4] * s4[l] - c.dm[4] * g4[l];
         gx[l] = acc;
         const double v = fx[l] + acc;
         ox[l] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(v), 0, 255));
@@ -344,8 +352,7 @@ OCULARIS_VECTOR_CLONES void RecurseLanes(const GaussCoefficients& c, int n, int 
         const double last = s[static_cast<std::size_t>(n - 1) * L + l];
         double acc = 0;
         for (int i = 0; i <= 4; ++i)
-          acc += i <= k ? c.nm[i] * sx[l + i * L] - c.dm[i] * (i == 0 ? 0.0 : gx[l + i * L])
-                        : (c.nm[i] - c.bm[i]) * last;
+          acc += i <= k ? c.nm[i] * sx[l + i * L] - c.dm[i] * (i == 0 ? 0.0 : g(x + i)[l]) : (c.nm[i] - c.bm[i]) * last;
         gx[l] = acc;
         ox[l] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(fx[l] + acc), 0, 255));
       }
@@ -389,7 +396,7 @@ class RecursiveGaussianProcess : public PixelProcess {
       Prepare(h, L);
       for (int i = 0; i < h; ++i) {
         const std::uint8_t* p = image.Row(h - 1 - i) + x0 * bpp;
-        double* d = s_.data() + static_cast<std::size_t>(i) * L;
+        std::uint8_t* d = s_.data() + static_cast<std::size_t>(i) * L;
         for (int c = 0; c < cols; ++c)
           for (int ch = 0; ch < 3; ++ch) d[3 * c + ch] = p[c * bpp + ch];
       }
@@ -408,11 +415,12 @@ class RecursiveGaussianProcess : public PixelProcess {
  private:
   void Prepare(int n, int L) {
     const std::size_t size = static_cast<std::size_t>(n) * L;
-    if (s_.size() < size) s_.resize(size), f_.resize(size), g_.resize(size), out_.resize(size);
+    if (s_.size() < size) s_.resize(size), f_.resize(size), out_.resize(size);
+    if (g_.size() < static_cast<std::size_t>(5) * L) g_.resize(static_cast<std::size_t>(5) * L);
   }
   GaussCoefficients horizontal_, vertical_;
-  std::vector<double> s_, f_, g_;
-  std::vector<std::uint8_t> out_;
+  std::vector<double> f_, g_;
+  std::vector<std::uint8_t> s_, out_;
 };
 
 }  // namespace

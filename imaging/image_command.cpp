@@ -29,6 +29,7 @@ int CheckResizeTarget(int& width, int& height) {
   if (width <= 0 || height <= 0) return 39015;
   width = std::clamp(width, 1, 10000);
   height = std::clamp(height, 1, 10000);
-  const std::int64_t kib = static_cast<std::int64_t>(height) * ((static_cast<std::int64_t>(width) * 24 + 31) / 32) / 256;
+  const std::int64_t kib =
+      static_cast<std::int64_t>(height) * ((static_cast<std::int64_t>(width) * 24 + 31) / 32) / 256;
   return kib >= 204801 ? 39016 : 0;
 }

@@ -63,7 +63,9 @@ class RasterImage {
   std::uint32_t RedMask() const { return masks_[0]; }
   std::uint32_t GreenMask() const { return masks_[1]; }
   std::uint32_t BlueMask() const { return masks_[2]; }
-  void SetMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue) { masks_[0] = red, masks_[1] = green, masks_[2] = blue; }
+  void SetMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+    masks_[0] = red, masks_[1] = green, masks_[2] = blue;
+  }
 
   // 2^bpp entries of blue, green, red, reserved for 1, 4 and 8 bits; none otherwise.
   int PaletteSize() const { return static_cast<int>(palette_.size() / 4); }

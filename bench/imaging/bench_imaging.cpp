@@ -4,17 +4,16 @@
 // there measures the neighbours). Our side is the whole command as ocularis-cli adjust runs it (24 → 32 bits,
 // undo step with its copy, operation, back to 24 bits), without file I/O.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <random>
-#include <string>
-#include <unistd.h>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <random>
+#include <string>
 
 #include "imaging/filters.h"
 #include "imaging/geometry_operations.h"
@@ -125,13 +124,12 @@ long ResidentBytes() {
   return resident * sysconf(_SC_PAGESIZE);
 }
 
-// Memory of 20 undo steps on a 12-megapixel picture, in picture copies.
+// Memory of 20 undo steps on a 12-megapixel picture, in copies of the
+// 24-bit picture (the form a step keeps).
 void UndoMemory(benchmark::State& state) {
   for (auto _ : state) {
     RasterImage image = Picture();
-    image.ConvertTo32();
     const double copy = static_cast<double>(image.ByteSize());
-    image.ConvertTo24();
     UndoHistory history;
     const long before = ResidentBytes();
     for (int i = 0; i < 20; ++i) ExecuteImageCommand(image, history, MakeInvert(), nullptr);
@@ -187,17 +185,29 @@ int main(int argc, char** argv) {
          cv::filter2D(s, d, -1, k, {-1, -1}, 0, replicate);
        }},
       {"mean-2", [] { return MakeMean(2); },
-       [=](const cv::Mat& s, cv::Mat& d) { cv::blur(s, d, {2, 2}, {-1, -1}, replicate); }},
+       [=](const cv::Mat& s, cv::Mat& d) {
+         cv::blur(s, d, {2, 2}, {-1, -1}, replicate);
+       }},
       {"mean-5", [] { return MakeMean(5); },
-       [=](const cv::Mat& s, cv::Mat& d) { cv::blur(s, d, {5, 5}, {-1, -1}, replicate); }},
+       [=](const cv::Mat& s, cv::Mat& d) {
+         cv::blur(s, d, {5, 5}, {-1, -1}, replicate);
+       }},
       {"mean-32", [] { return MakeMean(32); },
-       [=](const cv::Mat& s, cv::Mat& d) { cv::blur(s, d, {32, 32}, {-1, -1}, replicate); }},
+       [=](const cv::Mat& s, cv::Mat& d) {
+         cv::blur(s, d, {32, 32}, {-1, -1}, replicate);
+       }},
       {"gauss-2", [] { return MakeRecursiveGaussian(2, 2); },
-       [=](const cv::Mat& s, cv::Mat& d) { cv::GaussianBlur(s, d, {0, 0}, SigmaForRadius(2), 0, replicate); }},
+       [=](const cv::Mat& s, cv::Mat& d) {
+         cv::GaussianBlur(s, d, {0, 0}, SigmaForRadius(2), 0, replicate);
+       }},
       {"gauss-5", [] { return MakeRecursiveGaussian(5, 5); },
-       [=](const cv::Mat& s, cv::Mat& d) { cv::GaussianBlur(s, d, {0, 0}, SigmaForRadius(5), 0, replicate); }},
+       [=](const cv::Mat& s, cv::Mat& d) {
+         cv::GaussianBlur(s, d, {0, 0}, SigmaForRadius(5), 0, replicate);
+       }},
       {"gauss-32", [] { return MakeRecursiveGaussian(32, 32); },
-       [=](const cv::Mat& s, cv::Mat& d) { cv::GaussianBlur(s, d, {0, 0}, SigmaForRadius(32), 0, replicate); }},
+       [=](const cv::Mat& s, cv::Mat& d) {
+         cv::GaussianBlur(s, d, {0, 0}, SigmaForRadius(32), 0, replicate);
+       }},
       {"median", [] { return MakeMedian(); }, [](const cv::Mat& s, cv::Mat& d) { cv::medianBlur(s, d, 3); }},
       {"rotate-45", [] { return MakeRotateAngle(45); },
        [](const cv::Mat& s, cv::Mat& d) {
@@ -214,23 +224,20 @@ int main(int argc, char** argv) {
   // Table operations share the LUT baseline; HLS/HSV ones the colour round trip.
   std::map<std::string, std::string> baselineOf;
   for (Pair& p : pairs) {
-    const std::string base = p.cv ? p.name : (p.name.find("preserve") != std::string::npos || p.name == "auto-colour"
-                                                  ? "hue-saturation"
-                                                  : "brightness");
+    const std::string base =
+        p.cv ? p.name
+             : (p.name.find("preserve") != std::string::npos || p.name == "auto-colour" ? "hue-saturation"
+                                                                                        : "brightness");
     baselineOf[p.name] = base;
     benchmark::RegisterBenchmark(("ours/" + p.name).c_str(), Ours, p.ours)->Unit(benchmark::kMillisecond);
-    if (p.cv)
-      benchmark::RegisterBenchmark(("opencv/" + p.name).c_str(), OpenCv, p.cv)
-          ->Unit(benchmark::kMillisecond);
+    if (p.cv) benchmark::RegisterBenchmark(("opencv/" + p.name).c_str(), OpenCv, p.cv)->Unit(benchmark::kMillisecond);
   }
   for (int q : {0, 1}) {
     const std::string name = q == 0 ? "resize-nearest" : "resize-bilinear";
     benchmark::RegisterBenchmark(("ours/" + name).c_str(), OursResize, 3000, 2000, q)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("opencv/" + name).c_str(), OpenCv,
-                                 [q](const cv::Mat& s, cv::Mat& d) {
-                                   cv::resize(s, d, {3000, 2000}, 0, 0, q == 0 ? cv::INTER_NEAREST : cv::INTER_LINEAR);
-                                 })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("opencv/" + name).c_str(), OpenCv, [q](const cv::Mat& s, cv::Mat& d) {
+      cv::resize(s, d, {3000, 2000}, 0, 0, q == 0 ? cv::INTER_NEAREST : cv::INTER_LINEAR);
+    })->Unit(benchmark::kMillisecond);
     baselineOf[name] = name;
   }
   benchmark::RegisterBenchmark("undo-memory-20-steps", UndoMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -242,8 +249,8 @@ int main(int argc, char** argv) {
   for (const auto& [name, base] : baselineOf) {
     const auto o = reporter.times.find("ours/" + name), c = reporter.times.find("opencv/" + base);
     if (o == reporter.times.end() || c == reporter.times.end()) continue;
-    std::printf("  %-26s %8.1f ms  vs %-24s %8.1f ms  ratio %5.2f\n", name.c_str(), o->second, ("opencv/" + base).c_str(),
-                c->second, o->second / c->second);
+    std::printf("  %-26s %8.1f ms  vs %-24s %8.1f ms  ratio %5.2f\n", name.c_str(), o->second,
+                ("opencv/" + base).c_str(), c->second, o->second / c->second);
   }
   for (const char* pair : {"mean-2/mean-32", "gauss-2/gauss-32"}) {
     const std::string s = pair;

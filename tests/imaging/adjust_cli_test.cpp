@@ -13,8 +13,8 @@
 #include "test_images.h"
 
 TEST(AdjustSpec, ParsesChainsWithDefaults) {
-  const std::vector<std::string> tokens = {"brightness", "p=150", "ch=g", "colour-balance", "range=highlights",
-                                           "preserve=1", "resize",     "width=20"};
+  const std::vector<std::string> tokens = {"brightness",       "p=150",      "ch=g",   "colour-balance",
+                                           "range=highlights", "preserve=1", "resize", "width=20"};
   std::vector<AdjustSpec> specs;
   std::string error;
   ASSERT_TRUE(ParseAdjustSpecs(tokens, specs, &error)) << error;

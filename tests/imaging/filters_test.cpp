@@ -1,9 +1,10 @@
+#include "imaging/filters.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
-#include "imaging/filters.h"
 #include "imaging/geometry_operations.h"
 #include "test_images.h"
 
@@ -86,7 +87,8 @@ void ReferenceGaussRows(RasterImage& img, const GaussCoefficients& c) {
         for (int j = t + 1; j <= 4; ++j) acc += (c.nm[j] - c.bm[j]) * s[w - 1];
         g[x] = acc;
       }
-      for (int x = 0; x < w; ++x) Px(img, x, y)[ch] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(f[x] + g[x]), 0, 255));
+      for (int x = 0; x < w; ++x)
+        Px(img, x, y)[ch] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(f[x] + g[x]), 0, 255));
       (void)n;
     }
 }
@@ -144,11 +146,17 @@ TEST(Filters, KnownResults) {
 }
 
 TEST(Filters, UniformImageUnchangedByEveryFilter) {
-  const std::function<std::unique_ptr<PixelProcess>()> filters[] = {
-      [] { return MakeLowPass(); },    [] { return MakeAntiAlias(); },   [] { return MakeMedian(); },
-      [] { return MakeSharpen(4); },   [] { return MakeSharpen(8); },    [] { return MakeSharpen(14); },
-      [] { return MakeMean(2); },      [] { return MakeMean(5); },       [] { return MakeMean(32); },
-      [] { return MakeRecursiveGaussian(2, 2); }, [] { return MakeRecursiveGaussian(32, 32); }};
+  const std::function<std::unique_ptr<PixelProcess>()> filters[] = {[] { return MakeLowPass(); },
+                                                                    [] { return MakeAntiAlias(); },
+                                                                    [] { return MakeMedian(); },
+                                                                    [] { return MakeSharpen(4); },
+                                                                    [] { return MakeSharpen(8); },
+                                                                    [] { return MakeSharpen(14); },
+                                                                    [] { return MakeMean(2); },
+                                                                    [] { return MakeMean(5); },
+                                                                    [] { return MakeMean(32); },
+                                                                    [] { return MakeRecursiveGaussian(2, 2); },
+                                                                    [] { return MakeRecursiveGaussian(32, 32); }};
   for (const Size2 s : {Size2{1, 1}, Size2{7, 3}, Size2{40, 2}}) {
     int i = 0;
     for (const auto& make : filters) {

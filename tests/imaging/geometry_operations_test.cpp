@@ -1,8 +1,9 @@
+#include "imaging/geometry_operations.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "imaging/geometry_operations.h"
 #include "imaging/tone_operations.h"
 #include "test_images.h"
 
@@ -93,11 +94,32 @@ TEST(BilinearSample, Cases) {
   } cases[] = {
       {"all equal keeps alpha", {1, 2, 3, 7}, {1, 2, 3, 7}, {1, 2, 3, 7}, {1, 2, 3, 7}, .5, .5, true, {1, 2, 3, 7}},
       {"zero fractions", {1, 2, 3, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}, 0, 0, true, {1, 2, 3, 9}},
-      {"opaque halves", {0, 0, 0, 255}, {100, 10, 1, 255}, {0, 0, 0, 255}, {100, 10, 1, 255}, .5, .3, true,
+      {"opaque halves",
+       {0, 0, 0, 255},
+       {100, 10, 1, 255},
+       {0, 0, 0, 255},
+       {100, 10, 1, 255},
+       .5,
+       .3,
+       true,
        {50, 5, 0, 255}},
-      {"alpha weighted", {200, 0, 0, 255}, {0, 0, 0, 0}, {200, 0, 0, 255}, {0, 0, 0, 0}, .5, 0.25, true,
+      {"alpha weighted",
+       {200, 0, 0, 255},
+       {0, 0, 0, 0},
+       {200, 0, 0, 255},
+       {0, 0, 0, 0},
+       .5,
+       0.25,
+       true,
        {200, 0, 0, 127}},
-      {"all transparent", {200, 0, 0, 0}, {0, 50, 0, 0}, {200, 0, 0, 0}, {0, 0, 0, 0}, .5, .5, true,
+      {"all transparent",
+       {200, 0, 0, 0},
+       {0, 50, 0, 0},
+       {200, 0, 0, 0},
+       {0, 0, 0, 0},
+       .5,
+       .5,
+       true,
        {255, 255, 255, 0}},
       {"24 bits", {0, 0, 0, 0}, {10, 20, 30, 0}, {20, 40, 60, 0}, {30, 60, 90, 0}, .5, .5, false, {15, 30, 45, 0}},
   };
@@ -134,7 +156,8 @@ TEST(Resize, BilinearMatchesReference) {
         if (s.w == t.w && s.h == t.h) continue;
         RasterImage img = src;
         ASSERT_TRUE(ResizeBilinear(img, t.w, t.h, nullptr));
-        ASSERT_TRUE(SamePixels(img, ReferenceBilinear(src, t.w, t.h))) << s.w << "x" << s.h << " -> " << t.w << "x" << t.h;
+        ASSERT_TRUE(SamePixels(img, ReferenceBilinear(src, t.w, t.h)))
+            << s.w << "x" << s.h << " -> " << t.w << "x" << t.h;
       }
   // One pixel wide: a two-pixel-wide copy whose second column repeats the first.
   RasterImage thin = Numbered(1, 4);

@@ -1,6 +1,7 @@
+#include "imaging/histogram.h"
+
 #include <gtest/gtest.h>
 
-#include "imaging/histogram.h"
 #include "imaging/zoom.h"
 #include "test_images.h"
 
@@ -16,7 +17,7 @@ TEST(Histogram, UniformGreyFillsOneBin) {
 
   const RasterImage graph = BuildHistogramGraph(h.counts[HistogramRecord::kRed], 40);
   EXPECT_EQ(graph.Width(), 256);
-  EXPECT_EQ(Px(graph, 128, 0)[0], 0);    // full-height bar
+  EXPECT_EQ(Px(graph, 128, 0)[0], 0);     // full-height bar
   EXPECT_EQ(Px(graph, 127, 39)[0], 255);  // no bar elsewhere
 }
 

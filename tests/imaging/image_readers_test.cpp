@@ -1,13 +1,13 @@
+#include "imaging/image_readers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <opencv2/imgcodecs.hpp>
 #include <vector>
 
-#include <opencv2/imgcodecs.hpp>
-
-#include "imaging/image_readers.h"
 #include "imaging/image_writer.h"
 #include "platform/byte_order.h"
 #include "test_images.h"
@@ -57,7 +57,8 @@ std::filesystem::path TempPath(const std::string& name) {
 }
 
 void WriteFile(const std::filesystem::path& p, const Bytes& b) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 }  // namespace
@@ -66,12 +67,13 @@ TEST(ImageFormat, ChosenByTheLastExtensionInLowerCase) {
   struct Case {
     const char* name;
     ImageFormat format;
-  } cases[] = {{"PHOTO.JPG", ImageFormat::kJpeg}, {"a.jpeg", ImageFormat::kJpeg}, {"x.Gif", ImageFormat::kGif},
-               {"x.png", ImageFormat::kPng},      {"x.bmp", ImageFormat::kBmp},   {"x.pcx", ImageFormat::kPcx},
-               {"a.b.TIF", ImageFormat::kTiff},   {"x.tiff", ImageFormat::kTiff}, {"x.tga", ImageFormat::kTga},
-               {"x.ico", ImageFormat::kIco},      {"x.psd", ImageFormat::kPsd},   {"x.xpm", ImageFormat::kXpm},
-               {"x.oxo", ImageFormat::kOxo},      {"noext", ImageFormat::kUnknown}, {"dir.bmp/noext", ImageFormat::kUnknown},
-               {"x.bmp.txt", ImageFormat::kUnknown}};
+  } cases[] = {
+      {"PHOTO.JPG", ImageFormat::kJpeg},   {"a.jpeg", ImageFormat::kJpeg},   {"x.Gif", ImageFormat::kGif},
+      {"x.png", ImageFormat::kPng},        {"x.bmp", ImageFormat::kBmp},     {"x.pcx", ImageFormat::kPcx},
+      {"a.b.TIF", ImageFormat::kTiff},     {"x.tiff", ImageFormat::kTiff},   {"x.tga", ImageFormat::kTga},
+      {"x.ico", ImageFormat::kIco},        {"x.psd", ImageFormat::kPsd},     {"x.xpm", ImageFormat::kXpm},
+      {"x.oxo", ImageFormat::kOxo},        {"noext", ImageFormat::kUnknown}, {"dir.bmp/noext", ImageFormat::kUnknown},
+      {"x.bmp.txt", ImageFormat::kUnknown}};
   for (const Case& c : cases) EXPECT_EQ(ImageFormatFromFileName(c.name), c.format) << c.name;
 }
 
@@ -106,7 +108,7 @@ TEST(BmpReader, ReadsPalettesMasksAndShortFiles) {
   ASSERT_TRUE(ReadBmpImage(file, img));
   EXPECT_EQ(Px(img, 0, 2)[0], 100);  // bottom row
   EXPECT_EQ(Px(img, 0, 1)[0], 108);
-  EXPECT_EQ(Px(img, 0, 1)[1], 0);    // missing bytes
+  EXPECT_EQ(Px(img, 0, 1)[1], 0);  // missing bytes
   EXPECT_EQ(Px(img, 0, 0)[0], 0);
 }
 
@@ -114,7 +116,10 @@ TEST(BmpReader, RefusesBadHeaders) {
   const Bytes good = Bmp(2, 2, 24, Bytes(16, 7));
   auto with = [&](std::size_t at, std::uint32_t v, int bytes = 4) {
     Bytes b = good;
-    if (bytes == 4) PutLE32(&b[at], v); else PutLE16(&b[at], static_cast<std::uint16_t>(v));
+    if (bytes == 4)
+      PutLE32(&b[at], v);
+    else
+      PutLE16(&b[at], static_cast<std::uint16_t>(v));
     return b;
   };
   struct Case {
@@ -122,16 +127,32 @@ TEST(BmpReader, RefusesBadHeaders) {
     Bytes bytes;
   } cases[] = {
       {"14 bytes", Bytes(good.begin(), good.begin() + 14)},
-      {"not BM", [&] { Bytes b = good; b[1] = 'X'; return b; }()},
+      {"not BM",
+       [&] {
+         Bytes b = good;
+         b[1] = 'X';
+         return b;
+       }()},
       {"offset at end", with(10, static_cast<std::uint32_t>(good.size()))},
       {"header cut", Bytes(good.begin(), good.begin() + 40)},
       {"top-down", with(22, static_cast<std::uint32_t>(-2))},
       {"zero width", with(18, 0)},
       {"run-length", with(30, 1)},
       {"depth 15", with(28, 15, 2)},
-      {"huge", [&] { Bytes b = with(18, 0x7FFFFFFF); PutLE32(&b[22], 0x7FFFFFFF); return b; }()},
+      {"huge",
+       [&] {
+         Bytes b = with(18, 0x7FFFFFFF);
+         PutLE32(&b[22], 0x7FFFFFFF);
+         return b;
+       }()},
       {"palette beyond file", Bmp(2, 2, 8, Bytes(8, 0), Bytes(16, 0))},
-      {"masks cut", [&] { Bytes b = Bmp(1, 1, 16, {}, {}, 3); b.resize(60); PutLE32(&b[10], 56); return b; }()},
+      {"masks cut",
+       [&] {
+         Bytes b = Bmp(1, 1, 16, {}, {}, 3);
+         b.resize(60);
+         PutLE32(&b[10], 56);
+         return b;
+       }()},
   };
   for (const Case& c : cases) {
     RasterImage img = UniformImage(1, 1, 24, 1, 1, 1);
@@ -188,7 +209,12 @@ TEST(TgaReader, RefusesBadHeaders) {
       {"18 bytes", Bytes(18, 0)},
       {"16-bit map entries", Tga(1, 1, 8, 1, {0}, 0, {1, 2}, 0, 16)},
       {"map beyond 256", Tga(1, 1, 8, 1, {0}, 0, Bytes(3 * 10, 0), 250)},
-      {"map beyond file", [] { Bytes b = Tga(1, 1, 8, 1, {}, 0, Bytes(30, 0)); b.resize(30); return b; }()},
+      {"map beyond file",
+       [] {
+         Bytes b = Tga(1, 1, 8, 1, {}, 0, Bytes(30, 0));
+         b.resize(30);
+         return b;
+       }()},
       {"zero width", Tga(0, 1, 24, 2, {1, 2, 3})},
       {"depth 7", Tga(1, 1, 7, 2, {1})},
       {"run past the data", Tga(4, 1, 24, 10, {0x03, 1, 2, 3})},

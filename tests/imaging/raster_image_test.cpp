@@ -1,6 +1,7 @@
+#include "imaging/raster_image.h"
+
 #include <gtest/gtest.h>
 
-#include "imaging/raster_image.h"
 #include "test_images.h"
 
 TEST(RasterImage, CreateAcceptsOnlyValidShapes) {
@@ -9,11 +10,22 @@ TEST(RasterImage, CreateAcceptsOnlyValidShapes) {
     std::uint32_t compression;
     bool ok;
   } cases[] = {
-      {1, 1, 1, 0, true},    {3, 2, 4, 0, true},     {3, 2, 8, 0, true},      {3, 2, 16, 3, true},
-      {3, 2, 24, 0, true},   {3, 2, 32, 0, true},    {0, 2, 24, 0, false},    {2, 0, 24, 0, false},
-      {-1, 2, 24, 0, false}, {2, 2, 15, 0, false},   {2, 2, 2, 0, false},     {2, 2, 24, 1, false},
+      {1, 1, 1, 0, true},
+      {3, 2, 4, 0, true},
+      {3, 2, 8, 0, true},
+      {3, 2, 16, 3, true},
+      {3, 2, 24, 0, true},
+      {3, 2, 32, 0, true},
+      {0, 2, 24, 0, false},
+      {2, 0, 24, 0, false},
+      {-1, 2, 24, 0, false},
+      {2, 2, 15, 0, false},
+      {2, 2, 2, 0, false},
+      {2, 2, 24, 1, false},
       // The size cap is measured at 24 bits, whatever the depth.
-      {65535, 65535, 8, 0, false}, {16384, 5461, 24, 0, true}, {16384, 5462, 24, 0, false},
+      {65535, 65535, 8, 0, false},
+      {16384, 5461, 24, 0, true},
+      {16384, 5462, 24, 0, false},
   };
   for (const Case& c : cases) {
     RasterImage img = UniformImage(2, 2, 24, 1, 2, 3);
@@ -75,7 +87,7 @@ TEST(RasterImage, ConvertsEveryDepthTo24And32) {
     int bits;
     std::uint32_t greenMask;
     std::vector<std::uint8_t> row;  // bytes of row 0
-    std::uint8_t b, g, r;            // pixel 1 after conversion
+    std::uint8_t b, g, r;           // pixel 1 after conversion
   } cases[] = {
       {"1 bit", 1, 0, {0x40}, 255, 255, 255},
       {"4 bit", 4, 0, {0x07}, 7 * 17, 7 * 17, 7 * 17},

@@ -46,8 +46,8 @@ inline ::testing::AssertionResult SamePixels(const RasterImage& a, const RasterI
   for (int y = 0; y < a.Height(); ++y)
     for (std::size_t i = 0; i < n; ++i)
       if (a.Row(y)[i] != b.Row(y)[i])
-        return ::testing::AssertionFailure() << "byte " << i << " of row " << y << ": " << int(a.Row(y)[i]) << " vs "
-                                             << int(b.Row(y)[i]);
+        return ::testing::AssertionFailure()
+               << "byte " << i << " of row " << y << ": " << int(a.Row(y)[i]) << " vs " << int(b.Row(y)[i]);
   return ::testing::AssertionSuccess();
 }
 

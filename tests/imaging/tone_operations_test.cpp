@@ -1,3 +1,5 @@
+#include "imaging/tone_operations.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,15 +8,14 @@
 
 #include "imaging/colour_space.h"
 #include "imaging/image_command.h"
-#include "imaging/tone_operations.h"
 #include "test_images.h"
 
 namespace {
 
 // Runs the operation on a one-pixel 32-bit image (the working form) and returns blue, green, red.
 std::array<int, 3> OnPixel(PixelProcess& op, int b, int g, int r) {
-  RasterImage img = UniformImage(1, 1, 32, static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
-                                 static_cast<std::uint8_t>(r));
+  RasterImage img =
+      UniformImage(1, 1, 32, static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(r));
   RunPixelProcess(op, img, nullptr);
   return {Px(img, 0, 0)[0], Px(img, 0, 0)[1], Px(img, 0, 0)[2]};
 }
@@ -46,7 +47,9 @@ TEST(ToneOperations, EdgeCases) {
       {"levels 100/100", [] { return MakeLevels(100, 100, kChannelAll); }, {100, 101, 0}, {0, 255, 0}},
       {"levels 50/150", [] { return MakeLevels(50, 150, kChannelAll); }, {100, 49, 151}, {128, 0, 255}},
       {"levels clamp bounds", [] { return MakeLevels(-10, 300, kChannelAll); }, {0, 128, 255}, {0, 128, 255}},
-      {"balance neutral", [] { return MakeColourBalance(ToneRange::kMidtones, 0, 0, 0, false); }, {3, 128, 250},
+      {"balance neutral",
+       [] { return MakeColourBalance(ToneRange::kMidtones, 0, 0, 0, false); },
+       {3, 128, 250},
        {3, 128, 250}},
       {"auto levels uniform", [] { return MakeAutoLevels(); }, {128, 0, 255}, {0, 0, 0}},
       {"auto contrast single pixel", [] { return MakeAutoContrast(); }, {77, 1, 200}, {77, 1, 200}},
@@ -69,7 +72,8 @@ TEST(ToneOperations, TablesFollowTheirFormulas) {
     std::function<int(int)> f;
   } cases[] = {
       {"brightness 137", [] { return MakeBrightness(137, kChannelAll); }, [](int v) { return Clamp(137 * v / 100); }},
-      {"contrast 61", [] { return MakeContrast(61, kChannelAll); }, [](int v) { return Clamp(128 + (v - 128) * 61 / 100); }},
+      {"contrast 61", [] { return MakeContrast(61, kChannelAll); },
+       [](int v) { return Clamp(128 + (v - 128) * 61 / 100); }},
       {"gamma 0.37", [] { return MakeGamma(0.37, kChannelAll); },
        [](int v) { return Clamp(static_cast<int>(std::round(255 * std::pow(v / 255.0, 1 / 0.37)))); }},
       {"levels 30/220", [] { return MakeLevels(30, 220, kChannelAll); },

@@ -1,14 +1,14 @@
+#include "imaging/undo_history.h"
+
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <functional>
+#include <string>
 
 #include "imaging/filters.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/image_command.h"
 #include "imaging/tone_operations.h"
-#include "imaging/undo_history.h"
 #include "test_images.h"
 
 namespace {
@@ -43,7 +43,10 @@ TEST(UndoHistory, Sequences) {
       {"then one undo returns to the first", {"a", "a", "a", "u", "u", "a", "u"}, 1, 1, 1},
       {"level 2 keeps the last two", {"L2", "a", "a", "a", "a", "u", "u", "u"}, 1 + 2, 0, 2},
       {"lowering drops redo first, then oldest",
-       {"a", "a", "a", "a", "a", "a", "a", "a", "u", "u", "u", "L4"}, 31, 4, 0},
+       {"a", "a", "a", "a", "a", "a", "a", "a", "u", "u", "u", "L4"},
+       31,
+       4,
+       0},
       {"level 0: adjustments work, nothing to undo", {"L0", "a", "a", "u"}, 3, 0, 0},
       {"negative level changes nothing", {"a", "L-1", "u"}, 0, 0, 1},
       {"undo and redo on empty lists do nothing", {"u", "r", "a", "r"}, 1, 1, 0},
@@ -154,8 +157,9 @@ TEST(CommandFrame, ResizeStepUndoAndRedo) {
 TEST(CommandFrame, ResizeTargetChecks) {
   struct Case {
     int w, h, result, cw, ch;
-  } cases[] = {{0, 5, 39015, 0, 5},          {5, -1, 39015, 5, -1},        {20000, 3, 0, 10000, 3},
-               {10000, 10000, 39016, 10000, 10000}, {10000, 6990, 0, 10000, 6990}, {10000, 6991, 39016, 10000, 6991}};
+  } cases[] = {{0, 5, 39015, 0, 5},           {5, -1, 39015, 5, -1},
+               {20000, 3, 0, 10000, 3},       {10000, 10000, 39016, 10000, 10000},
+               {10000, 6990, 0, 10000, 6990}, {10000, 6991, 39016, 10000, 6991}};
   for (const Case& c : cases) {
     int w = c.w, h = c.h;
     EXPECT_EQ(CheckResizeTarget(w, h), c.result) << c.w << "x" << c.h;
@@ -168,13 +172,20 @@ TEST(CommandFrame, ResizeTargetChecks) {
 // 24-bit picture) gives the bytes of the plain 24 → 32 → operation → 24.
 TEST(CommandFrame, SameBytesAsThePlainWorkingForm) {
   const std::function<std::unique_ptr<PixelProcess>()> ops[] = {
-      [] { return MakeInvert(); },          [] { return MakeHueSaturation(150, 30); },
-      [] { return MakeAutoColour(); },      [] { return MakeRotateAngle(33); },
-      [] { return MakeFlip(); },            [] { return MakeMirror(); },
-      [] { return MakeRotate90(); },        [] { return MakeRotate270(); },
-      [] { return MakeMedian(); },          [] { return MakeMean(4); },
-      [] { return MakeRecursiveGaussian(3, 3); }, [] { return MakeAutoLevels(); },
-      [] { return MakeAutoContrast(); },    [] { return MakeColourBalance(ToneRange::kShadows, 50, -30, 20, true); }};
+      [] { return MakeInvert(); },
+      [] { return MakeHueSaturation(150, 30); },
+      [] { return MakeAutoColour(); },
+      [] { return MakeRotateAngle(33); },
+      [] { return MakeFlip(); },
+      [] { return MakeMirror(); },
+      [] { return MakeRotate90(); },
+      [] { return MakeRotate270(); },
+      [] { return MakeMedian(); },
+      [] { return MakeMean(4); },
+      [] { return MakeRecursiveGaussian(3, 3); },
+      [] { return MakeAutoLevels(); },
+      [] { return MakeAutoContrast(); },
+      [] { return MakeColourBalance(ToneRange::kShadows, 50, -30, 20, true); }};
   for (const Size2 s : kAwkwardSizes) {
     const RasterImage src = RandomImage(s.w, s.h, 24, s.w * 5 + s.h);
     int i = 0;
