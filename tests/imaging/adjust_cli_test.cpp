@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "imaging/adjust_spec.h"
+#include "imaging/adjust_request.h"
 #include "imaging/filters.h"
 #include "imaging/image_command.h"
 #include "imaging/image_readers.h"
@@ -12,21 +12,21 @@
 #include "imaging/tone_operations.h"
 #include "test_images.h"
 
-TEST(AdjustSpec, ParsesChainsWithDefaults) {
+TEST(AdjustRequest, ParsesChainsWithDefaults) {
   const std::vector<std::string> tokens = {"brightness",       "p=150",      "ch=g",   "colour-balance",
                                            "range=highlights", "preserve=1", "resize", "width=20"};
-  std::vector<AdjustSpec> specs;
+  std::vector<AdjustRequest> requests;
   std::string error;
-  ASSERT_TRUE(ParseAdjustSpecs(tokens, specs, &error)) << error;
-  ASSERT_EQ(specs.size(), 3u);
-  EXPECT_EQ(specs[0].values.at("p"), 150);
-  EXPECT_EQ(specs[0].values.at("ch"), 2);
-  EXPECT_EQ(specs[1].values.at("range"), 2);
-  EXPECT_EQ(specs[1].values.at("cr"), 0);
-  EXPECT_EQ(specs[2].values.at("quality"), 1);
+  ASSERT_TRUE(ParseAdjustRequests(tokens, requests, &error)) << error;
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].values.at("p"), 150);
+  EXPECT_EQ(requests[0].values.at("ch"), 2);
+  EXPECT_EQ(requests[1].values.at("range"), 2);
+  EXPECT_EQ(requests[1].values.at("cr"), 0);
+  EXPECT_EQ(requests[2].values.at("quality"), 1);
 }
 
-TEST(AdjustSpec, BadTokensNameTheArgument) {
+TEST(AdjustRequest, BadTokensNameTheArgument) {
   struct Case {
     std::vector<std::string> tokens;
     const char* mentions;
@@ -44,39 +44,39 @@ TEST(AdjustSpec, BadTokensNameTheArgument) {
       {{"resize", "quality=fine"}, "quality="},
   };
   for (const Case& c : cases) {
-    std::vector<AdjustSpec> specs;
+    std::vector<AdjustRequest> requests;
     std::string error;
-    EXPECT_FALSE(ParseAdjustSpecs(c.tokens, specs, &error));
+    EXPECT_FALSE(ParseAdjustRequests(c.tokens, requests, &error));
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
   }
 }
 
 // The batch path runs the same command frame as the window would.
-TEST(AdjustSpec, RunsTheWindowCommand) {
+TEST(AdjustRequest, RunsTheWindowCommand) {
   const RasterImage src = RandomImage(11, 7, 24, 9);
-  std::vector<AdjustSpec> specs;
-  ASSERT_TRUE(ParseAdjustSpecs(std::vector<std::string>{"sharpen-high", "gauss", "radius=3"}, specs, nullptr));
-  RasterImage viaSpec = src;
+  std::vector<AdjustRequest> requests;
+  ASSERT_TRUE(ParseAdjustRequests(std::vector<std::string>{"sharpen-high", "gauss", "radius=3"}, requests, nullptr));
+  RasterImage viaRequest = src;
   UndoHistory h1;
-  for (const AdjustSpec& s : specs) ASSERT_TRUE(RunAdjustSpec(s, viaSpec, h1, nullptr, nullptr));
+  for (const AdjustRequest& s : requests) ASSERT_TRUE(RunAdjustRequest(s, viaRequest, h1, nullptr, nullptr));
   EXPECT_EQ(h1.UndoCount(), 2);
   RasterImage direct = src;
   UndoHistory h2;
   ExecuteImageCommand(direct, h2, MakeSharpen(4), nullptr);
   ExecuteImageCommand(direct, h2, MakeRecursiveGaussian(3, 3), nullptr);
-  EXPECT_TRUE(SamePixels(viaSpec, direct));
+  EXPECT_TRUE(SamePixels(viaRequest, direct));
 
   // Resize with one side given follows the aspect ratio; too large is refused.
-  specs.clear();
-  ASSERT_TRUE(ParseAdjustSpecs(std::vector<std::string>{"resize", "width=22", "resize", "width=10000", "height=10000"},
-                               specs, nullptr));
+  requests.clear();
+  ASSERT_TRUE(ParseAdjustRequests(
+      std::vector<std::string>{"resize", "width=22", "resize", "width=10000", "height=10000"}, requests, nullptr));
   RasterImage img = src;
-  ASSERT_TRUE(RunAdjustSpec(specs[0], img, h1, nullptr, nullptr));
+  ASSERT_TRUE(RunAdjustRequest(requests[0], img, h1, nullptr, nullptr));
   EXPECT_EQ(img.Width(), 22);
   EXPECT_EQ(img.Height(), 14);
   std::string error;
-  EXPECT_FALSE(RunAdjustSpec(specs[1], img, h1, nullptr, &error));
+  EXPECT_FALSE(RunAdjustRequest(requests[1], img, h1, nullptr, &error));
   EXPECT_NE(error.find("200 MiB"), std::string::npos);
 }
 

@@ -1,4 +1,4 @@
-#include "imaging/adjust_spec.h"
+#include "imaging/adjust_request.h"
 
 #include <algorithm>
 #include <charconv>
@@ -101,7 +101,7 @@ std::string Expected(const Param& p) {
 
 }  // namespace
 
-bool ParseAdjustSpecs(std::span<const std::string> tokens, std::vector<AdjustSpec>& out, std::string* error) {
+bool ParseAdjustRequests(std::span<const std::string> tokens, std::vector<AdjustRequest>& out, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -112,10 +112,10 @@ bool ParseAdjustSpecs(std::span<const std::string> tokens, std::vector<AdjustSpe
     if (eq == std::string::npos) {
       current = FindOp(token);
       if (!current) return fail("unknown operation '" + token + "'");
-      AdjustSpec spec;
-      spec.op = token;
-      for (const Param& p : current->params) spec.values[p.name] = p.def;
-      out.push_back(std::move(spec));
+      AdjustRequest request;
+      request.op = token;
+      for (const Param& p : current->params) request.values[p.name] = p.def;
+      out.push_back(std::move(request));
       continue;
     }
     if (!current) return fail("parameter '" + token + "' before any operation");
@@ -151,10 +151,10 @@ std::string AdjustUsage() {
   return s;
 }
 
-bool RunAdjustSpec(const AdjustSpec& spec, RasterImage& image, UndoHistory& history, ProgressSink* progress,
-                   std::string* error) {
-  auto v = [&](const char* name) { return spec.values.at(name); };
-  const std::string& op = spec.op;
+bool RunAdjustRequest(const AdjustRequest& request, RasterImage& image, UndoHistory& history, ProgressSink* progress,
+                      std::string* error) {
+  auto v = [&](const char* name) { return request.values.at(name); };
+  const std::string& op = request.op;
   if (op == "resize") {
     const int w0 = std::max(image.Width(), 1), h0 = std::max(image.Height(), 1);
     int w = v("width"), h = v("height");

@@ -11,7 +11,7 @@
 #include "imaging/raster_image.h"
 #include "imaging/undo_history.h"
 
-struct AdjustSpec {
+struct AdjustRequest {
   std::string op;                     // "brightness", "resize", ...
   std::map<std::string, int> values;  // every parameter, defaults filled in
   std::vector<std::string> given;     // parameters named on the command line
@@ -19,7 +19,7 @@ struct AdjustSpec {
 
 // Parses "OP [NAME=VALUE ...] [OP ...]". On a bad token returns false and
 // sets *error to a one-line message naming it.
-bool ParseAdjustSpecs(std::span<const std::string> tokens, std::vector<AdjustSpec>& out, std::string* error);
+bool ParseAdjustRequests(std::span<const std::string> tokens, std::vector<AdjustRequest>& out, std::string* error);
 
 // One line per operation with its parameters, for the help text.
 std::string AdjustUsage();
@@ -27,5 +27,5 @@ std::string AdjustUsage();
 // Runs one parsed command on the image as the image window would (one undo
 // step). Returns false with *error when the image makes the parameters
 // invalid (resize target too large or not positive).
-bool RunAdjustSpec(const AdjustSpec& spec, RasterImage& image, UndoHistory& history, ProgressSink* progress,
-                   std::string* error);
+bool RunAdjustRequest(const AdjustRequest& request, RasterImage& image, UndoHistory& history, ProgressSink* progress,
+                      std::string* error);
