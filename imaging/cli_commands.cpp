@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/adjust_spec.h"
+#include "imaging/adjust_request.h"
 #include "imaging/histogram.h"
 #include "imaging/image_readers.h"
 #include "imaging/image_writer.h"
@@ -28,9 +28,9 @@ int RunAdjust(int argc, char** argv) {
   if (argc < 4)
     return BadArguments("adjust", "usage: adjust IN OUT OP [NAME=VALUE ...] [OP ...]; operations:\n" + AdjustUsage());
   const std::vector<std::string> tokens(argv + 3, argv + argc);
-  std::vector<AdjustSpec> specs;
+  std::vector<AdjustRequest> requests;
   std::string error;
-  if (!ParseAdjustSpecs(tokens, specs, &error)) return BadArguments("adjust", error);
+  if (!ParseAdjustRequests(tokens, requests, &error)) return BadArguments("adjust", error);
   if (!HasImageWriterFor(argv[2]))
     return BadArguments("adjust", std::string("OUT '") + argv[2] +
                                       "': no picture writer for this extension (bmp dib jpg jpeg jpe tif tiff sr "
@@ -38,8 +38,8 @@ int RunAdjust(int argc, char** argv) {
   RasterImage image;
   if (!ReadInput("adjust", argv[1], image)) return kCliFailed;
   UndoHistory history;
-  for (const AdjustSpec& spec : specs)
-    if (!RunAdjustSpec(spec, image, history, nullptr, &error)) return BadArguments("adjust", error);
+  for (const AdjustRequest& request : requests)
+    if (!RunAdjustRequest(request, image, history, nullptr, &error)) return BadArguments("adjust", error);
   if (!SaveImageAs(image, argv[2], &error)) {
     std::fprintf(stderr, "ocularis-cli adjust: %s: %s\n", argv[2], error.c_str());
     return kCliFailed;

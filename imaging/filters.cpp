@@ -8,11 +8,36 @@
 
 #include "imaging/geometry_operations.h"
 
+// Hot loops get an AVX2 build beside the baseline one, picked at load time.
+// Same instructions' results either way: integer lanes, or doubles without
+// contraction into fused multiply-add.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define OCULARIS_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define OCULARIS_VECTOR_CLONES
+#endif
+
 namespace {
 
 std::uint8_t ClampByte(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
 
 // ---------------------------------------------------------------- convolution
+
+OCULARIS_VECTOR_CLONES void MultiplyAdd16(std::int16_t* __restrict n, const std::uint8_t* __restrict s, std::int16_t w,
+                                          int lanes) {
+  for (int i = 0; i < lanes; ++i) n[i] = static_cast<std::int16_t>(n[i] + w * s[i]);
+}
+
+OCULARIS_VECTOR_CLONES void DivideLanes(int* sums, float d, int lanes) {
+  for (int i = 0; i < lanes; ++i) sums[i] = static_cast<int>(static_cast<float>(sums[i]) / d);
+}
+
+OCULARIS_VECTOR_CLONES void SortPairs16(std::int16_t* __restrict a, std::int16_t* __restrict b, int w) {
+  for (int x = 0; x < w; ++x) {
+    const std::int16_t lo = std::min(a[x], b[x]), hi = std::max(a[x], b[x]);
+    a[x] = lo, b[x] = hi;
+  }
+}
 
 class ConvolutionProcess : public PixelProcess {
  public:
@@ -20,8 +45,10 @@ class ConvolutionProcess : public PixelProcess {
       : k_(k), weights_(std::move(weights)), divisor_(divisor < 2 ? 1 : divisor), offset_(offset) {
     long long reach = 0;
     for (int w : weights_) reach += std::abs(static_cast<long long>(w));
-    // Sums below 2^24 divide exactly in single precision.
+    // Sums below 2^24 divide exactly in single precision; below 2^15 they
+    // also fit 16-bit lanes (twice as many per vector).
     floatDivide_ = reach * 255 < (1LL << 24);
+    narrow_ = reach * 255 < (1LL << 15);
   }
   bool Validate(const RasterImage& image) const override {
     return image.IsTrueColour() && k_ > 0 && (k_ & 1) && static_cast<int>(weights_.size()) == k_ * k_;
@@ -30,14 +57,36 @@ class ConvolutionProcess : public PixelProcess {
   void Enter(RasterImage& image) override {
     if (!ExpandEdges(image, k_ / 2, k_ / 2, k_ / 2, k_ / 2, backup_)) failed_ = true;
     sums_.assign(static_cast<std::size_t>(image.Width()) * image.BytesPerPixel(), 0);
+    narrowSums_.assign(sums_.size(), 0);
   }
   void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
     if (failed_) return;
     const int bpp = image.BytesPerPixel();
     const int lanes = image.Width() * bpp;
     int* sums = sums_.data();
-    std::fill(sums, sums + lanes, 0);
-    // Every byte lane (alpha included, it is not written back) at once.
+    if (narrow_) {
+      std::int16_t* n = narrowSums_.data();
+      std::fill(n, n + lanes, 0);
+      for (int ky = 0; ky < k_; ++ky) {
+        const std::uint8_t* src = backup_.Row(y + ky);
+        for (int kx = 0; kx < k_; ++kx) {
+          const std::int16_t w = static_cast<std::int16_t>(weights_[ky * k_ + kx]);
+          if (w == 0) continue;
+          MultiplyAdd16(n, src + kx * bpp, w, lanes);
+        }
+      }
+      for (int i = 0; i < lanes; ++i) sums[i] = n[i];
+    } else {
+      std::fill(sums, sums + lanes, 0);
+      Accumulate(y, bpp, lanes, sums);
+    }
+    Finish(bpp, lanes, sums, row);
+  }
+  void Leave(RasterImage&) override { backup_.Release(); }
+
+ private:
+  // Every byte lane (alpha included, it is not written back) at once.
+  void Accumulate(int y, int bpp, int lanes, int* sums) {
     for (int ky = 0; ky < k_; ++ky) {
       const std::uint8_t* src = backup_.Row(y + ky);
       for (int kx = 0; kx < k_; ++kx) {
@@ -47,9 +96,10 @@ class ConvolutionProcess : public PixelProcess {
         for (int i = 0; i < lanes; ++i) sums[i] += w * s[i];
       }
     }
+  }
+  void Finish(int bpp, int lanes, int* sums, std::uint8_t* row) {
     if (floatDivide_) {
-      const float d = static_cast<float>(divisor_);
-      for (int i = 0; i < lanes; ++i) sums[i] = static_cast<int>(static_cast<float>(sums[i]) / d);
+      DivideLanes(sums, static_cast<float>(divisor_), lanes);
     } else {
       for (int i = 0; i < lanes; ++i) sums[i] /= divisor_;
     }
@@ -60,15 +110,14 @@ class ConvolutionProcess : public PixelProcess {
         for (int c = 0; c < 3; ++c) row[i + c] = ClampByte(sums[i + c] + offset_);
     }
   }
-  void Leave(RasterImage&) override { backup_.Release(); }
 
- private:
   int k_;
   std::vector<int> weights_;
   int divisor_, offset_;
-  bool floatDivide_ = false, failed_ = false;
+  bool floatDivide_ = false, narrow_ = false, failed_ = false;
   RasterImage backup_;
   std::vector<int> sums_;
+  std::vector<std::int16_t> narrowSums_;
 };
 
 // ---------------------------------------------------------------- mean
@@ -193,9 +242,10 @@ class MedianProcess : public PixelProcess {
     for (int y = 0; y < bh; ++y) {
       const std::uint8_t* p = backup_.Row(y);
       std::uint8_t* g = grey_.data() + static_cast<std::size_t>(y) * bw;
-      for (int x = 0; x < bw; ++x, p += bpp) g[x] = static_cast<std::uint8_t>((11 * p[0] + 59 * p[1] + 30 * p[2]) / 100);
+      for (int x = 0; x < bw; ++x, p += bpp)
+        g[x] = static_cast<std::uint8_t>((11 * p[0] + 59 * p[1] + 30 * p[2]) / 100);
     }
-    picks_.resize(image.Width());
+    keys_.resize(static_cast<std::size_t>(9) * image.Width());
   }
   void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
     if (failed_) return;
@@ -203,29 +253,27 @@ class MedianProcess : public PixelProcess {
     const std::uint8_t* g0 = grey_.data() + static_cast<std::size_t>(y) * bw;
     const std::uint8_t* g1 = g0 + bw;
     const std::uint8_t* g2 = g1 + bw;
-    std::uint16_t* picks = picks_.data();
     // Keys grey × 16 + window index are all different, so the median of the
-    // keys is the fifth entry of a stable sort by grey value.
-    for (int x = 0; x < w; ++x) {
-      std::uint16_t p[9] = {
-          static_cast<std::uint16_t>(g0[x] << 4 | 0), static_cast<std::uint16_t>(g0[x + 1] << 4 | 1),
-          static_cast<std::uint16_t>(g0[x + 2] << 4 | 2), static_cast<std::uint16_t>(g1[x] << 4 | 3),
-          static_cast<std::uint16_t>(g1[x + 1] << 4 | 4), static_cast<std::uint16_t>(g1[x + 2] << 4 | 5),
-          static_cast<std::uint16_t>(g2[x] << 4 | 6), static_cast<std::uint16_t>(g2[x + 1] << 4 | 7),
-          static_cast<std::uint16_t>(g2[x + 2] << 4 | 8)};
-      auto sort2 = [&](int a, int b) {
-        const std::uint16_t lo = std::min(p[a], p[b]), hi = std::max(p[a], p[b]);
-        p[a] = lo, p[b] = hi;
-      };
-      sort2(1, 2), sort2(4, 5), sort2(7, 8), sort2(0, 1), sort2(3, 4), sort2(6, 7), sort2(1, 2), sort2(4, 5);
-      sort2(7, 8), sort2(0, 3), sort2(5, 8), sort2(4, 7), sort2(3, 6), sort2(1, 4), sort2(2, 5), sort2(4, 7);
-      sort2(4, 2), sort2(6, 4), sort2(4, 2);
-      picks[x] = p[4] & 15;
+    // keys is the fifth entry of a stable sort by grey value. The network
+    // runs over whole rows of keys at once (vectorised min/max).
+    std::int16_t* k[9];
+    for (int i = 0; i < 9; ++i) k[i] = keys_.data() + static_cast<std::size_t>(i) * w;
+    const std::uint8_t* g[3] = {g0, g1, g2};
+    for (int i = 0; i < 9; ++i) {
+      const std::uint8_t* src = g[i / 3] + i % 3;
+      std::int16_t* dst = k[i];
+      for (int x = 0; x < w; ++x) dst[x] = static_cast<std::int16_t>(src[x] << 4 | i);
     }
+    auto sort2 = [w](std::int16_t* a, std::int16_t* b) { SortPairs16(a, b, w); };
+    sort2(k[1], k[2]), sort2(k[4], k[5]), sort2(k[7], k[8]), sort2(k[0], k[1]), sort2(k[3], k[4]);
+    sort2(k[6], k[7]), sort2(k[1], k[2]), sort2(k[4], k[5]), sort2(k[7], k[8]), sort2(k[0], k[3]);
+    sort2(k[5], k[8]), sort2(k[4], k[7]), sort2(k[3], k[6]), sort2(k[1], k[4]), sort2(k[2], k[5]);
+    sort2(k[4], k[7]), sort2(k[4], k[2]), sort2(k[6], k[4]), sort2(k[4], k[2]);
+    const std::int16_t* picks = k[4];
     const std::uint8_t* rows[3] = {backup_.Row(y), backup_.Row(y + 1), backup_.Row(y + 2)};
     for (int x = 0; x < w; ++x, row += bpp) {
-      const int k = picks[x];
-      const std::uint8_t* s = rows[k / 3] + (x + k % 3) * bpp;
+      const int i = picks[x] & 15;
+      const std::uint8_t* s = rows[i / 3] + (x + i % 3) * bpp;
       row[0] = s[0], row[1] = s[1], row[2] = s[2];
     }
   }
@@ -238,7 +286,7 @@ class MedianProcess : public PixelProcess {
   bool failed_ = false;
   RasterImage backup_;
   std::vector<std::uint8_t> grey_;
-  std::vector<std::uint16_t> picks_;
+  std::vector<std::int16_t> keys_;
 };
 
 // ---------------------------------------------------------------- recursive Gaussian
@@ -246,20 +294,24 @@ class MedianProcess : public PixelProcess {
 // One pass of the recursive filter along n positions for L independent lanes
 // (lane l of position i at s[i × L + l]): forward and backward recursions,
 // each lane starting from 0 with its first and last values as the borders.
-void RecurseLanes(const GaussCoefficients& c, int n, int L, const double* s, double* f, double* g,
-                  std::uint8_t* out) {
+// The backward values live only as long as the recursion needs them (a ring
+// of five positions), so the working set stays small.
+OCULARIS_VECTOR_CLONES void RecurseLanes(const GaussCoefficients& c, int n, int L, const std::uint8_t* s, double* f,
+                                         double* ring, std::uint8_t* out) {
   // Forward.
   for (int x = 0; x < n; ++x) {
     double* fx = f + static_cast<std::size_t>(x) * L;
-    const double* sx = s + static_cast<std::size_t>(x) * L;
+    const std::uint8_t* sx = s + static_cast<std::size_t>(x) * L;
     if (x >= 4) {
+      const std::uint8_t *s1 = sx - L, *s2 = sx - 2 * L, *s3 = sx - 3 * L, *s4 = sx - 4 * L;
+      const double *f1 = fx - L, *f2 = fx - 2 * L, *f3 = fx - 3 * L, *f4 = fx - 4 * L;
       for (int l = 0; l < L; ++l) {
         double acc = 0;
         acc += c.np[0] * sx[l] - c.dp[0] * 0.0;
-        acc += c.np[1] * sx[l - L] - c.dp[1] * fx[l - L];
-        acc += c.np[2] * sx[l - 2 * L] - c.dp[2] * fx[l - 2 * L];
-        acc += c.np[3] * sx[l - 3 * L] - c.dp[3] * fx[l - 3 * L];
-        acc += c.np[4] * sx[l - 4 * L] - c.dp[4] * fx[l - 4 * L];
+        acc += c.np[1] * s1[l] - c.dp[1] * f1[l];
+        acc += c.np[2] * s2[l] - c.dp[2] * f2[l];
+        acc += c.np[3] * s3[l] - c.dp[3] * f3[l];
+        acc += c.np[4] * s4[l] - c.dp[4] * f4[l];
         fx[l] = acc;
       }
     } else {
@@ -267,27 +319,30 @@ void RecurseLanes(const GaussCoefficients& c, int n, int L, const double* s, dou
         const double first = s[l];
         double acc = 0;
         for (int i = 0; i <= 4; ++i)
-          acc += i <= x ? c.np[i] * sx[l - i * L] - c.dp[i] * (i == 0 ? 0.0 : fx[l - i * L])
-                        : (c.np[i] - c.bp[i]) * first;
+          acc +=
+              i <= x ? c.np[i] * sx[l - i * L] - c.dp[i] * (i == 0 ? 0.0 : fx[l - i * L]) : (c.np[i] - c.bp[i]) * first;
         fx[l] = acc;
       }
     }
   }
   // Backward, combined with the forward values as it goes.
+  auto g = [&](int x) { return ring + static_cast<std::size_t>(x % 5) * L; };
   for (int k = 0; k < n; ++k) {
     const int x = n - 1 - k;
-    double* gx = g + static_cast<std::size_t>(x) * L;
-    const double* sx = s + static_cast<std::size_t>(x) * L;
+    double* gx = g(x);
+    const std::uint8_t* sx = s + static_cast<std::size_t>(x) * L;
     const double* fx = f + static_cast<std::size_t>(x) * L;
     std::uint8_t* ox = out + static_cast<std::size_t>(x) * L;
     if (k >= 4) {
+      const std::uint8_t *s1 = sx + L, *s2 = sx + 2 * L, *s3 = sx + 3 * L, *s4 = sx + 4 * L;
+      const double *g1 = g(x + 1), *g2 = g(x + 2), *g3 = g(x + 3), *g4 = g(x + 4);
       for (int l = 0; l < L; ++l) {
         double acc = 0;
         acc += c.nm[0] * sx[l] - c.dm[0] * 0.0;
-        acc += c.nm[1] * sx[l + L] - c.dm[1] * gx[l + L];
-        acc += c.nm[2] * sx[l + 2 * L] - c.dm[2] * gx[l + 2 * L];
-        acc += c.nm[3] * sx[l + 3 * L] - c.dm[3] * gx[l + 3 * L];
-        acc += c.nm[4] * sx[l + 4 * L] - c.dm[4] * gx[l + 4 * L];
+        acc += c.nm[1] * s1[l] - c.dm[1] * g1[l];
+        acc += c.nm[2] * s2[l] - c.dm[2] * g2[l];
+        acc += c.nm[3] * s3[l] - c.dm[3] * g3[l];
+        acc += c.nm[4] * s4[l] - c.dm[4] * g4[l];
         gx[l] = acc;
         const double v = fx[l] + acc;
         ox[l] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(v), 0, 255));
@@ -297,8 +352,7 @@ void RecurseLanes(const GaussCoefficients& c, int n, int L, const double* s, dou
         const double last = s[static_cast<std::size_t>(n - 1) * L + l];
         double acc = 0;
         for (int i = 0; i <= 4; ++i)
-          acc += i <= k ? c.nm[i] * sx[l + i * L] - c.dm[i] * (i == 0 ? 0.0 : gx[l + i * L])
-                        : (c.nm[i] - c.bm[i]) * last;
+          acc += i <= k ? c.nm[i] * sx[l + i * L] - c.dm[i] * (i == 0 ? 0.0 : g(x + i)[l]) : (c.nm[i] - c.bm[i]) * last;
         gx[l] = acc;
         ox[l] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(fx[l] + acc), 0, 255));
       }
@@ -342,7 +396,7 @@ class RecursiveGaussianProcess : public PixelProcess {
       Prepare(h, L);
       for (int i = 0; i < h; ++i) {
         const std::uint8_t* p = image.Row(h - 1 - i) + x0 * bpp;
-        double* d = s_.data() + static_cast<std::size_t>(i) * L;
+        std::uint8_t* d = s_.data() + static_cast<std::size_t>(i) * L;
         for (int c = 0; c < cols; ++c)
           for (int ch = 0; ch < 3; ++ch) d[3 * c + ch] = p[c * bpp + ch];
       }
@@ -361,11 +415,12 @@ class RecursiveGaussianProcess : public PixelProcess {
  private:
   void Prepare(int n, int L) {
     const std::size_t size = static_cast<std::size_t>(n) * L;
-    if (s_.size() < size) s_.resize(size), f_.resize(size), g_.resize(size), out_.resize(size);
+    if (s_.size() < size) s_.resize(size), f_.resize(size), out_.resize(size);
+    if (g_.size() < static_cast<std::size_t>(5) * L) g_.resize(static_cast<std::size_t>(5) * L);
   }
   GaussCoefficients horizontal_, vertical_;
-  std::vector<double> s_, f_, g_;
-  std::vector<std::uint8_t> out_;
+  std::vector<double> f_, g_;
+  std::vector<std::uint8_t> s_, out_;
 };
 
 }  // namespace

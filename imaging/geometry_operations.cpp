@@ -9,8 +9,8 @@
 
 #include "imaging/tone_operations.h"
 
-void BilinearSample(const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01,
-                    const std::uint8_t* p11, double fx, double fy, bool is32, std::uint8_t* out) {
+void BilinearSample(const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01, const std::uint8_t* p11,
+                    double fx, double fy, bool is32, std::uint8_t* out) {
   const int n = is32 ? 4 : 3;
   if (std::memcmp(p00, p10, n) == 0 && std::memcmp(p00, p01, n) == 0 && std::memcmp(p00, p11, n) == 0) {
     std::memcpy(out, p00, n);
@@ -58,7 +58,8 @@ bool ExpandEdges(const RasterImage& source, int left, int top, int right, int bo
     std::uint8_t* d = out.Row(y);
     for (int x = 0; x < left; ++x) std::memcpy(d + x * bpp, s, bpp);
     std::memcpy(d + static_cast<std::size_t>(left) * bpp, s, rowBytes);
-    for (int x = 0; x < right; ++x) std::memcpy(d + (static_cast<std::size_t>(left + w + x)) * bpp, s + rowBytes - bpp, bpp);
+    for (int x = 0; x < right; ++x)
+      std::memcpy(d + (static_cast<std::size_t>(left + w + x)) * bpp, s + rowBytes - bpp, bpp);
   }
   return true;
 }
@@ -140,6 +141,7 @@ class GeometryProcess : public PixelProcess {
  public:
   bool Validate(const RasterImage& image) const override { return !image.Empty() && image.BitsPerPixel() >= 8; }
   ProcessKind Kind() const override { return ProcessKind::kWholeImage; }
+  bool SameBytesAtAnyDepth() const override { return true; }
 };
 
 class FlipProcess : public GeometryProcess {
@@ -264,7 +266,10 @@ class RotateAngleProcess : public PixelProcess {
     const int W = backup_.Width(), H = backup_.Height();
     const double c = std::cos(forward_), s = std::sin(forward_);
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
-    const double corners[4][2] = {{0, 0}, {static_cast<double>(W), 0}, {0, static_cast<double>(H)}, {static_cast<double>(W), static_cast<double>(H)}};
+    const double corners[4][2] = {{0, 0},
+                                  {static_cast<double>(W), 0},
+                                  {0, static_cast<double>(H)},
+                                  {static_cast<double>(W), static_cast<double>(H)}};
     for (int i = 0; i < 4; ++i) {
       int X, Y;
       RotatePoint(corners[i][0], corners[i][1], W * 0.5, H * 0.5, c, s, X, Y);

@@ -11,8 +11,8 @@
 // One pixel from its four neighbours p00 (ix, iy), p10 (ix + 1, iy),
 // p01 (ix, iy + 1), p11 (ix + 1, iy + 1) at fractions fx, fy. With 32 bits
 // the alphas weight the colours; out receives 3 or 4 bytes.
-void BilinearSample(const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01,
-                    const std::uint8_t* p11, double fx, double fy, bool is32, std::uint8_t* out);
+void BilinearSample(const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01, const std::uint8_t* p11,
+                    double fx, double fy, bool is32, std::uint8_t* out);
 
 // A larger copy with the old pixels at (left, top); every added pixel repeats
 // the nearest old one. Any depth of 8 bits or more. Returns false when the

@@ -23,10 +23,10 @@ struct HistogramRecord {
 
   // The dialog's figures for the selected channel over the range.
   struct Figures {
-    int mean;             // (start + end) / 2
-    std::int64_t count;   // sum of the counters in the range
-    int average;          // Σ level × counter / Σ counter, 0 without pixels
-    std::int64_t percent; // count × 100 / pixel count, 0 without pixels
+    int mean;              // (start + end) / 2
+    std::int64_t count;    // sum of the counters in the range
+    int average;           // Σ level × counter / Σ counter, 0 without pixels
+    std::int64_t percent;  // count × 100 / pixel count, 0 without pixels
   };
   Figures RangeFigures(Channel channel) const;
 

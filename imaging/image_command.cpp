@@ -6,17 +6,15 @@
 
 bool ExecuteImageCommand(RasterImage& image, UndoHistory& history, std::unique_ptr<PixelProcess> op,
                          ProgressSink* progress) {
-  image.ConvertTo32();
-  bool added = false;
-  if (op) {
-    std::unique_ptr<CUndoCommand> step(new (std::nothrow) CUndoCommand);
-    if (step) {
-      step->Execute(image, op.get(), progress);
-      added = history.AddStep(std::move(step));
-    }
+  if (!op) {
+    image.ConvertTo24();
+    return false;
   }
-  image.ConvertTo24();
-  return added;
+  std::unique_ptr<CUndoCommand> step(new (std::nothrow) CUndoCommand);
+  if (!step) return false;
+  step->ExecuteInWorkingForm(image, *op, progress);
+  image.ConvertTo24();  // a picture that was not 24-bit when the command began
+  return history.AddStep(std::move(step));
 }
 
 bool ExecuteResizeCommand(RasterImage& image, UndoHistory& history, int width, int height, int quality,
@@ -31,6 +29,7 @@ int CheckResizeTarget(int& width, int& height) {
   if (width <= 0 || height <= 0) return 39015;
   width = std::clamp(width, 1, 10000);
   height = std::clamp(height, 1, 10000);
-  const std::int64_t kib = static_cast<std::int64_t>(height) * ((static_cast<std::int64_t>(width) * 24 + 31) / 32) / 256;
+  const std::int64_t kib =
+      static_cast<std::int64_t>(height) * ((static_cast<std::int64_t>(width) * 24 + 31) / 32) / 256;
   return kib >= 204801 ? 39016 : 0;
 }

@@ -9,10 +9,11 @@
 #include "imaging/raster_image.h"
 #include "imaging/undo_history.h"
 
-// 24 → 32 bits, then (with an operation) one undo step that keeps the image
-// and runs the operation, added to the history even when the operation did
-// not accept the image, then back to 24 bits. A null operation (cancelled
-// dialog) records nothing. Returns whether a step was added.
+// One undo step that keeps the picture and runs the operation on its 32-bit
+// working form, converted back to 24 bits; the step is added even when the
+// operation did not accept the picture. A null operation (cancelled dialog)
+// records nothing and leaves the picture (24 → 32 → 24 bits loses nothing).
+// Returns whether a step was added.
 bool ExecuteImageCommand(RasterImage& image, UndoHistory& history, std::unique_ptr<PixelProcess> op,
                          ProgressSink* progress);
 

@@ -6,9 +6,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <vector>
-
 #include <opencv2/imgcodecs.hpp>
+#include <vector>
 
 #include "platform/byte_order.h"
 
@@ -54,7 +53,8 @@ bool ReadBmpImage(std::span<const std::uint8_t> bytes, RasterImage& out, std::st
   if (offset >= length) return Fail(error, out, "BMP pixel offset beyond the file");
   if (length < 14 + BitmapInfoHeader::kBytes) return Fail(error, out, "BMP information header cut short");
   const BitmapInfoHeader info = BitmapInfoHeader::ReadFrom(b + 14);
-  if (info.width <= 0 || info.height <= 0) return Fail(error, out, "BMP size not positive (top-down rows are not read)");
+  if (info.width <= 0 || info.height <= 0)
+    return Fail(error, out, "BMP size not positive (top-down rows are not read)");
   if (info.compression != 0 && info.compression != 3) return Fail(error, out, "compressed BMP");
   const int bits = info.bitCount;
   const std::uint32_t compression = bits == 16 ? info.compression : 0;
@@ -99,8 +99,7 @@ bool ReadTgaImage(std::span<const std::uint8_t> bytes, RasterImage& out, std::st
     const std::size_t entryBytes = mapEntryBits == 32 ? 4 : 3;
     if (pos + entryBytes * mapLength > length) return Fail(error, out, "TGA colour map beyond the file");
     std::vector<std::uint8_t> palette(4 * 256, 0);
-    for (int i = 0; i < mapLength; ++i, pos += entryBytes)
-      std::memcpy(palette.data() + 4 * (mapFirst + i), b + pos, 3);
+    for (int i = 0; i < mapLength; ++i, pos += entryBytes) std::memcpy(palette.data() + 4 * (mapFirst + i), b + pos, 3);
     // Only pictures of 8 bits or less have a palette to replace.
     if (out.PaletteSize() > 0) {
       const std::size_t keep = out.Palette().size();
@@ -225,7 +224,8 @@ bool DecodePictureImage(std::span<const std::uint8_t> bytes, RasterImage& out, s
   }
   if (decoded.empty() || decoded.type() != CV_8UC3) return Fail(error, out, "picture decoder failed");
   if (!out.Create(decoded.cols, decoded.rows, 24)) return Fail(error, out, "picture size not supported");
-  for (int y = 0; y < decoded.rows; ++y) std::memcpy(out.Row(y), decoded.ptr(y), static_cast<std::size_t>(decoded.cols) * 3);
+  for (int y = 0; y < decoded.rows; ++y)
+    std::memcpy(out.Row(y), decoded.ptr(y), static_cast<std::size_t>(decoded.cols) * 3);
   return true;
 }
 

@@ -1,11 +1,10 @@
 #include "imaging/image_writer.h"
 
-#include <string_view>
-#include <vector>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string_view>
+#include <vector>
 
 #include "platform/atomic_file.h"
 
@@ -21,8 +20,8 @@ std::string LowerExtension(const std::filesystem::path& path) {
 }  // namespace
 
 bool HasImageWriterFor(const std::filesystem::path& path) {
-  static constexpr std::string_view kWritable[] = {".bmp", ".dib", ".jpeg", ".jpg", ".jpe", ".tiff", ".tif", ".sr",
-                                                   ".ras", ".pbm", ".pgm",  ".ppm", ".pxm", ".pnm"};
+  static constexpr std::string_view kWritable[] = {".bmp", ".dib", ".jpeg", ".jpg", ".jpe", ".tiff", ".tif",
+                                                   ".sr",  ".ras", ".pbm",  ".pgm", ".ppm", ".pxm",  ".pnm"};
   const std::string ext = LowerExtension(path);
   for (std::string_view e : kWritable)
     if (ext == e) return true;
@@ -41,7 +40,8 @@ bool SaveImageAs(RasterImage& image, const std::filesystem::path& path, std::str
   std::vector<std::uint8_t> encoded;
   try {
     // The buffer is bottom-up: flipped, the file shows the picture upright.
-    const cv::Mat rows(image.Height(), image.Width(), CV_8UC3, image.Pixels(), static_cast<std::size_t>(image.Stride()));
+    const cv::Mat rows(image.Height(), image.Width(), CV_8UC3, image.Pixels(),
+                       static_cast<std::size_t>(image.Stride()));
     cv::Mat upright;
     cv::flip(rows, upright, 0);
     std::string ext = LowerExtension(path);

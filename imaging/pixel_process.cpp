@@ -31,3 +31,35 @@ bool RunPixelProcess(PixelProcess& op, RasterImage& image, ProgressSink* progres
   op.Leave(image);
   return true;
 }
+
+bool RunPixelProcessTo24(PixelProcess& op, RasterImage& image, ProgressSink* progress) {
+  if (!op.Validate(image)) {
+    image.ConvertTo24();
+    return false;
+  }
+  op.Enter(image);
+  if (progress) progress->Reset();
+  if (op.Kind() == ProcessKind::kWholeImage) {
+    op.WholeImage(image, progress);
+    op.Leave(image);
+    image.ConvertTo24();
+    return true;
+  }
+  const int h = image.Height(), w = image.Width();
+  RasterImage out;
+  const bool fused = image.BitsPerPixel() == 32 && out.CreateLike(image, 24);
+  int shown = -1;
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* row = image.Row(y);
+    op.StepRow(image, y, row);
+    if (fused) RasterImage::Row32To24(row, out.Row(y), w);
+    const int percent = static_cast<int>(100LL * (y + 1) / h);
+    if (progress && percent != shown) progress->SetPercent(shown = percent);
+  }
+  op.Leave(image);
+  if (fused)
+    image = std::move(out);
+  else
+    image.ConvertTo24();
+  return true;
+}

@@ -30,6 +30,15 @@ class PixelProcess {
   // pixels and at least 24 bits per pixel.
   virtual bool Validate(const RasterImage& image) const { return image.IsTrueColour(); }
   virtual ProcessKind Kind() const = 0;
+  // True when running on the 24-bit picture gives the same bytes as running
+  // on its 32-bit working form (pure pixel moves): the command then skips
+  // the working form.
+  virtual bool SameBytesAtAnyDepth() const { return false; }
+  // True for a per-pixel operation whose enter only reads the picture (any
+  // depth of 24 bits or more gives it the same values) and whose step reads
+  // and writes nothing but its own pixel: the command then runs it row by
+  // row on a 32-bit copy of each row, never building the whole working form.
+  virtual bool RowLocal() const { return false; }
   // Once before the pixels are visited (statistics, a backup of the image).
   virtual void Enter(RasterImage& /*image*/) {}
   // Per-pixel kind: the step for pixels x = 0 … width − 1 of row y (0 = top),
@@ -45,3 +54,8 @@ class PixelProcess {
 // 100 × (y + 1) / height after each) or run the whole-image step, leave.
 // Returns whether the operation ran (validate passed).
 bool RunPixelProcess(PixelProcess& op, RasterImage& image, ProgressSink* progress);
+
+// The same run on a 32-bit working image that ends converted to 24 bits; a
+// per-pixel operation converts each row right after its step, while the row
+// is still in cache. The result equals RunPixelProcess then ConvertTo24.
+bool RunPixelProcessTo24(PixelProcess& op, RasterImage& image, ProgressSink* progress);

@@ -1,8 +1,28 @@
 #include "imaging/raster_image.h"
 
+#include <sys/mman.h>
+
 #include <bit>
 #include <cstring>
 #include <utility>
+
+namespace {
+
+// Large pixel buffers ask for transparent huge pages: first touching a fresh
+// 12-megapixel buffer through 4 KiB pages costs more than the work done on
+// it (thousands of page faults per copy).
+std::uint8_t* AllocatePixels(std::size_t bytes, bool zero) {
+  void* p = zero ? std::calloc(bytes, 1) : std::malloc(bytes);
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  if (p != nullptr && bytes >= 2 * kHuge) {
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kHuge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
+  return static_cast<std::uint8_t*>(p);
+}
+
+}  // namespace
 
 RasterImage::RasterImage(RasterImage&& other) noexcept { *this = std::move(other); }
 
@@ -37,8 +57,8 @@ bool RasterImage::Create(int width, int height, int bitsPerPixel, std::uint32_t 
   if (static_cast<std::uint64_t>(StrideFor(width, 24)) * static_cast<std::uint64_t>(height) > kMaxRasterBytes24)
     return false;
   const std::uint32_t stride = StrideFor(width, bitsPerPixel);
-  // calloc: zero pixels, and large blocks come lazily from the kernel.
-  auto* p = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(stride) * height, 1));
+  // Zero pixels; large blocks come lazily from the kernel.
+  std::uint8_t* p = AllocatePixels(static_cast<std::size_t>(stride) * height, true);
   if (p == nullptr) return false;
   pixels_.reset(p);
   stride_ = stride;
@@ -65,7 +85,7 @@ void RasterImage::CopyFrom(const RasterImage& other) {
   if (this == &other || other.Empty()) return;
   Release();
   const std::size_t bytes = other.ByteSize();
-  auto* p = static_cast<std::uint8_t*>(std::malloc(bytes));
+  std::uint8_t* p = AllocatePixels(bytes, false);
   if (p == nullptr) return;
   std::memcpy(p, other.pixels_.get(), bytes);
   pixels_.reset(p);
@@ -97,11 +117,50 @@ void RasterImage::ConvertTo32() { ConvertTo(32); }
 void RasterImage::ConvertTo(int target) {
   if (Empty() || header_.bitCount == target) return;
   RasterImage out;
-  if (!out.Create(header_.width, header_.height, target)) return;
-  out.header_.xPelsPerMeter = header_.xPelsPerMeter;
-  out.header_.yPelsPerMeter = header_.yPelsPerMeter;
-  out.posX_ = posX_;
-  out.posY_ = posY_;
+  if (ConvertInto(out, target)) *this = std::move(out);
+}
+
+RasterImage RasterImage::ConvertedTo(int target) const {
+  RasterImage out;
+  if (Empty()) return out;
+  if (header_.bitCount == target)
+    out = *this;
+  else
+    ConvertInto(out, target);
+  return out;
+}
+
+bool RasterImage::CreateLike(const RasterImage& other, int bitsPerPixel) {
+  if (!Create(other.header_.width, other.header_.height, bitsPerPixel)) return false;
+  header_.xPelsPerMeter = other.header_.xPelsPerMeter;
+  header_.yPelsPerMeter = other.header_.yPelsPerMeter;
+  posX_ = other.posX_;
+  posY_ = other.posY_;
+  return true;
+}
+
+void RasterImage::Row32To24(const std::uint8_t* s, std::uint8_t* d, int w) {
+  // Overlapping four-byte stores; the last pixel byte by byte.
+  int x = 0;
+  for (; x + 1 < w; ++x, s += 4, d += 3) std::memcpy(d, s, 4);
+  d[0] = s[0], d[1] = s[1], d[2] = s[2];
+}
+
+void RasterImage::Row24To32(const std::uint8_t* s, std::uint8_t* d, int w) {
+  // Four-byte moves; the last pixel byte by byte.
+  static_assert(std::endian::native == std::endian::little);
+  int x = 0;
+  for (; x + 1 < w; ++x, s += 3, d += 4) {
+    std::uint32_t v;
+    std::memcpy(&v, s, 4);
+    v = (v & 0x00FFFFFFu) | 0xFF000000u;
+    std::memcpy(d, &v, 4);
+  }
+  d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+}
+
+bool RasterImage::ConvertInto(RasterImage& out, int target) const {
+  if (!out.CreateLike(*this, target)) return false;
   const int w = header_.width, h = header_.height, bits = header_.bitCount;
   const int outBpp = target / 8;
   const std::uint8_t alpha = 255;
@@ -143,13 +202,13 @@ void RasterImage::ConvertTo(int target) {
         }
         break;
       }
-      case 24:  // to 32
-        for (int x = 0; x < w; ++x, s += 3, d += 4) d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = alpha;
+      case 24:
+        Row24To32(s, d, w);
         break;
-      case 32:  // to 24
-        for (int x = 0; x < w; ++x, s += 4, d += 3) d[0] = s[0], d[1] = s[1], d[2] = s[2];
+      case 32:
+        Row32To24(s, d, w);
         break;
     }
   }
-  *this = std::move(out);
+  return true;
 }

@@ -63,7 +63,9 @@ class RasterImage {
   std::uint32_t RedMask() const { return masks_[0]; }
   std::uint32_t GreenMask() const { return masks_[1]; }
   std::uint32_t BlueMask() const { return masks_[2]; }
-  void SetMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue) { masks_[0] = red, masks_[1] = green, masks_[2] = blue; }
+  void SetMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+    masks_[0] = red, masks_[1] = green, masks_[2] = blue;
+  }
 
   // 2^bpp entries of blue, green, red, reserved for 1, 4 and 8 bits; none otherwise.
   int PaletteSize() const { return static_cast<int>(palette_.size() / 4); }
@@ -86,12 +88,21 @@ class RasterImage {
   // Both keep an empty image or one already at the depth unchanged.
   void ConvertTo24();
   void ConvertTo32();  // alpha 255
+  // A converted copy (24 or 32 bits); a plain copy when already at that depth.
+  RasterImage ConvertedTo(int bitsPerPixel) const;
+  // An empty-pixelled (zero) image of the same size, resolution and position.
+  bool CreateLike(const RasterImage& other, int bitsPerPixel);
+  // One row of w pixels from 32 to 24 bits (alpha dropped).
+  static void Row32To24(const std::uint8_t* s, std::uint8_t* d, int w);
+  // One row of w pixels from 24 to 32 bits (alpha 255).
+  static void Row24To32(const std::uint8_t* s, std::uint8_t* d, int w);
 
  private:
   struct FreeDeleter {
     void operator()(std::uint8_t* p) const { std::free(p); }
   };
   void ConvertTo(int bitsPerPixel);
+  bool ConvertInto(RasterImage& out, int bitsPerPixel) const;
 
   BitmapInfoHeader header_{40, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
   std::uint32_t masks_[3] = {0, 0, 0};

@@ -20,6 +20,7 @@ template <typename Derived>
 class PerPixel : public PixelProcess {
  public:
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
+  bool RowLocal() const override { return true; }
   void StepRow(RasterImage& image, int, std::uint8_t* row) override {
     const int w = image.Width();
     auto& self = static_cast<Derived&>(*this);
@@ -62,8 +63,8 @@ std::unique_ptr<PixelProcess> MakeLookup(int mask, const Table& t) {
 Table LevelsTable(int low, int high) {
   Table t;
   for (int v = 0; v < 256; ++v) {
-    const double x = high == low ? static_cast<double>(v - low) * 255
-                                 : static_cast<double>(v - low) / (high - low) * 255;
+    const double x =
+        high == low ? static_cast<double>(v - low) * 255 : static_cast<double>(v - low) / (high - low) * 255;
     t[v] = static_cast<std::uint8_t>(std::clamp(NearestInt(x), 0, 255));
   }
   return t;

@@ -10,6 +10,49 @@ void CUndoCommand::Execute(RasterImage& image, PixelProcess* op, ProgressSink* p
   RunPixelProcess(*op, image, progress);
 }
 
+void CUndoCommand::ExecuteInWorkingForm(RasterImage& image, PixelProcess& op, ProgressSink* progress) {
+  if (image.Empty()) {
+    RunPixelProcess(op, image, progress);  // refuses: nothing to change
+    return;
+  }
+  kept_ = std::move(image);
+  if (op.SameBytesAtAnyDepth() && kept_.BitsPerPixel() == 24) {
+    image = kept_;
+    RunPixelProcess(op, image, progress);
+    return;
+  }
+  if (op.RowLocal() && op.Kind() == ProcessKind::kPerPixel && kept_.BitsPerPixel() == 24) {
+    if (!op.Validate(kept_)) {
+      image = kept_;
+      return;
+    }
+    RasterImage out, line;
+    const int w = kept_.Width(), h = kept_.Height();
+    if (out.CreateLike(kept_, 24) && line.Create(w, 1, 32)) {
+      op.Enter(kept_);
+      if (progress) progress->Reset();
+      std::uint8_t* row = line.Row(0);
+      int shown = -1;
+      for (int y = 0; y < h; ++y) {
+        RasterImage::Row24To32(kept_.Row(y), row, w);
+        op.StepRow(line, y, row);
+        RasterImage::Row32To24(row, out.Row(y), w);
+        const int percent = static_cast<int>(100LL * (y + 1) / h);
+        if (progress && percent != shown) progress->SetPercent(shown = percent);
+      }
+      op.Leave(out);
+      image = std::move(out);
+      return;
+    }
+  }
+  image = kept_.ConvertedTo(32);
+  if (image.Empty()) {  // out of memory: the picture stays as it was
+    image = std::move(kept_);
+    return;
+  }
+  RunPixelProcessTo24(op, image, progress);
+}
+
 void CUndoCommand::Undo(RasterImage& image) {
   // Copying an empty picture changes nothing, so an empty before-image leaves
   // the document as it is.

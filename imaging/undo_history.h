@@ -16,6 +16,11 @@ class CUndoCommand {
   // Copies the image into the before-image, then runs the operation on the
   // image. Without an operation nothing happens.
   virtual void Execute(RasterImage& image, PixelProcess* op, ProgressSink* progress);
+  // The adjustment command's form of Execute: the step keeps the picture as
+  // it was (24 bits), the operation runs on a 32-bit working copy made from
+  // it, and the result is converted back to 24 bits. Same pixels as copying
+  // the 32-bit form, one buffer fewer and no copy.
+  void ExecuteInWorkingForm(RasterImage& image, PixelProcess& op, ProgressSink* progress);
   // The image becomes the before-image; the replaced image is kept for redo.
   void Undo(RasterImage& image);
   // The image becomes the after-image again; the replaced image is kept for undo.

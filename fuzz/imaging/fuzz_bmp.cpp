@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RasterImage image;
   if (!ReadBmpImage(std::span<const std::uint8_t>(data, size), image)) return 0;
   // Large claimed sizes are allowed up to the cap; converting them would only slow the search.
-  if (image.ByteSize() <= (4u << 20)) image.ConvertTo24();
+  if (static_cast<std::uint64_t>(image.Width()) * image.Height() <= (1u << 20)) image.ConvertTo24();
   return 0;
 }

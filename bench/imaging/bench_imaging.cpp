@@ -1,0 +1,264 @@
+// Imaging commands on a 4000 × 3000 picture, single thread, each beside the
+// OpenCV call a user would otherwise pick; ratios are printed at the end.
+// Times are CPU times of the process (the build machine is shared; wall time
+// there measures the neighbours). Our side is the whole command as ocularis-cli adjust runs it (24 → 32 bits,
+// undo step with its copy, operation, back to 24 bits), without file I/O.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <random>
+#include <string>
+
+#include "imaging/filters.h"
+#include "imaging/geometry_operations.h"
+#include "imaging/image_command.h"
+#include "imaging/tone_operations.h"
+
+namespace {
+
+constexpr int kW = 4000, kH = 3000;
+
+const RasterImage& Picture() {
+  static const RasterImage picture = [] {
+    RasterImage img;
+    img.Create(kW, kH, 24);
+    // Smooth gradients with noise: like a photograph, not like white noise.
+    std::mt19937 rng(7);
+    for (int y = 0; y < kH; ++y) {
+      std::uint8_t* p = img.Row(y);
+      for (int x = 0; x < kW; ++x, p += 3) {
+        const int n = static_cast<int>(rng() % 16);
+        p[0] = static_cast<std::uint8_t>((x / 16 + n) & 255);
+        p[1] = static_cast<std::uint8_t>((y / 12 + n) & 255);
+        p[2] = static_cast<std::uint8_t>(((x + y) / 28 + n) & 255);
+      }
+    }
+    return img;
+  }();
+  return picture;
+}
+
+cv::Mat PictureMat() {
+  const RasterImage& p = Picture();
+  return cv::Mat(kH, kW, CV_8UC3, const_cast<std::uint8_t*>(p.Pixels()), static_cast<std::size_t>(p.Stride())).clone();
+}
+
+using MakeOp = std::function<std::unique_ptr<PixelProcess>()>;
+
+void Ours(benchmark::State& state, MakeOp make) {
+  RasterImage image;
+  UndoHistory history;
+  for (auto _ : state) {
+    state.PauseTiming();
+    history.Clear();
+    image.Release();
+    image = Picture();
+    state.ResumeTiming();
+    ExecuteImageCommand(image, history, make(), nullptr);
+    benchmark::DoNotOptimize(image.Pixels());
+  }
+}
+
+void OursResize(benchmark::State& state, int w, int h, int quality) {
+  RasterImage image;
+  UndoHistory history;
+  for (auto _ : state) {
+    state.PauseTiming();
+    history.Clear();
+    image.Release();
+    image = Picture();
+    state.ResumeTiming();
+    ExecuteResizeCommand(image, history, w, h, quality, nullptr);
+    benchmark::DoNotOptimize(image.Pixels());
+  }
+}
+
+void OpenCv(benchmark::State& state, std::function<void(const cv::Mat&, cv::Mat&)> call) {
+  const cv::Mat src = PictureMat();
+  cv::Mat dst;
+  for (auto _ : state) {
+    call(src, dst);
+    benchmark::DoNotOptimize(dst.data);
+  }
+}
+
+double SigmaForRadius(int r) {
+  const int R = std::max(r + 1, 2);
+  return std::sqrt(-static_cast<double>(R * R) / (2 * std::log(1.0 / 255)));
+}
+
+cv::Mat Kernel(int k, std::vector<float> w, float div) {
+  cv::Mat m(k, k, CV_32F);
+  for (int i = 0; i < k * k; ++i) m.at<float>(i / k, i % k) = w[i] / div;
+  return m;
+}
+
+struct Pair {
+  std::string name;
+  MakeOp ours;
+  std::function<void(const cv::Mat&, cv::Mat&)> cv;
+};
+
+// Records real time per iteration by name for the ratio table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+  }
+  std::map<std::string, double> times;
+};
+
+long ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Memory of 20 undo steps on a 12-megapixel picture, in copies of the
+// 24-bit picture (the form a step keeps).
+void UndoMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    RasterImage image = Picture();
+    const double copy = static_cast<double>(image.ByteSize());
+    UndoHistory history;
+    const long before = ResidentBytes();
+    for (int i = 0; i < 20; ++i) ExecuteImageCommand(image, history, MakeInvert(), nullptr);
+    const long afterSteps = ResidentBytes();
+    for (int i = 0; i < 20; ++i) history.Undo(image);
+    const long afterUndo = ResidentBytes();
+    state.counters["copies_after_20_steps"] = (afterSteps - before) / copy;
+    state.counters["copies_after_20_undos"] = (afterUndo - before) / copy;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cv::setNumThreads(1);
+  const auto replicate = cv::BORDER_REPLICATE;
+  std::vector<Pair> pairs = {
+      {"brightness", [] { return MakeBrightness(150, kChannelAll); },
+       [](const cv::Mat& s, cv::Mat& d) {
+         static cv::Mat lut = [] {
+           cv::Mat t(1, 256, CV_8U);
+           for (int i = 0; i < 256; ++i) t.at<std::uint8_t>(i) = cv::saturate_cast<std::uint8_t>(150 * i / 100);
+           return t;
+         }();
+         cv::LUT(s, lut, d);
+       }},
+      {"levels", [] { return MakeLevels(20, 230, kChannelAll); }, nullptr},
+      {"auto-levels", [] { return MakeAutoLevels(); }, nullptr},
+      {"auto-contrast", [] { return MakeAutoContrast(); }, nullptr},
+      {"colour-balance", [] { return MakeColourBalance(ToneRange::kMidtones, 30, -20, 10, false); }, nullptr},
+      {"hue-saturation", [] { return MakeHueSaturation(120, 80); },
+       [](const cv::Mat& s, cv::Mat& d) {
+         cv::Mat hls;
+         cv::cvtColor(s, hls, cv::COLOR_BGR2HLS);
+         cv::cvtColor(hls, d, cv::COLOR_HLS2BGR);
+       }},
+      {"colour-balance-preserve", [] { return MakeColourBalance(ToneRange::kMidtones, 30, -20, 10, true); }, nullptr},
+      {"auto-colour", [] { return MakeAutoColour(); }, nullptr},
+      {"low-pass", [] { return MakeLowPass(); },
+       [=](const cv::Mat& s, cv::Mat& d) {
+         static const cv::Mat k = Kernel(3, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16);
+         cv::filter2D(s, d, -1, k, {-1, -1}, 0, replicate);
+       }},
+      {"anti-alias", [] { return MakeAntiAlias(); },
+       [=](const cv::Mat& s, cv::Mat& d) {
+         static const cv::Mat k =
+             Kernel(5, {0, 1, 2, 1, 0, 1, 3, 4, 3, 1, 2, 4, 8, 4, 2, 1, 3, 4, 3, 1, 0, 1, 2, 1, 0}, 52);
+         cv::filter2D(s, d, -1, k, {-1, -1}, 0, replicate);
+       }},
+      {"sharpen", [] { return MakeSharpen(8); },
+       [=](const cv::Mat& s, cv::Mat& d) {
+         static const cv::Mat k = Kernel(3, {-1, -1, -1, -1, 16, -1, -1, -1, -1}, 8);
+         cv::filter2D(s, d, -1, k, {-1, -1}, 0, replicate);
+       }},
+      {"mean-2", [] { return MakeMean(2); },
+       [=](const cv::Mat& s, cv::Mat& d) {
+         cv::blur(s, d, {2, 2}, {-1, -1}, replicate);
+       }},
+      {"mean-5", [] { return MakeMean(5); },
+       [=](const cv::Mat& s, cv::Mat& d) {
+         cv::blur(s, d, {5, 5}, {-1, -1}, replicate);
+       }},
+      {"mean-32", [] { return MakeMean(32); },
+       [=](const cv::Mat& s, cv::Mat& d) {
+         cv::blur(s, d, {32, 32}, {-1, -1}, replicate);
+       }},
+      {"gauss-2", [] { return MakeRecursiveGaussian(2, 2); },
+       [=](const cv::Mat& s, cv::Mat& d) {
+         cv::GaussianBlur(s, d, {0, 0}, SigmaForRadius(2), 0, replicate);
+       }},
+      {"gauss-5", [] { return MakeRecursiveGaussian(5, 5); },
+       [=](const cv::Mat& s, cv::Mat& d) {
+         cv::GaussianBlur(s, d, {0, 0}, SigmaForRadius(5), 0, replicate);
+       }},
+      {"gauss-32", [] { return MakeRecursiveGaussian(32, 32); },
+       [=](const cv::Mat& s, cv::Mat& d) {
+         cv::GaussianBlur(s, d, {0, 0}, SigmaForRadius(32), 0, replicate);
+       }},
+      {"median", [] { return MakeMedian(); }, [](const cv::Mat& s, cv::Mat& d) { cv::medianBlur(s, d, 3); }},
+      {"rotate-45", [] { return MakeRotateAngle(45); },
+       [](const cv::Mat& s, cv::Mat& d) {
+         const cv::Mat m = cv::getRotationMatrix2D({kW * 0.5f, kH * 0.5f}, -45, 1);
+         cv::warpAffine(s, d, m, {4950, 4950}, cv::INTER_LINEAR);
+       }},
+      {"rotate90", [] { return MakeRotate90(); },
+       [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_90_CLOCKWISE); }},
+      {"rotate270", [] { return MakeRotate270(); },
+       [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_90_COUNTERCLOCKWISE); }},
+      {"flip", [] { return MakeFlip(); }, [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 0); }},
+      {"mirror", [] { return MakeMirror(); }, [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 1); }},
+  };
+  // Table operations share the LUT baseline; HLS/HSV ones the colour round trip.
+  std::map<std::string, std::string> baselineOf;
+  for (Pair& p : pairs) {
+    const std::string base =
+        p.cv ? p.name
+             : (p.name.find("preserve") != std::string::npos || p.name == "auto-colour" ? "hue-saturation"
+                                                                                        : "brightness");
+    baselineOf[p.name] = base;
+    benchmark::RegisterBenchmark(("ours/" + p.name).c_str(), Ours, p.ours)->Unit(benchmark::kMillisecond);
+    if (p.cv) benchmark::RegisterBenchmark(("opencv/" + p.name).c_str(), OpenCv, p.cv)->Unit(benchmark::kMillisecond);
+  }
+  for (int q : {0, 1}) {
+    const std::string name = q == 0 ? "resize-nearest" : "resize-bilinear";
+    benchmark::RegisterBenchmark(("ours/" + name).c_str(), OursResize, 3000, 2000, q)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("opencv/" + name).c_str(), OpenCv, [q](const cv::Mat& s, cv::Mat& d) {
+      cv::resize(s, d, {3000, 2000}, 0, 0, q == 0 ? cv::INTER_NEAREST : cv::INTER_LINEAR);
+    })->Unit(benchmark::kMillisecond);
+    baselineOf[name] = name;
+  }
+  benchmark::RegisterBenchmark("undo-memory-20-steps", UndoMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nratio = ours (whole command) / OpenCV call, CPU time, same picture, one thread\n");
+  for (const auto& [name, base] : baselineOf) {
+    const auto o = reporter.times.find("ours/" + name), c = reporter.times.find("opencv/" + base);
+    if (o == reporter.times.end() || c == reporter.times.end()) continue;
+    std::printf("  %-26s %8.1f ms  vs %-24s %8.1f ms  ratio %5.2f\n", name.c_str(), o->second,
+                ("opencv/" + base).c_str(), c->second, o->second / c->second);
+  }
+  for (const char* pair : {"mean-2/mean-32", "gauss-2/gauss-32"}) {
+    const std::string s = pair;
+    const auto a = reporter.times.find("ours/" + s.substr(0, s.find('/')));
+    const auto b = reporter.times.find("ours/" + s.substr(s.find('/') + 1));
+    if (a != reporter.times.end() && b != reporter.times.end())
+      std::printf("  %-26s size ratio %5.2f\n", pair, std::max(a->second, b->second) / std::min(a->second, b->second));
+  }
+  benchmark::Shutdown();
+  return 0;
+}

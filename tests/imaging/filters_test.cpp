@@ -1,0 +1,213 @@
+#include "imaging/filters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "imaging/geometry_operations.h"
+#include "test_images.h"
+
+namespace {
+
+void Apply(std::unique_ptr<PixelProcess> op, RasterImage& img) { RunPixelProcess(*op, img, nullptr); }
+
+const std::uint8_t* Clamped(const RasterImage& img, int x, int y) {
+  return Px(img, std::clamp(x, 0, img.Width() - 1), std::clamp(y, 0, img.Height() - 1));
+}
+
+RasterImage ReferenceConvolution(const RasterImage& src, int k, const std::vector<int>& w, int div) {
+  RasterImage out = src;
+  for (int y = 0; y < src.Height(); ++y)
+    for (int x = 0; x < src.Width(); ++x)
+      for (int c = 0; c < 3; ++c) {
+        int s = 0;
+        for (int ky = 0; ky < k; ++ky)
+          for (int kx = 0; kx < k; ++kx) s += w[ky * k + kx] * Clamped(src, x + kx - k / 2, y + ky - k / 2)[c];
+        Px(out, x, y)[c] = static_cast<std::uint8_t>(std::clamp(s / div, 0, 255));
+      }
+  return out;
+}
+
+RasterImage ReferenceMean(const RasterImage& src, int n) {
+  RasterImage out = src;
+  const bool is32 = src.BytesPerPixel() == 4;
+  for (int y = 0; y < src.Height(); ++y)
+    for (int x = 0; x < src.Width(); ++x) {
+      long long wsum = 0, csum[3] = {0, 0, 0};
+      for (int dy = 0; dy < n; ++dy)
+        for (int dx = 0; dx < n; ++dx) {
+          const std::uint8_t* p = Clamped(src, x + dx - n / 2, y + dy - n / 2);
+          const int a = is32 ? p[3] : 255;
+          wsum += a;
+          for (int c = 0; c < 3; ++c) csum[c] += p[c] * a;
+        }
+      for (int c = 0; c < 3; ++c) Px(out, x, y)[c] = static_cast<std::uint8_t>(wsum ? csum[c] / wsum : 0);
+      if (is32) Px(out, x, y)[3] = static_cast<std::uint8_t>(wsum / (n * n));
+    }
+  return out;
+}
+
+RasterImage ReferenceMedian(const RasterImage& src) {
+  RasterImage out = src;
+  for (int y = 0; y < src.Height(); ++y)
+    for (int x = 0; x < src.Width(); ++x) {
+      std::vector<std::pair<int, const std::uint8_t*>> e;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const std::uint8_t* p = Clamped(src, x + dx, y + dy);
+          e.emplace_back((11 * p[0] + 59 * p[1] + 30 * p[2]) / 100, p);
+        }
+      std::stable_sort(e.begin(), e.end(), [](auto& a, auto& b) { return a.first < b.first; });
+      std::memcpy(Px(out, x, y), e[4].second, 3);
+    }
+  return out;
+}
+
+// The recursive Gaussian as written: rows, quarter turn clockwise, rows, quarter turn back.
+void ReferenceGaussRows(RasterImage& img, const GaussCoefficients& c) {
+  const int w = img.Width(), n = img.BytesPerPixel();
+  std::vector<double> s(w), f(w), g(w);
+  for (int y = 0; y < img.Height(); ++y)
+    for (int ch = 0; ch < 3; ++ch) {
+      for (int x = 0; x < w; ++x) s[x] = Px(img, x, y)[ch];
+      std::fill(f.begin(), f.end(), 0.0);
+      std::fill(g.begin(), g.end(), 0.0);
+      for (int x = 0; x < w; ++x) {
+        const int t = std::min(x, 4);
+        double acc = 0;
+        for (int i = 0; i <= t; ++i) acc += c.np[i] * s[x - i] - c.dp[i] * f[x - i];
+        for (int j = t + 1; j <= 4; ++j) acc += (c.np[j] - c.bp[j]) * s[0];
+        f[x] = acc;
+      }
+      for (int k = 0; k < w; ++k) {
+        const int x = w - 1 - k, t = std::min(k, 4);
+        double acc = 0;
+        for (int i = 0; i <= t; ++i) acc += c.nm[i] * s[x + i] - c.dm[i] * g[x + i];
+        for (int j = t + 1; j <= 4; ++j) acc += (c.nm[j] - c.bm[j]) * s[w - 1];
+        g[x] = acc;
+      }
+      for (int x = 0; x < w; ++x)
+        Px(img, x, y)[ch] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(f[x] + g[x]), 0, 255));
+      (void)n;
+    }
+}
+
+RasterImage ReferenceGauss(const RasterImage& src, int r) {
+  RasterImage img = src;
+  const GaussCoefficients c = GaussCoefficientsForRadius(r);
+  ReferenceGaussRows(img, c);
+  RunPixelProcess(*MakeRotate90(), img, nullptr);
+  ReferenceGaussRows(img, c);
+  RunPixelProcess(*MakeRotate270(), img, nullptr);
+  return img;
+}
+
+}  // namespace
+
+TEST(Filters, KnownResults) {
+  // A white dot on black under the 3 × 3 low-pass kernel.
+  RasterImage dot = UniformImage(5, 5, 32, 0, 0, 0);
+  std::memset(Px(dot, 2, 2), 255, 3);
+  Apply(MakeLowPass(), dot);
+  const int patch[3][3] = {{15, 31, 15}, {31, 63, 31}, {15, 31, 15}};
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(Px(dot, x + 1, y + 1)[1], patch[y][x]);
+  EXPECT_EQ(Px(dot, 0, 0)[1], 0);
+  EXPECT_EQ(Px(dot, 2, 2)[3], 255);
+
+  // Sharpen s = 4: a pixel 100 among 90 gives (12 × 100 − 8 × 90) / 4 = 120.
+  RasterImage sharp = UniformImage(3, 3, 32, 90, 90, 90);
+  std::memset(Px(sharp, 1, 1), 100, 3);
+  Apply(MakeSharpen(4), sharp);
+  EXPECT_EQ(Px(sharp, 1, 1)[0], 120);
+
+  // The median removes an isolated bright dot and keeps a pixel that is the middle.
+  RasterImage med = UniformImage(3, 3, 24, 50, 50, 50);
+  std::memset(Px(med, 1, 1), 255, 3);
+  Apply(MakeMedian(), med);
+  EXPECT_EQ(Px(med, 1, 1)[0], 50);
+  RasterImage ramp;
+  ASSERT_TRUE(ramp.Create(3, 3, 24));
+  for (int i = 0; i < 9; ++i) std::memset(Px(ramp, i % 3, i / 3), 10 * i, 3);
+  Apply(MakeMedian(), ramp);
+  EXPECT_EQ(Px(ramp, 1, 1)[0], 40);
+
+  // Mean n = 2 averages a pixel with its left, upper and upper-left neighbours.
+  RasterImage mean = UniformImage(2, 2, 32, 0, 0, 0);
+  Px(mean, 0, 0)[0] = 100;
+  Px(mean, 1, 0)[0] = 21;
+  Px(mean, 0, 1)[0] = 3;
+  Px(mean, 1, 1)[0] = 7;
+  Apply(MakeMean(2), mean);
+  EXPECT_EQ(Px(mean, 1, 1)[0], (100 + 21 + 3 + 7) / 4);
+  EXPECT_EQ(Px(mean, 0, 0)[0], 100);
+  EXPECT_EQ(Px(mean, 1, 0)[0], (100 + 21) * 2 / 4);
+}
+
+TEST(Filters, UniformImageUnchangedByEveryFilter) {
+  const std::function<std::unique_ptr<PixelProcess>()> filters[] = {[] { return MakeLowPass(); },
+                                                                    [] { return MakeAntiAlias(); },
+                                                                    [] { return MakeMedian(); },
+                                                                    [] { return MakeSharpen(4); },
+                                                                    [] { return MakeSharpen(8); },
+                                                                    [] { return MakeSharpen(14); },
+                                                                    [] { return MakeMean(2); },
+                                                                    [] { return MakeMean(5); },
+                                                                    [] { return MakeMean(32); },
+                                                                    [] { return MakeRecursiveGaussian(2, 2); },
+                                                                    [] { return MakeRecursiveGaussian(32, 32); }};
+  for (const Size2 s : {Size2{1, 1}, Size2{7, 3}, Size2{40, 2}}) {
+    int i = 0;
+    for (const auto& make : filters) {
+      const RasterImage src = UniformImage(s.w, s.h, 32, 37, 128, 250);
+      RasterImage img = src;
+      Apply(make(), img);
+      EXPECT_TRUE(SamePixels(img, src)) << "filter " << i << " on " << s.w << "x" << s.h;
+      ++i;
+    }
+  }
+}
+
+TEST(Filters, FastPathsMatchPlainReferences) {
+  const std::vector<int> lowPass = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+  const std::vector<int> antiAlias = {0, 1, 2, 1, 0, 1, 3, 4, 3, 1, 2, 4, 8, 4, 2, 1, 3, 4, 3, 1, 0, 1, 2, 1, 0};
+  const std::vector<int> sharpen4 = {-1, -1, -1, -1, 12, -1, -1, -1, -1};
+  for (const Size2 s : kAwkwardSizes)
+    for (int bits : {24, 32}) {
+      const unsigned seed = s.w * 100 + s.h + bits;
+      const RasterImage src = RandomImage(s.w, s.h, bits, seed);
+      const std::string where = std::to_string(s.w) + "x" + std::to_string(s.h) + "x" + std::to_string(bits);
+      RasterImage img = src;
+      Apply(MakeLowPass(), img);
+      EXPECT_TRUE(SamePixels(img, ReferenceConvolution(src, 3, lowPass, 16))) << "low-pass " << where;
+      img = src;
+      Apply(MakeAntiAlias(), img);
+      EXPECT_TRUE(SamePixels(img, ReferenceConvolution(src, 5, antiAlias, 52))) << "anti-alias " << where;
+      img = src;
+      Apply(MakeSharpen(4), img);
+      EXPECT_TRUE(SamePixels(img, ReferenceConvolution(src, 3, sharpen4, 4))) << "sharpen " << where;
+      img = src;
+      Apply(MakeMedian(), img);
+      EXPECT_TRUE(SamePixels(img, ReferenceMedian(src))) << "median " << where;
+      for (int n : {2, 3, 8, 32}) {
+        img = src;
+        Apply(MakeMean(n), img);
+        EXPECT_TRUE(SamePixels(img, ReferenceMean(src, n))) << "mean " << n << " " << where;
+      }
+      for (int r : {1, 2, 7, 32}) {
+        img = src;
+        Apply(MakeRecursiveGaussian(r, r), img);
+        EXPECT_TRUE(SamePixels(img, ReferenceGauss(src, r))) << "gauss " << r << " " << where;
+      }
+    }
+  // Mean on a 32-bit image with varying alpha weights the colours.
+  const RasterImage translucent = RandomImage(9, 6, 32, 5, false);
+  RasterImage img = translucent;
+  Apply(MakeMean(3), img);
+  EXPECT_TRUE(SamePixels(img, ReferenceMean(translucent, 3)));
+  // Filters leave alpha alone (except the mean).
+  img = translucent;
+  Apply(MakeLowPass(), img);
+  EXPECT_EQ(Px(img, 4, 4)[3], Px(translucent, 4, 4)[3]);
+}

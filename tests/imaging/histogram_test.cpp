@@ -1,0 +1,102 @@
+#include "imaging/histogram.h"
+
+#include <gtest/gtest.h>
+
+#include "imaging/zoom.h"
+#include "test_images.h"
+
+TEST(Histogram, UniformGreyFillsOneBin) {
+  HistogramRecord h = HistogramRecord::Count(UniformImage(6, 5, 24, 128, 128, 128));
+  EXPECT_EQ(h.pixelCount, 30);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(h.counts[c][128], 30u);
+  const auto f = h.RangeFigures(HistogramRecord::kGrey);
+  EXPECT_EQ(f.count, 30);
+  EXPECT_EQ(f.average, 128);
+  EXPECT_EQ(f.percent, 100);
+  EXPECT_EQ(f.mean, 127);
+
+  const RasterImage graph = BuildHistogramGraph(h.counts[HistogramRecord::kRed], 40);
+  EXPECT_EQ(graph.Width(), 256);
+  EXPECT_EQ(Px(graph, 128, 0)[0], 0);     // full-height bar
+  EXPECT_EQ(Px(graph, 127, 39)[0], 255);  // no bar elsewhere
+}
+
+TEST(Histogram, CountsChannelsAndGreyIndex) {
+  RasterImage img = UniformImage(2, 1, 32, 10, 20, 30);
+  Px(img, 1, 0)[2] = 200;
+  const HistogramRecord h = HistogramRecord::Count(img);
+  EXPECT_EQ(h.counts[HistogramRecord::kGrey][21], 1u);
+  EXPECT_EQ(h.counts[HistogramRecord::kGrey][(110 + 1180 + 6000) / 100], 1u);
+  EXPECT_EQ(h.counts[HistogramRecord::kRed][200], 1u);
+  EXPECT_EQ(h.counts[HistogramRecord::kBlue][10], 2u);
+  RasterImage grey;
+  ASSERT_TRUE(grey.Create(2, 2, 8));
+  EXPECT_EQ(HistogramRecord::Count(grey).pixelCount, 0);
+  EXPECT_EQ(HistogramRecord::Count(RasterImage()).RangeFigures(HistogramRecord::kRed).percent, 0);
+}
+
+TEST(Histogram, MouseSelectionAndGraphBars) {
+  RasterImage img = UniformImage(4, 1, 24, 0, 0, 0);
+  for (int x = 0; x < 4; ++x) Px(img, x, 0)[0] = static_cast<std::uint8_t>(x < 2 ? 50 : 60);
+  HistogramRecord h = HistogramRecord::Count(img);
+  h.Press(300);
+  h.Drag(200);
+  EXPECT_EQ(h.rangeStart, 200);
+  EXPECT_EQ(h.rangeEnd, 255);
+  h.Press(60);  // a click selects one level
+  auto f = h.RangeFigures(HistogramRecord::kBlue);
+  EXPECT_EQ(f.mean, 60);
+  EXPECT_EQ(f.average, 60);
+  EXPECT_EQ(f.count, 2);
+  EXPECT_EQ(f.percent, 50);
+  h.Press(61);
+  EXPECT_EQ(h.RangeFigures(HistogramRecord::kBlue).average, 0);
+  h.Press(-5);
+  h.Drag(55);
+  f = h.RangeFigures(HistogramRecord::kBlue);
+  EXPECT_EQ(h.rangeStart, 0);
+  EXPECT_EQ(f.count, 2);
+  EXPECT_EQ(f.average, 50);
+
+  // Bars scale to the largest counter: 2 of 4 → half height; the selection inverts columns.
+  std::array<std::uint32_t, 256> counts{};
+  counts[10] = 4;
+  counts[11] = 2;
+  RasterImage graph = BuildHistogramGraph(counts, 10);
+  EXPECT_EQ(Px(graph, 11, 5)[0], 0);
+  EXPECT_EQ(Px(graph, 11, 4)[0], 255);
+  InvertGraphColumns(graph, 11, 11);
+  EXPECT_EQ(Px(graph, 11, 4)[0], 0);
+  EXPECT_EQ(Px(graph, 11, 5)[0], 255);
+  EXPECT_EQ(Px(graph, 12, 0)[0], 255);
+}
+
+TEST(ColourCount, DistinctColours) {
+  RasterImage img = UniformImage(5, 3, 24, 0, 0, 0);
+  std::memset(Px(img, 1, 1), 255, 3);
+  std::memset(Px(img, 4, 2), 255, 3);
+  EXPECT_EQ(CountColours(img), 2);
+  EXPECT_EQ(CountColours(RasterImage()), 0);
+  // Channels are told apart: (1, 0, 0) and (0, 0, 1) differ.
+  Px(img, 0, 0)[0] = 1;
+  Px(img, 1, 0)[2] = 1;
+  EXPECT_EQ(CountColours(img), 4);
+}
+
+TEST(Zoom, StepsLimitsAndInitialFit) {
+  int z = 1;
+  for (int i = 0; i < 18; ++i) z = zoom::ZoomIn(z);
+  EXPECT_EQ(z, 16);
+  EXPECT_EQ(zoom::ZoomOut(2), 1);
+  EXPECT_EQ(zoom::ZoomOut(1), -2);
+  EXPECT_EQ(zoom::ZoomIn(-2), -1);
+  EXPECT_EQ(zoom::ZoomIn(-1), 2);
+  EXPECT_EQ(zoom::ZoomOut(-16), -16);
+  EXPECT_EQ(zoom::ZoomIn(-17), -16);
+  EXPECT_EQ(zoom::ZoomedSize(100, 3), 300);
+  EXPECT_EQ(zoom::ZoomedSize(100, -3), 33);
+  EXPECT_EQ(zoom::ZoomedSize(100, 0), 100);
+  EXPECT_EQ(zoom::InitialFit(4000, 3000, 1000, 700), -5);
+  EXPECT_EQ(zoom::InitialFit(0, 0, 1000, 700), -1);
+  EXPECT_EQ(zoom::InitialFit(100000, 10, 1000, 700), -17);
+}

@@ -1,0 +1,130 @@
+#include "imaging/raster_image.h"
+
+#include <gtest/gtest.h>
+
+#include "test_images.h"
+
+TEST(RasterImage, CreateAcceptsOnlyValidShapes) {
+  struct Case {
+    int w, h, bits;
+    std::uint32_t compression;
+    bool ok;
+  } cases[] = {
+      {1, 1, 1, 0, true},
+      {3, 2, 4, 0, true},
+      {3, 2, 8, 0, true},
+      {3, 2, 16, 3, true},
+      {3, 2, 24, 0, true},
+      {3, 2, 32, 0, true},
+      {0, 2, 24, 0, false},
+      {2, 0, 24, 0, false},
+      {-1, 2, 24, 0, false},
+      {2, 2, 15, 0, false},
+      {2, 2, 2, 0, false},
+      {2, 2, 24, 1, false},
+      // The size cap is measured at 24 bits, whatever the depth.
+      {65535, 65535, 8, 0, false},
+      {16384, 5461, 24, 0, true},
+      {16384, 5462, 24, 0, false},
+  };
+  for (const Case& c : cases) {
+    RasterImage img = UniformImage(2, 2, 24, 1, 2, 3);
+    EXPECT_EQ(img.Create(c.w, c.h, c.bits, c.compression), c.ok) << c.w << "x" << c.h << "x" << c.bits;
+    EXPECT_EQ(img.Empty(), !c.ok);
+    if (c.ok) {
+      EXPECT_EQ(img.Stride(), (c.bits * c.w + 31) / 32 * 4);
+      EXPECT_EQ(img.Header().size, 40u);
+      EXPECT_EQ(img.Header().planes, 1);
+      EXPECT_EQ(img.Header().compression, c.bits == 16 ? c.compression : 0u);
+      EXPECT_EQ(img.GreenMask(), c.bits == 16 ? 0x03E0u : 0u);
+      EXPECT_EQ(img.Pixels()[0], 0);
+    }
+  }
+}
+
+TEST(RasterImage, PaletteIsAGreyRampAndRowZeroIsLastInMemory) {
+  struct Case {
+    int bits, entries, step;
+  } cases[] = {{1, 2, 255}, {4, 16, 17}, {8, 256, 1}};
+  for (const Case& c : cases) {
+    RasterImage img;
+    ASSERT_TRUE(img.Create(5, 3, c.bits));
+    ASSERT_EQ(img.PaletteSize(), c.entries);
+    for (int i = 0; i < c.entries; ++i) {
+      const std::uint8_t* e = img.PaletteEntry(i);
+      EXPECT_EQ(e[0], c.step * i);
+      EXPECT_EQ(e[1], c.step * i);
+      EXPECT_EQ(e[2], c.step * i);
+      EXPECT_EQ(e[3], 0);
+    }
+  }
+  RasterImage img;
+  ASSERT_TRUE(img.Create(5, 3, 24));
+  EXPECT_EQ(img.PaletteSize(), 0);
+  EXPECT_EQ(img.Row(0), img.Pixels() + 2 * img.Stride());
+  EXPECT_EQ(img.Row(2), img.Pixels());
+}
+
+TEST(RasterImage, CopyingAnEmptyImageOrItselfChangesNothing) {
+  RasterImage a = UniformImage(3, 2, 24, 9, 8, 7);
+  RasterImage empty;
+  a = empty;
+  EXPECT_FALSE(a.Empty());
+  RasterImage& self = a;
+  a = self;
+  EXPECT_EQ(Px(a, 2, 1)[0], 9);
+  RasterImage b = RandomImage(4, 3, 8, 1);
+  b.PaletteEntry(3)[1] = 77;
+  a = b;
+  EXPECT_TRUE(SamePixels(a, b));
+  EXPECT_EQ(a.PaletteEntry(3)[1], 77);
+  EXPECT_NE(a.Pixels(), b.Pixels());
+}
+
+TEST(RasterImage, ConvertsEveryDepthTo24And32) {
+  struct Case {
+    const char* name;
+    int bits;
+    std::uint32_t greenMask;
+    std::vector<std::uint8_t> row;  // bytes of row 0
+    std::uint8_t b, g, r;           // pixel 1 after conversion
+  } cases[] = {
+      {"1 bit", 1, 0, {0x40}, 255, 255, 255},
+      {"4 bit", 4, 0, {0x07}, 7 * 17, 7 * 17, 7 * 17},
+      {"8 bit", 8, 0, {0, 200}, 200, 200, 200},
+      {"5-5-5", 16, 0x03E0, {0, 0, 0x3F, 0x7D}, 0x1F * 8, (0x7D3F >> 2) & 0xF8, (0x7D3F >> 7) & 0xF8},
+      {"5-6-5", 16, 0x07E0, {0, 0, 0x3F, 0x7D}, 0x1F * 8, (0x7D3F >> 3) & 0xFC, (0x7D3F >> 8) & 0xF8},
+      {"32 bit", 32, 0, {0, 0, 0, 0, 10, 20, 30, 40}, 10, 20, 30},
+  };
+  for (const Case& c : cases) {
+    for (int target : {24, 32}) {
+      RasterImage img;
+      ASSERT_TRUE(img.Create(2, 1, c.bits));
+      if (c.bits == 16) img.SetMasks(c.greenMask == 0x07E0 ? 0xF800 : 0x7C00, c.greenMask, 0x1F);
+      std::memcpy(img.Row(0), c.row.data(), c.row.size());
+      if (target == 24)
+        img.ConvertTo24();
+      else
+        img.ConvertTo32();
+      ASSERT_EQ(img.BitsPerPixel(), target) << c.name;
+      const std::uint8_t* p = Px(img, 1, 0);
+      EXPECT_EQ(p[0], c.b) << c.name;
+      EXPECT_EQ(p[1], c.g) << c.name;
+      EXPECT_EQ(p[2], c.r) << c.name;
+      if (target == 32 && c.bits != 32) {  // a 32-bit picture is kept as it is
+        EXPECT_EQ(p[3], 255) << c.name;
+      }
+      EXPECT_EQ(img.PaletteSize(), 0);
+      EXPECT_EQ(img.GreenMask(), 0u);
+    }
+  }
+  RasterImage empty;
+  empty.ConvertTo24();
+  EXPECT_TRUE(empty.Empty());
+  // 24 → 32 → 24 loses nothing.
+  const RasterImage original = RandomImage(7, 5, 24, 3);
+  RasterImage img = original;
+  img.ConvertTo32();
+  img.ConvertTo24();
+  EXPECT_TRUE(SamePixels(img, original));
+}
