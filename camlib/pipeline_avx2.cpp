@@ -14,6 +14,13 @@ namespace {
 
 struct Coefficients {
   __m256i gain[3];  // R, G, B
+  // When every coefficient shares a factor 2^k and the quotients fit 16 bits,
+  // one multiply-add per pair is exact: the sum is 2^k times smaller, so it is
+  // shifted 14 - k instead of 14.
+  bool narrow;
+  __m128i shift;
+  __m256i rg[3];    // per output channel: (F[R][c] >> k, F[G][c] >> k)
+  __m256i b1[3];    // (F[B][c] >> k, F[constant][c] >> k), paired with (b, 1)
   __m256i hiRG[3];  // per output channel: (F[R][c] >> 7, F[G][c] >> 7) as 16-bit pairs
   __m256i hiB[3];   // (F[B][c] >> 7, 0)
   __m256i loRG[3];  // low 7 bits
@@ -36,8 +43,19 @@ inline __m256i Total(const Coefficients& k, int c, __m256i rg, __m256i b) {
   return _mm256_srai_epi32(sum, 14);  // negative stays negative, ≥ 256 stays ≥ 256
 }
 
+inline __m256i NarrowTotal(const Coefficients& k, int c, __m256i rg, __m256i b1) {
+  const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(rg, k.rg[c]), _mm256_madd_epi16(b1, k.b1[c]));
+  return _mm256_sra_epi32(sum, k.shift);
+}
+
+template <bool kNarrow>
 inline __m256i Channel(const Coefficients& k, int c, __m256i rgLo, __m256i rgHi, __m256i bLo, __m256i bHi) {
-  const __m256i packed = _mm256_packus_epi32(Total(k, c, rgLo, bLo), Total(k, c, rgHi, bHi));  // negative → 0
+  __m256i packed;
+  if constexpr (kNarrow) {
+    packed = _mm256_packus_epi32(NarrowTotal(k, c, rgLo, bLo), NarrowTotal(k, c, rgHi, bHi));
+  } else {
+    packed = _mm256_packus_epi32(Total(k, c, rgLo, bLo), Total(k, c, rgHi, bHi));  // negative → 0
+  }
   return _mm256_min_epu16(packed, _mm256_set1_epi16(255));
 }
 
@@ -57,11 +75,13 @@ inline void StoreBgr(std::uint8_t* o, __m256i b, __m256i g, __m256i r) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 36), _mm256_extracti128_si256(c, 1));
 }
 
+template <bool kNarrow>
 void Row(const std::uint16_t* u, const std::uint16_t* c, const std::uint16_t* d, std::uint32_t w, bool oddRow,
          std::uint8_t* out, const Coefficients& k, std::uint32_t& done) {
   // Lanes at even offsets from an odd column are the odd columns.
   const __m256i oddColumns = _mm256_set1_epi32(0x0000FFFF);
-  const __m256i zero = _mm256_setzero_si256();
+  // b pairs with 1 for the constant in the narrow form, with 0 otherwise.
+  const __m256i partner = kNarrow ? _mm256_set1_epi16(1) : _mm256_setzero_si256();
   std::uint32_t j = 1;
   for (; j + 16 < w; j += 16) {
     const __m256i um = Load16(u + j - 1), u0 = Load16(u + j), up = Load16(u + j + 1);
@@ -89,9 +109,9 @@ void Row(const std::uint16_t* u, const std::uint16_t* c, const std::uint16_t* d,
     g = _mm256_min_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(g, k.gain[1]), 6), _mm256_set1_epi16(255));
     b = _mm256_min_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(b, k.gain[2]), 6), _mm256_set1_epi16(255));
     const __m256i rgLo = _mm256_unpacklo_epi16(r, g), rgHi = _mm256_unpackhi_epi16(r, g);
-    const __m256i bLo = _mm256_unpacklo_epi16(b, zero), bHi = _mm256_unpackhi_epi16(b, zero);
-    StoreBgr(out + 3 * j, Channel(k, 2, rgLo, rgHi, bLo, bHi), Channel(k, 1, rgLo, rgHi, bLo, bHi),
-             Channel(k, 0, rgLo, rgHi, bLo, bHi));
+    const __m256i bLo = _mm256_unpacklo_epi16(b, partner), bHi = _mm256_unpackhi_epi16(b, partner);
+    StoreBgr(out + 3 * j, Channel<kNarrow>(k, 2, rgLo, rgHi, bLo, bHi), Channel<kNarrow>(k, 1, rgLo, rgHi, bLo, bHi),
+             Channel<kNarrow>(k, 0, rgLo, rgHi, bLo, bHi));
   }
   done = j;
 }
@@ -108,6 +128,24 @@ void Prepare(const FastColourInput& in, Coefficients& k) {
     k.loRG[c] = Pair(lo(0, c), lo(1, c));
     k.loB[c] = Pair(lo(2, c), 0);
     k.constant[c] = _mm256_set1_epi32(in.matrix[3][c]);
+  }
+  int shift = 14;
+  for (; shift > 0; --shift) {
+    bool fits = true;
+    for (int row = 0; row < 4 && fits; ++row)
+      for (int c = 0; c < 3 && fits; ++c) {
+        const std::int32_t v = in.matrix[row][c];
+        const std::int32_t q = v / (1 << (14 - shift));
+        fits = q * (1 << (14 - shift)) == v && q >= -32768 && q <= 32767;
+      }
+    if (fits) break;
+  }
+  k.narrow = shift > 0;
+  k.shift = _mm_cvtsi32_si128(shift);
+  for (int c = 0; c < 3 && k.narrow; ++c) {
+    const int factor = 1 << (14 - shift);
+    k.rg[c] = Pair(in.matrix[0][c] / factor, in.matrix[1][c] / factor);
+    k.b1[c] = Pair(in.matrix[2][c] / factor, in.matrix[3][c] / factor);
   }
 }
 
@@ -126,7 +164,11 @@ std::uint32_t FastColourRow(const std::uint16_t* u, const std::uint16_t* c, cons
   Coefficients k;
   Prepare(in, k);
   std::uint32_t done = 1;
-  Row(u, c, d, w, oddRow, out, k, done);
+  if (k.narrow) {
+    Row<true>(u, c, d, w, oddRow, out, k, done);
+  } else {
+    Row<false>(u, c, d, w, oddRow, out, k, done);
+  }
   return done;
 }
 

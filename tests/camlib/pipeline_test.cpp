@@ -202,12 +202,14 @@ TEST(RenderPicture, MatchesTheStepByStepReference) {
     bool wide, mono, colourCorrection, hflip, vflip;
     int saturation;
   };
-  // Saturation 0, 40 and 255 push the matrix to its extremes.
+  // Saturation 0, 40 and 255 push the matrix to its extremes; at 128 the matrix
+  // shares a power-of-two factor, which the vector path may exploit.
   const Case cases[] = {
       {0, false, false, true, false, false, 150}, {0, false, false, true, false, false, 0},
       {0, false, false, true, false, false, 255}, {0, false, true, true, true, false, 128},
       {0, false, false, false, false, true, 128}, {0, true, false, true, true, true, 40},
       {0, true, true, false, false, false, 128},  {1, false, false, true, false, false, 150},
+      {1, false, false, true, false, false, 128}, {0, false, false, true, true, false, 128},
       {1, true, true, true, true, true, 128},     {2, false, false, true, false, false, 128},
       {2, true, true, true, true, false, 128},    {3, false, false, true, false, true, 128},
       {3, true, true, true, false, false, 128},
