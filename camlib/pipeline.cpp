@@ -149,7 +149,9 @@ void SampleRowWide(const RawFrame& f, const ModeGeometry& m, int mode, bool wide
   if (mode == 1 && !wide) {
     const std::uint8_t* src = f.Row(m.roiY + i) + m.roiX;
     const std::uint8_t* t = tone.data();
-    for (std::uint32_t x = 0; x < m.roiWidth; ++x) out[x] = t[src[x]];
+    static const bool vector = ToneVectorAvailable();
+    for (std::uint32_t x = vector ? ToneRowWideVector(src, m.roiWidth, t, out) : 0; x < m.roiWidth; ++x)
+      out[x] = t[src[x]];
     return;
   }
   SampleRow(f, m, mode, wide, tone, i, scratch);
@@ -258,6 +260,14 @@ bool FastColourAvailable(const FastColourInput& in) {
     for (int c = 0; c < 3; ++c)
       if ((in.matrix[row][c] >> 7) < -32768 || (in.matrix[row][c] >> 7) > 32767) return false;
   return true;
+}
+
+bool ToneVectorAvailable() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+  return false;
+#endif
 }
 
 ToneTable BuildToneTable(int gamma, int contrast) {
