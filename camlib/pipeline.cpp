@@ -146,12 +146,13 @@ inline void DemosaicRow(const Sample* u, const Sample* c, const Sample* d, std::
 // Toned samples of output row i widened to 16 bits, for the vector path.
 void SampleRowWide(const RawFrame& f, const ModeGeometry& m, int mode, bool wide, const ToneTable& tone,
                    std::uint32_t i, std::uint8_t* scratch, std::uint16_t* out) {
-  if (mode == 1 && !wide) {
-    const std::uint8_t* src = f.Row(m.roiY + i) + m.roiX;
+  if (mode == 1) {
+    const std::uint32_t step = wide ? 2 : 1;
+    const std::uint8_t* src = f.Row(m.roiY + i) + m.roiX * step;
     const std::uint8_t* t = tone.data();
     static const bool vector = ToneVectorAvailable();
-    for (std::uint32_t x = vector ? ToneRowWideVector(src, m.roiWidth, t, out) : 0; x < m.roiWidth; ++x)
-      out[x] = t[src[x]];
+    for (std::uint32_t x = vector ? ToneRowWideVector(src, m.roiWidth, wide, t, out) : 0; x < m.roiWidth; ++x)
+      out[x] = t[src[step * x]];
     return;
   }
   SampleRow(f, m, mode, wide, tone, i, scratch);

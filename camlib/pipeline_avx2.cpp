@@ -149,30 +149,40 @@ void Prepare(const FastColourInput& in, Coefficients& k) {
   }
 }
 
-}  // namespace
-
 // 32 samples per step: the table widened to 16 bits fills eight registers;
 // two 64-entry permutes cover each half and bit 7 of the sample picks the half.
-__attribute__((target("avx512f,avx512bw"))) std::uint32_t ToneRowWideVector(const std::uint8_t* in, std::uint32_t n,
-                                                                            const std::uint8_t* tone,
-                                                                            std::uint16_t* out) {
+template <bool kWide>
+__attribute__((target("avx512f,avx512bw"))) inline std::uint32_t ToneRow(const std::uint8_t* in, std::uint32_t n,
+                                                                         const std::uint8_t* tone, std::uint16_t* out) {
   alignas(64) std::uint16_t wide[256];
   for (int i = 0; i < 256; ++i) wide[i] = tone[i];
   __m512i t[8];
   for (int i = 0; i < 8; ++i) t[i] = _mm512_load_si512(wide + 32 * i);
-  const __m512i top = _mm512_set1_epi16(0x80);
+  const __m512i top = _mm512_set1_epi16(0x80), half = _mm512_set1_epi16(0x40);
   std::uint32_t x = 0;
   for (; x + 32 <= n; x += 32) {
-    const __m512i v = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x)));
-    const __m512i low =
-        _mm512_mask_blend_epi16(_mm512_test_epi16_mask(v, _mm512_set1_epi16(0x40)),
-                                _mm512_permutex2var_epi16(t[0], v, t[1]), _mm512_permutex2var_epi16(t[2], v, t[3]));
-    const __m512i high =
-        _mm512_mask_blend_epi16(_mm512_test_epi16_mask(v, _mm512_set1_epi16(0x40)),
-                                _mm512_permutex2var_epi16(t[4], v, t[5]), _mm512_permutex2var_epi16(t[6], v, t[7]));
+    __m512i v;
+    if constexpr (kWide) {  // the first byte of each sample is its low byte in memory
+      v = _mm512_and_si512(_mm512_loadu_si512(in + 2 * x), _mm512_set1_epi16(0xFF));
+    } else {
+      v = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x)));
+    }
+    const __mmask32 upper = _mm512_test_epi16_mask(v, half);
+    const __m512i low = _mm512_mask_blend_epi16(upper, _mm512_permutex2var_epi16(t[0], v, t[1]),
+                                                _mm512_permutex2var_epi16(t[2], v, t[3]));
+    const __m512i high = _mm512_mask_blend_epi16(upper, _mm512_permutex2var_epi16(t[4], v, t[5]),
+                                                 _mm512_permutex2var_epi16(t[6], v, t[7]));
     _mm512_storeu_si512(out + x, _mm512_mask_blend_epi16(_mm512_test_epi16_mask(v, top), low, high));
   }
   return x;
+}
+
+}  // namespace
+
+__attribute__((target("avx512f,avx512bw"))) std::uint32_t ToneRowWideVector(const std::uint8_t* in, std::uint32_t n,
+                                                                            bool wide, const std::uint8_t* tone,
+                                                                            std::uint16_t* out) {
+  return wide ? ToneRow<true>(in, n, tone, out) : ToneRow<false>(in, n, tone, out);
 }
 
 void WidenRow(const std::uint8_t* in, std::uint32_t w, std::uint16_t* out) {
@@ -202,7 +212,9 @@ std::uint32_t FastColourRow(const std::uint16_t* u, const std::uint16_t* c, cons
 
 namespace pixlink {
 void WidenRow(const std::uint8_t*, std::uint32_t, std::uint16_t*) {}
-std::uint32_t ToneRowWideVector(const std::uint8_t*, std::uint32_t, const std::uint8_t*, std::uint16_t*) { return 0; }
+std::uint32_t ToneRowWideVector(const std::uint8_t*, std::uint32_t, bool, const std::uint8_t*, std::uint16_t*) {
+  return 0;
+}
 std::uint32_t FastColourRow(const std::uint16_t*, const std::uint16_t*, const std::uint16_t*, std::uint32_t, bool,
                             std::uint8_t*, const FastColourInput&) {
   return 1;

@@ -209,10 +209,10 @@ TEST(RenderPicture, MatchesTheStepByStepReference) {
       {0, false, false, true, false, false, 255}, {0, false, true, true, true, false, 128},
       {0, false, false, false, false, true, 128}, {0, true, false, true, true, true, 40},
       {0, true, true, false, false, false, 128},  {1, false, false, true, false, false, 150},
-      {1, false, false, true, false, false, 128}, {0, false, false, true, true, false, 128},
-      {1, true, true, true, true, true, 128},     {2, false, false, true, false, false, 128},
-      {2, true, true, true, true, false, 128},    {3, false, false, true, false, true, 128},
-      {3, true, true, true, false, false, 128},
+      {1, false, false, true, false, false, 128}, {1, true, false, true, false, false, 128},
+      {0, false, false, true, true, false, 128},  {1, true, true, true, true, true, 128},
+      {2, false, false, true, false, false, 128}, {2, true, true, true, true, false, 128},
+      {3, false, false, true, false, true, 128},  {3, true, true, true, false, false, 128},
   };
   std::mt19937 random(7);
   for (const Case& c : cases) {
