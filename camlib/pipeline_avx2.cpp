@@ -82,7 +82,7 @@ void Row(const std::uint16_t* u, const std::uint16_t* c, const std::uint16_t* d,
   const __m256i oddColumns = _mm256_set1_epi32(0x0000FFFF);
   // b pairs with 1 for the constant in the narrow form, with 0 otherwise.
   const __m256i partner = kNarrow ? _mm256_set1_epi16(1) : _mm256_setzero_si256();
-  std::uint32_t j = 1;
+  std::uint32_t j = done;
   for (; j + 16 < w; j += 16) {
     const __m256i um = Load16(u + j - 1), u0 = Load16(u + j), up = Load16(u + j + 1);
     const __m256i cm = Load16(c + j - 1), c0 = Load16(c + j), cp = Load16(c + j + 1);
@@ -114,6 +114,83 @@ void Row(const std::uint16_t* u, const std::uint16_t* c, const std::uint16_t* d,
              Channel<kNarrow>(k, 0, rgLo, rgHi, bLo, bHi));
   }
   done = j;
+}
+
+// Unmasked forms of some AVX-512 intrinsics trip a false uninitialised warning
+// in GCC 12; their zero-masked forms are used instead.
+#define OCULARIS_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+// The narrow form on 32 pixels at a time with AVX-512; same steps as Row.
+// Every coefficient register repeats one 32-bit value.
+OCULARIS_AVX512 inline __m512i Wide(__m256i v) { return _mm512_set1_epi32(_mm256_cvtsi256_si32(v)); }
+
+OCULARIS_AVX512 inline __m512i Load32(const std::uint16_t* p) { return _mm512_loadu_si512(p); }
+
+OCULARIS_AVX512 inline __m512i Channel512(const Coefficients& k, int c, __m512i rgLo, __m512i rgHi, __m512i bLo,
+                                          __m512i bHi) {
+  const __m512i rg = Wide(k.rg[c]), b1 = Wide(k.b1[c]);
+  const __m512i lo = _mm512_maskz_sra_epi32(
+      0xFFFF, _mm512_add_epi32(_mm512_madd_epi16(rgLo, rg), _mm512_madd_epi16(bLo, b1)), k.shift);
+  const __m512i hi = _mm512_maskz_sra_epi32(
+      0xFFFF, _mm512_add_epi32(_mm512_madd_epi16(rgHi, rg), _mm512_madd_epi16(bHi, b1)), k.shift);
+  return _mm512_min_epu16(_mm512_packus_epi32(lo, hi), _mm512_set1_epi16(255));  // negative → 0
+}
+
+// Writes 32 pixels as 96 bytes B, G, R.
+OCULARIS_AVX512 inline void StoreBgr512(std::uint8_t* o, __m512i b, __m512i g, __m512i r) {
+  const __m512i bg = _mm512_or_si512(b, _mm512_slli_epi16(g, 8));
+  const __m512i first = _mm512_unpacklo_epi16(bg, r);   // per 128-bit lane q: pixels 8q..8q+3 as B G R 0
+  const __m512i second = _mm512_unpackhi_epi16(bg, r);  // pixels 8q+4..8q+7
+  alignas(64) static constexpr std::int8_t kSqueeze[64] = {
+      0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+      0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1};
+  const __m512i squeeze = _mm512_load_si512(kSqueeze);
+  const __m512i a = _mm512_shuffle_epi8(first, squeeze);  // 3 dwords per lane
+  const __m512i c = _mm512_shuffle_epi8(second, squeeze);
+  // Dword 4q + i of a is index 4q + i, of c 16 + 4q + i: lanes in order a0 c0 a1 c1 a2 c2 a3 c3.
+  const __m512i head = _mm512_setr_epi32(0, 1, 2, 16, 17, 18, 4, 5, 6, 20, 21, 22, 8, 9, 10, 24);
+  const __m512i tail = _mm512_setr_epi32(25, 26, 12, 13, 14, 28, 29, 30, 0, 0, 0, 0, 0, 0, 0, 0);
+  _mm512_storeu_si512(o, _mm512_permutex2var_epi32(a, head, c));
+  _mm512_mask_storeu_epi32(o + 64, 0x00FF, _mm512_permutex2var_epi32(a, tail, c));
+}
+
+OCULARIS_AVX512 std::uint32_t Row512(const std::uint16_t* u, const std::uint16_t* c, const std::uint16_t* d,
+                                     std::uint32_t w, bool oddRow, std::uint8_t* out, const Coefficients& k) {
+  const __mmask32 oddColumns = 0x55555555;  // lanes at even offsets from an odd column
+  const __m512i partner = _mm512_set1_epi16(1);
+  const __m512i max = _mm512_set1_epi16(255);
+  const __m512i gainR = Wide(k.gain[0]), gainG = Wide(k.gain[1]), gainB = Wide(k.gain[2]);
+  std::uint32_t j = 1;
+  for (; j + 32 < w; j += 32) {
+    const __m512i um = Load32(u + j - 1), u0 = Load32(u + j), up = Load32(u + j + 1);
+    const __m512i cm = Load32(c + j - 1), c0 = Load32(c + j), cp = Load32(c + j + 1);
+    const __m512i dm = Load32(d + j - 1), d0 = Load32(d + j), dp = Load32(d + j + 1);
+    const __m512i vertical = _mm512_add_epi16(u0, d0);
+    const __m512i horizontal = _mm512_add_epi16(cm, cp);
+    const __m512i direct = _mm512_srli_epi16(_mm512_add_epi16(vertical, horizontal), 2);
+    const __m512i diagonal = _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(um, up), _mm512_add_epi16(dm, dp)), 2);
+    const __m512i green2 = _mm512_srli_epi16(_mm512_add_epi16(c0, up), 1);
+    const __m512i v2 = _mm512_srli_epi16(vertical, 1);
+    const __m512i h2 = _mm512_srli_epi16(horizontal, 1);
+    __m512i b, g, r;
+    if (!oddRow) {  // G R G R: odd columns R, even columns G
+      b = _mm512_mask_blend_epi16(oddColumns, v2, diagonal);
+      g = _mm512_mask_blend_epi16(oddColumns, green2, direct);
+      r = _mm512_mask_blend_epi16(oddColumns, h2, c0);
+    } else {  // B G B G: odd columns G, even columns B
+      b = _mm512_mask_blend_epi16(oddColumns, c0, h2);
+      g = _mm512_mask_blend_epi16(oddColumns, direct, green2);
+      r = _mm512_mask_blend_epi16(oddColumns, diagonal, v2);
+    }
+    r = _mm512_min_epi16(_mm512_srli_epi16(_mm512_mullo_epi16(r, gainR), 6), max);
+    g = _mm512_min_epi16(_mm512_srli_epi16(_mm512_mullo_epi16(g, gainG), 6), max);
+    b = _mm512_min_epi16(_mm512_srli_epi16(_mm512_mullo_epi16(b, gainB), 6), max);
+    const __m512i rgLo = _mm512_unpacklo_epi16(r, g), rgHi = _mm512_unpackhi_epi16(r, g);
+    const __m512i bLo = _mm512_unpacklo_epi16(b, partner), bHi = _mm512_unpackhi_epi16(b, partner);
+    StoreBgr512(out + 3 * j, Channel512(k, 2, rgLo, rgHi, bLo, bHi), Channel512(k, 1, rgLo, rgHi, bLo, bHi),
+                Channel512(k, 0, rgLo, rgHi, bLo, bHi));
+  }
+  return j;
 }
 
 void Prepare(const FastColourInput& in, Coefficients& k) {
@@ -197,7 +274,8 @@ std::uint32_t FastColourRow(const std::uint16_t* u, const std::uint16_t* c, cons
                             bool oddRow, std::uint8_t* out, const FastColourInput& in) {
   Coefficients k;
   Prepare(in, k);
-  std::uint32_t done = 1;
+  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  std::uint32_t done = k.narrow && avx512 ? Row512(u, c, d, w, oddRow, out, k) : 1;
   if (k.narrow) {
     Row<true>(u, c, d, w, oddRow, out, k, done);
   } else {
