@@ -1,9 +1,12 @@
 // The common colour case of the picture path (colour correction on, no
-// monochrome, channel gains up to 255) on 16 pixels at a time with AVX2.
+// monochrome, channel gains up to 255) on 16 pixels at a time with AVX2, and
+// on 32 with AVX-512 where the processor has it (checked at run time; those
+// functions carry their own target attribute).
 // Built with -mavx2: nothing here may run before FastColourAvailable() said yes.
 // Gives the same bytes as the scalar path: every step is integer arithmetic
-// with the same rounding; the 32-bit matrix products are split so that the
-// 16-bit multiply-add instructions compute them exactly.
+// with the same rounding; the 32-bit matrix products are split, or scaled
+// down by a common power of two, so that the 16-bit multiply-add instructions
+// compute them exactly.
 #include "camlib/pipeline_fast.h"
 
 #if defined(__x86_64__) || defined(__i386__)
