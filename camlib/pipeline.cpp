@@ -150,9 +150,11 @@ void SampleRowWide(const RawFrame& f, const ModeGeometry& m, int mode, bool wide
     const std::uint32_t step = wide ? 2 : 1;
     const std::uint8_t* src = f.Row(m.roiY + i) + m.roiX * step;
     const std::uint8_t* t = tone.data();
-    static const bool vector = ToneVectorAvailable();
-    for (std::uint32_t x = vector ? ToneRowWideVector(src, m.roiWidth, wide, t, out) : 0; x < m.roiWidth; ++x)
-      out[x] = t[src[step * x]];
+    static const bool avx512 = ToneVectorAvailable();
+    // The vector path runs only where AVX2 is present.
+    const std::uint32_t done =
+        avx512 ? ToneRowWideVector(src, m.roiWidth, wide, t, out) : ToneRowWideAvx2(src, m.roiWidth, wide, t, out);
+    for (std::uint32_t x = done; x < m.roiWidth; ++x) out[x] = t[src[step * x]];
     return;
   }
   SampleRow(f, m, mode, wide, tone, i, scratch);

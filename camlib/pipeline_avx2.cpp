@@ -257,7 +257,45 @@ __attribute__((target("avx512f,avx512bw"))) inline std::uint32_t ToneRow(const s
   return x;
 }
 
+// The same with AVX2: sixteen 16-entry byte shuffles, each kept where the
+// sample reaches its part of the table.
+template <bool kWide>
+std::uint32_t ToneRowAvx2(const std::uint8_t* in, std::uint32_t n, const std::uint8_t* tone, std::uint16_t* out) {
+  __m256i t[16];
+  for (int i = 0; i < 16; ++i)
+    t[i] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tone + 16 * i)));
+  const __m256i nibble = _mm256_set1_epi8(0x0F), flip = _mm256_set1_epi8(static_cast<char>(0x80));
+  std::uint32_t x = 0;
+  for (; x + 32 <= n; x += 32) {
+    __m256i v;
+    if constexpr (kWide) {  // first byte of each sample; packing works per 128-bit lane, hence the permute
+      const __m256i byte = _mm256_set1_epi16(0xFF);
+      const __m256i a = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * x)), byte);
+      const __m256i b = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * x + 32)), byte);
+      v = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+    } else {
+      v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+    }
+    const __m256i low = _mm256_and_si256(v, nibble);
+    const __m256i signedV = _mm256_xor_si256(v, flip);
+    __m256i toned = _mm256_shuffle_epi8(t[0], low);
+    for (int k = 1; k < 16; ++k) {
+      const __m256i reached = _mm256_cmpgt_epi8(signedV, _mm256_set1_epi8(static_cast<char>((16 * k - 1) ^ 0x80)));
+      toned = _mm256_blendv_epi8(toned, _mm256_shuffle_epi8(t[k], low), reached);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(toned)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 16),
+                        _mm256_cvtepu8_epi16(_mm256_extracti128_si256(toned, 1)));
+  }
+  return x;
+}
+
 }  // namespace
+
+std::uint32_t ToneRowWideAvx2(const std::uint8_t* in, std::uint32_t n, bool wide, const std::uint8_t* tone,
+                              std::uint16_t* out) {
+  return wide ? ToneRowAvx2<true>(in, n, tone, out) : ToneRowAvx2<false>(in, n, tone, out);
+}
 
 __attribute__((target("avx512f,avx512bw"))) std::uint32_t ToneRowWideVector(const std::uint8_t* in, std::uint32_t n,
                                                                             bool wide, const std::uint8_t* tone,

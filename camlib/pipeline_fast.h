@@ -24,6 +24,9 @@ void WidenRow(const std::uint8_t* in, std::uint32_t w, std::uint16_t* out);
 bool ToneVectorAvailable();
 std::uint32_t ToneRowWideVector(const std::uint8_t* in, std::uint32_t n, bool wide, const std::uint8_t* tone,
                                 std::uint16_t* out);
+// The same with AVX2, for the vector path on processors without AVX-512.
+std::uint32_t ToneRowWideAvx2(const std::uint8_t* in, std::uint32_t n, bool wide, const std::uint8_t* tone,
+                              std::uint16_t* out);
 
 // Colour reconstruction, gains and colour matrix for the inner pixels of one
 // row from column 1 on; returns the first column it did not write (it may
