@@ -79,17 +79,8 @@ struct Emitter {
 };
 
 // Toned, subsampled samples of output row i (Process steps 3 and 4).
-// Tone of two neighbouring 8-bit samples at once: entry a | b << 8 holds tone[a] | tone[b] << 8.
-using TonePairs = std::vector<std::uint16_t>;
-TonePairs BuildTonePairs(const ToneTable& tone) {
-  TonePairs pairs(65536);
-  for (std::uint32_t b = 0; b < 256; ++b)
-    for (std::uint32_t a = 0; a < 256; ++a) pairs[a | b << 8] = static_cast<std::uint16_t>(tone[a] | tone[b] << 8);
-  return pairs;
-}
-
 void SampleRow(const RawFrame& f, const ModeGeometry& m, int mode, bool wide, const ToneTable& tone, std::uint32_t i,
-               std::uint8_t* out, const TonePairs* pairs = nullptr) {
+               std::uint8_t* out) {
   const std::uint32_t step = wide ? 2 : 1;
   const std::uint8_t* t = tone.data();
   switch (mode) {
@@ -103,15 +94,7 @@ void SampleRow(const RawFrame& f, const ModeGeometry& m, int mode, bool wide, co
     }
     case 1: {
       const std::uint8_t* src = f.Row(m.roiY + i) + m.roiX * step;
-      if (step == 1 && pairs != nullptr && m.roiWidth % 2 == 0) {
-        const std::uint16_t* p = pairs->data();
-        for (std::uint32_t x = 0; x < m.roiWidth; x += 2) {
-          std::uint16_t two;
-          std::memcpy(&two, src + x, 2);
-          two = p[two];
-          std::memcpy(out + x, &two, 2);
-        }
-      } else if (step == 1) {
+      if (step == 1) {
         for (std::uint32_t x = 0; x < m.roiWidth; ++x) out[x] = t[src[x]];
       } else {
         for (std::uint32_t x = 0; x < m.roiWidth; ++x) out[x] = t[src[2 * x]];
@@ -137,9 +120,9 @@ void SampleRow(const RawFrame& f, const ModeGeometry& m, int mode, bool wide, co
 }
 
 // GRBG reconstruction of one inner row; u, c, d are the rows above, at and below.
-template <class Emit>
-inline void DemosaicRow(const std::uint8_t* u, const std::uint8_t* c, const std::uint8_t* d, std::uint32_t w,
-                        bool oddRow, std::uint8_t* o, const Emit& emit, std::uint32_t from) {
+template <class Sample, class Emit>
+inline void DemosaicRow(const Sample* u, const Sample* c, const Sample* d, std::uint32_t w, bool oddRow,
+                        std::uint8_t* o, const Emit& emit, std::uint32_t from) {
   std::uint32_t j = from;
   if (oddRow) {  // B G B G…: odd columns G, even columns B
     for (; j + 1 < w; ++j) {
@@ -160,6 +143,24 @@ inline void DemosaicRow(const std::uint8_t* u, const std::uint8_t* c, const std:
   }
 }
 
+// Toned samples of output row i widened to 16 bits, for the vector path.
+void SampleRowWide(const RawFrame& f, const ModeGeometry& m, int mode, bool wide, const ToneTable& tone,
+                   std::uint32_t i, std::uint8_t* scratch, std::uint16_t* out) {
+  if (mode == 1) {
+    const std::uint32_t step = wide ? 2 : 1;
+    const std::uint8_t* src = f.Row(m.roiY + i) + m.roiX * step;
+    const std::uint8_t* t = tone.data();
+    static const bool avx512 = ToneVectorAvailable();
+    // The vector path runs only where AVX2 is present.
+    const std::uint32_t done =
+        avx512 ? ToneRowWideVector(src, m.roiWidth, wide, t, out) : ToneRowWideAvx2(src, m.roiWidth, wide, t, out);
+    for (std::uint32_t x = done; x < m.roiWidth; ++x) out[x] = t[src[step * x]];
+    return;
+  }
+  SampleRow(f, m, mode, wide, tone, i, scratch);
+  WidenRow(scratch, m.outWidth, out);
+}
+
 template <class Emit>
 void RenderColour(const RawFrame& f, const PictureSettings& s, std::uint8_t* picture, const Emit& emit,
                   const FastColourInput* fast = nullptr) {
@@ -170,39 +171,46 @@ void RenderColour(const RawFrame& f, const PictureSettings& s, std::uint8_t* pic
   auto fillRing = [&](std::uint8_t* p, std::uint32_t n) {
     for (std::uint32_t k = 0; k < n; ++k) std::memcpy(p + 3 * k, ring, 3);
   };
-  // Rows padded so that vector loads may run past their end.
-  const std::size_t padded = w + 32;
-  std::vector<std::uint8_t> rows(3 * padded, 0);
-  std::uint8_t* slot[3] = {rows.data(), rows.data() + padded, rows.data() + 2 * padded};
   if (h < 3 || w < 3) {
     fillRing(picture, w * h);
     return;
   }
-  // Large 8-bit frames look their samples up in pairs.
-  const TonePairs pairs = s.mode == 1 && !s.wide ? BuildTonePairs(s.tone) : TonePairs();
-  const TonePairs* pairsUsed = pairs.empty() ? nullptr : &pairs;
-  // The vector path reads the rows widened to 16 bits, each widened once.
-  std::vector<std::uint16_t> wide(fast ? 3 * padded : 0, 0);
-  std::uint16_t* wslot[3] = {wide.data(), wide.data() + (fast ? padded : 0), wide.data() + (fast ? 2 * padded : 0)};
-  SampleRow(f, m, s.mode, s.wide, s.tone, 0, slot[0], pairsUsed);
-  SampleRow(f, m, s.mode, s.wide, s.tone, 1, slot[1], pairsUsed);
-  if (fast) {
-    WidenRow(slot[0], w, wslot[0]);
-    WidenRow(slot[1], w, wslot[1]);
-  }
+  // Rows padded so that vector loads may run past their end.
+  const std::size_t padded = w + 32;
   fillRing(picture, w);
-  for (std::uint32_t i = 1; i + 1 < h; ++i) {
-    std::uint8_t* up = slot[(i - 1) % 3];
-    std::uint8_t* cur = slot[i % 3];
-    std::uint8_t* down = slot[(i + 1) % 3];
-    SampleRow(f, m, s.mode, s.wide, s.tone, i + 1, down, pairsUsed);
-    if (fast) WidenRow(down, w, wslot[(i + 1) % 3]);
-    std::uint8_t* o = picture + i * stride;
-    std::memcpy(o, ring, 3);
-    const std::uint32_t from =
-        fast ? FastColourRow(wslot[(i - 1) % 3], wslot[i % 3], wslot[(i + 1) % 3], w, (i & 1) != 0, o, *fast) : 1;
-    DemosaicRow(up, cur, down, w, (i & 1) != 0, o, emit, from);
-    std::memcpy(o + 3 * (w - 1), ring, 3);
+  if (fast) {
+    // The vector path reads three rows of samples widened to 16 bits, each toned and widened once.
+    std::vector<std::uint16_t> rows(3 * padded, 0);
+    std::vector<std::uint8_t> scratch(padded, 0);
+    std::uint16_t* slot[3] = {rows.data(), rows.data() + padded, rows.data() + 2 * padded};
+    SampleRowWide(f, m, s.mode, s.wide, s.tone, 0, scratch.data(), slot[0]);
+    SampleRowWide(f, m, s.mode, s.wide, s.tone, 1, scratch.data(), slot[1]);
+    for (std::uint32_t i = 1; i + 1 < h; ++i) {
+      const std::uint16_t* up = slot[(i - 1) % 3];
+      const std::uint16_t* cur = slot[i % 3];
+      std::uint16_t* down = slot[(i + 1) % 3];
+      SampleRowWide(f, m, s.mode, s.wide, s.tone, i + 1, scratch.data(), down);
+      std::uint8_t* o = picture + i * stride;
+      std::memcpy(o, ring, 3);
+      const std::uint32_t from = FastColourRow(up, cur, down, w, (i & 1) != 0, o, *fast);
+      DemosaicRow(up, cur, down, w, (i & 1) != 0, o, emit, from);
+      std::memcpy(o + 3 * (w - 1), ring, 3);
+    }
+  } else {
+    std::vector<std::uint8_t> rows(3 * padded, 0);
+    std::uint8_t* slot[3] = {rows.data(), rows.data() + padded, rows.data() + 2 * padded};
+    SampleRow(f, m, s.mode, s.wide, s.tone, 0, slot[0]);
+    SampleRow(f, m, s.mode, s.wide, s.tone, 1, slot[1]);
+    for (std::uint32_t i = 1; i + 1 < h; ++i) {
+      const std::uint8_t* up = slot[(i - 1) % 3];
+      const std::uint8_t* cur = slot[i % 3];
+      std::uint8_t* down = slot[(i + 1) % 3];
+      SampleRow(f, m, s.mode, s.wide, s.tone, i + 1, down);
+      std::uint8_t* o = picture + i * stride;
+      std::memcpy(o, ring, 3);
+      DemosaicRow(up, cur, down, w, (i & 1) != 0, o, emit, 1);
+      std::memcpy(o + 3 * (w - 1), ring, 3);
+    }
   }
   fillRing(picture + (h - 1) * stride, w);
 }
@@ -255,6 +263,14 @@ bool FastColourAvailable(const FastColourInput& in) {
     for (int c = 0; c < 3; ++c)
       if ((in.matrix[row][c] >> 7) < -32768 || (in.matrix[row][c] >> 7) > 32767) return false;
   return true;
+}
+
+bool ToneVectorAvailable() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+  return false;
+#endif
 }
 
 ToneTable BuildToneTable(int gamma, int contrast) {

@@ -1,9 +1,11 @@
 // The whole raw pipeline of one frame beside the OpenCV composite a user would
 // write instead, and the grab-to-display throughput on the simulated camera.
+// Times are thread CPU time (the machine is shared), reported as manual time.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <map>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -25,8 +28,6 @@ namespace {
 
 using namespace pixlink;
 
-std::map<std::string, double> g_seconds;  // thread CPU seconds per iteration, by benchmark name
-
 // Thread CPU time: the machine is shared, so wall time would count other people's work.
 struct CpuClock {
   using duration = std::chrono::nanoseconds;
@@ -37,10 +38,23 @@ struct CpuClock {
   }
 };
 
-void Record(benchmark::State& state, const std::string& name, CpuClock::duration total) {
-  if (state.iterations() > 0)
-    g_seconds[name] = std::chrono::duration<double>(total).count() / static_cast<double>(state.iterations());
-}
+// Seconds per iteration by run name: the median of the repetitions, else the single run.
+struct Figures : benchmark::ConsoleReporter {
+  std::map<std::string, double> median, single;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      const double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") median[r.run_name.str()] = seconds;
+      if (r.run_type == Run::RT_Iteration) single[r.run_name.str()] = seconds;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::optional<double> Seconds(const std::string& name) const {
+    if (auto m = median.find(name); m != median.end()) return m->second;
+    if (auto o = single.find(name); o != single.end()) return o->second;
+    return std::nullopt;
+  }
+};
 
 std::vector<std::uint8_t> RandomFrame(std::size_t bytes) {
   std::vector<std::uint8_t> v(bytes);
@@ -66,19 +80,17 @@ void BM_Process(benchmark::State& state) {
   const ModeGeometry& m = Mode(mode);
   const auto source = RandomFrame(8192512);
   std::vector<std::uint8_t> raw = source, picture(m.outWidth * m.outHeight * 3);
-  CpuClock::duration total{};
   for (auto _ : state) {
     const auto t0 = CpuClock::now();
     d->Process(raw.data(), picture.data(), nullptr);
-    total += CpuClock::now() - t0;
+    state.SetIterationTime(std::chrono::duration<double>(CpuClock::now() - t0).count());
     benchmark::DoNotOptimize(picture.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(m.outWidth * m.outHeight));
-  Record(state, "process/" + std::to_string(mode) + (wide ? "/16" : "/8"), total);
   // Sanity: the black ring around a picture of random colours.
   if (picture[0] != 0 || picture[picture.size() - 1] != 0) state.SkipWithError("unexpected output");
 }
-BENCHMARK(BM_Process)->Args({1, 0})->Args({1, 1})->Args({0, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Process)->Args({1, 0})->Args({1, 1})->Args({0, 0})->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The composite: tone LUT, Bayer conversion, per-channel gain LUT, 3 × 3 colour matrix.
 void BM_OpenCvComposite(benchmark::State& state) {
@@ -102,7 +114,6 @@ void BM_OpenCvComposite(benchmark::State& state) {
       for (int i = 0; i < 3; ++i) matrix(o, i) *= gains[i];
   }
   cv::Mat toned, bgr, gained, out;
-  CpuClock::duration total{};
   for (auto _ : state) {
     const auto t0 = CpuClock::now();
     cv::LUT(raw, toneLut, toned);
@@ -113,14 +124,13 @@ void BM_OpenCvComposite(benchmark::State& state) {
     } else {
       cv::transform(bgr, out, matrix);
     }
-    total += CpuClock::now() - t0;
+    state.SetIterationTime(std::chrono::duration<double>(CpuClock::now() - t0).count());
     benchmark::DoNotOptimize(out.data);
   }
   state.SetBytesProcessed(state.iterations() * 2048 * 1536);
-  Record(state, folded ? "opencv/folded" : "opencv/composite", total);
   if (out.rows != 1536 || out.cols != 2048) state.SkipWithError("unexpected output");
 }
-BENCHMARK(BM_OpenCvComposite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCvComposite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 std::atomic<int> g_posts{0};
 void CountPost(void*, std::uint32_t, std::uintptr_t, std::intptr_t) { ++g_posts; }
@@ -158,16 +168,18 @@ void Throughput(int mode, double fps) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  Figures figures;
+  benchmark::RunSpecifiedBenchmarks(&figures);
   benchmark::Shutdown();
-  const auto ratio = [](const char* a, const char* b) {
-    if (g_seconds.count(a) && g_seconds.count(b))
-      std::printf("ratio %s / %s = %.2f (%.2f ms vs %.2f ms CPU per frame)\n", a, b, g_seconds[a] / g_seconds[b],
-                  g_seconds[a] * 1e3, g_seconds[b] * 1e3);
+  // Reported times are thread CPU time; with --benchmark_repetitions the ratios are of medians.
+  const auto ratio = [&](const char* a, const char* b, const char* what) {
+    const auto x = figures.Seconds(a), y = figures.Seconds(b);
+    if (x && y) std::printf("ratio %s = %.2f (%.3f ms vs %.3f ms CPU per frame)\n", what, *x / *y, *x * 1e3, *y * 1e3);
   };
-  ratio("process/1/8", "opencv/composite");
-  ratio("process/1/8", "opencv/folded");
-  ratio("process/1/16", "opencv/composite");
+  ratio("BM_Process/1/0/manual_time", "BM_OpenCvComposite/0/manual_time", "mode 1 8-bit / OpenCV composite");
+  ratio("BM_Process/1/0/manual_time", "BM_OpenCvComposite/1/manual_time", "mode 1 8-bit / OpenCV folded");
+  ratio("BM_Process/1/1/manual_time", "BM_OpenCvComposite/0/manual_time", "mode 1 16-bit / OpenCV composite");
+  ratio("BM_Process/1/1/manual_time", "BM_OpenCvComposite/1/manual_time", "mode 1 16-bit / OpenCV folded");
   if (const char* t = std::getenv("PIXLINK_BENCH_THROUGHPUT"); t == nullptr || std::string(t) != "0") {
     Throughput(1, 30.0);
     Throughput(1, 0.0);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "camlib/pipeline_fast.h"
+
 namespace pixlink {
 namespace {
 
@@ -202,15 +204,17 @@ TEST(RenderPicture, MatchesTheStepByStepReference) {
     bool wide, mono, colourCorrection, hflip, vflip;
     int saturation;
   };
-  // Saturation 0, 40 and 255 push the matrix to its extremes.
+  // Saturation 0, 40 and 255 push the matrix to its extremes; at 128 the matrix
+  // shares a power-of-two factor, which the vector path may exploit.
   const Case cases[] = {
       {0, false, false, true, false, false, 150}, {0, false, false, true, false, false, 0},
       {0, false, false, true, false, false, 255}, {0, false, true, true, true, false, 128},
       {0, false, false, false, false, true, 128}, {0, true, false, true, true, true, 40},
       {0, true, true, false, false, false, 128},  {1, false, false, true, false, false, 150},
-      {1, true, true, true, true, true, 128},     {2, false, false, true, false, false, 128},
-      {2, true, true, true, true, false, 128},    {3, false, false, true, false, true, 128},
-      {3, true, true, true, false, false, 128},
+      {1, false, false, true, false, false, 128}, {1, true, false, true, false, false, 128},
+      {0, false, false, true, true, false, 128},  {1, true, true, true, true, true, 128},
+      {2, false, false, true, false, false, 128}, {2, true, true, true, true, false, 128},
+      {3, false, false, true, false, true, 128},  {3, true, true, true, false, false, 128},
   };
   std::mt19937 random(7);
   for (const Case& c : cases) {
@@ -323,3 +327,32 @@ TEST(DeadPixels, DetectionFindsHotSamplesAboveTheFiftiethBrightest) {
 
 }  // namespace
 }  // namespace pixlink
+
+// Both vector tone look-ups against the table, every sample value, both widths;
+// the picture test above only reaches the one this processor prefers.
+TEST(ToneLookUp, VectorFormsMatchTheTable) {
+#if defined(__x86_64__) || defined(__i386__)
+  using namespace pixlink;
+  ToneTable tone{};
+  for (int i = 0; i < 256; ++i) tone[i] = static_cast<std::uint8_t>((i * 167 + 13) % 256);  // a permutation
+  constexpr std::uint32_t n = 512 + 7;                                                      // the tail is the caller's
+  std::vector<std::uint8_t> in(2 * n + 64);
+  for (std::size_t k = 0; k < in.size(); ++k) in[k] = static_cast<std::uint8_t>(k * 89 + k / 256);
+  using Form = std::uint32_t (*)(const std::uint8_t*, std::uint32_t, bool, const std::uint8_t*, std::uint16_t*);
+  const std::pair<const char*, Form> forms[] = {{"avx2", __builtin_cpu_supports("avx2") ? &ToneRowWideAvx2 : nullptr},
+                                                {"avx512", ToneVectorAvailable() ? &ToneRowWideVector : nullptr}};
+  for (const auto& [name, form] : forms) {
+    if (form == nullptr) continue;
+    for (const bool wide : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (wide ? " 16-bit" : " 8-bit"));
+      std::vector<std::uint16_t> out(n, 0xFFFF);
+      const std::uint32_t done = form(in.data(), n, wide, tone.data(), out.data());
+      EXPECT_EQ(done, 512u);
+      for (std::uint32_t x = 0; x < done; ++x) ASSERT_EQ(out[x], tone[in[wide ? 2 * x : x]]) << "sample " << x;
+      EXPECT_EQ(out[done], 0xFFFF);
+    }
+  }
+#else
+  GTEST_SKIP() << "no vector forms here";
+#endif
+}
