@@ -2,7 +2,9 @@ if(OCULARIS_SANITIZE AND OCULARIS_TSAN)
   message(FATAL_ERROR "OCULARIS_SANITIZE and OCULARIS_TSAN cannot be combined")
 endif()
 if(OCULARIS_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # -O1 -g1 (they come after the build type's flags): quick to build and to
+  # run on full-size pictures, stack traces with lines.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -O1 -g1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(OCULARIS_TSAN)
