@@ -54,6 +54,7 @@ class ConvolutionProcess : public PixelProcess {
     return image.IsTrueColour() && k_ > 0 && (k_ & 1) && static_cast<int>(weights_.size()) == k_ * k_;
   }
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
+  bool SameBytesAtAnyDepth() const override { return true; }  // alpha is never read
   void Enter(RasterImage& image) override {
     if (!ExpandEdges(image, k_ / 2, k_ / 2, k_ / 2, k_ / 2, backup_)) failed_ = true;
     sums_.assign(static_cast<std::size_t>(image.Width()) * image.BytesPerPixel(), 0);
@@ -126,6 +127,8 @@ class MeanProcess : public PixelProcess {
  public:
   explicit MeanProcess(int n) : n_(std::max(n, 2)) {}
   ProcessKind Kind() const override { return ProcessKind::kWholeImage; }
+  // A 24-bit picture's working form is opaque: the plain average either way.
+  bool SameBytesAtAnyDepth() const override { return true; }
   void Enter(RasterImage& image) override {
     if (!ExpandEdges(image, n_ / 2, n_ / 2, n_ / 2, n_ / 2, backup_)) failed_ = true;
   }
@@ -232,6 +235,7 @@ class MeanProcess : public PixelProcess {
 class MedianProcess : public PixelProcess {
  public:
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
+  bool SameBytesAtAnyDepth() const override { return true; }
   void Enter(RasterImage& image) override {
     if (!ExpandEdges(image, 1, 1, 1, 1, backup_)) {
       failed_ = true;
@@ -366,6 +370,7 @@ class RecursiveGaussianProcess : public PixelProcess {
       : horizontal_(GaussCoefficientsForRadius(std::max(rh, 1))),
         vertical_(GaussCoefficientsForRadius(std::max(rv, 1))) {}
   ProcessKind Kind() const override { return ProcessKind::kWholeImage; }
+  bool SameBytesAtAnyDepth() const override { return true; }
 
   // The vertical pass reads each column from the bottom row up: the same
   // sequence a horizontal pass sees after a quarter turn clockwise, so the
