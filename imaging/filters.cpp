@@ -39,6 +39,43 @@ OCULARIS_VECTOR_CLONES void SortPairs16(std::int16_t* __restrict a, std::int16_t
   }
 }
 
+// The last k rows read, each with r = k / 2 edge pixels repeated on both
+// sides: what a k × k window needs, without a padded copy of the whole image.
+// Rows are visited top first and written in place, so row y + r is loaded
+// (still unchanged) just before row y is written.
+class EdgeRing {
+ public:
+  bool Start(const RasterImage& image, int k) {
+    k_ = k, r_ = k / 2, w_ = image.Width(), h_ = image.Height(), bpp_ = image.BytesPerPixel();
+    stride_ = static_cast<std::size_t>(w_ + 2 * r_) * bpp_;
+    if (w_ < 1 || h_ < 1) return false;
+    rows_.assign(stride_ * k_, 0);
+    for (int j = -r_; j < r_; ++j) Load(image, j);
+    return true;
+  }
+  // Makes rows y − r … y + r available; call once per row, top first.
+  void Advance(const RasterImage& image, int y) { Load(image, y + r_); }
+  // Padded row y + dy (|dy| ≤ r); pixel x of the image at offset (x + r) × bpp.
+  const std::uint8_t* Row(int y, int dy) const {
+    return rows_.data() + static_cast<std::size_t>((y + dy + r_) % k_) * stride_;
+  }
+  void Release() { std::vector<std::uint8_t>().swap(rows_); }
+
+ private:
+  void Load(const RasterImage& image, int j) {
+    std::uint8_t* d = rows_.data() + static_cast<std::size_t>((j + r_) % k_) * stride_;
+    const std::uint8_t* s = image.Row(std::clamp(j, 0, h_ - 1));
+    const std::size_t bytes = static_cast<std::size_t>(w_) * bpp_;
+    for (int x = 0; x < r_; ++x) std::memcpy(d + x * bpp_, s, bpp_);
+    std::memcpy(d + static_cast<std::size_t>(r_) * bpp_, s, bytes);
+    for (int x = 0; x < r_; ++x)
+      std::memcpy(d + (r_ + w_ + x) * static_cast<std::size_t>(bpp_), s + bytes - bpp_, bpp_);
+  }
+  int k_ = 1, r_ = 0, w_ = 0, h_ = 0, bpp_ = 3;
+  std::size_t stride_ = 0;
+  std::vector<std::uint8_t> rows_;
+};
+
 class ConvolutionProcess : public PixelProcess {
  public:
   ConvolutionProcess(int k, std::vector<int> weights, int divisor, int offset)
@@ -56,7 +93,7 @@ class ConvolutionProcess : public PixelProcess {
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
   bool SameBytesAtAnyDepth() const override { return true; }  // alpha is never read
   void Enter(RasterImage& image) override {
-    if (!ExpandEdges(image, k_ / 2, k_ / 2, k_ / 2, k_ / 2, backup_)) failed_ = true;
+    if (!ring_.Start(image, k_)) failed_ = true;
     sums_.assign(static_cast<std::size_t>(image.Width()) * image.BytesPerPixel(), 0);
     narrowSums_.assign(sums_.size(), 0);
   }
@@ -65,11 +102,12 @@ class ConvolutionProcess : public PixelProcess {
     const int bpp = image.BytesPerPixel();
     const int lanes = image.Width() * bpp;
     int* sums = sums_.data();
+    ring_.Advance(image, y);
     if (narrow_) {
       std::int16_t* n = narrowSums_.data();
       std::fill(n, n + lanes, 0);
       for (int ky = 0; ky < k_; ++ky) {
-        const std::uint8_t* src = backup_.Row(y + ky);
+        const std::uint8_t* src = ring_.Row(y, ky - k_ / 2);
         for (int kx = 0; kx < k_; ++kx) {
           const std::int16_t w = static_cast<std::int16_t>(weights_[ky * k_ + kx]);
           if (w == 0) continue;
@@ -83,13 +121,13 @@ class ConvolutionProcess : public PixelProcess {
     }
     Finish(bpp, lanes, sums, row);
   }
-  void Leave(RasterImage&) override { backup_.Release(); }
+  void Leave(RasterImage&) override { ring_.Release(); }
 
  private:
   // Every byte lane (alpha included, it is not written back) at once.
   void Accumulate(int y, int bpp, int lanes, int* sums) {
     for (int ky = 0; ky < k_; ++ky) {
-      const std::uint8_t* src = backup_.Row(y + ky);
+      const std::uint8_t* src = ring_.Row(y, ky - k_ / 2);
       for (int kx = 0; kx < k_; ++kx) {
         const int w = weights_[ky * k_ + kx];
         if (w == 0) continue;
@@ -116,7 +154,7 @@ class ConvolutionProcess : public PixelProcess {
   std::vector<int> weights_;
   int divisor_, offset_;
   bool floatDivide_ = false, narrow_ = false, failed_ = false;
-  RasterImage backup_;
+  EdgeRing ring_;
   std::vector<int> sums_;
   std::vector<std::int16_t> narrowSums_;
 };
