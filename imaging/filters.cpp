@@ -275,26 +275,24 @@ class MedianProcess : public PixelProcess {
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
   bool SameBytesAtAnyDepth() const override { return true; }
   void Enter(RasterImage& image) override {
-    if (!ExpandEdges(image, 1, 1, 1, 1, backup_)) {
+    if (!ring_.Start(image, 3)) {
       failed_ = true;
       return;
     }
-    const int bw = backup_.Width(), bh = backup_.Height(), bpp = backup_.BytesPerPixel();
-    grey_.resize(static_cast<std::size_t>(bw) * bh);
-    for (int y = 0; y < bh; ++y) {
-      const std::uint8_t* p = backup_.Row(y);
-      std::uint8_t* g = grey_.data() + static_cast<std::size_t>(y) * bw;
-      for (int x = 0; x < bw; ++x, p += bpp)
-        g[x] = static_cast<std::uint8_t>((11 * p[0] + 59 * p[1] + 30 * p[2]) / 100);
-    }
+    bw_ = image.Width() + 2;
+    grey_.resize(static_cast<std::size_t>(3) * bw_);
+    Grey(-1, image.BytesPerPixel());
+    Grey(0, image.BytesPerPixel());
     keys_.resize(static_cast<std::size_t>(9) * image.Width());
   }
   void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
     if (failed_) return;
-    const int w = image.Width(), bw = backup_.Width(), bpp = image.BytesPerPixel();
-    const std::uint8_t* g0 = grey_.data() + static_cast<std::size_t>(y) * bw;
-    const std::uint8_t* g1 = g0 + bw;
-    const std::uint8_t* g2 = g1 + bw;
+    const int w = image.Width(), bpp = image.BytesPerPixel();
+    ring_.Advance(image, y);
+    Grey(y + 1, bpp);
+    const std::uint8_t* g0 = GreyRow(y - 1);
+    const std::uint8_t* g1 = GreyRow(y);
+    const std::uint8_t* g2 = GreyRow(y + 1);
     // Keys grey × 16 + window index are all different, so the median of the
     // keys is the fifth entry of a stable sort by grey value. The network
     // runs over whole rows of keys at once (vectorised min/max).
@@ -312,7 +310,7 @@ class MedianProcess : public PixelProcess {
     sort2(k[5], k[8]), sort2(k[4], k[7]), sort2(k[3], k[6]), sort2(k[1], k[4]), sort2(k[2], k[5]);
     sort2(k[4], k[7]), sort2(k[4], k[2]), sort2(k[6], k[4]), sort2(k[4], k[2]);
     const std::int16_t* picks = k[4];
-    const std::uint8_t* rows[3] = {backup_.Row(y), backup_.Row(y + 1), backup_.Row(y + 2)};
+    const std::uint8_t* rows[3] = {ring_.Row(y, -1), ring_.Row(y, 0), ring_.Row(y, 1)};
     for (int x = 0; x < w; ++x, row += bpp) {
       const int i = picks[x] & 15;
       const std::uint8_t* s = rows[i / 3] + (x + i % 3) * bpp;
@@ -320,13 +318,22 @@ class MedianProcess : public PixelProcess {
     }
   }
   void Leave(RasterImage&) override {
-    backup_.Release();
+    ring_.Release();
     grey_.clear();
   }
 
  private:
+  std::uint8_t* GreyRow(int j) { return grey_.data() + static_cast<std::size_t>((j + 1) % 3) * bw_; }
+  // Grey values of padded row j, taken from the ring once it holds the row.
+  void Grey(int j, int bpp) {
+    const std::uint8_t* p = ring_.Row(j, 0);
+    std::uint8_t* g = GreyRow(j);
+    for (int x = 0; x < bw_; ++x, p += bpp) g[x] = static_cast<std::uint8_t>((11 * p[0] + 59 * p[1] + 30 * p[2]) / 100);
+  }
+
   bool failed_ = false;
-  RasterImage backup_;
+  int bw_ = 0;
+  EdgeRing ring_;
   std::vector<std::uint8_t> grey_;
   std::vector<std::int16_t> keys_;
 };
