@@ -39,41 +39,56 @@ OCULARIS_VECTOR_CLONES void SortPairs16(std::int16_t* __restrict a, std::int16_t
   }
 }
 
-// The last k rows read, each with r = k / 2 edge pixels repeated on both
-// sides: what a k × k window needs, without a padded copy of the whole image.
-// Rows are visited top first and written in place, so row y + r is loaded
-// (still unchanged) just before row y is written.
+// The last rows read, each with edge pixels repeated on both sides: what a
+// window needs, without a padded copy of the whole image. Rows are visited
+// top first and written in place, so a row is loaded while it is still
+// unchanged, before the rows above it that need it are written.
 class EdgeRing {
  public:
-  bool Start(const RasterImage& image, int k) {
-    k_ = k, r_ = k / 2, w_ = image.Width(), h_ = image.Height(), bpp_ = image.BytesPerPixel();
-    stride_ = static_cast<std::size_t>(w_ + 2 * r_) * bpp_;
+  // Holds count rows; row j (−top ≤ j) gets left and right edge pixels.
+  bool Start(const RasterImage& image, int left, int right, int top, int count) {
+    w_ = image.Width(), h_ = image.Height(), bpp_ = image.BytesPerPixel();
+    left_ = left, right_ = right, top_ = top, count_ = count;
+    stride_ = static_cast<std::size_t>(w_ + left + right) * bpp_;
     if (w_ < 1 || h_ < 1) return false;
-    rows_.assign(stride_ * k_, 0);
-    for (int j = -r_; j < r_; ++j) Load(image, j);
+    rows_.assign(stride_ * count_, 0);
     return true;
   }
-  // Makes rows y − r … y + r available; call once per row, top first.
-  void Advance(const RasterImage& image, int y) { Load(image, y + r_); }
-  // Padded row y + dy (|dy| ≤ r); pixel x of the image at offset (x + r) × bpp.
-  const std::uint8_t* Row(int y, int dy) const {
-    return rows_.data() + static_cast<std::size_t>((y + dy + r_) % k_) * stride_;
+  // Copies row j of the image (clamped to its rows), replacing row j − count.
+  void Load(const RasterImage& image, int j) {
+    std::uint8_t* d = Slot(j);
+    const std::uint8_t* s = image.Row(std::clamp(j, 0, h_ - 1));
+    const std::size_t bytes = static_cast<std::size_t>(w_) * bpp_;
+    for (int x = 0; x < left_; ++x) std::memcpy(d + x * bpp_, s, bpp_);
+    std::memcpy(d + static_cast<std::size_t>(left_) * bpp_, s, bytes);
+    for (int x = 0; x < right_; ++x)
+      std::memcpy(d + (left_ + w_ + x) * static_cast<std::size_t>(bpp_), s + bytes - bpp_, bpp_);
   }
+  // Padded row j; pixel x of the image at offset (x + left) × bpp.
+  const std::uint8_t* Row(int j) { return Slot(j); }
   void Release() { std::vector<std::uint8_t>().swap(rows_); }
 
  private:
-  void Load(const RasterImage& image, int j) {
-    std::uint8_t* d = rows_.data() + static_cast<std::size_t>((j + r_) % k_) * stride_;
-    const std::uint8_t* s = image.Row(std::clamp(j, 0, h_ - 1));
-    const std::size_t bytes = static_cast<std::size_t>(w_) * bpp_;
-    for (int x = 0; x < r_; ++x) std::memcpy(d + x * bpp_, s, bpp_);
-    std::memcpy(d + static_cast<std::size_t>(r_) * bpp_, s, bytes);
-    for (int x = 0; x < r_; ++x)
-      std::memcpy(d + (r_ + w_ + x) * static_cast<std::size_t>(bpp_), s + bytes - bpp_, bpp_);
-  }
-  int k_ = 1, r_ = 0, w_ = 0, h_ = 0, bpp_ = 3;
+  std::uint8_t* Slot(int j) { return rows_.data() + static_cast<std::size_t>((j + top_) % count_) * stride_; }
+  int w_ = 0, h_ = 0, bpp_ = 3, left_ = 0, right_ = 0, top_ = 0, count_ = 1;
   std::size_t stride_ = 0;
   std::vector<std::uint8_t> rows_;
+};
+
+// A k × k window's ring (k odd): rows y − k/2 … y + k/2 after Advance(y).
+class WindowRing : public EdgeRing {
+ public:
+  bool Start(const RasterImage& image, int k) {
+    r_ = k / 2;
+    if (!EdgeRing::Start(image, r_, r_, r_, k)) return false;
+    for (int j = -r_; j < r_; ++j) Load(image, j);
+    return true;
+  }
+  void Advance(const RasterImage& image, int y) { Load(image, y + r_); }
+  const std::uint8_t* Row(int y, int dy) { return EdgeRing::Row(y + dy); }
+
+ private:
+  int r_ = 0;
 };
 
 class ConvolutionProcess : public PixelProcess {
@@ -154,7 +169,7 @@ class ConvolutionProcess : public PixelProcess {
   std::vector<int> weights_;
   int divisor_, offset_;
   bool floatDivide_ = false, narrow_ = false, failed_ = false;
-  EdgeRing ring_;
+  WindowRing ring_;
   std::vector<int> sums_;
   std::vector<std::int16_t> narrowSums_;
 };
@@ -167,39 +182,38 @@ class MeanProcess : public PixelProcess {
   ProcessKind Kind() const override { return ProcessKind::kWholeImage; }
   // A 24-bit picture's working form is opaque: the plain average either way.
   bool SameBytesAtAnyDepth() const override { return true; }
-  void Enter(RasterImage& image) override {
-    if (!ExpandEdges(image, n_ / 2, n_ / 2, n_ / 2, n_ / 2, backup_)) failed_ = true;
-  }
   void WholeImage(RasterImage& image, ProgressSink* progress) override {
-    if (failed_) return;
-    bool opaque = image.BytesPerPixel() == 3;
-    if (!opaque) {
-      opaque = true;
-      for (int y = 0; y < backup_.Height() && opaque; ++y) {
-        const std::uint8_t* p = backup_.Row(y);
-        for (int x = 0; x < backup_.Width(); ++x)
-          if (p[4 * x + 3] != 255) {
-            opaque = false;
-            break;
-          }
-      }
+    if (image.Empty()) return;
+    bool opaque = true;
+    for (int y = 0; y < image.Height() && opaque && image.BytesPerPixel() == 4; ++y) {
+      const std::uint8_t* p = image.Row(y);
+      for (int x = 0; x < image.Width(); ++x)
+        if (p[4 * x + 3] != 255) {
+          opaque = false;
+          break;
+        }
     }
     if (opaque)
       Opaque(image, progress);
-    else
+    else if (ExpandEdges(image, n_ / 2, n_ / 2, n_ / 2, n_ / 2, backup_))
       Weighted(image, progress);
   }
   void Leave(RasterImage&) override { backup_.Release(); }
 
  private:
   // Every weight 255: the plain window average, truncated. Column sums run
-  // down the image; the window sum runs along the row.
+  // down the image over a ring of the window's rows (plus the one leaving);
+  // the window sum runs along the row.
   void Opaque(RasterImage& image, ProgressSink* progress) {
     const int n = n_, w = image.Width(), h = image.Height(), bpp = image.BytesPerPixel();
-    const int lanes = backup_.Width() * bpp;
+    const int top = n / 2;
+    EdgeRing ring;
+    if (!ring.Start(image, top, n - 1 - top, top, n + 1)) return;
+    const int lanes = (w + n - 1) * bpp;
     std::vector<std::uint32_t> col(lanes, 0);
-    for (int r = 0; r < n; ++r) {
-      const std::uint8_t* s = backup_.Row(r);
+    for (int j = -top; j < n - top; ++j) {
+      ring.Load(image, j);
+      const std::uint8_t* s = ring.Row(j);
       for (int i = 0; i < lanes; ++i) col[i] += s[i];
     }
     const std::uint32_t area = static_cast<std::uint32_t>(n * n);
@@ -219,8 +233,9 @@ class MeanProcess : public PixelProcess {
           for (int c = 0; c < 3; ++c) acc[c] += col[(x + n) * bpp + c] - col[x * bpp + c];
       }
       if (y + 1 < h) {
-        const std::uint8_t* add = backup_.Row(y + n);
-        const std::uint8_t* sub = backup_.Row(y);
+        ring.Load(image, y + n - top);  // still unchanged: below row y
+        const std::uint8_t* add = ring.Row(y + n - top);
+        const std::uint8_t* sub = ring.Row(y - top);
         for (int i = 0; i < lanes; ++i) col[i] += add[i] - sub[i];
       }
       if (progress) progress->SetPercent(static_cast<int>((y + 1) * 100LL / h));
@@ -264,7 +279,6 @@ class MeanProcess : public PixelProcess {
   }
 
   int n_;
-  bool failed_ = false;
   RasterImage backup_;
 };
 
@@ -333,7 +347,7 @@ class MedianProcess : public PixelProcess {
 
   bool failed_ = false;
   int bw_ = 0;
-  EdgeRing ring_;
+  WindowRing ring_;
   std::vector<std::uint8_t> grey_;
   std::vector<std::int16_t> keys_;
 };
