@@ -12,7 +12,7 @@
 // Same instructions' results either way: integer lanes, or doubles without
 // contraction into fused multiply-add.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define OCULARIS_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define OCULARIS_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define OCULARIS_VECTOR_CLONES
 #endif
@@ -359,22 +359,23 @@ class MedianProcess : public PixelProcess {
 // each lane starting from 0 with its first and last values as the borders.
 // The backward values live only as long as the recursion needs them (a ring
 // of five positions), so the working set stays small.
-OCULARIS_VECTOR_CLONES void RecurseLanes(const GaussCoefficients& c, int n, int L, const std::uint8_t* s, double* f,
+OCULARIS_VECTOR_CLONES void RecurseLanes(const GaussCoefficients& c, int n, int L, const double* s, double* f,
                                          double* ring, std::uint8_t* out) {
   // Forward.
   for (int x = 0; x < n; ++x) {
     double* fx = f + static_cast<std::size_t>(x) * L;
-    const std::uint8_t* sx = s + static_cast<std::size_t>(x) * L;
+    const double* sx = s + static_cast<std::size_t>(x) * L;
     if (x >= 4) {
-      const std::uint8_t *s1 = sx - L, *s2 = sx - 2 * L, *s3 = sx - 3 * L, *s4 = sx - 4 * L;
+      // dp[0] and np[4] are exactly 0: their terms change at most the sign
+      // of a zero, which no later step turns into a different byte.
+      const double *s1 = sx - L, *s2 = sx - 2 * L, *s3 = sx - 3 * L;
       const double *f1 = fx - L, *f2 = fx - 2 * L, *f3 = fx - 3 * L, *f4 = fx - 4 * L;
       for (int l = 0; l < L; ++l) {
-        double acc = 0;
-        acc += c.np[0] * sx[l] - c.dp[0] * 0.0;
+        double acc = c.np[0] * sx[l];
         acc += c.np[1] * s1[l] - c.dp[1] * f1[l];
         acc += c.np[2] * s2[l] - c.dp[2] * f2[l];
         acc += c.np[3] * s3[l] - c.dp[3] * f3[l];
-        acc += c.np[4] * s4[l] - c.dp[4] * f4[l];
+        acc -= c.dp[4] * f4[l];
         fx[l] = acc;
       }
     } else {
@@ -393,16 +394,15 @@ OCULARIS_VECTOR_CLONES void RecurseLanes(const GaussCoefficients& c, int n, int 
   for (int k = 0; k < n; ++k) {
     const int x = n - 1 - k;
     double* gx = g(x);
-    const std::uint8_t* sx = s + static_cast<std::size_t>(x) * L;
+    const double* sx = s + static_cast<std::size_t>(x) * L;
     const double* fx = f + static_cast<std::size_t>(x) * L;
     std::uint8_t* ox = out + static_cast<std::size_t>(x) * L;
     if (k >= 4) {
-      const std::uint8_t *s1 = sx + L, *s2 = sx + 2 * L, *s3 = sx + 3 * L, *s4 = sx + 4 * L;
+      // nm[0] and dm[0] are exactly 0 (as above).
+      const double *s1 = sx + L, *s2 = sx + 2 * L, *s3 = sx + 3 * L, *s4 = sx + 4 * L;
       const double *g1 = g(x + 1), *g2 = g(x + 2), *g3 = g(x + 3), *g4 = g(x + 4);
       for (int l = 0; l < L; ++l) {
-        double acc = 0;
-        acc += c.nm[0] * sx[l] - c.dm[0] * 0.0;
-        acc += c.nm[1] * s1[l] - c.dm[1] * g1[l];
+        double acc = c.nm[1] * s1[l] - c.dm[1] * g1[l];
         acc += c.nm[2] * s2[l] - c.dm[2] * g2[l];
         acc += c.nm[3] * s3[l] - c.dm[3] * g3[l];
         acc += c.nm[4] * s4[l] - c.dm[4] * g4[l];
@@ -460,7 +460,7 @@ class RecursiveGaussianProcess : public PixelProcess {
       Prepare(h, L);
       for (int i = 0; i < h; ++i) {
         const std::uint8_t* p = image.Row(h - 1 - i) + x0 * bpp;
-        std::uint8_t* d = s_.data() + static_cast<std::size_t>(i) * L;
+        double* d = s_.data() + static_cast<std::size_t>(i) * L;
         for (int c = 0; c < cols; ++c)
           for (int ch = 0; ch < 3; ++ch) d[3 * c + ch] = p[c * bpp + ch];
       }
@@ -483,8 +483,8 @@ class RecursiveGaussianProcess : public PixelProcess {
     if (g_.size() < static_cast<std::size_t>(5) * L) g_.resize(static_cast<std::size_t>(5) * L);
   }
   GaussCoefficients horizontal_, vertical_;
-  std::vector<double> f_, g_;
-  std::vector<std::uint8_t> s_, out_;
+  std::vector<double> s_, f_, g_;  // source as doubles: converted once, read nine times
+  std::vector<std::uint8_t> out_;
 };
 
 }  // namespace
