@@ -354,6 +354,24 @@ class MedianProcess : public PixelProcess {
 
 // ---------------------------------------------------------------- recursive Gaussian
 
+// One position of the backward recursion for every lane, with its output.
+// Separate pointers that never alias, so the lanes vectorise.
+inline void BackwardStep(const GaussCoefficients& c, int L, const double* __restrict s1, const double* __restrict s2,
+                         const double* __restrict s3, const double* __restrict s4, const double* __restrict g1,
+                         const double* __restrict g2, const double* __restrict g3, const double* __restrict g4,
+                         const double* __restrict fx, double* __restrict gx, std::uint8_t* __restrict ox) {
+  const double nm1 = c.nm[1], nm2 = c.nm[2], nm3 = c.nm[3], nm4 = c.nm[4];
+  const double dm1 = c.dm[1], dm2 = c.dm[2], dm3 = c.dm[3], dm4 = c.dm[4];
+  for (int l = 0; l < L; ++l) {
+    double acc = nm1 * s1[l] - dm1 * g1[l];
+    acc += nm2 * s2[l] - dm2 * g2[l];
+    acc += nm3 * s3[l] - dm3 * g3[l];
+    acc += nm4 * s4[l] - dm4 * g4[l];
+    gx[l] = acc;
+    ox[l] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(fx[l] + acc), 0, 255));
+  }
+}
+
 // One pass of the recursive filter along n positions for L independent lanes
 // (lane l of position i at s[i × L + l]): forward and backward recursions,
 // each lane starting from 0 with its first and last values as the borders.
@@ -400,16 +418,7 @@ OCULARIS_VECTOR_CLONES void RecurseLanes(const GaussCoefficients& c, int n, int 
     if (k >= 4) {
       // nm[0] and dm[0] are exactly 0 (as above).
       const double *s1 = sx + L, *s2 = sx + 2 * L, *s3 = sx + 3 * L, *s4 = sx + 4 * L;
-      const double *g1 = g(x + 1), *g2 = g(x + 2), *g3 = g(x + 3), *g4 = g(x + 4);
-      for (int l = 0; l < L; ++l) {
-        double acc = c.nm[1] * s1[l] - c.dm[1] * g1[l];
-        acc += c.nm[2] * s2[l] - c.dm[2] * g2[l];
-        acc += c.nm[3] * s3[l] - c.dm[3] * g3[l];
-        acc += c.nm[4] * s4[l] - c.dm[4] * g4[l];
-        gx[l] = acc;
-        const double v = fx[l] + acc;
-        ox[l] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(v), 0, 255));
-      }
+      BackwardStep(c, L, s1, s2, s3, s4, g(x + 1), g(x + 2), g(x + 3), g(x + 4), fx, gx, ox);
     } else {
       for (int l = 0; l < L; ++l) {
         const double last = s[static_cast<std::size_t>(n - 1) * L + l];
@@ -436,7 +445,7 @@ class RecursiveGaussianProcess : public PixelProcess {
   // result equals turning, filtering the rows and turning back.
   void WholeImage(RasterImage& image, ProgressSink* progress) override {
     const int w = image.Width(), h = image.Height(), bpp = image.BytesPerPixel();
-    constexpr int kStrip = 16;
+    constexpr int kStrip = 8;
     // Rows: strips of rows, lanes = channels of the strip's rows.
     for (int y0 = 0; y0 < h; y0 += kStrip) {
       const int rows = std::min(kStrip, h - y0), L = 3 * rows;
