@@ -354,12 +354,13 @@ class MedianProcess : public PixelProcess {
 
 // ---------------------------------------------------------------- recursive Gaussian
 
-// One position of the backward recursion for every lane, with its output.
+// One position of the backward recursion for every lane, added to the
+// forward values.
 // Separate pointers that never alias, so the lanes vectorise.
 inline void BackwardStep(const GaussCoefficients& c, int L, const double* __restrict s1, const double* __restrict s2,
                          const double* __restrict s3, const double* __restrict s4, const double* __restrict g1,
                          const double* __restrict g2, const double* __restrict g3, const double* __restrict g4,
-                         const double* __restrict fx, double* __restrict gx, std::uint8_t* __restrict ox) {
+                         double* __restrict fx, double* __restrict gx) {
   const double nm1 = c.nm[1], nm2 = c.nm[2], nm3 = c.nm[3], nm4 = c.nm[4];
   const double dm1 = c.dm[1], dm2 = c.dm[2], dm3 = c.dm[3], dm4 = c.dm[4];
   for (int l = 0; l < L; ++l) {
@@ -368,7 +369,7 @@ inline void BackwardStep(const GaussCoefficients& c, int L, const double* __rest
     acc += nm3 * s3[l] - dm3 * g3[l];
     acc += nm4 * s4[l] - dm4 * g4[l];
     gx[l] = acc;
-    ox[l] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(fx[l] + acc), 0, 255));
+    fx[l] += acc;  // the sum, turned into bytes in one sweep at the end
   }
 }
 
@@ -407,18 +408,17 @@ OCULARIS_VECTOR_CLONES void RecurseLanes(const GaussCoefficients& c, int n, int 
       }
     }
   }
-  // Backward, combined with the forward values as it goes.
+  // Backward, added to the forward values as it goes; bytes in one sweep.
   auto g = [&](int x) { return ring + static_cast<std::size_t>(x % 5) * L; };
   for (int k = 0; k < n; ++k) {
     const int x = n - 1 - k;
     double* gx = g(x);
     const double* sx = s + static_cast<std::size_t>(x) * L;
-    const double* fx = f + static_cast<std::size_t>(x) * L;
-    std::uint8_t* ox = out + static_cast<std::size_t>(x) * L;
+    double* fx = f + static_cast<std::size_t>(x) * L;
     if (k >= 4) {
       // nm[0] and dm[0] are exactly 0 (as above).
       const double *s1 = sx + L, *s2 = sx + 2 * L, *s3 = sx + 3 * L, *s4 = sx + 4 * L;
-      BackwardStep(c, L, s1, s2, s3, s4, g(x + 1), g(x + 2), g(x + 3), g(x + 4), fx, gx, ox);
+      BackwardStep(c, L, s1, s2, s3, s4, g(x + 1), g(x + 2), g(x + 3), g(x + 4), fx, gx);
     } else {
       for (int l = 0; l < L; ++l) {
         const double last = s[static_cast<std::size_t>(n - 1) * L + l];
@@ -426,10 +426,12 @@ OCULARIS_VECTOR_CLONES void RecurseLanes(const GaussCoefficients& c, int n, int 
         for (int i = 0; i <= 4; ++i)
           acc += i <= k ? c.nm[i] * sx[l + i * L] - c.dm[i] * (i == 0 ? 0.0 : g(x + i)[l]) : (c.nm[i] - c.bm[i]) * last;
         gx[l] = acc;
-        ox[l] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(fx[l] + acc), 0, 255));
+        fx[l] += acc;
       }
     }
   }
+  const std::size_t all = static_cast<std::size_t>(n) * L;
+  for (std::size_t i = 0; i < all; ++i) out[i] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(f[i]), 0, 255));
 }
 
 class RecursiveGaussianProcess : public PixelProcess {
