@@ -284,6 +284,12 @@ class MeanProcess : public PixelProcess {
 
 // ---------------------------------------------------------------- median
 
+template <int kBpp>
+OCULARIS_VECTOR_CLONES void GreyValues(const std::uint8_t* __restrict p, std::uint8_t* __restrict g, int n) {
+  for (int x = 0; x < n; ++x)
+    g[x] = static_cast<std::uint8_t>((11u * p[kBpp * x] + 59u * p[kBpp * x + 1] + 30u * p[kBpp * x + 2]) / 100u);
+}
+
 class MedianProcess : public PixelProcess {
  public:
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
@@ -325,9 +331,10 @@ class MedianProcess : public PixelProcess {
     sort2(k[4], k[7]), sort2(k[4], k[2]), sort2(k[6], k[4]), sort2(k[4], k[2]);
     const std::int16_t* picks = k[4];
     const std::uint8_t* rows[3] = {ring_.Row(y, -1), ring_.Row(y, 0), ring_.Row(y, 1)};
+    const std::uint8_t* from[9];  // window entry i of pixel 0
+    for (int i = 0; i < 9; ++i) from[i] = rows[i / 3] + i % 3 * bpp;
     for (int x = 0; x < w; ++x, row += bpp) {
-      const int i = picks[x] & 15;
-      const std::uint8_t* s = rows[i / 3] + (x + i % 3) * bpp;
+      const std::uint8_t* s = from[picks[x] & 15] + static_cast<std::size_t>(x) * bpp;
       row[0] = s[0], row[1] = s[1], row[2] = s[2];
     }
   }
@@ -342,7 +349,10 @@ class MedianProcess : public PixelProcess {
   void Grey(int j, int bpp) {
     const std::uint8_t* p = ring_.Row(j, 0);
     std::uint8_t* g = GreyRow(j);
-    for (int x = 0; x < bw_; ++x, p += bpp) g[x] = static_cast<std::uint8_t>((11 * p[0] + 59 * p[1] + 30 * p[2]) / 100);
+    if (bpp == 3)
+      GreyValues<3>(p, g, bw_);
+    else
+      GreyValues<4>(p, g, bw_);
   }
 
   bool failed_ = false;
