@@ -176,6 +176,13 @@ class ConvolutionProcess : public PixelProcess {
 
 // ---------------------------------------------------------------- mean
 
+// d[i] = (window sum ending before lane i + span) / area by multiply and shift.
+OCULARIS_VECTOR_CLONES void WindowMeans(const std::uint32_t* __restrict pre, int span, std::uint8_t* __restrict d,
+                                        int count, std::uint64_t magic) {
+  for (int i = 0; i < count; ++i)
+    d[i] = static_cast<std::uint8_t>((static_cast<std::uint64_t>(pre[i + span] - pre[i]) * magic) >> 32);
+}
+
 class MeanProcess : public PixelProcess {
  public:
   explicit MeanProcess(int n) : n_(std::max(n, 2)) {}
@@ -219,19 +226,18 @@ class MeanProcess : public PixelProcess {
     const std::uint32_t area = static_cast<std::uint32_t>(n * n);
     // Exact quotient by multiply and shift: sums stay below 2^18, n² ≤ 2^20.
     const std::uint64_t magic = (1ULL << 32) / area + 1;
-    auto divide = [&](std::uint32_t s) { return static_cast<std::uint8_t>((s * magic) >> 32); };
     const bool exact = static_cast<std::uint64_t>(255) * area < (1ULL << 18);
+    std::vector<std::uint32_t> pre(static_cast<std::size_t>(lanes) + bpp, 0);
     for (int y = 0; y < h; ++y) {
       std::uint8_t* d = image.Row(y);
-      std::uint32_t acc[3] = {0, 0, 0};
-      for (int x = 0; x < n; ++x)
-        for (int c = 0; c < 3; ++c) acc[c] += col[x * bpp + c];
-      for (int x = 0; x < w; ++x, d += bpp) {
-        for (int c = 0; c < 3; ++c) d[c] = exact ? divide(acc[c]) : static_cast<std::uint8_t>(acc[c] / area);
-        if (bpp == 4) d[3] = 255;
-        if (x + 1 < w)
-          for (int c = 0; c < 3; ++c) acc[c] += col[(x + n) * bpp + c] - col[x * bpp + c];
-      }
+      // Window sums as differences of running sums along the row (modulo
+      // 2^32, exact since a window sum is far smaller); every lane at once,
+      // alpha included: an opaque window averages to 255.
+      for (int i = 0; i < lanes; ++i) pre[i + bpp] = pre[i] + col[i];
+      if (exact)
+        WindowMeans(pre.data(), n * bpp, d, w * bpp, magic);
+      else
+        for (int i = 0; i < w * bpp; ++i) d[i] = static_cast<std::uint8_t>((pre[i + n * bpp] - pre[i]) / area);
       if (y + 1 < h) {
         ring.Load(image, y + n - top);  // still unchanged: below row y
         const std::uint8_t* add = ring.Row(y + n - top);
