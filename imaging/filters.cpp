@@ -12,7 +12,7 @@
 // Same instructions' results either way: integer lanes, or doubles without
 // contraction into fused multiply-add.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define OCULARIS_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define OCULARIS_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define OCULARIS_VECTOR_CLONES
 #endif
@@ -39,6 +39,58 @@ OCULARIS_VECTOR_CLONES void SortPairs16(std::int16_t* __restrict a, std::int16_t
   }
 }
 
+// The last rows read, each with edge pixels repeated on both sides: what a
+// window needs, without a padded copy of the whole image. Rows are visited
+// top first and written in place, so a row is loaded while it is still
+// unchanged, before the rows above it that need it are written.
+class EdgeRing {
+ public:
+  // Holds count rows; row j (−top ≤ j) gets left and right edge pixels.
+  bool Start(const RasterImage& image, int left, int right, int top, int count) {
+    w_ = image.Width(), h_ = image.Height(), bpp_ = image.BytesPerPixel();
+    left_ = left, right_ = right, top_ = top, count_ = count;
+    stride_ = static_cast<std::size_t>(w_ + left + right) * bpp_;
+    if (w_ < 1 || h_ < 1) return false;
+    rows_.assign(stride_ * count_, 0);
+    return true;
+  }
+  // Copies row j of the image (clamped to its rows), replacing row j − count.
+  void Load(const RasterImage& image, int j) {
+    std::uint8_t* d = Slot(j);
+    const std::uint8_t* s = image.Row(std::clamp(j, 0, h_ - 1));
+    const std::size_t bytes = static_cast<std::size_t>(w_) * bpp_;
+    for (int x = 0; x < left_; ++x) std::memcpy(d + x * bpp_, s, bpp_);
+    std::memcpy(d + static_cast<std::size_t>(left_) * bpp_, s, bytes);
+    for (int x = 0; x < right_; ++x)
+      std::memcpy(d + (left_ + w_ + x) * static_cast<std::size_t>(bpp_), s + bytes - bpp_, bpp_);
+  }
+  // Padded row j; pixel x of the image at offset (x + left) × bpp.
+  const std::uint8_t* Row(int j) { return Slot(j); }
+  void Release() { std::vector<std::uint8_t>().swap(rows_); }
+
+ private:
+  std::uint8_t* Slot(int j) { return rows_.data() + static_cast<std::size_t>((j + top_) % count_) * stride_; }
+  int w_ = 0, h_ = 0, bpp_ = 3, left_ = 0, right_ = 0, top_ = 0, count_ = 1;
+  std::size_t stride_ = 0;
+  std::vector<std::uint8_t> rows_;
+};
+
+// A k × k window's ring (k odd): rows y − k/2 … y + k/2 after Advance(y).
+class WindowRing : public EdgeRing {
+ public:
+  bool Start(const RasterImage& image, int k) {
+    r_ = k / 2;
+    if (!EdgeRing::Start(image, r_, r_, r_, k)) return false;
+    for (int j = -r_; j < r_; ++j) Load(image, j);
+    return true;
+  }
+  void Advance(const RasterImage& image, int y) { Load(image, y + r_); }
+  const std::uint8_t* Row(int y, int dy) { return EdgeRing::Row(y + dy); }
+
+ private:
+  int r_ = 0;
+};
+
 class ConvolutionProcess : public PixelProcess {
  public:
   ConvolutionProcess(int k, std::vector<int> weights, int divisor, int offset)
@@ -54,8 +106,9 @@ class ConvolutionProcess : public PixelProcess {
     return image.IsTrueColour() && k_ > 0 && (k_ & 1) && static_cast<int>(weights_.size()) == k_ * k_;
   }
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
+  bool SameBytesAtAnyDepth() const override { return true; }  // alpha is never read
   void Enter(RasterImage& image) override {
-    if (!ExpandEdges(image, k_ / 2, k_ / 2, k_ / 2, k_ / 2, backup_)) failed_ = true;
+    if (!ring_.Start(image, k_)) failed_ = true;
     sums_.assign(static_cast<std::size_t>(image.Width()) * image.BytesPerPixel(), 0);
     narrowSums_.assign(sums_.size(), 0);
   }
@@ -64,11 +117,12 @@ class ConvolutionProcess : public PixelProcess {
     const int bpp = image.BytesPerPixel();
     const int lanes = image.Width() * bpp;
     int* sums = sums_.data();
+    ring_.Advance(image, y);
     if (narrow_) {
       std::int16_t* n = narrowSums_.data();
       std::fill(n, n + lanes, 0);
       for (int ky = 0; ky < k_; ++ky) {
-        const std::uint8_t* src = backup_.Row(y + ky);
+        const std::uint8_t* src = ring_.Row(y, ky - k_ / 2);
         for (int kx = 0; kx < k_; ++kx) {
           const std::int16_t w = static_cast<std::int16_t>(weights_[ky * k_ + kx]);
           if (w == 0) continue;
@@ -82,13 +136,13 @@ class ConvolutionProcess : public PixelProcess {
     }
     Finish(bpp, lanes, sums, row);
   }
-  void Leave(RasterImage&) override { backup_.Release(); }
+  void Leave(RasterImage&) override { ring_.Release(); }
 
  private:
   // Every byte lane (alpha included, it is not written back) at once.
   void Accumulate(int y, int bpp, int lanes, int* sums) {
     for (int ky = 0; ky < k_; ++ky) {
-      const std::uint8_t* src = backup_.Row(y + ky);
+      const std::uint8_t* src = ring_.Row(y, ky - k_ / 2);
       for (int kx = 0; kx < k_; ++kx) {
         const int w = weights_[ky * k_ + kx];
         if (w == 0) continue;
@@ -115,71 +169,79 @@ class ConvolutionProcess : public PixelProcess {
   std::vector<int> weights_;
   int divisor_, offset_;
   bool floatDivide_ = false, narrow_ = false, failed_ = false;
-  RasterImage backup_;
+  WindowRing ring_;
   std::vector<int> sums_;
   std::vector<std::int16_t> narrowSums_;
 };
 
 // ---------------------------------------------------------------- mean
 
+// d[i] = (window sum ending before lane i + span) / area by multiply and shift.
+OCULARIS_VECTOR_CLONES void WindowMeans(const std::uint32_t* __restrict pre, int span, std::uint8_t* __restrict d,
+                                        int count, std::uint64_t magic) {
+  for (int i = 0; i < count; ++i)
+    d[i] = static_cast<std::uint8_t>((static_cast<std::uint64_t>(pre[i + span] - pre[i]) * magic) >> 32);
+}
+
 class MeanProcess : public PixelProcess {
  public:
   explicit MeanProcess(int n) : n_(std::max(n, 2)) {}
   ProcessKind Kind() const override { return ProcessKind::kWholeImage; }
-  void Enter(RasterImage& image) override {
-    if (!ExpandEdges(image, n_ / 2, n_ / 2, n_ / 2, n_ / 2, backup_)) failed_ = true;
-  }
+  // A 24-bit picture's working form is opaque: the plain average either way.
+  bool SameBytesAtAnyDepth() const override { return true; }
   void WholeImage(RasterImage& image, ProgressSink* progress) override {
-    if (failed_) return;
-    bool opaque = image.BytesPerPixel() == 3;
-    if (!opaque) {
-      opaque = true;
-      for (int y = 0; y < backup_.Height() && opaque; ++y) {
-        const std::uint8_t* p = backup_.Row(y);
-        for (int x = 0; x < backup_.Width(); ++x)
-          if (p[4 * x + 3] != 255) {
-            opaque = false;
-            break;
-          }
-      }
+    if (image.Empty()) return;
+    bool opaque = true;
+    for (int y = 0; y < image.Height() && opaque && image.BytesPerPixel() == 4; ++y) {
+      const std::uint8_t* p = image.Row(y);
+      for (int x = 0; x < image.Width(); ++x)
+        if (p[4 * x + 3] != 255) {
+          opaque = false;
+          break;
+        }
     }
     if (opaque)
       Opaque(image, progress);
-    else
+    else if (ExpandEdges(image, n_ / 2, n_ / 2, n_ / 2, n_ / 2, backup_))
       Weighted(image, progress);
   }
   void Leave(RasterImage&) override { backup_.Release(); }
 
  private:
   // Every weight 255: the plain window average, truncated. Column sums run
-  // down the image; the window sum runs along the row.
+  // down the image over a ring of the window's rows (plus the one leaving);
+  // the window sum runs along the row.
   void Opaque(RasterImage& image, ProgressSink* progress) {
     const int n = n_, w = image.Width(), h = image.Height(), bpp = image.BytesPerPixel();
-    const int lanes = backup_.Width() * bpp;
+    const int top = n / 2;
+    EdgeRing ring;
+    if (!ring.Start(image, top, n - 1 - top, top, n + 1)) return;
+    const int lanes = (w + n - 1) * bpp;
     std::vector<std::uint32_t> col(lanes, 0);
-    for (int r = 0; r < n; ++r) {
-      const std::uint8_t* s = backup_.Row(r);
+    for (int j = -top; j < n - top; ++j) {
+      ring.Load(image, j);
+      const std::uint8_t* s = ring.Row(j);
       for (int i = 0; i < lanes; ++i) col[i] += s[i];
     }
     const std::uint32_t area = static_cast<std::uint32_t>(n * n);
     // Exact quotient by multiply and shift: sums stay below 2^18, n² ≤ 2^20.
     const std::uint64_t magic = (1ULL << 32) / area + 1;
-    auto divide = [&](std::uint32_t s) { return static_cast<std::uint8_t>((s * magic) >> 32); };
     const bool exact = static_cast<std::uint64_t>(255) * area < (1ULL << 18);
+    std::vector<std::uint32_t> pre(static_cast<std::size_t>(lanes) + bpp, 0);
     for (int y = 0; y < h; ++y) {
       std::uint8_t* d = image.Row(y);
-      std::uint32_t acc[3] = {0, 0, 0};
-      for (int x = 0; x < n; ++x)
-        for (int c = 0; c < 3; ++c) acc[c] += col[x * bpp + c];
-      for (int x = 0; x < w; ++x, d += bpp) {
-        for (int c = 0; c < 3; ++c) d[c] = exact ? divide(acc[c]) : static_cast<std::uint8_t>(acc[c] / area);
-        if (bpp == 4) d[3] = 255;
-        if (x + 1 < w)
-          for (int c = 0; c < 3; ++c) acc[c] += col[(x + n) * bpp + c] - col[x * bpp + c];
-      }
+      // Window sums as differences of running sums along the row (modulo
+      // 2^32, exact since a window sum is far smaller); every lane at once,
+      // alpha included: an opaque window averages to 255.
+      for (int i = 0; i < lanes; ++i) pre[i + bpp] = pre[i] + col[i];
+      if (exact)
+        WindowMeans(pre.data(), n * bpp, d, w * bpp, magic);
+      else
+        for (int i = 0; i < w * bpp; ++i) d[i] = static_cast<std::uint8_t>((pre[i + n * bpp] - pre[i]) / area);
       if (y + 1 < h) {
-        const std::uint8_t* add = backup_.Row(y + n);
-        const std::uint8_t* sub = backup_.Row(y);
+        ring.Load(image, y + n - top);  // still unchanged: below row y
+        const std::uint8_t* add = ring.Row(y + n - top);
+        const std::uint8_t* sub = ring.Row(y - top);
         for (int i = 0; i < lanes; ++i) col[i] += add[i] - sub[i];
       }
       if (progress) progress->SetPercent(static_cast<int>((y + 1) * 100LL / h));
@@ -223,36 +285,40 @@ class MeanProcess : public PixelProcess {
   }
 
   int n_;
-  bool failed_ = false;
   RasterImage backup_;
 };
 
 // ---------------------------------------------------------------- median
 
+template <int kBpp>
+OCULARIS_VECTOR_CLONES void GreyValues(const std::uint8_t* __restrict p, std::uint8_t* __restrict g, int n) {
+  for (int x = 0; x < n; ++x)
+    g[x] = static_cast<std::uint8_t>((11u * p[kBpp * x] + 59u * p[kBpp * x + 1] + 30u * p[kBpp * x + 2]) / 100u);
+}
+
 class MedianProcess : public PixelProcess {
  public:
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
+  bool SameBytesAtAnyDepth() const override { return true; }
   void Enter(RasterImage& image) override {
-    if (!ExpandEdges(image, 1, 1, 1, 1, backup_)) {
+    if (!ring_.Start(image, 3)) {
       failed_ = true;
       return;
     }
-    const int bw = backup_.Width(), bh = backup_.Height(), bpp = backup_.BytesPerPixel();
-    grey_.resize(static_cast<std::size_t>(bw) * bh);
-    for (int y = 0; y < bh; ++y) {
-      const std::uint8_t* p = backup_.Row(y);
-      std::uint8_t* g = grey_.data() + static_cast<std::size_t>(y) * bw;
-      for (int x = 0; x < bw; ++x, p += bpp)
-        g[x] = static_cast<std::uint8_t>((11 * p[0] + 59 * p[1] + 30 * p[2]) / 100);
-    }
+    bw_ = image.Width() + 2;
+    grey_.resize(static_cast<std::size_t>(3) * bw_);
+    Grey(-1, image.BytesPerPixel());
+    Grey(0, image.BytesPerPixel());
     keys_.resize(static_cast<std::size_t>(9) * image.Width());
   }
   void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
     if (failed_) return;
-    const int w = image.Width(), bw = backup_.Width(), bpp = image.BytesPerPixel();
-    const std::uint8_t* g0 = grey_.data() + static_cast<std::size_t>(y) * bw;
-    const std::uint8_t* g1 = g0 + bw;
-    const std::uint8_t* g2 = g1 + bw;
+    const int w = image.Width(), bpp = image.BytesPerPixel();
+    ring_.Advance(image, y);
+    Grey(y + 1, bpp);
+    const std::uint8_t* g0 = GreyRow(y - 1);
+    const std::uint8_t* g1 = GreyRow(y);
+    const std::uint8_t* g2 = GreyRow(y + 1);
     // Keys grey × 16 + window index are all different, so the median of the
     // keys is the fifth entry of a stable sort by grey value. The network
     // runs over whole rows of keys at once (vectorised min/max).
@@ -270,48 +336,81 @@ class MedianProcess : public PixelProcess {
     sort2(k[5], k[8]), sort2(k[4], k[7]), sort2(k[3], k[6]), sort2(k[1], k[4]), sort2(k[2], k[5]);
     sort2(k[4], k[7]), sort2(k[4], k[2]), sort2(k[6], k[4]), sort2(k[4], k[2]);
     const std::int16_t* picks = k[4];
-    const std::uint8_t* rows[3] = {backup_.Row(y), backup_.Row(y + 1), backup_.Row(y + 2)};
+    const std::uint8_t* rows[3] = {ring_.Row(y, -1), ring_.Row(y, 0), ring_.Row(y, 1)};
+    const std::uint8_t* from[9];  // window entry i of pixel 0
+    for (int i = 0; i < 9; ++i) from[i] = rows[i / 3] + i % 3 * bpp;
     for (int x = 0; x < w; ++x, row += bpp) {
-      const int i = picks[x] & 15;
-      const std::uint8_t* s = rows[i / 3] + (x + i % 3) * bpp;
+      const std::uint8_t* s = from[picks[x] & 15] + static_cast<std::size_t>(x) * bpp;
       row[0] = s[0], row[1] = s[1], row[2] = s[2];
     }
   }
   void Leave(RasterImage&) override {
-    backup_.Release();
+    ring_.Release();
     grey_.clear();
   }
 
  private:
+  std::uint8_t* GreyRow(int j) { return grey_.data() + static_cast<std::size_t>((j + 1) % 3) * bw_; }
+  // Grey values of padded row j, taken from the ring once it holds the row.
+  void Grey(int j, int bpp) {
+    const std::uint8_t* p = ring_.Row(j, 0);
+    std::uint8_t* g = GreyRow(j);
+    if (bpp == 3)
+      GreyValues<3>(p, g, bw_);
+    else
+      GreyValues<4>(p, g, bw_);
+  }
+
   bool failed_ = false;
-  RasterImage backup_;
+  int bw_ = 0;
+  WindowRing ring_;
   std::vector<std::uint8_t> grey_;
   std::vector<std::int16_t> keys_;
 };
 
 // ---------------------------------------------------------------- recursive Gaussian
 
+// One position of the backward recursion for every lane, added to the
+// forward values.
+// Separate pointers that never alias, so the lanes vectorise.
+inline void BackwardStep(const GaussCoefficients& c, int L, const double* __restrict s1, const double* __restrict s2,
+                         const double* __restrict s3, const double* __restrict s4, const double* __restrict g1,
+                         const double* __restrict g2, const double* __restrict g3, const double* __restrict g4,
+                         double* __restrict fx, double* __restrict gx) {
+  const double nm1 = c.nm[1], nm2 = c.nm[2], nm3 = c.nm[3], nm4 = c.nm[4];
+  const double dm1 = c.dm[1], dm2 = c.dm[2], dm3 = c.dm[3], dm4 = c.dm[4];
+  for (int l = 0; l < L; ++l) {
+    double acc = nm1 * s1[l] - dm1 * g1[l];
+    acc += nm2 * s2[l] - dm2 * g2[l];
+    acc += nm3 * s3[l] - dm3 * g3[l];
+    acc += nm4 * s4[l] - dm4 * g4[l];
+    gx[l] = acc;
+    fx[l] += acc;  // the sum, turned into bytes in one sweep at the end
+  }
+}
+
 // One pass of the recursive filter along n positions for L independent lanes
 // (lane l of position i at s[i × L + l]): forward and backward recursions,
 // each lane starting from 0 with its first and last values as the borders.
 // The backward values live only as long as the recursion needs them (a ring
 // of five positions), so the working set stays small.
-OCULARIS_VECTOR_CLONES void RecurseLanes(const GaussCoefficients& c, int n, int L, const std::uint8_t* s, double* f,
+OCULARIS_VECTOR_CLONES void RecurseLanes(const GaussCoefficients& c, int n, int L, const double* s, double* f,
                                          double* ring, std::uint8_t* out) {
   // Forward.
   for (int x = 0; x < n; ++x) {
     double* fx = f + static_cast<std::size_t>(x) * L;
-    const std::uint8_t* sx = s + static_cast<std::size_t>(x) * L;
+    const double* sx = s + static_cast<std::size_t>(x) * L;
     if (x >= 4) {
-      const std::uint8_t *s1 = sx - L, *s2 = sx - 2 * L, *s3 = sx - 3 * L, *s4 = sx - 4 * L;
+      // dp[0] and np[4] are exactly 0: their terms change at most the sign
+      // of a zero, which no later step turns into a different byte.
+      const double *s1 = sx - L, *s2 = sx - 2 * L, *s3 = sx - 3 * L;
       const double *f1 = fx - L, *f2 = fx - 2 * L, *f3 = fx - 3 * L, *f4 = fx - 4 * L;
       for (int l = 0; l < L; ++l) {
-        double acc = 0;
-        acc += c.np[0] * sx[l] - c.dp[0] * 0.0;
+        double acc = c.np[0] * sx[l];
         acc += c.np[1] * s1[l] - c.dp[1] * f1[l];
         acc += c.np[2] * s2[l] - c.dp[2] * f2[l];
         acc += c.np[3] * s3[l] - c.dp[3] * f3[l];
-        acc += c.np[4] * s4[l] - c.dp[4] * f4[l];
+        acc -= c.dp[4] * f4[l];
         fx[l] = acc;
       }
     } else {
@@ -325,28 +424,17 @@ OCULARIS_VECTOR_CLONES void RecurseLanes(const GaussCoefficients& c, int n, int 
       }
     }
   }
-  // Backward, combined with the forward values as it goes.
+  // Backward, added to the forward values as it goes; bytes in one sweep.
   auto g = [&](int x) { return ring + static_cast<std::size_t>(x % 5) * L; };
   for (int k = 0; k < n; ++k) {
     const int x = n - 1 - k;
     double* gx = g(x);
-    const std::uint8_t* sx = s + static_cast<std::size_t>(x) * L;
-    const double* fx = f + static_cast<std::size_t>(x) * L;
-    std::uint8_t* ox = out + static_cast<std::size_t>(x) * L;
+    const double* sx = s + static_cast<std::size_t>(x) * L;
+    double* fx = f + static_cast<std::size_t>(x) * L;
     if (k >= 4) {
-      const std::uint8_t *s1 = sx + L, *s2 = sx + 2 * L, *s3 = sx + 3 * L, *s4 = sx + 4 * L;
-      const double *g1 = g(x + 1), *g2 = g(x + 2), *g3 = g(x + 3), *g4 = g(x + 4);
-      for (int l = 0; l < L; ++l) {
-        double acc = 0;
-        acc += c.nm[0] * sx[l] - c.dm[0] * 0.0;
-        acc += c.nm[1] * s1[l] - c.dm[1] * g1[l];
-        acc += c.nm[2] * s2[l] - c.dm[2] * g2[l];
-        acc += c.nm[3] * s3[l] - c.dm[3] * g3[l];
-        acc += c.nm[4] * s4[l] - c.dm[4] * g4[l];
-        gx[l] = acc;
-        const double v = fx[l] + acc;
-        ox[l] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(v), 0, 255));
-      }
+      // nm[0] and dm[0] are exactly 0 (as above).
+      const double *s1 = sx + L, *s2 = sx + 2 * L, *s3 = sx + 3 * L, *s4 = sx + 4 * L;
+      BackwardStep(c, L, s1, s2, s3, s4, g(x + 1), g(x + 2), g(x + 3), g(x + 4), fx, gx);
     } else {
       for (int l = 0; l < L; ++l) {
         const double last = s[static_cast<std::size_t>(n - 1) * L + l];
@@ -354,10 +442,12 @@ OCULARIS_VECTOR_CLONES void RecurseLanes(const GaussCoefficients& c, int n, int 
         for (int i = 0; i <= 4; ++i)
           acc += i <= k ? c.nm[i] * sx[l + i * L] - c.dm[i] * (i == 0 ? 0.0 : g(x + i)[l]) : (c.nm[i] - c.bm[i]) * last;
         gx[l] = acc;
-        ox[l] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(fx[l] + acc), 0, 255));
+        fx[l] += acc;
       }
     }
   }
+  const std::size_t all = static_cast<std::size_t>(n) * L;
+  for (std::size_t i = 0; i < all; ++i) out[i] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(f[i]), 0, 255));
 }
 
 class RecursiveGaussianProcess : public PixelProcess {
@@ -366,13 +456,14 @@ class RecursiveGaussianProcess : public PixelProcess {
       : horizontal_(GaussCoefficientsForRadius(std::max(rh, 1))),
         vertical_(GaussCoefficientsForRadius(std::max(rv, 1))) {}
   ProcessKind Kind() const override { return ProcessKind::kWholeImage; }
+  bool SameBytesAtAnyDepth() const override { return true; }
 
   // The vertical pass reads each column from the bottom row up: the same
   // sequence a horizontal pass sees after a quarter turn clockwise, so the
   // result equals turning, filtering the rows and turning back.
   void WholeImage(RasterImage& image, ProgressSink* progress) override {
     const int w = image.Width(), h = image.Height(), bpp = image.BytesPerPixel();
-    constexpr int kStrip = 16;
+    constexpr int kStrip = 8;
     // Rows: strips of rows, lanes = channels of the strip's rows.
     for (int y0 = 0; y0 < h; y0 += kStrip) {
       const int rows = std::min(kStrip, h - y0), L = 3 * rows;
@@ -396,7 +487,7 @@ class RecursiveGaussianProcess : public PixelProcess {
       Prepare(h, L);
       for (int i = 0; i < h; ++i) {
         const std::uint8_t* p = image.Row(h - 1 - i) + x0 * bpp;
-        std::uint8_t* d = s_.data() + static_cast<std::size_t>(i) * L;
+        double* d = s_.data() + static_cast<std::size_t>(i) * L;
         for (int c = 0; c < cols; ++c)
           for (int ch = 0; ch < 3; ++ch) d[3 * c + ch] = p[c * bpp + ch];
       }
@@ -419,8 +510,8 @@ class RecursiveGaussianProcess : public PixelProcess {
     if (g_.size() < static_cast<std::size_t>(5) * L) g_.resize(static_cast<std::size_t>(5) * L);
   }
   GaussCoefficients horizontal_, vertical_;
-  std::vector<double> f_, g_;
-  std::vector<std::uint8_t> s_, out_;
+  std::vector<double> s_, f_, g_;  // source as doubles: converted once, read nine times
+  std::vector<std::uint8_t> out_;
 };
 
 }  // namespace

@@ -31,8 +31,8 @@ class PixelProcess {
   virtual bool Validate(const RasterImage& image) const { return image.IsTrueColour(); }
   virtual ProcessKind Kind() const = 0;
   // True when running on the 24-bit picture gives the same bytes as running
-  // on its 32-bit working form (pure pixel moves): the command then skips
-  // the working form.
+  // on its opaque 32-bit working form and dropping alpha (pixel moves, and
+  // filters that never read alpha): the command then skips the working form.
   virtual bool SameBytesAtAnyDepth() const { return false; }
   // True for a per-pixel operation whose enter only reads the picture (any
   // depth of 24 bits or more gives it the same values) and whose step reads

@@ -105,12 +105,18 @@ struct Pair {
   std::function<void(const cv::Mat&, cv::Mat&)> cv;
 };
 
-// Records real time per iteration by name for the ratio table.
+// Records CPU time per iteration by name for the ratio table; with
+// --benchmark_repetitions the median of the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Aggregate)
+        times[r.run_name.str()] = r.GetAdjustedCPUTime();
+      else if (r.aggregate_name == "median")
+        times[r.run_name.str()] = r.GetAdjustedCPUTime();
+    }
   }
   std::map<std::string, double> times;
 };

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "imaging/geometry_operations.h"
+#include "imaging/image_command.h"
 #include "test_images.h"
 
 namespace {
@@ -210,4 +211,33 @@ TEST(Filters, FastPathsMatchPlainReferences) {
   img = translucent;
   Apply(MakeLowPass(), img);
   EXPECT_EQ(Px(img, 4, 4)[3], Px(translucent, 4, 4)[3]);
+}
+
+// The command runs filters straight on the 24-bit picture: the bytes must be
+// those of the opaque 32-bit working form with alpha dropped.
+TEST(Filters, CommandOnPictureMatchesWorkingForm) {
+  const std::function<std::unique_ptr<PixelProcess>()> filters[] = {[] { return MakeLowPass(); },
+                                                                    [] { return MakeAntiAlias(); },
+                                                                    [] { return MakeSharpen(4); },
+                                                                    [] { return MakeMedian(); },
+                                                                    [] { return MakeMean(2); },
+                                                                    [] { return MakeMean(9); },
+                                                                    [] { return MakeRecursiveGaussian(3, 7); }};
+  for (const Size2 s : {Size2{1, 1}, Size2{2, 5}, Size2{13, 9}, Size2{33, 17}}) {
+    const RasterImage src = RandomImage(s.w, s.h, 24, s.w * 31 + s.h);
+    int i = 0;
+    for (const auto& make : filters) {
+      RasterImage expected = src;
+      expected.ConvertTo32();
+      Apply(make(), expected);
+      expected.ConvertTo24();
+      RasterImage img = src;
+      UndoHistory history;
+      EXPECT_TRUE(ExecuteImageCommand(img, history, make(), nullptr));
+      EXPECT_TRUE(SamePixels(img, expected)) << "filter " << i << " on " << s.w << "x" << s.h;
+      history.Undo(img);
+      EXPECT_TRUE(SamePixels(img, src)) << "undo of filter " << i;
+      ++i;
+    }
+  }
 }
