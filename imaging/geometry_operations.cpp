@@ -9,6 +9,9 @@
 
 #include "imaging/tone_operations.h"
 
+// Loops worth an AVX2 copy; the runtime picks it where the CPU has AVX2.
+#define OCULARIS_GEOMETRY_CLONES __attribute__((target_clones("avx2", "default")))
+
 void BilinearSample(const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01, const std::uint8_t* p11,
                     double fx, double fy, bool is32, std::uint8_t* out) {
   const int n = is32 ? 4 : 3;
@@ -74,17 +77,114 @@ bool ResizeNearest(RasterImage& image, int width, int height) {
   out.Palette() = image.Palette();
   std::vector<int> sx(width);
   for (int x = 0; x < width; ++x) sx[x] = static_cast<int>(static_cast<std::int64_t>(x) * W / width) * bpp;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * bpp;
+  int previous = -1;
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* s = image.Row(static_cast<int>(static_cast<std::int64_t>(y) * H / height));
+    const int from = static_cast<int>(static_cast<std::int64_t>(y) * H / height);
     std::uint8_t* d = out.Row(y);
-    if (bpp == 3)
-      for (int x = 0; x < width; ++x, d += 3) d[0] = s[sx[x]], d[1] = s[sx[x] + 1], d[2] = s[sx[x] + 2];
-    else
+    if (from == previous) {  // enlarging: the row above is the same
+      std::memcpy(d, out.Row(y - 1), rowBytes);
+      continue;
+    }
+    previous = from;
+    const std::uint8_t* s = image.Row(from);
+    if (bpp == 3) {
+      // Four-byte moves that overlap the next pixel; the last one byte by byte.
+      int x = 0;
+      for (; x + 1 < width; ++x, d += 3) std::memcpy(d, s + sx[x], 4);
+      d[0] = s[sx[x]], d[1] = s[sx[x] + 1], d[2] = s[sx[x] + 2];
+    } else if (bpp == 4) {
+      for (int x = 0; x < width; ++x, d += 4) std::memcpy(d, s + sx[x], 4);
+    } else {
       for (int x = 0; x < width; ++x, d += bpp) std::memcpy(d, s + sx[x], bpp);
+    }
   }
   image = std::move(out);
   return true;
 }
+
+namespace {
+
+struct Axis {
+  int s, r;
+};
+
+// Source index and remainder of target i; the last source pair at the far edge.
+Axis ResizeAxis(int i, int from, int to) {
+  Axis a{static_cast<int>(static_cast<std::int64_t>(i) * from / to),
+         static_cast<int>(static_cast<std::int64_t>(i) * from % to)};
+  if (a.s >= from - 1) a = {from - 2, to - 1};
+  return a;
+}
+
+// 24 bits: the sample is separable in the same operation order, so each
+// source row is interpolated across once (as doubles) and reused by every
+// target row that reads it; the vertical step then runs straight over bytes.
+class BilinearRows24 {
+ public:
+  BilinearRows24(const RasterImage& source, int width) : source_(source), width_(width) {
+    const std::size_t n = static_cast<std::size_t>(width) * 3;
+    offset_.resize(n);
+    fraction_.resize(n);
+    rows_[0].resize(n);
+    rows_[1].resize(n);
+    for (int x = 0; x < width; ++x) {
+      const Axis a = ResizeAxis(x, source.Width(), width);
+      const double f = static_cast<double>(a.r) / width;
+      for (int c = 0; c < 3; ++c) offset_[3 * x + c] = a.s * 3 + c, fraction_[3 * x + c] = f;
+      // Tiny fractions on both axes copy the pixel; the sum could round below
+      // it. Only targets millions of pixels long have them.
+      if (f < kTiny) tinyColumns_[a.r == 0 ? 0 : 1].push_back(x);
+    }
+  }
+
+  void Row(int y, int height, std::uint8_t* d) {
+    const Axis ay = ResizeAxis(y, source_.Height(), height);
+    const double fy = static_cast<double>(ay.r) / height;
+    const double* h0 = Interpolated(ay.s);
+    const double* h1 = Interpolated(ay.s + 1);
+    Vertical(h0, h1, fy, d, static_cast<int>(rows_[0].size()));
+    if (fy < kTiny)
+      for (int list = ay.r == 0 ? 1 : 0; list < 2; ++list)  // both remainders 0: already the pixel
+        for (int x : tinyColumns_[list])
+          std::memcpy(d + 3 * x, source_.Row(ay.s) + 3 * ResizeAxis(x, source_.Width(), width_).s, 3);
+  }
+
+ private:
+  static constexpr double kTiny = 1.1920929e-7;
+
+  const double* Interpolated(int sourceRow) {
+    for (int i = 0; i < 2; ++i)
+      if (held_[i] == sourceRow) return rows_[i].data();
+    // Replace the row not holding sourceRow − 1 (the partner of the next call).
+    const int slot = held_[0] == sourceRow - 1 ? 1 : 0;
+    held_[slot] = sourceRow;
+    Horizontal(source_.Row(sourceRow), offset_.data(), fraction_.data(), rows_[slot].data(),
+               static_cast<int>(rows_[slot].size()));
+    return rows_[slot].data();
+  }
+
+  static void Horizontal(const std::uint8_t* s, const int* offset, const double* fraction, double* out, int n) {
+    for (int k = 0; k < n; ++k) {
+      const int a = s[offset[k]], b = s[offset[k] + 3];
+      out[k] = a + fraction[k] * (b - a);
+    }
+  }
+
+  OCULARIS_GEOMETRY_CLONES static void Vertical(const double* h0, const double* h1, double fy, std::uint8_t* d, int n) {
+    for (int k = 0; k < n; ++k) d[k] = static_cast<std::uint8_t>(static_cast<int>(h0[k] + fy * (h1[k] - h0[k])));
+  }
+
+  const RasterImage& source_;
+  int width_;
+  std::vector<int> offset_;
+  std::vector<double> fraction_;
+  std::vector<double> rows_[2];
+  int held_[2] = {-1, -1};
+  std::vector<int> tinyColumns_[2];  // remainder 0, remainder above 0
+};
+
+}  // namespace
 
 bool ResizeBilinear(RasterImage& image, int width, int height, ProgressSink* progress) {
   if (!image.IsTrueColour() || width <= 0 || height <= 0) return false;
@@ -101,22 +201,22 @@ bool ResizeBilinear(RasterImage& image, int width, int height, ProgressSink* pro
     return false;
   }
   const int W = source.Width(), H = source.Height(), bpp = source.BytesPerPixel();
+  if (progress) progress->Reset();
+  if (bpp == 3) {
+    BilinearRows24 rows(source, width);
+    for (int y = 0; y < height; ++y) {
+      rows.Row(y, height, out.Row(y));
+      if (progress) progress->SetPercent(static_cast<int>(100LL * y / height));
+    }
+    image = std::move(out);
+    return true;
+  }
   const bool is32 = bpp == 4;
-  struct Axis {
-    int s, r;
-  };
-  auto axis = [](int i, int from, int to) {
-    Axis a{static_cast<int>(static_cast<std::int64_t>(i) * from / to),
-           static_cast<int>(static_cast<std::int64_t>(i) * from % to)};
-    if (a.s >= from - 1) a = {from - 2, to - 1};
-    return a;
-  };
   std::vector<Axis> ax(width);
   std::vector<double> fxs(width);
-  for (int x = 0; x < width; ++x) ax[x] = axis(x, W, width), fxs[x] = static_cast<double>(ax[x].r) / width;
-  if (progress) progress->Reset();
+  for (int x = 0; x < width; ++x) ax[x] = ResizeAxis(x, W, width), fxs[x] = static_cast<double>(ax[x].r) / width;
   for (int y = 0; y < height; ++y) {
-    const Axis ay = axis(y, H, height);
+    const Axis ay = ResizeAxis(y, H, height);
     const double fy = static_cast<double>(ay.r) / height;
     const std::uint8_t* r0 = source.Row(ay.s);
     const std::uint8_t* r1 = source.Row(ay.s + 1);
