@@ -12,9 +12,21 @@
 // Loops worth an AVX2 copy; the runtime picks it where the CPU has AVX2.
 #define OCULARIS_GEOMETRY_CLONES __attribute__((target_clones("avx2", "default")))
 
-void BilinearSample(const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01, const std::uint8_t* p11,
-                    double fx, double fy, bool is32, std::uint8_t* out) {
-  const int n = is32 ? 4 : 3;
+namespace {
+
+// Round half away from zero, as std::round, without the library call: the
+// difference to the truncated value is exact below 2^52.
+inline int RoundHalfAway(double v) {
+  const long long t = static_cast<long long>(v);
+  const double d = v - static_cast<double>(t);
+  return static_cast<int>(d >= 0.5 ? t + 1 : d <= -0.5 ? t - 1 : t);
+}
+
+template <bool kIs32>
+inline void Sample(const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01, const std::uint8_t* p11,
+                   double fx, double fy, std::uint8_t* out) {
+  constexpr int n = kIs32 ? 4 : 3;
+  constexpr bool is32 = kIs32;
   if (std::memcmp(p00, p10, n) == 0 && std::memcmp(p00, p01, n) == 0 && std::memcmp(p00, p11, n) == 0) {
     std::memcpy(out, p00, n);
     return;
@@ -47,6 +59,16 @@ void BilinearSample(const std::uint8_t* p00, const std::uint8_t* p10, const std:
     out[c] = static_cast<std::uint8_t>(static_cast<int>(v0 + fy * (v1 - v0)));
   }
   if (is32) out[3] = 255;
+}
+
+}  // namespace
+
+void BilinearSample(const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01, const std::uint8_t* p11,
+                    double fx, double fy, bool is32, std::uint8_t* out) {
+  if (is32)
+    Sample<true>(p00, p10, p01, p11, fx, fy, out);
+  else
+    Sample<false>(p00, p10, p01, p11, fx, fy, out);
 }
 
 bool ExpandEdges(const RasterImage& source, int left, int top, int right, int bottom, RasterImage& out) {
@@ -401,18 +423,26 @@ class RotateAngleProcess : public PixelProcess {
   void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
     if (failed_) return;
     const int W = backup_.Width(), H = backup_.Height(), w = image.Width(), bpp = image.BytesPerPixel();
-    const bool is32 = bpp == 4;
-    for (int x = 0; x < w; ++x, row += bpp) {
-      const int X = NearestInt(colX_[x] + rowX_[y]);
-      const int Y = NearestInt(rowY_[y] + colY_[x]);
+    if (bpp == 4)
+      Rows<4>(y, row, W, H, w);
+    else
+      Rows<3>(y, row, W, H, w);
+  }
+
+  template <int N>
+  void Rows(int y, std::uint8_t* row, int W, int H, int w) {
+    const double rowX = rowX_[y], rowY = rowY_[y];
+    for (int x = 0; x < w; ++x, row += N) {
+      const int X = RoundHalfAway(colX_[x] + rowX);
+      const int Y = RoundHalfAway(rowY + colY_[x]);
       double sx = X - offX_, sy = Y - offY_;
       if (sx < 0 || sy < 0 || sx > W - 1 || sy > H - 1) continue;
       sx = std::max(std::min(sx, W - 1.1), 0.0);
       sy = std::max(std::min(sy, H - 1.1), 0.0);
       const int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
-      const std::uint8_t* r0 = backup_.Row(iy) + ix * bpp;
-      const std::uint8_t* r1 = backup_.Row(iy + 1) + ix * bpp;
-      BilinearSample(r0, r0 + bpp, r1, r1 + bpp, sx - ix, sy - iy, is32, row);
+      const std::uint8_t* r0 = backup_.Row(iy) + ix * N;
+      const std::uint8_t* r1 = backup_.Row(iy + 1) + ix * N;
+      Sample<N == 4>(r0, r0 + N, r1, r1 + N, sx - ix, sy - iy, row);
     }
   }
 
