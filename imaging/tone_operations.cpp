@@ -125,16 +125,60 @@ void ForEachPixel(const RasterImage& image, Fn&& fn) {
   }
 }
 
+// Lowest and highest value of blue, green and red. Whole groups of 16 pixels
+// go through byte-wise min / max over lanes (vectorised), folded per channel.
+template <int N>
+void ChannelRange(const RasterImage& image, int mn[3], int mx[3]) {
+  constexpr int kGroup = 16 * N;
+  std::uint8_t lo[kGroup], hi[kGroup];
+  std::fill_n(lo, kGroup, 255);
+  std::fill_n(hi, kGroup, 0);
+  const int w = image.Width();
+  const std::size_t bytes = static_cast<std::size_t>(w) * N;
+  for (int y = 0; y < image.Height(); ++y) {
+    const std::uint8_t* p = image.Row(y);
+    std::size_t i = 0;
+    for (; i + kGroup <= bytes; i += kGroup)
+      for (int j = 0; j < kGroup; ++j) {
+        lo[j] = std::min(lo[j], p[i + j]);
+        hi[j] = std::max(hi[j], p[i + j]);
+      }
+    for (; i < bytes; i += N)
+      for (int c = 0; c < 3; ++c) mn[c] = std::min<int>(mn[c], p[i + c]), mx[c] = std::max<int>(mx[c], p[i + c]);
+  }
+  for (int j = 0; j < kGroup; ++j) {
+    const int c = j % N;
+    if (c < 3) mn[c] = std::min<int>(mn[c], lo[j]), mx[c] = std::max<int>(mx[c], hi[j]);
+  }
+}
+
+// Histograms of blue, green and red; even and odd pixels count into separate
+// bins so neighbouring increments of one value do not wait on each other.
+template <int N>
+void ChannelHistograms(const RasterImage& image, std::uint32_t* bins /* 3 × 256 */) {
+  std::vector<std::uint32_t> odd(3 * 256, 0);
+  const int w = image.Width();
+  for (int y = 0; y < image.Height(); ++y) {
+    const std::uint8_t* p = image.Row(y);
+    int x = 0;
+    for (; x + 1 < w; x += 2, p += 2 * N) {
+      ++bins[p[0]], ++bins[256 + p[1]], ++bins[512 + p[2]];
+      ++odd[p[N]], ++odd[256 + p[N + 1]], ++odd[512 + p[N + 2]];
+    }
+    if (x < w) ++bins[p[0]], ++bins[256 + p[1]], ++bins[512 + p[2]];
+  }
+  for (int i = 0; i < 3 * 256; ++i) bins[i] += odd[i];
+}
+
 class AutoLevelsProcess : public LookupProcess {
  public:
   AutoLevelsProcess() : LookupProcess(kChannelAll) {}
   void Enter(RasterImage& image) override {
     std::vector<std::uint32_t> bins(3 * 256, 0);
-    ForEachPixel(image, [&](const std::uint8_t* p) {
-      ++bins[p[0]];
-      ++bins[256 + p[1]];
-      ++bins[512 + p[2]];
-    });
+    if (image.BytesPerPixel() == 4)
+      ChannelHistograms<4>(image, bins.data());
+    else
+      ChannelHistograms<3>(image, bins.data());
     const double n = static_cast<double>(image.Width()) * image.Height();
     Table* tables[3] = {&blue_, &green_, &red_};
     for (int c = 0; c < 3; ++c) {
@@ -170,9 +214,10 @@ class AutoContrastProcess : public LookupProcess {
   AutoContrastProcess() : LookupProcess(kChannelAll) {}
   void Enter(RasterImage& image) override {
     int mn[3] = {255, 255, 255}, mx[3] = {0, 0, 0};
-    ForEachPixel(image, [&](const std::uint8_t* p) {
-      for (int c = 0; c < 3; ++c) mn[c] = std::min<int>(mn[c], p[c]), mx[c] = std::max<int>(mx[c], p[c]);
-    });
+    if (image.BytesPerPixel() == 4)
+      ChannelRange<4>(image, mn, mx);
+    else
+      ChannelRange<3>(image, mn, mx);
     Table* tables[3] = {&blue_, &green_, &red_};
     for (int c = 0; c < 3; ++c)
       for (int v = mn[c]; v <= mx[c]; ++v)
