@@ -289,10 +289,24 @@ void MirrorRow(std::uint8_t* row, int w) {
   }
 }
 
+// 24 bits: the row goes to a buffer with one spare byte, then comes back
+// reversed in four-byte moves that overlap the next pixel; the last pixel
+// byte by byte so nothing past the row is written.
+void MirrorRow24(std::uint8_t* row, int w, std::vector<std::uint8_t>& buffer) {
+  const std::size_t n = static_cast<std::size_t>(w) * 3;
+  std::memcpy(buffer.data(), row, n);
+  const std::uint8_t* s = buffer.data() + n - 3;
+  int x = 0;
+  for (; x + 1 < w; ++x, row += 3, s -= 3) std::memcpy(row, s, 4);
+  row[0] = s[0], row[1] = s[1], row[2] = s[2];
+}
+
 class MirrorProcess : public GeometryProcess {
  public:
   void WholeImage(RasterImage& image, ProgressSink*) override {
     const int w = image.Width();
+    std::vector<std::uint8_t> buffer;
+    if (image.BytesPerPixel() == 3) buffer.resize(static_cast<std::size_t>(w) * 3 + 1);
     for (int y = 0; y < image.Height(); ++y) {
       std::uint8_t* row = image.Row(y);
       switch (image.BytesPerPixel()) {
@@ -303,7 +317,7 @@ class MirrorProcess : public GeometryProcess {
           MirrorRow<2>(row, w);
           break;
         case 3:
-          MirrorRow<3>(row, w);
+          MirrorRow24(row, w, buffer);
           break;
         default:
           MirrorRow<4>(row, w);
@@ -324,6 +338,19 @@ void QuarterTurn(const RasterImage& old, RasterImage& out, bool clockwise) {
       const int y1 = std::min(y0 + kTile, W), x1 = std::min(x0 + kTile, H);
       for (int y = y0; y < y1; ++y) {
         std::uint8_t* d = out.Row(y) + x0 * N;
+        // 24 bits: four-byte moves whose fourth byte read is the next old
+        // pixel (so never from the last old column) and whose spare written
+        // byte is overwritten next; the tile's last pixel by bytes.
+        const int column = clockwise ? y : W - 1 - y;
+        if (N == 3 && column + 1 < W) {
+          int x = x0;
+          if (clockwise)
+            for (; x + 1 < x1; ++x, d += 3) std::memcpy(d, old.Row(H - 1 - x) + column * 3, 4);
+          else
+            for (; x + 1 < x1; ++x, d += 3) std::memcpy(d, old.Row(x) + column * 3, 4);
+          std::memcpy(d, (clockwise ? old.Row(H - 1 - x) : old.Row(x)) + column * 3, 3);
+          continue;
+        }
         for (int x = x0; x < x1; ++x, d += N) {
           // 90: new (x, y) = old (y, H − 1 − x); 270: new (x, y) = old (W − 1 − y, x).
           const std::uint8_t* s = clockwise ? old.Row(H - 1 - x) + y * N : old.Row(x) + (W - 1 - y) * N;
