@@ -447,19 +447,30 @@ class RotateAngleProcess : public PixelProcess {
     offY_ = (h - H) * 0.5;
   }
 
-  void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
-    if (failed_) return;
-    const int W = backup_.Width(), H = backup_.Height(), w = image.Width(), bpp = image.BytesPerPixel();
-    if (bpp == 4)
-      Rows<4>(y, row, W, H, w);
-    else
-      Rows<3>(y, row, W, H, w);
+  // A slanted row reads the old picture along a diagonal, one cache line per
+  // pixel; so the first row of each band computes the whole band in square
+  // tiles whose reads stay in cache. Every pixel is computed as alone, and
+  // before its row's step returns.
+  void StepRow(RasterImage& image, int y, std::uint8_t*) override {
+    if (failed_ || y % kTile != 0) return;
+    const int W = backup_.Width(), H = backup_.Height(), w = image.Width();
+    const int y1 = std::min(y + kTile, image.Height());
+    for (int x0 = 0; x0 < w; x0 += kTile) {
+      const int x1 = std::min(x0 + kTile, w);
+      for (int row = y; row < y1; ++row) {
+        if (image.BytesPerPixel() == 4)
+          Pixels<4>(row, image.Row(row), x0, x1, W, H);
+        else
+          Pixels<3>(row, image.Row(row), x0, x1, W, H);
+      }
+    }
   }
 
   template <int N>
-  void Rows(int y, std::uint8_t* row, int W, int H, int w) {
+  void Pixels(int y, std::uint8_t* row, int x0, int x1, int W, int H) {
     const double rowX = rowX_[y], rowY = rowY_[y];
-    for (int x = 0; x < w; ++x, row += N) {
+    row += static_cast<std::size_t>(x0) * N;
+    for (int x = x0; x < x1; ++x, row += N) {
       const int X = RoundHalfAway(colX_[x] + rowX);
       const int Y = RoundHalfAway(rowY + colY_[x]);
       double sx = X - offX_, sy = Y - offY_;
@@ -476,6 +487,7 @@ class RotateAngleProcess : public PixelProcess {
   void Leave(RasterImage&) override { backup_.Release(); }
 
  private:
+  static constexpr int kTile = 64;
   double forward_, inverse_;
   RasterImage backup_;
   bool failed_ = false;

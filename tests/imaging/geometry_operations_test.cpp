@@ -249,8 +249,9 @@ TEST(Geometry, RotationByAngle) {
       EXPECT_EQ(Px(img, 71, 71)[0], 200);
     }
   }
-  for (const Size2 s : kAwkwardSizes) {
-    if (s.w < 2 || s.h < 2) continue;
+  // Sizes past one tile of the output as well.
+  const Size2 sizes[] = {{2, 2}, {5, 3}, {13, 9}, {33, 17}, {90, 70}};
+  for (const Size2 s : sizes) {
     for (int degrees : {1, 30, 90, 181, 333}) {
       const RasterImage src = RandomImage(s.w, s.h, 32, s.w + degrees);
       RasterImage img = src;
