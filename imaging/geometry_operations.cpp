@@ -9,9 +9,24 @@
 
 #include "imaging/tone_operations.h"
 
-void BilinearSample(const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01, const std::uint8_t* p11,
-                    double fx, double fy, bool is32, std::uint8_t* out) {
-  const int n = is32 ? 4 : 3;
+// Loops worth an AVX2 copy; the runtime picks it where the CPU has AVX2.
+#define OCULARIS_GEOMETRY_CLONES __attribute__((target_clones("avx2", "default")))
+
+namespace {
+
+// Round half away from zero, as std::round, without the library call: the
+// difference to the truncated value is exact below 2^52.
+inline int RoundHalfAway(double v) {
+  const long long t = static_cast<long long>(v);
+  const double d = v - static_cast<double>(t);
+  return static_cast<int>(d >= 0.5 ? t + 1 : d <= -0.5 ? t - 1 : t);
+}
+
+template <bool kIs32>
+inline void Sample(const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01, const std::uint8_t* p11,
+                   double fx, double fy, std::uint8_t* out) {
+  constexpr int n = kIs32 ? 4 : 3;
+  constexpr bool is32 = kIs32;
   if (std::memcmp(p00, p10, n) == 0 && std::memcmp(p00, p01, n) == 0 && std::memcmp(p00, p11, n) == 0) {
     std::memcpy(out, p00, n);
     return;
@@ -46,6 +61,16 @@ void BilinearSample(const std::uint8_t* p00, const std::uint8_t* p10, const std:
   if (is32) out[3] = 255;
 }
 
+}  // namespace
+
+void BilinearSample(const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01, const std::uint8_t* p11,
+                    double fx, double fy, bool is32, std::uint8_t* out) {
+  if (is32)
+    Sample<true>(p00, p10, p01, p11, fx, fy, out);
+  else
+    Sample<false>(p00, p10, p01, p11, fx, fy, out);
+}
+
 bool ExpandEdges(const RasterImage& source, int left, int top, int right, int bottom, RasterImage& out) {
   if (source.Empty() || source.BitsPerPixel() < 8) return false;
   const int w = source.Width(), h = source.Height(), bpp = source.BytesPerPixel();
@@ -74,17 +99,114 @@ bool ResizeNearest(RasterImage& image, int width, int height) {
   out.Palette() = image.Palette();
   std::vector<int> sx(width);
   for (int x = 0; x < width; ++x) sx[x] = static_cast<int>(static_cast<std::int64_t>(x) * W / width) * bpp;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * bpp;
+  int previous = -1;
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* s = image.Row(static_cast<int>(static_cast<std::int64_t>(y) * H / height));
+    const int from = static_cast<int>(static_cast<std::int64_t>(y) * H / height);
     std::uint8_t* d = out.Row(y);
-    if (bpp == 3)
-      for (int x = 0; x < width; ++x, d += 3) d[0] = s[sx[x]], d[1] = s[sx[x] + 1], d[2] = s[sx[x] + 2];
-    else
+    if (from == previous) {  // enlarging: the row above is the same
+      std::memcpy(d, out.Row(y - 1), rowBytes);
+      continue;
+    }
+    previous = from;
+    const std::uint8_t* s = image.Row(from);
+    if (bpp == 3) {
+      // Four-byte moves that overlap the next pixel; the last one byte by byte.
+      int x = 0;
+      for (; x + 1 < width; ++x, d += 3) std::memcpy(d, s + sx[x], 4);
+      d[0] = s[sx[x]], d[1] = s[sx[x] + 1], d[2] = s[sx[x] + 2];
+    } else if (bpp == 4) {
+      for (int x = 0; x < width; ++x, d += 4) std::memcpy(d, s + sx[x], 4);
+    } else {
       for (int x = 0; x < width; ++x, d += bpp) std::memcpy(d, s + sx[x], bpp);
+    }
   }
   image = std::move(out);
   return true;
 }
+
+namespace {
+
+struct Axis {
+  int s, r;
+};
+
+// Source index and remainder of target i; the last source pair at the far edge.
+Axis ResizeAxis(int i, int from, int to) {
+  Axis a{static_cast<int>(static_cast<std::int64_t>(i) * from / to),
+         static_cast<int>(static_cast<std::int64_t>(i) * from % to)};
+  if (a.s >= from - 1) a = {from - 2, to - 1};
+  return a;
+}
+
+// 24 bits: the sample is separable in the same operation order, so each
+// source row is interpolated across once (as doubles) and reused by every
+// target row that reads it; the vertical step then runs straight over bytes.
+class BilinearRows24 {
+ public:
+  BilinearRows24(const RasterImage& source, int width) : source_(source), width_(width) {
+    const std::size_t n = static_cast<std::size_t>(width) * 3;
+    offset_.resize(n);
+    fraction_.resize(n);
+    rows_[0].resize(n);
+    rows_[1].resize(n);
+    for (int x = 0; x < width; ++x) {
+      const Axis a = ResizeAxis(x, source.Width(), width);
+      const double f = static_cast<double>(a.r) / width;
+      for (int c = 0; c < 3; ++c) offset_[3 * x + c] = a.s * 3 + c, fraction_[3 * x + c] = f;
+      // Tiny fractions on both axes copy the pixel; the sum could round below
+      // it. Only targets millions of pixels long have them.
+      if (f < kTiny) tinyColumns_[a.r == 0 ? 0 : 1].push_back(x);
+    }
+  }
+
+  void Row(int y, int height, std::uint8_t* d) {
+    const Axis ay = ResizeAxis(y, source_.Height(), height);
+    const double fy = static_cast<double>(ay.r) / height;
+    const double* h0 = Interpolated(ay.s);
+    const double* h1 = Interpolated(ay.s + 1);
+    Vertical(h0, h1, fy, d, static_cast<int>(rows_[0].size()));
+    if (fy < kTiny)
+      for (int list = ay.r == 0 ? 1 : 0; list < 2; ++list)  // both remainders 0: already the pixel
+        for (int x : tinyColumns_[list])
+          std::memcpy(d + 3 * x, source_.Row(ay.s) + 3 * ResizeAxis(x, source_.Width(), width_).s, 3);
+  }
+
+ private:
+  static constexpr double kTiny = 1.1920929e-7;
+
+  const double* Interpolated(int sourceRow) {
+    for (int i = 0; i < 2; ++i)
+      if (held_[i] == sourceRow) return rows_[i].data();
+    // Replace the row not holding sourceRow − 1 (the partner of the next call).
+    const int slot = held_[0] == sourceRow - 1 ? 1 : 0;
+    held_[slot] = sourceRow;
+    Horizontal(source_.Row(sourceRow), offset_.data(), fraction_.data(), rows_[slot].data(),
+               static_cast<int>(rows_[slot].size()));
+    return rows_[slot].data();
+  }
+
+  static void Horizontal(const std::uint8_t* s, const int* offset, const double* fraction, double* out, int n) {
+    for (int k = 0; k < n; ++k) {
+      const int a = s[offset[k]], b = s[offset[k] + 3];
+      out[k] = a + fraction[k] * (b - a);
+    }
+  }
+
+  OCULARIS_GEOMETRY_CLONES static void Vertical(const double* h0, const double* h1, double fy, std::uint8_t* d, int n) {
+    for (int k = 0; k < n; ++k) d[k] = static_cast<std::uint8_t>(static_cast<int>(h0[k] + fy * (h1[k] - h0[k])));
+  }
+
+  const RasterImage& source_;
+  int width_;
+  std::vector<int> offset_;
+  std::vector<double> fraction_;
+  std::vector<double> rows_[2];
+  int held_[2] = {-1, -1};
+  std::vector<int> tinyColumns_[2];  // remainder 0, remainder above 0
+};
+
+}  // namespace
 
 bool ResizeBilinear(RasterImage& image, int width, int height, ProgressSink* progress) {
   if (!image.IsTrueColour() || width <= 0 || height <= 0) return false;
@@ -101,22 +223,22 @@ bool ResizeBilinear(RasterImage& image, int width, int height, ProgressSink* pro
     return false;
   }
   const int W = source.Width(), H = source.Height(), bpp = source.BytesPerPixel();
+  if (progress) progress->Reset();
+  if (bpp == 3) {
+    BilinearRows24 rows(source, width);
+    for (int y = 0; y < height; ++y) {
+      rows.Row(y, height, out.Row(y));
+      if (progress) progress->SetPercent(static_cast<int>(100LL * y / height));
+    }
+    image = std::move(out);
+    return true;
+  }
   const bool is32 = bpp == 4;
-  struct Axis {
-    int s, r;
-  };
-  auto axis = [](int i, int from, int to) {
-    Axis a{static_cast<int>(static_cast<std::int64_t>(i) * from / to),
-           static_cast<int>(static_cast<std::int64_t>(i) * from % to)};
-    if (a.s >= from - 1) a = {from - 2, to - 1};
-    return a;
-  };
   std::vector<Axis> ax(width);
   std::vector<double> fxs(width);
-  for (int x = 0; x < width; ++x) ax[x] = axis(x, W, width), fxs[x] = static_cast<double>(ax[x].r) / width;
-  if (progress) progress->Reset();
+  for (int x = 0; x < width; ++x) ax[x] = ResizeAxis(x, W, width), fxs[x] = static_cast<double>(ax[x].r) / width;
   for (int y = 0; y < height; ++y) {
-    const Axis ay = axis(y, H, height);
+    const Axis ay = ResizeAxis(y, H, height);
     const double fy = static_cast<double>(ay.r) / height;
     const std::uint8_t* r0 = source.Row(ay.s);
     const std::uint8_t* r1 = source.Row(ay.s + 1);
@@ -167,10 +289,24 @@ void MirrorRow(std::uint8_t* row, int w) {
   }
 }
 
+// 24 bits: the row goes to a buffer with one spare byte, then comes back
+// reversed in four-byte moves that overlap the next pixel; the last pixel
+// byte by byte so nothing past the row is written.
+void MirrorRow24(std::uint8_t* row, int w, std::vector<std::uint8_t>& buffer) {
+  const std::size_t n = static_cast<std::size_t>(w) * 3;
+  std::memcpy(buffer.data(), row, n);
+  const std::uint8_t* s = buffer.data() + n - 3;
+  int x = 0;
+  for (; x + 1 < w; ++x, row += 3, s -= 3) std::memcpy(row, s, 4);
+  row[0] = s[0], row[1] = s[1], row[2] = s[2];
+}
+
 class MirrorProcess : public GeometryProcess {
  public:
   void WholeImage(RasterImage& image, ProgressSink*) override {
     const int w = image.Width();
+    std::vector<std::uint8_t> buffer;
+    if (image.BytesPerPixel() == 3) buffer.resize(static_cast<std::size_t>(w) * 3 + 1);
     for (int y = 0; y < image.Height(); ++y) {
       std::uint8_t* row = image.Row(y);
       switch (image.BytesPerPixel()) {
@@ -181,7 +317,7 @@ class MirrorProcess : public GeometryProcess {
           MirrorRow<2>(row, w);
           break;
         case 3:
-          MirrorRow<3>(row, w);
+          MirrorRow24(row, w, buffer);
           break;
         default:
           MirrorRow<4>(row, w);
@@ -202,6 +338,19 @@ void QuarterTurn(const RasterImage& old, RasterImage& out, bool clockwise) {
       const int y1 = std::min(y0 + kTile, W), x1 = std::min(x0 + kTile, H);
       for (int y = y0; y < y1; ++y) {
         std::uint8_t* d = out.Row(y) + x0 * N;
+        // 24 bits: four-byte moves whose fourth byte read is the next old
+        // pixel (so never from the last old column) and whose spare written
+        // byte is overwritten next; the tile's last pixel by bytes.
+        const int column = clockwise ? y : W - 1 - y;
+        if (N == 3 && column + 1 < W) {
+          int x = x0;
+          if (clockwise)
+            for (; x + 1 < x1; ++x, d += 3) std::memcpy(d, old.Row(H - 1 - x) + column * 3, 4);
+          else
+            for (; x + 1 < x1; ++x, d += 3) std::memcpy(d, old.Row(x) + column * 3, 4);
+          std::memcpy(d, (clockwise ? old.Row(H - 1 - x) : old.Row(x)) + column * 3, 3);
+          continue;
+        }
         for (int x = x0; x < x1; ++x, d += N) {
           // 90: new (x, y) = old (y, H − 1 − x); 270: new (x, y) = old (W − 1 − y, x).
           const std::uint8_t* s = clockwise ? old.Row(H - 1 - x) + y * N : old.Row(x) + (W - 1 - y) * N;
@@ -298,27 +447,47 @@ class RotateAngleProcess : public PixelProcess {
     offY_ = (h - H) * 0.5;
   }
 
-  void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
-    if (failed_) return;
-    const int W = backup_.Width(), H = backup_.Height(), w = image.Width(), bpp = image.BytesPerPixel();
-    const bool is32 = bpp == 4;
-    for (int x = 0; x < w; ++x, row += bpp) {
-      const int X = NearestInt(colX_[x] + rowX_[y]);
-      const int Y = NearestInt(rowY_[y] + colY_[x]);
+  // A slanted row reads the old picture along a diagonal, one cache line per
+  // pixel; so the first row of each band computes the whole band in square
+  // tiles whose reads stay in cache. Every pixel is computed as alone, and
+  // before its row's step returns.
+  void StepRow(RasterImage& image, int y, std::uint8_t*) override {
+    if (failed_ || y % kTile != 0) return;
+    const int W = backup_.Width(), H = backup_.Height(), w = image.Width();
+    const int y1 = std::min(y + kTile, image.Height());
+    for (int x0 = 0; x0 < w; x0 += kTile) {
+      const int x1 = std::min(x0 + kTile, w);
+      for (int row = y; row < y1; ++row) {
+        if (image.BytesPerPixel() == 4)
+          Pixels<4>(row, image.Row(row), x0, x1, W, H);
+        else
+          Pixels<3>(row, image.Row(row), x0, x1, W, H);
+      }
+    }
+  }
+
+  template <int N>
+  void Pixels(int y, std::uint8_t* row, int x0, int x1, int W, int H) {
+    const double rowX = rowX_[y], rowY = rowY_[y];
+    row += static_cast<std::size_t>(x0) * N;
+    for (int x = x0; x < x1; ++x, row += N) {
+      const int X = RoundHalfAway(colX_[x] + rowX);
+      const int Y = RoundHalfAway(rowY + colY_[x]);
       double sx = X - offX_, sy = Y - offY_;
       if (sx < 0 || sy < 0 || sx > W - 1 || sy > H - 1) continue;
       sx = std::max(std::min(sx, W - 1.1), 0.0);
       sy = std::max(std::min(sy, H - 1.1), 0.0);
       const int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
-      const std::uint8_t* r0 = backup_.Row(iy) + ix * bpp;
-      const std::uint8_t* r1 = backup_.Row(iy + 1) + ix * bpp;
-      BilinearSample(r0, r0 + bpp, r1, r1 + bpp, sx - ix, sy - iy, is32, row);
+      const std::uint8_t* r0 = backup_.Row(iy) + ix * N;
+      const std::uint8_t* r1 = backup_.Row(iy + 1) + ix * N;
+      Sample<N == 4>(r0, r0 + N, r1, r1 + N, sx - ix, sy - iy, row);
     }
   }
 
   void Leave(RasterImage&) override { backup_.Release(); }
 
  private:
+  static constexpr int kTile = 64;
   double forward_, inverse_;
   RasterImage backup_;
   bool failed_ = false;

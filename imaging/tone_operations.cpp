@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "imaging/colour_space.h"
@@ -21,6 +22,9 @@ class PerPixel : public PixelProcess {
  public:
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
   bool RowLocal() const override { return true; }
+  // Steps and statistics read and write blue, green and red only, so the
+  // 24-bit picture gives the same bytes: the command skips the 32-bit form.
+  bool SameBytesAtAnyDepth() const override { return true; }
   void StepRow(RasterImage& image, int, std::uint8_t* row) override {
     const int w = image.Width();
     auto& self = static_cast<Derived&>(*this);
@@ -37,6 +41,7 @@ class LookupProcess : public PerPixel<LookupProcess> {
   explicit LookupProcess(int mask) : mask_(mask & 7) {
     for (int i = 0; i < 256; ++i) blue_[i] = green_[i] = red_[i] = static_cast<std::uint8_t>(i);
   }
+
   void Pixel(std::uint8_t* p) const {
     p[0] = blue_[p[0]];
     p[1] = green_[p[1]];
@@ -125,16 +130,60 @@ void ForEachPixel(const RasterImage& image, Fn&& fn) {
   }
 }
 
+// Lowest and highest value of blue, green and red. Groups of 16 pixels go
+// through byte-wise min / max in N 16-byte vectors, folded per channel.
+template <int N>
+void ChannelRange(const RasterImage& image, int mn[3], int mx[3]) {
+  using Bytes = std::uint8_t __attribute__((vector_size(16)));
+  Bytes lo[N], hi[N];
+  for (int v = 0; v < N; ++v) lo[v] = Bytes{} + 255, hi[v] = Bytes{};
+  const std::size_t bytes = static_cast<std::size_t>(image.Width()) * N;
+  for (int y = 0; y < image.Height(); ++y) {
+    const std::uint8_t* p = image.Row(y);
+    std::size_t i = 0;
+    for (; i + 16 * N <= bytes; i += 16 * N)
+      for (int v = 0; v < N; ++v) {
+        Bytes b;
+        std::memcpy(&b, p + i + 16 * v, 16);
+        lo[v] = b < lo[v] ? b : lo[v];
+        hi[v] = b > hi[v] ? b : hi[v];
+      }
+    for (; i < bytes; i += N)
+      for (int c = 0; c < 3; ++c) mn[c] = std::min<int>(mn[c], p[i + c]), mx[c] = std::max<int>(mx[c], p[i + c]);
+  }
+  for (int j = 0; j < 16 * N; ++j) {
+    const int c = j % N;
+    if (c < 3) mn[c] = std::min<int>(mn[c], lo[j / 16][j % 16]), mx[c] = std::max<int>(mx[c], hi[j / 16][j % 16]);
+  }
+}
+
+// Histograms of blue, green and red; even and odd pixels count into separate
+// bins so neighbouring increments of one value do not wait on each other.
+template <int N>
+void ChannelHistograms(const RasterImage& image, std::uint32_t* bins /* 3 × 256 */) {
+  std::vector<std::uint32_t> odd(3 * 256, 0);
+  const int w = image.Width();
+  for (int y = 0; y < image.Height(); ++y) {
+    const std::uint8_t* p = image.Row(y);
+    int x = 0;
+    for (; x + 1 < w; x += 2, p += 2 * N) {
+      ++bins[p[0]], ++bins[256 + p[1]], ++bins[512 + p[2]];
+      ++odd[p[N]], ++odd[256 + p[N + 1]], ++odd[512 + p[N + 2]];
+    }
+    if (x < w) ++bins[p[0]], ++bins[256 + p[1]], ++bins[512 + p[2]];
+  }
+  for (int i = 0; i < 3 * 256; ++i) bins[i] += odd[i];
+}
+
 class AutoLevelsProcess : public LookupProcess {
  public:
   AutoLevelsProcess() : LookupProcess(kChannelAll) {}
   void Enter(RasterImage& image) override {
     std::vector<std::uint32_t> bins(3 * 256, 0);
-    ForEachPixel(image, [&](const std::uint8_t* p) {
-      ++bins[p[0]];
-      ++bins[256 + p[1]];
-      ++bins[512 + p[2]];
-    });
+    if (image.BytesPerPixel() == 4)
+      ChannelHistograms<4>(image, bins.data());
+    else
+      ChannelHistograms<3>(image, bins.data());
     const double n = static_cast<double>(image.Width()) * image.Height();
     Table* tables[3] = {&blue_, &green_, &red_};
     for (int c = 0; c < 3; ++c) {
@@ -170,9 +219,10 @@ class AutoContrastProcess : public LookupProcess {
   AutoContrastProcess() : LookupProcess(kChannelAll) {}
   void Enter(RasterImage& image) override {
     int mn[3] = {255, 255, 255}, mx[3] = {0, 0, 0};
-    ForEachPixel(image, [&](const std::uint8_t* p) {
-      for (int c = 0; c < 3; ++c) mn[c] = std::min<int>(mn[c], p[c]), mx[c] = std::max<int>(mx[c], p[c]);
-    });
+    if (image.BytesPerPixel() == 4)
+      ChannelRange<4>(image, mn, mx);
+    else
+      ChannelRange<3>(image, mn, mx);
     Table* tables[3] = {&blue_, &green_, &red_};
     for (int c = 0; c < 3; ++c)
       for (int v = mn[c]; v <= mx[c]; ++v)

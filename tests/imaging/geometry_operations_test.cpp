@@ -200,6 +200,40 @@ TEST(Geometry, FlipMirrorAndQuarterTurns) {
   }
 }
 
+// Every pixel lands where the plain mapping puts it, at sizes with odd
+// widths, one-pixel sides and more than one tile.
+TEST(Geometry, PixelMovesMatchPlainMapping) {
+  struct Op {
+    const char* name;
+    std::unique_ptr<PixelProcess> (*make)();
+    bool turns;
+    // Old pixel (x, y) for the new pixel (x, y) of an old W × H picture.
+    void (*from)(int x, int y, int W, int H, int& ox, int& oy);
+  } ops[] = {
+      {"mirror", MakeMirror, false, [](int x, int y, int W, int, int& ox, int& oy) { ox = W - 1 - x, oy = y; }},
+      {"flip", MakeFlip, false, [](int x, int y, int, int H, int& ox, int& oy) { ox = x, oy = H - 1 - y; }},
+      {"rotate 90", MakeRotate90, true, [](int x, int y, int, int H, int& ox, int& oy) { ox = y, oy = H - 1 - x; }},
+      {"rotate 270", MakeRotate270, true, [](int x, int y, int W, int, int& ox, int& oy) { ox = W - 1 - y, oy = x; }},
+  };
+  const Size2 sizes[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {5, 3}, {13, 9}, {4, 3}, {67, 130}, {132, 65}};
+  for (int bits : {24, 32})
+    for (const Size2 s : sizes)
+      for (const Op& op : ops) {
+        const RasterImage src = RandomImage(s.w, s.h, bits, s.w * 3 + s.h + bits);
+        RasterImage img = src;
+        Apply(op.make(), img);
+        ASSERT_EQ(img.Width(), op.turns ? s.h : s.w);
+        ASSERT_EQ(img.Height(), op.turns ? s.w : s.h);
+        for (int y = 0; y < img.Height(); ++y)
+          for (int x = 0; x < img.Width(); ++x) {
+            int ox, oy;
+            op.from(x, y, s.w, s.h, ox, oy);
+            ASSERT_EQ(std::memcmp(Px(img, x, y), Px(src, ox, oy), bits / 8), 0)
+                << op.name << " " << s.w << "x" << s.h << " " << bits << " at " << x << "," << y;
+          }
+      }
+}
+
 TEST(Geometry, RotationByAngle) {
   struct Case {
     int degrees, w, h;
@@ -215,8 +249,9 @@ TEST(Geometry, RotationByAngle) {
       EXPECT_EQ(Px(img, 71, 71)[0], 200);
     }
   }
-  for (const Size2 s : kAwkwardSizes) {
-    if (s.w < 2 || s.h < 2) continue;
+  // Sizes past one tile of the output as well.
+  const Size2 sizes[] = {{2, 2}, {5, 3}, {13, 9}, {33, 17}, {90, 70}};
+  for (const Size2 s : sizes) {
     for (int degrees : {1, 30, 90, 181, 333}) {
       const RasterImage src = RandomImage(s.w, s.h, 32, s.w + degrees);
       RasterImage img = src;

@@ -125,6 +125,62 @@ TEST(ToneOperations, AutomaticOperationsUseImageStatistics) {
   EXPECT_EQ(Px(levels, 999, 0)[1], 0);  // one value only: low = high, black
 }
 
+// The statistics must see every pixel: outliers placed in whole groups, in a
+// row's remainder and in the last pixel, at both depths, against a plain count.
+TEST(ToneOperations, AutomaticStatisticsSeeEveryPixel) {
+  struct Case {
+    int w, h, outlierX, outlierY;
+  } cases[] = {{37, 5, 36, 4}, {37, 5, 3, 2}, {16, 3, 15, 0}, {17, 2, 16, 1}, {1, 7, 0, 6}, {33, 17, 20, 9}};
+  for (int bits : {24, 32})
+    for (const Case& c : cases) {
+      RasterImage src = RandomImage(c.w, c.h, bits, c.w * 13 + c.outlierX + bits);
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+          for (int k = 0; k < 3; ++k) Px(src, x, y)[k] = static_cast<std::uint8_t>(60 + Px(src, x, y)[k] % 100);
+      Px(src, c.outlierX, c.outlierY)[0] = 3, Px(src, c.outlierX, c.outlierY)[2] = 250;
+      int mn[3] = {255, 255, 255}, mx[3] = {0, 0, 0};
+      std::uint32_t bins[3][256] = {};
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+          for (int k = 0; k < 3; ++k) {
+            const int v = Px(src, x, y)[k];
+            mn[k] = std::min(mn[k], v), mx[k] = std::max(mx[k], v), ++bins[k][v];
+          }
+      const double n = static_cast<double>(c.w) * c.h;
+      auto crosses = [n](double s, std::uint32_t next) {
+        return std::fabs((s + next) / n - 0.006) > std::fabs(s / n - 0.006);
+      };
+      RasterImage contrast = src, levels = src;
+      RunPixelProcess(*MakeAutoContrast(), contrast, nullptr);
+      RunPixelProcess(*MakeAutoLevels(), levels, nullptr);
+      for (int k = 0; k < 3; ++k) {
+        int low = 0, high = 255;
+        double s = 0;
+        for (int i = 1; i <= 255; ++i)
+          if (s += bins[k][i - 1]; crosses(s, bins[k][i])) {
+            low = i;
+            break;
+          }
+        s = 0;
+        for (int i = 254; i >= 0; --i)
+          if (s += bins[k][i + 1]; crosses(s, bins[k][i])) {
+            high = i;
+            break;
+          }
+        for (int y = 0; y < c.h; ++y)
+          for (int x = 0; x < c.w; ++x) {
+            const int v = Px(src, x, y)[k];
+            const int stretched = mx[k] == mn[k] ? v : 255 * (v - mn[k]) / (mx[k] - mn[k]);
+            ASSERT_EQ(Px(contrast, x, y)[k], stretched) << c.w << "x" << c.h << " " << bits << " channel " << k;
+            const double l =
+                high == low ? static_cast<double>(v - low) * 255 : static_cast<double>(v - low) / (high - low) * 255;
+            ASSERT_EQ(Px(levels, x, y)[k], Clamp(NearestInt(l)))
+                << c.w << "x" << c.h << " " << bits << " channel " << k;
+          }
+      }
+    }
+}
+
 // Hue and saturation 100/100 converts each pixel there and back: truncation
 // may lower a channel by one, never raise it.
 TEST(ToneOperations, HueSaturationNeutralNeverRaisesAChannel) {
