@@ -11,31 +11,15 @@
 #include <random>
 #include <string>
 
+#include "bench/imaging/bench_picture.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/tone_operations.h"
 
 namespace {
 
-constexpr int kW = 4000, kH = 3000;
-
-const RasterImage& Picture() {
-  static const RasterImage picture = [] {
-    RasterImage img;
-    img.Create(kW, kH, 24);
-    std::mt19937 rng(7);
-    for (int y = 0; y < kH; ++y) {
-      std::uint8_t* p = img.Row(y);
-      for (int x = 0; x < kW; ++x, p += 3) {
-        const int n = static_cast<int>(rng() % 16);
-        p[0] = static_cast<std::uint8_t>((x / 16 + n) & 255);
-        p[1] = static_cast<std::uint8_t>((y / 12 + n) & 255);
-        p[2] = static_cast<std::uint8_t>(((x + y) / 28 + n) & 255);
-      }
-    }
-    return img;
-  }();
-  return picture;
-}
+using bench_imaging::kH;
+using bench_imaging::kW;
+using bench_imaging::Picture;
 
 // The kernel on a fresh copy of the picture (the copy is outside the timing).
 void Ours(benchmark::State& state, std::function<void(RasterImage&)> kernel) {
