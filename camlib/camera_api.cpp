@@ -357,6 +357,19 @@ std::int32_t CameraSetSnapMode(void) { return -4; }
 #define PIXLINK_OUT(ptr) \
   if ((ptr) == nullptr) return 0
 
+// The getter of one parameter: `none` without a camera, 0 for a null
+// out-pointer, else the value and 1.
+extern "C++" {
+template <typename T, typename Field>
+std::int32_t GetParameter(T* out, Field CCameraDevice::*field, std::int32_t none = 0) {
+  return WithDevice(none, [&](CCameraDevice& d) -> std::int32_t {
+    PIXLINK_OUT(out);
+    *out = (d.*field).load();
+    return 1;
+  });
+}
+}
+
 std::int32_t CameraSetAeState(std::int32_t on) {
   return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
     if (I().state.load() == kStopped) return 0;
@@ -375,40 +388,16 @@ std::int32_t CameraGetAeState(std::int32_t* on) {
 std::int32_t CameraSetAWBState(std::int32_t on) {
   return WithDevice(0, [&](CCameraDevice& d) { return d.whiteBalance = on, 1; });
 }
-std::int32_t CameraGetAWBState(std::int32_t* on) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    PIXLINK_OUT(on);
-    *on = d.whiteBalance.load();
-    return 1;
-  });
-}
+std::int32_t CameraGetAWBState(std::int32_t* on) { return GetParameter(on, &CCameraDevice::whiteBalance); }
 std::int32_t CameraSetAeTarget(std::uint8_t target) {
   return WithDevice(0, [&](CCameraDevice& d) { return d.exposureTarget = target, 1; });
 }
-std::int32_t CameraGetAeTarget(std::uint8_t* target) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    PIXLINK_OUT(target);
-    *target = d.exposureTarget.load();
-    return 1;
-  });
-}
+std::int32_t CameraGetAeTarget(std::uint8_t* target) { return GetParameter(target, &CCameraDevice::exposureTarget); }
 std::int32_t CameraSetExposureTime(std::uint32_t exposure) {
   return WithDevice(0, [&](CCameraDevice& d) { return d.exposure = std::min(exposure, kMaxExposure), 1; });
 }
-std::int32_t CameraGetExposureTime(std::uint32_t* exposure) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    PIXLINK_OUT(exposure);
-    *exposure = d.exposure.load();
-    return 1;
-  });
-}
-std::int32_t CameraGetMaxExposureTime(std::uint16_t* maximum) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    PIXLINK_OUT(maximum);
-    *maximum = d.maxExposure.load();
-    return 1;
-  });
-}
+std::int32_t CameraGetExposureTime(std::uint32_t* exposure) { return GetParameter(exposure, &CCameraDevice::exposure); }
+std::int32_t CameraGetMaxExposureTime(std::uint16_t* maximum) { return GetParameter(maximum, &CCameraDevice::maxExposure); }
 std::int32_t CameraSetAnalogGain(std::uint16_t gain) {
   return WithDevice(0, [&](CCameraDevice& d) {
     d.analogGain = std::min(gain, kMaxAnalogGain);
@@ -416,13 +405,7 @@ std::int32_t CameraSetAnalogGain(std::uint16_t gain) {
     return 1;
   });
 }
-std::int32_t CameraGetAnalogGain(std::uint16_t* gain) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    PIXLINK_OUT(gain);
-    *gain = d.analogGain.load();
-    return 1;
-  });
-}
+std::int32_t CameraGetAnalogGain(std::uint16_t* gain) { return GetParameter(gain, &CCameraDevice::analogGain); }
 std::int32_t CameraSetGain(std::uint16_t r, std::uint16_t g, std::uint16_t b) {
   return WithDevice(0, [&](CCameraDevice& d) {
     d.gainR = r;
@@ -448,13 +431,7 @@ std::int32_t CameraSetGamma(std::uint8_t gamma) {
     return 1;
   });
 }
-std::int32_t CameraGetGamma(std::uint8_t* gamma) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    PIXLINK_OUT(gamma);
-    *gamma = d.gamma.load();
-    return 1;
-  });
-}
+std::int32_t CameraGetGamma(std::uint8_t* gamma) { return GetParameter(gamma, &CCameraDevice::gamma); }
 std::int32_t CameraSetContrast(std::uint8_t contrast) {
   return WithDevice(0, [&](CCameraDevice& d) {
     d.contrast = contrast;
@@ -462,43 +439,19 @@ std::int32_t CameraSetContrast(std::uint8_t contrast) {
     return 1;
   });
 }
-std::int32_t CameraGetContrast(std::uint8_t* contrast) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    PIXLINK_OUT(contrast);
-    *contrast = d.contrast.load();
-    return 1;
-  });
-}
+std::int32_t CameraGetContrast(std::uint8_t* contrast) { return GetParameter(contrast, &CCameraDevice::contrast); }
 std::int32_t CameraSetSaturation(std::uint8_t saturation) {
   return WithDevice(0, [&](CCameraDevice& d) { return d.saturation = saturation, 1; });
 }
-std::int32_t CameraGetSaturation(std::uint8_t* saturation) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    PIXLINK_OUT(saturation);
-    *saturation = d.saturation.load();
-    return 1;
-  });
-}
+std::int32_t CameraGetSaturation(std::uint8_t* saturation) { return GetParameter(saturation, &CCameraDevice::saturation); }
 std::int32_t CameraSetColorEnhancement(std::int32_t on) {
   return WithDevice(0, [&](CCameraDevice& d) { return d.colourCorrection = on, 1; });
 }
-std::int32_t CameraGetColorEnhancement(std::int32_t* on) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    PIXLINK_OUT(on);
-    *on = d.colourCorrection.load();
-    return 1;
-  });
-}
+std::int32_t CameraGetColorEnhancement(std::int32_t* on) { return GetParameter(on, &CCameraDevice::colourCorrection); }
 std::int32_t CameraSetMonochrome(std::int32_t on) {
   return WithDevice(0, [&](CCameraDevice& d) { return d.monochrome = on, 1; });
 }
-std::int32_t CameraGetMonochrome(std::int32_t* on) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    PIXLINK_OUT(on);
-    *on = d.monochrome.load();
-    return 1;
-  });
-}
+std::int32_t CameraGetMonochrome(std::int32_t* on) { return GetParameter(on, &CCameraDevice::monochrome); }
 std::int32_t CameraSetMirror(std::int32_t axis, std::int32_t on) {
   return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
     if (axis == 0)
@@ -525,13 +478,7 @@ std::int32_t CameraSetFrameSpeed(std::uint8_t speed) {
     return 1;
   });
 }
-std::int32_t CameraGetFrameSpeed(std::uint8_t* speed) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    PIXLINK_OUT(speed);
-    *speed = d.frameSpeed.load();
-    return 1;
-  });
-}
+std::int32_t CameraGetFrameSpeed(std::uint8_t* speed) { return GetParameter(speed, &CCameraDevice::frameSpeed); }
 std::int32_t CameraSetDataWide(std::int32_t wide) {
   return WithDevice(-1, [&](CCameraDevice& d) -> std::int32_t {
     if (wide != 0 && wide != 1) return -4;
@@ -540,13 +487,7 @@ std::int32_t CameraSetDataWide(std::int32_t wide) {
     return 1;
   });
 }
-std::int32_t CameraGetDataWide(std::int32_t* wide) {
-  return WithDevice(-1, [&](CCameraDevice& d) -> std::int32_t {
-    PIXLINK_OUT(wide);
-    *wide = d.sampleWidth.load();
-    return 1;
-  });
-}
+std::int32_t CameraGetDataWide(std::int32_t* wide) { return GetParameter(wide, &CCameraDevice::sampleWidth, -1); }
 std::int32_t CameraSetBlackLevel(std::uint8_t level) {
   return WithDevice(-1, [&](CCameraDevice& d) {
     d.blackLevel = level;
@@ -554,23 +495,11 @@ std::int32_t CameraSetBlackLevel(std::uint8_t level) {
     return 1;
   });
 }
-std::int32_t CameraGetBlackLevel(std::uint8_t* level) {
-  return WithDevice(-1, [&](CCameraDevice& d) -> std::int32_t {
-    PIXLINK_OUT(level);
-    *level = d.blackLevel.load();
-    return 1;
-  });
-}
+std::int32_t CameraGetBlackLevel(std::uint8_t* level) { return GetParameter(level, &CCameraDevice::blackLevel, -1); }
 std::int32_t CameraSetLongExpPower(std::int32_t power) {
   return WithDevice(0, [&](CCameraDevice& d) { return d.longExpPower = power, 1; });
 }
-std::int32_t CameraGetLongExpPower(std::int32_t* power) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    PIXLINK_OUT(power);
-    *power = d.longExpPower.load();
-    return 1;
-  });
-}
+std::int32_t CameraGetLongExpPower(std::int32_t* power) { return GetParameter(power, &CCameraDevice::longExpPower); }
 std::int32_t CameraEnableDeadPixelCorrection(void) {
   return WithDevice(0, [](CCameraDevice& d) { return d.detectDeadPixels = true, 1; });
 }
