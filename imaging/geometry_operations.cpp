@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "imaging/tone_operations.h"
+#include "imaging/vector_clones.h"
 
-// Loops worth an AVX2 copy; the runtime picks it where the CPU has AVX2.
-#define OCULARIS_GEOMETRY_CLONES __attribute__((target_clones("avx2", "default")))
 
 namespace {
 
@@ -193,7 +192,7 @@ class BilinearRows24 {
     }
   }
 
-  OCULARIS_GEOMETRY_CLONES static void Vertical(const double* h0, const double* h1, double fy, std::uint8_t* d, int n) {
+  OCULARIS_VECTOR_CLONES static void Vertical(const double* h0, const double* h1, double fy, std::uint8_t* d, int n) {
     for (int k = 0; k < n; ++k) d[k] = static_cast<std::uint8_t>(static_cast<int>(h0[k] + fy * (h1[k] - h0[k])));
   }
 
