@@ -10,7 +10,6 @@
 #include "imaging/tone_operations.h"
 #include "imaging/vector_clones.h"
 
-
 namespace {
 
 // Round half away from zero, as std::round, without the library call: the
@@ -88,12 +87,12 @@ bool ExpandEdges(const RasterImage& source, int left, int top, int right, int bo
   return true;
 }
 
-bool ResizeNearest(RasterImage& image, int width, int height) {
+bool ResizeNearest(const RasterImage& image, int width, int height, RasterImage& out) {
+  out.Release();
   if (image.Empty() || image.BitsPerPixel() < 8) return false;
   if (width == image.Width() && height == image.Height()) return false;
   const int W = image.Width(), H = image.Height(), bpp = image.BytesPerPixel();
-  RasterImage out;
-  if (!out.Create(width, height, image.BitsPerPixel(), image.Header().compression)) return false;
+  if (!out.CreateUnfilled(width, height, image.BitsPerPixel(), image.Header().compression)) return false;
   out.SetMasks(image.RedMask(), image.GreenMask(), image.BlueMask());
   out.Palette() = image.Palette();
   std::vector<int> sx(width);
@@ -120,7 +119,6 @@ bool ResizeNearest(RasterImage& image, int width, int height) {
       for (int x = 0; x < width; ++x, d += bpp) std::memcpy(d, s + sx[x], bpp);
     }
   }
-  image = std::move(out);
   return true;
 }
 
@@ -207,20 +205,18 @@ class BilinearRows24 {
 
 }  // namespace
 
-bool ResizeBilinear(RasterImage& image, int width, int height, ProgressSink* progress) {
+bool ResizeBilinear(const RasterImage& image, int width, int height, RasterImage& out, ProgressSink* progress) {
+  out.Release();
   if (!image.IsTrueColour() || width <= 0 || height <= 0) return false;
   if (width == image.Width() && height == image.Height()) return false;
-  RasterImage source;
-  if (image.Width() == 1 || image.Height() == 1) {
-    if (!ExpandEdges(image, 0, 0, image.Width() == 1 ? 1 : 0, image.Height() == 1 ? 1 : 0, source)) return false;
-  } else {
-    source = std::move(image);
-  }
-  RasterImage out;
-  if (!out.Create(width, height, source.BitsPerPixel())) {
-    if (image.Empty()) image = std::move(source);
+  // A single row or column gets a copy of itself beside it, so every target
+  // pixel has four neighbours.
+  RasterImage expanded;
+  if ((image.Width() == 1 || image.Height() == 1) &&
+      !ExpandEdges(image, 0, 0, image.Width() == 1 ? 1 : 0, image.Height() == 1 ? 1 : 0, expanded))
     return false;
-  }
+  const RasterImage& source = expanded.Empty() ? image : expanded;
+  if (!out.CreateUnfilled(width, height, source.BitsPerPixel())) return false;
   const int W = source.Width(), H = source.Height(), bpp = source.BytesPerPixel();
   if (progress) progress->Reset();
   if (bpp == 3) {
@@ -229,7 +225,6 @@ bool ResizeBilinear(RasterImage& image, int width, int height, ProgressSink* pro
       rows.Row(y, height, out.Row(y));
       if (progress) progress->SetPercent(static_cast<int>(100LL * y / height));
     }
-    image = std::move(out);
     return true;
   }
   const bool is32 = bpp == 4;
@@ -251,75 +246,74 @@ bool ResizeBilinear(RasterImage& image, int width, int height, ProgressSink* pro
     }
     if (progress) progress->SetPercent(static_cast<int>(100LL * y / height));
   }
-  image = std::move(out);
   return true;
 }
 
 namespace {
 
-// Accepts pixels of at least 8 bits.
+// Moves of pixels: they accept pixels of at least 8 bits and build the
+// result in a new picture, so the undo step keeps the old one uncopied.
 class GeometryProcess : public PixelProcess {
  public:
   bool Validate(const RasterImage& image) const override { return !image.Empty() && image.BitsPerPixel() >= 8; }
   ProcessKind Kind() const override { return ProcessKind::kWholeImage; }
   bool SameBytesAtAnyDepth() const override { return true; }
+  bool WritesNewPicture() const override { return true; }
+  void WholeImage(RasterImage& image, ProgressSink* progress) override {
+    RasterImage out;
+    WholeImageFrom(image, out, progress);
+    if (!out.Empty()) image = std::move(out);
+  }
 };
 
 class FlipProcess : public GeometryProcess {
  public:
-  void WholeImage(RasterImage& image, ProgressSink*) override {
-    const int h = image.Height();
-    const std::size_t n = static_cast<std::size_t>(image.Width()) * image.BytesPerPixel();
-    std::vector<std::uint8_t> tmp(n);
-    for (int y = 0; y < h / 2; ++y) {
-      std::memcpy(tmp.data(), image.Row(y), n);
-      std::memcpy(image.Row(y), image.Row(h - 1 - y), n);
-      std::memcpy(image.Row(h - 1 - y), tmp.data(), n);
-    }
+  void WholeImageFrom(const RasterImage& source, RasterImage& target, ProgressSink*) override {
+    if (!target.CreateSameShape(source)) return;
+    const int h = source.Height();
+    for (int y = 0; y < h; ++y) std::memcpy(target.Row(y), source.Row(h - 1 - y), source.Stride());
   }
 };
 
 template <int N>
-void MirrorRow(std::uint8_t* row, int w) {
-  for (int x = 0; x < w / 2; ++x) {
-    std::uint8_t* a = row + x * N;
-    std::uint8_t* b = row + (w - 1 - x) * N;
-    for (int i = 0; i < N; ++i) std::swap(a[i], b[i]);
-  }
+void MirrorRow(const std::uint8_t* s, std::uint8_t* d, int w) {
+  s += static_cast<std::size_t>(w - 1) * N;
+  for (int x = 0; x < w; ++x, d += N, s -= N) std::memcpy(d, s, N);
 }
 
-// 24 bits: the row goes to a buffer with one spare byte, then comes back
-// reversed in four-byte moves that overlap the next pixel; the last pixel
-// byte by byte so nothing past the row is written.
-void MirrorRow24(std::uint8_t* row, int w, std::vector<std::uint8_t>& buffer) {
-  const std::size_t n = static_cast<std::size_t>(w) * 3;
-  std::memcpy(buffer.data(), row, n);
-  const std::uint8_t* s = buffer.data() + n - 3;
-  int x = 0;
-  for (; x + 1 < w; ++x, row += 3, s -= 3) std::memcpy(row, s, 4);
-  row[0] = s[0], row[1] = s[1], row[2] = s[2];
+// 24 bits: four-byte moves whose fourth byte read is the pixel to the right
+// of the one read and whose fourth byte written is overwritten next; the
+// two end pixels by bytes, so nothing outside the rows is touched.
+void MirrorRow24(const std::uint8_t* s, std::uint8_t* d, int w) {
+  const std::uint8_t* last = s + static_cast<std::size_t>(w - 1) * 3;
+  std::memcpy(d, last, 3);
+  if (w == 1) return;
+  const std::uint8_t* p = last - 3;
+  std::uint8_t* q = d + 3;
+  for (int x = 1; x + 1 < w; ++x, p -= 3, q += 3) std::memcpy(q, p, 4);
+  std::memcpy(q, s, 3);
 }
 
 class MirrorProcess : public GeometryProcess {
  public:
-  void WholeImage(RasterImage& image, ProgressSink*) override {
-    const int w = image.Width();
-    std::vector<std::uint8_t> buffer;
-    if (image.BytesPerPixel() == 3) buffer.resize(static_cast<std::size_t>(w) * 3 + 1);
-    for (int y = 0; y < image.Height(); ++y) {
-      std::uint8_t* row = image.Row(y);
-      switch (image.BytesPerPixel()) {
+  void WholeImageFrom(const RasterImage& source, RasterImage& target, ProgressSink*) override {
+    if (!target.CreateSameShape(source)) return;
+    const int w = source.Width();
+    for (int y = 0; y < source.Height(); ++y) {
+      const std::uint8_t* s = source.Row(y);
+      std::uint8_t* d = target.Row(y);
+      switch (source.BytesPerPixel()) {
         case 1:
-          MirrorRow<1>(row, w);
+          MirrorRow<1>(s, d, w);
           break;
         case 2:
-          MirrorRow<2>(row, w);
+          MirrorRow<2>(s, d, w);
           break;
         case 3:
-          MirrorRow24(row, w, buffer);
+          MirrorRow24(s, d, w);
           break;
         default:
-          MirrorRow<4>(row, w);
+          MirrorRow<4>(s, d, w);
           break;
       }
     }
@@ -362,12 +356,8 @@ void QuarterTurn(const RasterImage& old, RasterImage& out, bool clockwise) {
 class QuarterTurnProcess : public GeometryProcess {
  public:
   explicit QuarterTurnProcess(bool clockwise) : clockwise_(clockwise) {}
-  void WholeImage(RasterImage& image, ProgressSink*) override {
-    RasterImage old = std::move(image);
-    if (!image.Create(old.Height(), old.Width(), old.BitsPerPixel(), old.Header().compression)) {
-      image = std::move(old);
-      return;
-    }
+  void WholeImageFrom(const RasterImage& old, RasterImage& image, ProgressSink*) override {
+    if (!image.CreateUnfilled(old.Height(), old.Width(), old.BitsPerPixel(), old.Header().compression)) return;
     image.SetMasks(old.RedMask(), old.GreenMask(), old.BlueMask());
     image.Palette() = old.Palette();
     switch (old.BytesPerPixel()) {

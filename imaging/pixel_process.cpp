@@ -32,6 +32,29 @@ bool RunPixelProcess(PixelProcess& op, RasterImage& image, ProgressSink* progres
   return true;
 }
 
+bool RunPixelProcessInto(PixelProcess& op, RasterImage& source, RasterImage& target, ProgressSink* progress) {
+  target.Release();
+  if (!op.Validate(source)) return false;
+  const bool whole = op.Kind() == ProcessKind::kWholeImage;
+  if (!whole && !target.CreateSameShape(source)) return false;
+  op.Enter(source);
+  if (progress) progress->Reset();
+  if (whole) {
+    op.WholeImageFrom(source, target, progress);
+    if (target.Empty()) return false;
+  } else {
+    const int h = source.Height();
+    int shown = -1;
+    for (int y = 0; y < h; ++y) {
+      op.StepRow(target, y, target.Row(y));
+      const int percent = static_cast<int>(100LL * (y + 1) / h);
+      if (progress && percent != shown) progress->SetPercent(shown = percent);
+    }
+  }
+  op.Leave(target);
+  return true;
+}
+
 bool RunPixelProcessTo24(PixelProcess& op, RasterImage& image, ProgressSink* progress) {
   if (!op.Validate(image)) {
     image.ConvertTo24();

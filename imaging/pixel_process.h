@@ -39,6 +39,13 @@ class PixelProcess {
   // and writes nothing but its own pixel: the command then runs it row by
   // row on a 32-bit copy of each row, never building the whole working form.
   virtual bool RowLocal() const { return false; }
+  // True when Enter only reads the picture and the steps then write every
+  // byte of every pixel without reading the picture they write (what they
+  // need comes from what Enter kept); a whole-image operation of this sort
+  // builds its result with WholeImageFrom. The command then keeps the old
+  // picture as it is and the operation writes a new one, so the old picture
+  // is not copied first.
+  virtual bool WritesNewPicture() const { return false; }
   // Once before the pixels are visited (statistics, a backup of the image).
   virtual void Enter(RasterImage& /*image*/) {}
   // Per-pixel kind: the step for pixels x = 0 … width − 1 of row y (0 = top),
@@ -47,6 +54,9 @@ class PixelProcess {
   virtual void StepRow(RasterImage& /*image*/, int /*y*/, std::uint8_t* /*row*/) {}
   // Whole-image kind: does all the work and reports its own progress.
   virtual void WholeImage(RasterImage& /*image*/, ProgressSink* /*progress*/) {}
+  // Whole-image kind that writes a new picture: the result in target (empty
+  // when memory is short), source unchanged.
+  virtual void WholeImageFrom(const RasterImage& /*source*/, RasterImage& /*target*/, ProgressSink* /*progress*/) {}
   virtual void Leave(RasterImage& /*image*/) {}
 };
 
@@ -54,6 +64,12 @@ class PixelProcess {
 // 100 × (y + 1) / height after each) or run the whole-image step, leave.
 // Returns whether the operation ran (validate passed).
 bool RunPixelProcess(PixelProcess& op, RasterImage& image, ProgressSink* progress);
+
+// The run of an operation that writes a new picture: validate, enter and
+// leave as above, the steps writing target (same shape as source, built
+// here for the per-pixel kind) while source stays as it was. Returns false
+// with target empty when validate refused or memory was short.
+bool RunPixelProcessInto(PixelProcess& op, RasterImage& source, RasterImage& target, ProgressSink* progress);
 
 // The same run on a 32-bit working image that ends converted to 24 bits; a
 // per-pixel operation converts each row right after its step, while the row

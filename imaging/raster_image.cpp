@@ -1,28 +1,8 @@
 #include "imaging/raster_image.h"
 
-#include <sys/mman.h>
-
 #include <bit>
 #include <cstring>
 #include <utility>
-
-namespace {
-
-// Large pixel buffers ask for transparent huge pages: first touching a fresh
-// 12-megapixel buffer through 4 KiB pages costs more than the work done on
-// it (thousands of page faults per copy).
-std::uint8_t* AllocatePixels(std::size_t bytes, bool zero) {
-  void* p = zero ? std::calloc(bytes, 1) : std::malloc(bytes);
-  constexpr std::uintptr_t kHuge = 2u << 20;
-  if (p != nullptr && bytes >= 2 * kHuge) {
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kHuge - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-  }
-  return static_cast<std::uint8_t*>(p);
-}
-
-}  // namespace
 
 RasterImage::RasterImage(RasterImage&& other) noexcept { *this = std::move(other); }
 
@@ -48,6 +28,14 @@ void RasterImage::Release() {
 }
 
 bool RasterImage::Create(int width, int height, int bitsPerPixel, std::uint32_t compression) {
+  return Make(width, height, bitsPerPixel, compression, true);
+}
+
+bool RasterImage::CreateUnfilled(int width, int height, int bitsPerPixel, std::uint32_t compression) {
+  return Make(width, height, bitsPerPixel, compression, false);
+}
+
+bool RasterImage::Make(int width, int height, int bitsPerPixel, std::uint32_t compression, bool zero) {
   Release();
   if (width <= 0 || height <= 0) return false;
   if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 &&
@@ -57,11 +45,13 @@ bool RasterImage::Create(int width, int height, int bitsPerPixel, std::uint32_t 
   if (static_cast<std::uint64_t>(StrideFor(width, 24)) * static_cast<std::uint64_t>(height) > kMaxRasterBytes24)
     return false;
   const std::uint32_t stride = StrideFor(width, bitsPerPixel);
-  // Zero pixels; large blocks come lazily from the kernel.
-  std::uint8_t* p = AllocatePixels(static_cast<std::size_t>(stride) * height, true);
-  if (p == nullptr) return false;
-  pixels_.reset(p);
+  const PixelBlock block = AllocatePixels(static_cast<std::size_t>(stride) * height, zero);
+  if (block.data == nullptr) return false;
+  pixels_ = {block.data, PixelDeleter{block.capacity}};
   stride_ = stride;
+  const std::size_t used = (static_cast<std::size_t>(bitsPerPixel) * width + 7) / 8;
+  if (!zero && used < stride)
+    for (int y = 0; y < height; ++y) std::memset(block.data + static_cast<std::size_t>(y) * stride + used, 0, stride - used);
   header_ = BitmapInfoHeader{};
   header_.width = width;
   header_.height = height;
@@ -85,10 +75,10 @@ void RasterImage::CopyFrom(const RasterImage& other) {
   if (this == &other || other.Empty()) return;
   Release();
   const std::size_t bytes = other.ByteSize();
-  std::uint8_t* p = AllocatePixels(bytes, false);
-  if (p == nullptr) return;
-  std::memcpy(p, other.pixels_.get(), bytes);
-  pixels_.reset(p);
+  const PixelBlock block = AllocatePixels(bytes, false);
+  if (block.data == nullptr) return;
+  std::memcpy(block.data, other.pixels_.get(), bytes);
+  pixels_ = {block.data, PixelDeleter{block.capacity}};
   header_ = other.header_;
   std::memcpy(masks_, other.masks_, sizeof masks_);
   palette_ = other.palette_;
@@ -130,10 +120,22 @@ RasterImage RasterImage::ConvertedTo(int target) const {
   return out;
 }
 
-bool RasterImage::CreateLike(const RasterImage& other, int bitsPerPixel) {
-  if (!Create(other.header_.width, other.header_.height, bitsPerPixel)) return false;
+bool RasterImage::CreateLike(const RasterImage& other, int bitsPerPixel, bool filled) {
+  if (!Make(other.header_.width, other.header_.height, bitsPerPixel, 0, filled)) return false;
   header_.xPelsPerMeter = other.header_.xPelsPerMeter;
   header_.yPelsPerMeter = other.header_.yPelsPerMeter;
+  posX_ = other.posX_;
+  posY_ = other.posY_;
+  return true;
+}
+
+bool RasterImage::CreateSameShape(const RasterImage& other) {
+  if (other.Empty() ||
+      !Make(other.header_.width, other.header_.height, other.header_.bitCount, other.header_.compression, false))
+    return false;
+  header_ = other.header_;
+  std::memcpy(masks_, other.masks_, sizeof masks_);
+  palette_ = other.palette_;
   posX_ = other.posX_;
   posY_ = other.posY_;
   return true;
@@ -160,7 +162,7 @@ void RasterImage::Row24To32(const std::uint8_t* s, std::uint8_t* d, int w) {
 }
 
 bool RasterImage::ConvertInto(RasterImage& out, int target) const {
-  if (!out.CreateLike(*this, target)) return false;
+  if (!out.CreateLike(*this, target, false)) return false;
   const int w = header_.width, h = header_.height, bits = header_.bitCount;
   const int outBpp = target / 8;
   const std::uint8_t alpha = 255;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/pixel_memory.h"
 #include "platform/bmp_file_image.h"
 
 // Largest picture any reader or operation creates, measured as its 24-bit form
@@ -18,6 +19,12 @@
 // working copy and the undo copies come on top. A header claiming more is
 // refused, so a tiny file cannot make the program allocate gigabytes.
 constexpr std::uint64_t kMaxRasterBytes24 = 256ull << 20;
+
+// Gives a picture's pixel block back with the size it was allocated with.
+struct PixelDeleter {
+  std::size_t capacity = 0;
+  void operator()(std::uint8_t* p) const { FreePixels({p, capacity}); }
+};
 
 class RasterImage {
  public:
@@ -43,6 +50,9 @@ class RasterImage {
   // only), at most kMaxRasterBytes24. The palette is a grey ramp; 16 bits get
   // the 5-5-5 masks. Returns false (image empty) otherwise.
   bool Create(int width, int height, int bitsPerPixel, std::uint32_t compression = 0);
+  // The same for a caller that writes every pixel: the pixels are left as
+  // the memory holds them, only the row padding is zeroed.
+  bool CreateUnfilled(int width, int height, int bitsPerPixel, std::uint32_t compression = 0);
   void CopyFrom(const RasterImage& other);
   void Release();
 
@@ -90,24 +100,26 @@ class RasterImage {
   void ConvertTo32();  // alpha 255
   // A converted copy (24 or 32 bits); a plain copy when already at that depth.
   RasterImage ConvertedTo(int bitsPerPixel) const;
-  // An empty-pixelled (zero) image of the same size, resolution and position.
-  bool CreateLike(const RasterImage& other, int bitsPerPixel);
+  // An image of the same size, resolution and position; zero pixels unless
+  // the caller writes every pixel (filled = false, as CreateUnfilled).
+  bool CreateLike(const RasterImage& other, int bitsPerPixel, bool filled = true);
+  // An image with the other's header, masks, palette and position whose
+  // pixels the caller writes (left unfilled, as CreateUnfilled).
+  bool CreateSameShape(const RasterImage& other);
   // One row of w pixels from 32 to 24 bits (alpha dropped).
   static void Row32To24(const std::uint8_t* s, std::uint8_t* d, int w);
   // One row of w pixels from 24 to 32 bits (alpha 255).
   static void Row24To32(const std::uint8_t* s, std::uint8_t* d, int w);
 
  private:
-  struct FreeDeleter {
-    void operator()(std::uint8_t* p) const { std::free(p); }
-  };
+  bool Make(int width, int height, int bitsPerPixel, std::uint32_t compression, bool zero);
   void ConvertTo(int bitsPerPixel);
   bool ConvertInto(RasterImage& out, int bitsPerPixel) const;
 
   BitmapInfoHeader header_{40, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
   std::uint32_t masks_[3] = {0, 0, 0};
   std::vector<std::uint8_t> palette_;
-  std::unique_ptr<std::uint8_t[], FreeDeleter> pixels_;
+  std::unique_ptr<std::uint8_t[], PixelDeleter> pixels_;
   std::uint32_t stride_ = 0;
   int posX_ = 0, posY_ = 0;
 };

@@ -17,6 +17,11 @@ void CUndoCommand::ExecuteInWorkingForm(RasterImage& image, PixelProcess& op, Pr
   }
   kept_ = std::move(image);
   if (op.SameBytesAtAnyDepth() && kept_.BitsPerPixel() == 24) {
+    if (op.WritesNewPicture()) {
+      // Refused, or memory short: the picture stays as it was.
+      if (!RunPixelProcessInto(op, kept_, image, progress)) image = kept_;
+      return;
+    }
     image = kept_;
     RunPixelProcess(op, image, progress);
     return;
@@ -68,11 +73,10 @@ void CUndoCommand::Redo(RasterImage& image) {
 }
 
 void CUndoCommand_Stretch::Execute(RasterImage& image, PixelProcess*, ProgressSink* progress) {
-  kept_ = image;
-  if (quality_ == kGood)
-    ResizeNearest(image, width_, height_);
-  else
-    ResizeBilinear(image, width_, height_, progress);
+  kept_ = std::move(image);
+  const bool resized = quality_ == kGood ? ResizeNearest(kept_, width_, height_, image)
+                                         : ResizeBilinear(kept_, width_, height_, image, progress);
+  if (!resized) image = kept_;
 }
 
 bool UndoHistory::AddStep(std::unique_ptr<CUndoCommand> step) {

@@ -76,11 +76,11 @@ int main(int argc, char** argv) {
          }();
          cv::LUT(s, lut, d);
        }},
-      {"resize-nearest", [](RasterImage& i) { ResizeNearest(i, 3000, 2000); },
+      {"resize-nearest", [](RasterImage& i) { RasterImage o; ResizeNearest(i, 3000, 2000, o); i = std::move(o); },
        [](const cv::Mat& s, cv::Mat& d) {
          cv::resize(s, d, {3000, 2000}, 0, 0, cv::INTER_NEAREST);
        }},
-      {"resize-bilinear", [](RasterImage& i) { ResizeBilinear(i, 3000, 2000, nullptr); },
+      {"resize-bilinear", [](RasterImage& i) { RasterImage o; ResizeBilinear(i, 3000, 2000, o, nullptr); i = std::move(o); },
        [](const cv::Mat& s, cv::Mat& d) {
          cv::resize(s, d, {3000, 2000}, 0, 0, cv::INTER_LINEAR);
        }},

@@ -131,20 +131,23 @@ TEST(BilinearSample, Cases) {
 }
 
 TEST(Resize, NearestTakesIntegerQuotients) {
-  RasterImage img = Numbered(100, 100);
-  ASSERT_TRUE(ResizeNearest(img, 50, 50));
+  RasterImage img;
+  ASSERT_TRUE(ResizeNearest(Numbered(100, 100), 50, 50, img));
   for (int y = 0; y < 50; ++y)
     for (int x = 0; x < 50; ++x) {
       ASSERT_EQ(Px(img, x, y)[0], 2 * x);
       ASSERT_EQ(Px(img, x, y)[1], 2 * y);
     }
-  EXPECT_FALSE(ResizeNearest(img, 50, 50));  // same size: nothing
+  RasterImage same;
+  EXPECT_FALSE(ResizeNearest(img, 50, 50, same));  // same size: nothing
+  EXPECT_TRUE(same.Empty());
   // Palette pictures keep depth and palette.
   RasterImage pal = RandomImage(5, 3, 8, 4);
   pal.PaletteEntry(2)[0] = 99;
-  ASSERT_TRUE(ResizeNearest(pal, 10, 6));
-  EXPECT_EQ(pal.BitsPerPixel(), 8);
-  EXPECT_EQ(pal.PaletteEntry(2)[0], 99);
+  RasterImage larger;
+  ASSERT_TRUE(ResizeNearest(pal, 10, 6, larger));
+  EXPECT_EQ(larger.BitsPerPixel(), 8);
+  EXPECT_EQ(larger.PaletteEntry(2)[0], 99);
 }
 
 TEST(Resize, BilinearMatchesReference) {
@@ -154,18 +157,19 @@ TEST(Resize, BilinearMatchesReference) {
       for (const Size2 t : targets) {
         const RasterImage src = RandomImage(s.w, s.h, bits, s.w * 31 + s.h + bits, bits == 32 && s.w % 2);
         if (s.w == t.w && s.h == t.h) continue;
-        RasterImage img = src;
-        ASSERT_TRUE(ResizeBilinear(img, t.w, t.h, nullptr));
+        RasterImage img;
+        ASSERT_TRUE(ResizeBilinear(src, t.w, t.h, img, nullptr));
         ASSERT_TRUE(SamePixels(img, ReferenceBilinear(src, t.w, t.h)))
             << s.w << "x" << s.h << " -> " << t.w << "x" << t.h;
       }
   // One pixel wide: a two-pixel-wide copy whose second column repeats the first.
-  RasterImage thin = Numbered(1, 4);
-  ASSERT_TRUE(ResizeBilinear(thin, 3, 4, nullptr));
+  RasterImage thin;
+  ASSERT_TRUE(ResizeBilinear(Numbered(1, 4), 3, 4, thin, nullptr));
   for (int x = 0; x < 3; ++x) EXPECT_EQ(Px(thin, x, 2)[1], 2);
   RasterImage grey;
   ASSERT_TRUE(grey.Create(4, 4, 8));
-  EXPECT_FALSE(ResizeBilinear(grey, 2, 2, nullptr));
+  RasterImage refused;
+  EXPECT_FALSE(ResizeBilinear(grey, 2, 2, refused, nullptr));
 }
 
 TEST(Geometry, FlipMirrorAndQuarterTurns) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "test_images.h"
 
 TEST(RasterImage, CreateAcceptsOnlyValidShapes) {
@@ -127,4 +130,38 @@ TEST(RasterImage, ConvertsEveryDepthTo24And32) {
   img.ConvertTo32();
   img.ConvertTo24();
   EXPECT_TRUE(SamePixels(img, original));
+}
+
+// Large pictures reuse freed pixel blocks: a reused block must not show the
+// old picture through Create's zero pixels or through the row padding of an
+// unfilled picture (it reaches files and the clipboard).
+TEST(RasterImage, ReusedPixelMemoryShowsNothingOfTheOldPicture) {
+  TrimPixelMemory();
+  const int w = 1401, h = 1000;  // 24 bits: 4203 bytes of pixels, stride 4204, over 4 MiB
+  RasterImage used;
+  ASSERT_TRUE(used.Create(w, h, 24));
+  std::memset(used.Pixels(), 0xAB, used.ByteSize());
+  const std::uint8_t* block = used.Pixels();
+  used.Release();
+  if (PixelBlocksWaiting() == 0) GTEST_SKIP() << "pixel blocks are not reused in this build (sanitizer)";
+
+  RasterImage zeroed;
+  ASSERT_TRUE(zeroed.Create(w, h, 24));
+  EXPECT_EQ(zeroed.Pixels(), block);
+  EXPECT_EQ(std::count(zeroed.Pixels(), zeroed.Pixels() + zeroed.ByteSize(), 0), zeroed.ByteSize());
+  std::memset(zeroed.Pixels(), 0xAB, zeroed.ByteSize());
+  zeroed.Release();
+
+  RasterImage unfilled;
+  ASSERT_TRUE(unfilled.CreateUnfilled(w, h, 24));
+  EXPECT_EQ(unfilled.Pixels(), block);
+  for (int y = 0; y < h; ++y) ASSERT_EQ(unfilled.Row(y)[3 * w], 0) << "padding of row " << y;
+
+  // Only a few blocks wait; trimming gives them back.
+  RasterImage a, b, c;
+  for (RasterImage* p : {&a, &b, &c}) ASSERT_TRUE(p->Create(w, h, 32));
+  for (RasterImage* p : {&a, &b, &c}) p->Release();
+  EXPECT_EQ(PixelBlocksWaiting(), kPixelBlocksKept);
+  TrimPixelMemory();
+  EXPECT_EQ(PixelBlocksWaiting(), 0);
 }

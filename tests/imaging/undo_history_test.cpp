@@ -182,6 +182,8 @@ TEST(CommandFrame, SameBytesAsThePlainWorkingForm) {
       [] { return MakeRotate270(); },
       [] { return MakeMedian(); },
       [] { return MakeMean(4); },
+      [] { return MakeLowPass(); },
+      [] { return MakeSharpen(4); },
       [] { return MakeRecursiveGaussian(3, 3); },
       [] { return MakeAutoLevels(); },
       [] { return MakeAutoContrast(); },
