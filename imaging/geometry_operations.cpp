@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <utility>
 #include <vector>
 
@@ -137,20 +140,103 @@ Axis ResizeAxis(int i, int from, int to) {
 }
 
 // 24 bits: the sample is separable in the same operation order, so each
-// source row is interpolated across once (as doubles) and reused by every
-// target row that reads it; the vertical step then runs straight over bytes.
+// source row is interpolated across once (as doubles, four lanes per pixel:
+// blue, green, red, unused) and reused by every target row that reads it;
+// the vertical step then runs straight over the doubles into bytes.
+// Both steps have an AVX-512 form; every form computes each value with the
+// same operations in the same order, so the bytes do not depend on the CPU.
+
+// Pixels [from, to): the target pixel x reads source bytes offset[x] … + 5.
+void HorizontalPlain(const std::uint8_t* s, const int* offset, const double* fraction, int from, int to,
+                     double* out) {
+  for (int x = from; x < to; ++x) {
+    const std::uint8_t* p = s + offset[x];
+    const double f = fraction[4 * x];
+    for (int c = 0; c < 3; ++c) out[4 * x + c] = p[c] + f * (p[c + 3] - p[c]);
+    out[4 * x + 3] = 0;
+  }
+}
+
+void VerticalPlain(const double* h0, const double* h1, double fy, int from, int to, std::uint8_t* d) {
+  for (int x = from; x < to; ++x)
+    for (int c = 0; c < 3; ++c) {
+      const int k = 4 * x + c;
+      d[3 * x + c] = static_cast<std::uint8_t>(static_cast<int>(h0[k] + fy * (h1[k] - h0[k])));
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define OCULARIS_AVX512_ROWS 1
+#define OCULARIS_AVX512 __attribute__((target("avx2,avx512f,avx512dq,avx512bw,avx512vl")))
+// GCC 12 takes the intrinsics' deliberately undefined pass-through operands
+// for uninitialised variables.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+bool HaveAvx512() {
+  static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+  return have;
+}
+
+// Two target pixels per step: the four bytes at each one's left and right
+// source pixel, widened to doubles. Pixels [0, to), where every right-hand
+// read of four bytes stays in the row. Returns where it stopped.
+OCULARIS_AVX512 int HorizontalAvx512(const std::uint8_t* s, const int* offset, const double* fraction, int to,
+                                     double* out) {
+  auto four = [s](int at) {
+    std::uint32_t v;
+    std::memcpy(&v, s + at, 4);
+    return static_cast<std::uint64_t>(v);
+  };
+  int x = 0;
+  for (; x + 2 <= to; x += 2) {
+    const int o0 = offset[x], o1 = offset[x + 1];
+    const __m128i lb = _mm_cvtsi64_si128(static_cast<long long>(four(o0) | four(o1) << 32));
+    const __m128i rb = _mm_cvtsi64_si128(static_cast<long long>(four(o0 + 3) | four(o1 + 3) << 32));
+    const __m512d a = _mm512_cvtepi64_pd(_mm512_cvtepu8_epi64(lb));
+    const __m512d b = _mm512_cvtepi64_pd(_mm512_cvtepu8_epi64(rb));
+    const __m512d f = _mm512_loadu_pd(fraction + 4 * x);
+    _mm512_storeu_pd(out + 4 * x, _mm512_add_pd(a, _mm512_mul_pd(f, _mm512_sub_pd(b, a))));
+  }
+  return x;
+}
+
+// Four target pixels per round; returns where it stopped.
+OCULARIS_AVX512 int VerticalAvx512(const double* h0, const double* h1, double fy, int to, std::uint8_t* d) {
+  const __m512d f = _mm512_set1_pd(fy);
+  const __m128i drop = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  int x = 0;
+  for (; x + 4 <= to; x += 4) {
+    const int k = 4 * x;
+    const __m512d a0 = _mm512_loadu_pd(h0 + k), a1 = _mm512_loadu_pd(h0 + k + 8);
+    const __m512d b0 = _mm512_loadu_pd(h1 + k), b1 = _mm512_loadu_pd(h1 + k + 8);
+    const __m256i i0 = _mm512_cvttpd_epi32(_mm512_add_pd(a0, _mm512_mul_pd(f, _mm512_sub_pd(b0, a0))));
+    const __m256i i1 = _mm512_cvttpd_epi32(_mm512_add_pd(a1, _mm512_mul_pd(f, _mm512_sub_pd(b1, a1))));
+    const __m128i bytes = _mm512_cvtepi32_epi8(_mm512_inserti64x4(_mm512_castsi256_si512(i0), i1, 1));
+    _mm_mask_storeu_epi8(d + 3 * x, 0x0FFF, _mm_shuffle_epi8(bytes, drop));
+  }
+  return x;
+}
+#pragma GCC diagnostic pop
+#endif
+
 class BilinearRows24 {
  public:
   BilinearRows24(const RasterImage& source, int width) : source_(source), width_(width) {
-    const std::size_t n = static_cast<std::size_t>(width) * 3;
-    offset_.resize(n);
+    const std::size_t n = static_cast<std::size_t>(width) * 4;
+    offset_.resize(width);
     fraction_.resize(n);
     rows_[0].resize(n);
     rows_[1].resize(n);
+    gatherEnd_ = 0;
     for (int x = 0; x < width; ++x) {
       const Axis a = ResizeAxis(x, source.Width(), width);
       const double f = static_cast<double>(a.r) / width;
-      for (int c = 0; c < 3; ++c) offset_[3 * x + c] = a.s * 3 + c, fraction_[3 * x + c] = f;
+      offset_[x] = a.s * 3;
+      for (int c = 0; c < 4; ++c) fraction_[4 * x + c] = f;
+      // The four bytes read right of pixel a.s end at byte 3 a.s + 6.
+      if (a.s <= source.Width() - 3) gatherEnd_ = x + 1;
       // Tiny fractions on both axes copy the pixel; the sum could round below
       // it. Only targets millions of pixels long have them.
       if (f < kTiny) tinyColumns_[a.r == 0 ? 0 : 1].push_back(x);
@@ -162,7 +248,11 @@ class BilinearRows24 {
     const double fy = static_cast<double>(ay.r) / height;
     const double* h0 = Interpolated(ay.s);
     const double* h1 = Interpolated(ay.s + 1);
-    Vertical(h0, h1, fy, d, static_cast<int>(rows_[0].size()));
+    int x = 0;
+#ifdef OCULARIS_AVX512_ROWS
+    if (HaveAvx512()) x = VerticalAvx512(h0, h1, fy, width_, d);
+#endif
+    VerticalPlain(h0, h1, fy, x, width_, d);
     if (fy < kTiny)
       for (int list = ay.r == 0 ? 1 : 0; list < 2; ++list)  // both remainders 0: already the pixel
         for (int x : tinyColumns_[list])
@@ -178,26 +268,21 @@ class BilinearRows24 {
     // Replace the row not holding sourceRow − 1 (the partner of the next call).
     const int slot = held_[0] == sourceRow - 1 ? 1 : 0;
     held_[slot] = sourceRow;
-    Horizontal(source_.Row(sourceRow), offset_.data(), fraction_.data(), rows_[slot].data(),
-               static_cast<int>(rows_[slot].size()));
-    return rows_[slot].data();
-  }
-
-  static void Horizontal(const std::uint8_t* s, const int* offset, const double* fraction, double* out, int n) {
-    for (int k = 0; k < n; ++k) {
-      const int a = s[offset[k]], b = s[offset[k] + 3];
-      out[k] = a + fraction[k] * (b - a);
-    }
-  }
-
-  OCULARIS_VECTOR_CLONES static void Vertical(const double* h0, const double* h1, double fy, std::uint8_t* d, int n) {
-    for (int k = 0; k < n; ++k) d[k] = static_cast<std::uint8_t>(static_cast<int>(h0[k] + fy * (h1[k] - h0[k])));
+    const std::uint8_t* s = source_.Row(sourceRow);
+    double* out = rows_[slot].data();
+    int x = 0;
+#ifdef OCULARIS_AVX512_ROWS
+    if (HaveAvx512()) x = HorizontalAvx512(s, offset_.data(), fraction_.data(), gatherEnd_, out);
+#endif
+    HorizontalPlain(s, offset_.data(), fraction_.data(), x, width_, out);
+    return out;
   }
 
   const RasterImage& source_;
   int width_;
-  std::vector<int> offset_;
-  std::vector<double> fraction_;
+  int gatherEnd_;                 // pixels before it may read four bytes at a time
+  std::vector<int> offset_;       // per target pixel: its left source pixel's first byte
+  std::vector<double> fraction_;  // four lanes per target pixel
   std::vector<double> rows_[2];
   int held_[2] = {-1, -1};
   std::vector<int> tinyColumns_[2];  // remainder 0, remainder above 0

@@ -162,6 +162,14 @@ TEST(Resize, BilinearMatchesReference) {
         ASSERT_TRUE(SamePixels(img, ReferenceBilinear(src, t.w, t.h)))
             << s.w << "x" << s.h << " -> " << t.w << "x" << t.h;
       }
+  // Rows long enough for the vectorised steps, shrunk and enlarged.
+  for (const Size2 s : {Size2{150, 4}, Size2{97, 3}})
+    for (const Size2 t : {Size2{113, 5}, Size2{301, 2}, Size2{26, 7}}) {
+      const RasterImage src = RandomImage(s.w, s.h, 24, s.w + t.w);
+      RasterImage img;
+      ASSERT_TRUE(ResizeBilinear(src, t.w, t.h, img, nullptr));
+      ASSERT_TRUE(SamePixels(img, ReferenceBilinear(src, t.w, t.h))) << s.w << "x" << s.h << " -> " << t.w;
+    }
   // One pixel wide: a two-pixel-wide copy whose second column repeats the first.
   RasterImage thin;
   ASSERT_TRUE(ResizeBilinear(Numbered(1, 4), 3, 4, thin, nullptr));
