@@ -465,7 +465,10 @@ class QuarterTurnProcess : public GeometryProcess {
   bool clockwise_;
 };
 
-class RotateAngleProcess : public PixelProcess {
+// Every target pixel is computed from the old picture alone, so the
+// rotation too writes a new picture; on a 24-bit picture it gives the bytes
+// of the 32-bit working form (alpha only decides the black outside).
+class RotateAngleProcess : public GeometryProcess {
  public:
   explicit RotateAngleProcess(int degrees) {
     int a = degrees % 360;
@@ -476,7 +479,6 @@ class RotateAngleProcess : public PixelProcess {
   bool Validate(const RasterImage& image) const override {
     return image.IsTrueColour() && image.Width() > 1 && image.Height() > 1;
   }
-  ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
 
   // (x, y) about (cx, cy) by t; the nearest integers, halves away from zero.
   static void RotatePoint(double x, double y, double cx, double cy, double cost, double sint, int& X, int& Y) {
@@ -484,9 +486,11 @@ class RotateAngleProcess : public PixelProcess {
     Y = NearestInt(cy - (cy - y) * cost + (x - cx) * sint);
   }
 
-  void Enter(RasterImage& image) override {
-    backup_ = std::move(image);
-    const int W = backup_.Width(), H = backup_.Height();
+  // A slanted row reads the old picture along a diagonal, one cache line per
+  // pixel; so the target is computed in square tiles whose reads stay in
+  // cache. Every pixel is computed as alone. Progress after each band of rows.
+  void WholeImageFrom(const RasterImage& old, RasterImage& image, ProgressSink* progress) override {
+    const int W = old.Width(), H = old.Height();
     const double c = std::cos(forward_), s = std::sin(forward_);
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
     const double corners[4][2] = {{0, 0},
@@ -501,11 +505,8 @@ class RotateAngleProcess : public PixelProcess {
       if (i == 0 || Y < minY) minY = Y;
       if (i == 0 || Y > maxY) maxY = Y;
     }
-    if (!image.Create(maxX - minX, maxY - minY, backup_.BitsPerPixel())) {
-      image = std::move(backup_);
-      failed_ = true;
-      return;
-    }
+    // All pixels start black (alpha 0); those outside the old picture stay so.
+    if (!image.Create(maxX - minX, maxY - minY, old.BitsPerPixel())) return;
     // Row and column parts of the inverse rotation, summed in the same order
     // as the point formula: X = (cx + (x − cx)·cos) + (cy − y)·sin.
     const int w = image.Width(), h = image.Height();
@@ -519,29 +520,27 @@ class RotateAngleProcess : public PixelProcess {
     for (int y = 0; y < h; ++y) rowX_[y] = (cy - y) * is, rowY_[y] = cy - (cy - y) * ic;
     offX_ = (w - W) * 0.5;
     offY_ = (h - H) * 0.5;
-  }
-
-  // A slanted row reads the old picture along a diagonal, one cache line per
-  // pixel; so the first row of each band computes the whole band in square
-  // tiles whose reads stay in cache. Every pixel is computed as alone, and
-  // before its row's step returns.
-  void StepRow(RasterImage& image, int y, std::uint8_t*) override {
-    if (failed_ || y % kTile != 0) return;
-    const int W = backup_.Width(), H = backup_.Height(), w = image.Width();
-    const int y1 = std::min(y + kTile, image.Height());
-    for (int x0 = 0; x0 < w; x0 += kTile) {
-      const int x1 = std::min(x0 + kTile, w);
-      for (int row = y; row < y1; ++row) {
-        if (image.BytesPerPixel() == 4)
-          Pixels<4>(row, image.Row(row), x0, x1, W, H);
-        else
-          Pixels<3>(row, image.Row(row), x0, x1, W, H);
+    int shown = -1;
+    for (int y = 0; y < h; y += kTile) {
+      const int y1 = std::min(y + kTile, h);
+      for (int x0 = 0; x0 < w; x0 += kTile) {
+        const int x1 = std::min(x0 + kTile, w);
+        for (int row = y; row < y1; ++row) {
+          if (old.BytesPerPixel() == 4)
+            Pixels<4>(old, row, image.Row(row), x0, x1);
+          else
+            Pixels<3>(old, row, image.Row(row), x0, x1);
+        }
       }
+      const int percent = static_cast<int>(100LL * y1 / h);
+      if (progress && percent != shown) progress->SetPercent(shown = percent);
     }
   }
 
+ private:
   template <int N>
-  void Pixels(int y, std::uint8_t* row, int x0, int x1, int W, int H) {
+  void Pixels(const RasterImage& old, int y, std::uint8_t* row, int x0, int x1) const {
+    const int W = old.Width(), H = old.Height();
     const double rowX = rowX_[y], rowY = rowY_[y];
     row += static_cast<std::size_t>(x0) * N;
     for (int x = x0; x < x1; ++x, row += N) {
@@ -552,19 +551,14 @@ class RotateAngleProcess : public PixelProcess {
       sx = std::max(std::min(sx, W - 1.1), 0.0);
       sy = std::max(std::min(sy, H - 1.1), 0.0);
       const int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
-      const std::uint8_t* r0 = backup_.Row(iy) + ix * N;
-      const std::uint8_t* r1 = backup_.Row(iy + 1) + ix * N;
+      const std::uint8_t* r0 = old.Row(iy) + ix * N;
+      const std::uint8_t* r1 = old.Row(iy + 1) + ix * N;
       Sample<N == 4>(r0, r0 + N, r1, r1 + N, sx - ix, sy - iy, row);
     }
   }
 
-  void Leave(RasterImage&) override { backup_.Release(); }
-
- private:
   static constexpr int kTile = 64;
   double forward_, inverse_;
-  RasterImage backup_;
-  bool failed_ = false;
   std::vector<double> colX_, colY_, rowX_, rowY_;
   double offX_ = 0, offY_ = 0;
 };
