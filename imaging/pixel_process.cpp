@@ -36,7 +36,13 @@ bool RunPixelProcessInto(PixelProcess& op, RasterImage& source, RasterImage& tar
   target.Release();
   if (!op.Validate(source)) return false;
   const bool whole = op.Kind() == ProcessKind::kWholeImage;
-  if (!whole && !target.CreateSameShape(source)) return false;
+  if (!whole) {
+    if (source.BitsPerPixel() == 24)
+      target.CreateSameShape(source);
+    else
+      target = source;
+    if (target.Empty()) return false;
+  }
   op.Enter(source);
   if (progress) progress->Reset();
   if (whole) {

@@ -39,10 +39,10 @@ class PixelProcess {
   // and writes nothing but its own pixel: the command then runs it row by
   // row on a 32-bit copy of each row, never building the whole working form.
   virtual bool RowLocal() const { return false; }
-  // True when Enter only reads the picture and the steps then write every
-  // byte of every pixel without reading the picture they write (what they
-  // need comes from what Enter kept); a whole-image operation of this sort
-  // builds its result with WholeImageFrom. The command then keeps the old
+  // True when Enter only reads the picture and the steps then write the
+  // colour bytes of every pixel without reading the picture they write (what
+  // they need comes from what Enter kept); a whole-image operation of this
+  // sort builds its result with WholeImageFrom. The command then keeps the old
   // picture as it is and the operation writes a new one, so the old picture
   // is not copied first.
   virtual bool WritesNewPicture() const { return false; }
@@ -67,7 +67,8 @@ bool RunPixelProcess(PixelProcess& op, RasterImage& image, ProgressSink* progres
 
 // The run of an operation that writes a new picture: validate, enter and
 // leave as above, the steps writing target (same shape as source, built
-// here for the per-pixel kind) while source stays as it was. Returns false
+// here for the per-pixel kind: unfilled at 24 bits, else a copy that keeps
+// alpha) while source stays as it was. Returns false
 // with target empty when validate refused or memory was short.
 bool RunPixelProcessInto(PixelProcess& op, RasterImage& source, RasterImage& target, ProgressSink* progress);
 
