@@ -170,8 +170,10 @@ void VerticalPlain(const double* h0, const double* h1, double fy, int from, int 
 #define OCULARIS_AVX512 __attribute__((target("avx2,avx512f,avx512dq,avx512bw,avx512vl")))
 // GCC 12 takes the intrinsics' deliberately undefined pass-through operands
 // for uninitialised variables.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 bool HaveAvx512() {
   static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
@@ -218,7 +220,9 @@ OCULARIS_AVX512 int VerticalAvx512(const double* h0, const double* h1, double fy
   }
   return x;
 }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #endif
 
 class BilinearRows24 {
