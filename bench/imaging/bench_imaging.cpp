@@ -1,8 +1,9 @@
 // Imaging commands on a 4000 × 3000 picture, single thread, each beside the
 // OpenCV call a user would otherwise pick; ratios are printed at the end.
 // Times are CPU times of the process (the build machine is shared; wall time
-// there measures the neighbours). Our side is the whole command as ocularis-cli adjust runs it (24 → 32 bits,
-// undo step with its copy, operation, back to 24 bits), without file I/O.
+// there measures the neighbours). Our side is the whole command as
+// ocularis-cli adjust runs it (working form, undo step, operation, back to
+// 24 bits), without file I/O; OpenCV writes into a destination it reuses.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -33,33 +34,36 @@ cv::Mat PictureMat() {
 }
 
 using MakeOp = std::function<std::unique_ptr<PixelProcess>()>;
+using Command = std::function<void(RasterImage&, UndoHistory&)>;
 
-void Ours(benchmark::State& state, MakeOp make) {
+// One command per iteration on a fresh copy of the picture with an empty
+// history. The pictures freed between iterations wait for reuse as they do
+// in a running program (an undo history at its level frees one per
+// command); with fresh = true they go back to the system first, as in a
+// one-off ocularis-cli run.
+void Ours(benchmark::State& state, Command command, bool fresh) {
   RasterImage image;
   UndoHistory history;
   for (auto _ : state) {
     state.PauseTiming();
     history.Clear();
     image.Release();
+    if (fresh) TrimPixelMemory();
     image = Picture();
     state.ResumeTiming();
-    ExecuteImageCommand(image, history, make(), nullptr);
+    command(image, history);
     benchmark::DoNotOptimize(image.Pixels());
   }
 }
 
-void OursResize(benchmark::State& state, int w, int h, int quality) {
-  RasterImage image;
-  UndoHistory history;
-  for (auto _ : state) {
-    state.PauseTiming();
-    history.Clear();
-    image.Release();
-    image = Picture();
-    state.ResumeTiming();
+Command Adjust(MakeOp make) {
+  return [make](RasterImage& image, UndoHistory& history) { ExecuteImageCommand(image, history, make(), nullptr); };
+}
+
+Command Resize(int w, int h, int quality) {
+  return [=](RasterImage& image, UndoHistory& history) {
     ExecuteResizeCommand(image, history, w, h, quality, nullptr);
-    benchmark::DoNotOptimize(image.Pixels());
-  }
+  };
 }
 
 void OpenCv(benchmark::State& state, std::function<void(const cv::Mat&, cv::Mat&)> call) {
@@ -114,9 +118,11 @@ long ResidentBytes() {
 }
 
 // Memory of 20 undo steps on a 12-megapixel picture, in copies of the
-// 24-bit picture (the form a step keeps).
+// 24-bit picture (the form a step keeps); no freed block waits for reuse at
+// the start, so every step's picture is counted.
 void UndoMemory(benchmark::State& state) {
   for (auto _ : state) {
+    TrimPixelMemory();
     RasterImage image = Picture();
     const double copy = static_cast<double>(image.ByteSize());
     UndoHistory history;
@@ -218,17 +224,23 @@ int main(int argc, char** argv) {
              : (p.name.find("preserve") != std::string::npos || p.name == "auto-colour" ? "hue-saturation"
                                                                                         : "brightness");
     baselineOf[p.name] = base;
-    benchmark::RegisterBenchmark(("ours/" + p.name).c_str(), Ours, p.ours)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ours/" + p.name).c_str(), Ours, Adjust(p.ours), false)
+        ->Unit(benchmark::kMillisecond);
     if (p.cv) benchmark::RegisterBenchmark(("opencv/" + p.name).c_str(), OpenCv, p.cv)->Unit(benchmark::kMillisecond);
   }
   for (int q : {0, 1}) {
     const std::string name = q == 0 ? "resize-nearest" : "resize-bilinear";
-    benchmark::RegisterBenchmark(("ours/" + name).c_str(), OursResize, 3000, 2000, q)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ours/" + name).c_str(), Ours, Resize(3000, 2000, q), false)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("opencv/" + name).c_str(), OpenCv, [q](const cv::Mat& s, cv::Mat& d) {
       cv::resize(s, d, {3000, 2000}, 0, 0, q == 0 ? cv::INTER_NEAREST : cv::INTER_LINEAR);
     })->Unit(benchmark::kMillisecond);
     baselineOf[name] = name;
   }
+  // The cost of memory fresh from the system, for two commands.
+  benchmark::RegisterBenchmark("ours-fresh-memory/flip", Ours, Adjust(MakeFlip), true)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ours-fresh-memory/low-pass", Ours, Adjust(MakeLowPass), true)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("undo-memory-20-steps", UndoMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
   benchmark::Initialize(&argc, argv);
