@@ -13,6 +13,21 @@ int ChannelMaskFromChoice(int choice) {
   }
 }
 
+namespace {
+
+// The per-pixel kind's rows, top first, progress 100 × (y + 1) / height after each.
+void StepRows(PixelProcess& op, RasterImage& image, ProgressSink* progress) {
+  const int h = image.Height();
+  int shown = -1;
+  for (int y = 0; y < h; ++y) {
+    op.StepRow(image, y, image.Row(y));
+    const int percent = static_cast<int>(100LL * (y + 1) / h);
+    if (progress && percent != shown) progress->SetPercent(shown = percent);
+  }
+}
+
+}  // namespace
+
 bool RunPixelProcess(PixelProcess& op, RasterImage& image, ProgressSink* progress) {
   if (!op.Validate(image)) return false;
   op.Enter(image);
@@ -20,13 +35,7 @@ bool RunPixelProcess(PixelProcess& op, RasterImage& image, ProgressSink* progres
   if (op.Kind() == ProcessKind::kWholeImage) {
     op.WholeImage(image, progress);
   } else {
-    const int h = image.Height();
-    int shown = -1;
-    for (int y = 0; y < h; ++y) {
-      op.StepRow(image, y, image.Row(y));
-      const int percent = static_cast<int>(100LL * (y + 1) / h);
-      if (progress && percent != shown) progress->SetPercent(shown = percent);
-    }
+    StepRows(op, image, progress);
   }
   op.Leave(image);
   return true;
@@ -49,13 +58,7 @@ bool RunPixelProcessInto(PixelProcess& op, RasterImage& source, RasterImage& tar
     op.WholeImageFrom(source, target, progress);
     if (target.Empty()) return false;
   } else {
-    const int h = source.Height();
-    int shown = -1;
-    for (int y = 0; y < h; ++y) {
-      op.StepRow(target, y, target.Row(y));
-      const int percent = static_cast<int>(100LL * (y + 1) / h);
-      if (progress && percent != shown) progress->SetPercent(shown = percent);
-    }
+    StepRows(op, target, progress);
   }
   op.Leave(target);
   return true;
