@@ -23,13 +23,6 @@ OCULARIS_VECTOR_CLONES void DivideLanes(int* sums, float d, int lanes) {
   for (int i = 0; i < lanes; ++i) sums[i] = static_cast<int>(static_cast<float>(sums[i]) / d);
 }
 
-OCULARIS_VECTOR_CLONES void SortPairs16(std::int16_t* __restrict a, std::int16_t* __restrict b, int w) {
-  for (int x = 0; x < w; ++x) {
-    const std::int16_t lo = std::min(a[x], b[x]), hi = std::max(a[x], b[x]);
-    a[x] = lo, b[x] = hi;
-  }
-}
-
 // The last rows read, each with edge pixels repeated on both sides: what a
 // window needs, without a padded copy of the whole image. Rows are visited
 // top first and written in place, so a row is loaded while it is still
@@ -281,10 +274,56 @@ class MeanProcess : public PixelProcess {
 
 // ---------------------------------------------------------------- median
 
+// A window entry as one 64-bit key: grey, then its row in the window, then
+// its padded column, then its colour (blue | green << 8 | red << 16). Within
+// a window the keys are all different and order as a stable row-by-row sort
+// by grey would, and the winning key carries its colour: no pick afterwards.
+// Row and column order the entries as the window does, for every window.
+constexpr int kGreyShift = 56, kRowShift = 54, kColumnShift = 24;
+constexpr int kMedianChunk = 256;  // pixels per pass: the column arrays stay in L1
+constexpr int kLanes = 8;          // the passes run over whole vectors; padding absorbs the rest
+
+// Keys of row p (row 0 of the window) for padded columns 0 … w + 1, the edge
+// pixels repeated once on each side.
 template <int kBpp>
-OCULARIS_VECTOR_CLONES void GreyValues(const std::uint8_t* __restrict p, std::uint8_t* __restrict g, int n) {
-  for (int x = 0; x < n; ++x)
-    g[x] = static_cast<std::uint8_t>((11u * p[kBpp * x] + 59u * p[kBpp * x + 1] + 30u * p[kBpp * x + 2]) / 100u);
+OCULARIS_VECTOR_CLONES void MedianKeys(const std::uint8_t* __restrict p, std::uint64_t* __restrict k, int w) {
+  for (int x = 0; x < w; ++x) {
+    const std::uint32_t b = p[kBpp * x], g = p[kBpp * x + 1], r = p[kBpp * x + 2];
+    const std::uint64_t grey = (11u * b + 59u * g + 30u * r) / 100u;
+    k[x + 1] = grey << kGreyShift | static_cast<std::uint64_t>(x + 1) << kColumnShift | b | g << 8 | r << 16;
+  }
+  constexpr std::uint64_t column = ((1ull << (kRowShift - kColumnShift)) - 1) << kColumnShift;
+  k[0] = k[1] & ~column;
+  k[w + 1] = (k[w] & ~column) | static_cast<std::uint64_t>(w + 1) << kColumnShift;
+}
+
+// Sorts each column of three: window rows 0, 1, 2.
+OCULARIS_VECTOR_CLONES void SortColumns(const std::uint64_t* __restrict k0, const std::uint64_t* __restrict k1,
+                                        const std::uint64_t* __restrict k2, std::uint64_t* __restrict lo,
+                                        std::uint64_t* __restrict mid, std::uint64_t* __restrict hi, int n) {
+  for (int c = 0; c < n; ++c) {
+    const std::uint64_t a = k0[c], b = k1[c] + (1ull << kRowShift), d = k2[c] + (2ull << kRowShift);
+    const std::uint64_t ab = std::min(a, b), ba = std::max(a, b);
+    const std::uint64_t m0 = std::min(ba, d);
+    hi[c] = std::max(ba, d), lo[c] = std::min(ab, m0), mid[c] = std::max(ab, m0);
+  }
+}
+
+// With the columns sorted, the median of nine is the middle of the largest
+// low, the middle of the middles and the smallest high. Writes n pixels.
+template <int kBpp>
+OCULARIS_VECTOR_CLONES void MedianOfColumns(const std::uint64_t* __restrict lo, const std::uint64_t* __restrict mid,
+                                            const std::uint64_t* __restrict hi, std::uint8_t* __restrict d, int n) {
+  for (int x = 0; x < n; ++x) {
+    const std::uint64_t l = std::max(std::max(lo[x], lo[x + 1]), lo[x + 2]);
+    const std::uint64_t h = std::min(std::min(hi[x], hi[x + 1]), hi[x + 2]);
+    const std::uint64_t m0 = mid[x], m1 = mid[x + 1], m2 = mid[x + 2];
+    const std::uint64_t m = std::max(std::min(m0, m1), std::min(std::max(m0, m1), m2));
+    const std::uint64_t r = std::max(std::min(l, m), std::min(std::max(l, m), h));
+    d[kBpp * x] = static_cast<std::uint8_t>(r);
+    d[kBpp * x + 1] = static_cast<std::uint8_t>(r >> 8);
+    d[kBpp * x + 2] = static_cast<std::uint8_t>(r >> 16);
+  }
 }
 
 class MedianProcess : public PixelProcess {
@@ -292,75 +331,53 @@ class MedianProcess : public PixelProcess {
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
   bool SameBytesAtAnyDepth() const override { return true; }
   void Enter(RasterImage& image) override {
-    if (!ring_.Start(image, 3)) {
+    w_ = image.Width(), h_ = image.Height(), bpp_ = image.BytesPerPixel();
+    if (w_ < 1 || h_ < 1) {
       failed_ = true;
       return;
     }
-    bw_ = image.Width() + 2;
-    grey_.resize(static_cast<std::size_t>(3) * bw_);
-    Grey(-1, image.BytesPerPixel());
-    Grey(0, image.BytesPerPixel());
-    keys_.resize(static_cast<std::size_t>(9) * image.Width());
+    // Room for whole vectors past the last padded column.
+    stride_ = static_cast<std::size_t>(w_) + 2 + 2 * kLanes;
+    keys_.assign(3 * stride_, 0);
+    Load(image, -1);
+    Load(image, 0);
   }
   void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
     if (failed_) return;
-    const int w = image.Width(), bpp = image.BytesPerPixel();
-    ring_.Advance(image, y);
-    Grey(y + 1, bpp);
-    const std::uint8_t* g0 = GreyRow(y - 1);
-    const std::uint8_t* g1 = GreyRow(y);
-    const std::uint8_t* g2 = GreyRow(y + 1);
-    // Keys grey × 16 + window index are all different, so the median of the
-    // keys is the fifth entry of a stable sort by grey value. The network
-    // runs over whole rows of keys at once (vectorised min/max).
-    std::int16_t* k[9];
-    for (int i = 0; i < 9; ++i) k[i] = keys_.data() + static_cast<std::size_t>(i) * w;
-    const std::uint8_t* g[3] = {g0, g1, g2};
-    for (int i = 0; i < 9; ++i) {
-      const std::uint8_t* src = g[i / 3] + i % 3;
-      std::int16_t* dst = k[i];
-      for (int x = 0; x < w; ++x) dst[x] = static_cast<std::int16_t>(src[x] << 4 | i);
-    }
-    auto sort2 = [w](std::int16_t* a, std::int16_t* b) { SortPairs16(a, b, w); };
-    sort2(k[1], k[2]), sort2(k[4], k[5]), sort2(k[7], k[8]), sort2(k[0], k[1]), sort2(k[3], k[4]);
-    sort2(k[6], k[7]), sort2(k[1], k[2]), sort2(k[4], k[5]), sort2(k[7], k[8]), sort2(k[0], k[3]);
-    sort2(k[5], k[8]), sort2(k[4], k[7]), sort2(k[3], k[6]), sort2(k[1], k[4]), sort2(k[2], k[5]);
-    sort2(k[4], k[7]), sort2(k[4], k[2]), sort2(k[6], k[4]), sort2(k[4], k[2]);
-    const std::int16_t* picks = k[4];
-    const std::uint8_t* rows[3] = {ring_.Row(y, -1), ring_.Row(y, 0), ring_.Row(y, 1)};
-    const std::uint8_t* from[9];  // window entry i of pixel 0
-    for (int i = 0; i < 9; ++i) from[i] = rows[i / 3] + i % 3 * bpp;
-    for (int x = 0; x < w; ++x, row += bpp) {
-      const std::uint8_t* s = from[picks[x] & 15] + static_cast<std::size_t>(x) * bpp;
-      row[0] = s[0], row[1] = s[1], row[2] = s[2];
+    Load(image, y + 1);  // row y + 1 is still unchanged
+    const std::uint64_t* k0 = Keys(y - 1);
+    const std::uint64_t* k1 = Keys(y);
+    const std::uint64_t* k2 = Keys(y + 1);
+    alignas(64) std::uint64_t lo[kMedianChunk + kLanes], mid[kMedianChunk + kLanes], hi[kMedianChunk + kLanes];
+    for (int x0 = 0; x0 < w_; x0 += kMedianChunk) {
+      const int n = std::min(kMedianChunk, w_ - x0);
+      SortColumns(k0 + x0, k1 + x0, k2 + x0, lo, mid, hi, (n + kLanes - 1) / kLanes * kLanes + kLanes);
+      std::uint8_t* d = row + static_cast<std::size_t>(x0) * bpp_;
+      if (bpp_ == 4)
+        MedianOfColumns<4>(lo, mid, hi, d, n);
+      else
+        MedianOfColumns<3>(lo, mid, hi, d, n);
     }
   }
-  void Leave(RasterImage&) override {
-    ring_.Release();
-    grey_.clear();
-  }
+  void Leave(RasterImage&) override { std::vector<std::uint64_t>().swap(keys_); }
 
  private:
-  std::uint8_t* GreyRow(int j) { return grey_.data() + static_cast<std::size_t>((j + 1) % 3) * bw_; }
-  // Grey values of padded row j, taken from the ring once it holds the row.
-  void Grey(int j, int bpp) {
-    const std::uint8_t* p = ring_.Row(j, 0);
-    std::uint8_t* g = GreyRow(j);
-    if (bpp == 3)
-      GreyValues<3>(p, g, bw_);
+  std::uint64_t* Keys(int j) { return keys_.data() + static_cast<std::size_t>((j + 3) % 3) * stride_; }
+  void Load(RasterImage& image, int j) {
+    const std::uint8_t* p = image.Row(std::clamp(j, 0, h_ - 1));
+    if (bpp_ == 4)
+      MedianKeys<4>(p, Keys(j), w_);
     else
-      GreyValues<4>(p, g, bw_);
+      MedianKeys<3>(p, Keys(j), w_);
   }
 
   bool failed_ = false;
-  int bw_ = 0;
-  WindowRing ring_;
-  std::vector<std::uint8_t> grey_;
-  std::vector<std::int16_t> keys_;
+  int w_ = 0, h_ = 0, bpp_ = 3;
+  std::size_t stride_ = 0;
+  std::vector<std::uint64_t> keys_;
 };
 
 }  // namespace
-
 
 std::unique_ptr<PixelProcess> MakeConvolution(int k, std::vector<int> weights, int divisor, int offset) {
   return std::make_unique<ConvolutionProcess>(k, std::move(weights), divisor, offset);
