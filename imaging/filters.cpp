@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "imaging/exact_division.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/vector_clones.h"
 
@@ -167,6 +168,51 @@ OCULARIS_VECTOR_CLONES void WindowMeans(const std::uint32_t* __restrict pre, int
     d[i] = static_cast<std::uint8_t>((static_cast<std::uint64_t>(pre[i + span] - pre[i]) * magic) >> 32);
 }
 
+// Running sums along a row of interleaved blue, green, red sums:
+// pre[i + 3] = pre[i] + col[i], pre[0 … 2] = 0, modulo 2^32. Blocks of 48
+// lanes (16 pixels) form their prefixes in registers; one add per block
+// carries the totals on.
+using U32x16 = std::uint32_t __attribute__((vector_size(64)));
+using I32x16 = std::int32_t __attribute__((vector_size(64)));
+
+OCULARIS_VECTOR_CLONES void RunningSums3(const std::uint32_t* __restrict col, std::uint32_t* __restrict pre,
+                                         int lanes) {
+  constexpr I32x16 up3 = {16, 17, 18, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  constexpr I32x16 up6 = {16, 17, 18, 19, 20, 21, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  constexpr I32x16 up12 = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 0, 1, 2, 3};
+  // Lanes 13, 14, 15 hold a vector's totals of the channels of lanes
+  // 1, 2, 0 (mod 3) of the vector after it, and of 0, 1, 2 two vectors on.
+  constexpr I32x16 last = {13, 14, 15, 13, 14, 15, 13, 14, 15, 13, 14, 15, 13, 14, 15, 13};
+  constexpr I32x16 shift1 = {1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1};
+  constexpr I32x16 shift2 = {2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2};
+  const U32x16 zero = {};
+  // By reference: vectors this wide are no by-value arguments in every build.
+  auto local = [&](const std::uint32_t* p, U32x16& v) {
+    std::memcpy(&v, p, sizeof v);
+    v += __builtin_shuffle(v, zero, up3);
+    v += __builtin_shuffle(v, zero, up6);
+    v += __builtin_shuffle(v, zero, up12);
+  };
+  pre[0] = pre[1] = pre[2] = 0;
+  U32x16 carry = {};  // lane k: the total so far of channel k mod 3
+  int i = 0;
+  for (; i + 48 <= lanes; i += 48) {
+    U32x16 v0, v1, v2;
+    local(col + i, v0);
+    local(col + i + 16, v1);
+    local(col + i + 32, v2);
+    v1 += __builtin_shuffle(v0, last);
+    v2 += __builtin_shuffle(v1, last);
+    const U32x16 p0 = v0 + carry, p1 = v1 + __builtin_shuffle(carry, shift1),
+                 p2 = v2 + __builtin_shuffle(carry, shift2);
+    std::memcpy(pre + i + 3, &p0, sizeof p0);
+    std::memcpy(pre + i + 19, &p1, sizeof p1);
+    std::memcpy(pre + i + 35, &p2, sizeof p2);
+    carry += __builtin_shuffle(v2, last);
+  }
+  for (; i < lanes; ++i) pre[i + 3] = pre[i] + col[i];
+}
+
 class MeanProcess : public PixelProcess {
  public:
   explicit MeanProcess(int n) : n_(std::max(n, 2)) {}
@@ -208,18 +254,19 @@ class MeanProcess : public PixelProcess {
       for (int i = 0; i < lanes; ++i) col[i] += s[i];
     }
     const std::uint32_t area = static_cast<std::uint32_t>(n * n);
-    // Exact quotient by multiply and shift: sums stay below 2^18, n² ≤ 2^20.
-    const std::uint64_t magic = (1ULL << 32) / area + 1;
-    const bool exact = static_cast<std::uint64_t>(255) * area < (1ULL << 18);
+    const WindowDivisor divisor(area);  // exact for every size a dialog offers
     std::vector<std::uint32_t> pre(static_cast<std::size_t>(lanes) + bpp, 0);
     for (int y = 0; y < h; ++y) {
       std::uint8_t* d = image.Row(y);
       // Window sums as differences of running sums along the row (modulo
       // 2^32, exact since a window sum is far smaller); every lane at once,
       // alpha included: an opaque window averages to 255.
-      for (int i = 0; i < lanes; ++i) pre[i + bpp] = pre[i] + col[i];
-      if (exact)
-        WindowMeans(pre.data(), n * bpp, d, w * bpp, magic);
+      if (bpp == 3)
+        RunningSums3(col.data(), pre.data(), lanes);
+      else
+        for (int i = 0; i < lanes; ++i) pre[i + bpp] = pre[i] + col[i];
+      if (divisor.exact)
+        WindowMeans(pre.data(), n * bpp, d, w * bpp, divisor.magic);
       else
         for (int i = 0; i < w * bpp; ++i) d[i] = static_cast<std::uint8_t>((pre[i + n * bpp] - pre[i]) / area);
       if (y + 1 < h) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 
+#include "imaging/exact_division.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/image_command.h"
 #include "test_images.h"
@@ -213,6 +214,31 @@ TEST(Filters, FastPathsMatchPlainReferences) {
   img = translucent;
   Apply(MakeLowPass(), img);
   EXPECT_EQ(Px(img, 4, 4)[3], Px(translucent, 4, 4)[3]);
+}
+
+// The mean divides window sums by multiply and shift: exact for every sum
+// an n × n window of bytes can reach, for every size up to where it says so.
+TEST(Filters, WindowDivisorIsExactOverItsRange) {
+  for (std::uint32_t n = 1; n <= 64; ++n) {
+    const WindowDivisor div(n * n);
+    ASSERT_TRUE(div.exact) << n;
+    for (std::uint32_t s = 0; s <= 255 * n * n; ++s)
+      if (div.Divide(s) != s / (n * n)) FAIL() << s << " / " << n * n;
+  }
+  EXPECT_FALSE(WindowDivisor(65 * 65).exact);
+}
+
+// Running sums along rows many blocks wide, every size class of window.
+TEST(Filters, MeanOnWideRowsMatchesReference) {
+  for (const Size2 s : {Size2{211, 3}, Size2{96, 5}})
+    for (int bits : {24, 32}) {
+      const RasterImage src = RandomImage(s.w, s.h, bits, s.w + bits);
+      for (int n : {2, 5, 17, 32}) {
+        RasterImage img = src;
+        Apply(MakeMean(n), img);
+        EXPECT_TRUE(SamePixels(img, ReferenceMean(src, n))) << "mean " << n << " " << s.w << "x" << s.h << "x" << bits;
+      }
+    }
 }
 
 // Many different colours of the same grey value: the median must take the
