@@ -321,55 +321,110 @@ class MeanProcess : public PixelProcess {
 
 // ---------------------------------------------------------------- median
 
-// A window entry as one 64-bit key: grey, then its row in the window, then
-// its padded column, then its colour (blue | green << 8 | red << 16). Within
-// a window the keys are all different and order as a stable row-by-row sort
-// by grey would, and the winning key carries its colour: no pick afterwards.
-// Row and column order the entries as the window does, for every window.
-constexpr int kGreyShift = 56, kRowShift = 54, kColumnShift = 24;
-constexpr int kMedianChunk = 256;  // pixels per pass: the column arrays stay in L1
-constexpr int kLanes = 8;          // the passes run over whole vectors; padding absorbs the rest
+// Per source row, once: colours as 32-bit lanes (blue | green << 8 |
+// red << 16) and grey values, both with the edge pixels repeated once on each
+// side. Per window: 32-bit keys grey << 24 | window row << 22 | column in the
+// block; they are all different and order as a stable row-by-row sort by
+// grey would. The winner's row and column then pick its colour.
+constexpr int kMedianChunk = 256;  // pixels per block: its arrays stay in L1
+constexpr int kPickLanes = 16;     // pixels per colour pick
+constexpr int kSortLanes = 64;     // columns per pass of the column sort (a vector of grey bytes)
+constexpr int kRowShift = 22;
+constexpr std::uint32_t kColumnMask = (1u << kRowShift) - 1;
 
-// Keys of row p (row 0 of the window) for padded columns 0 … w + 1, the edge
-// pixels repeated once on each side.
-template <int kBpp>
-OCULARIS_VECTOR_CLONES void MedianKeys(const std::uint8_t* __restrict p, std::uint64_t* __restrict k, int w) {
-  for (int x = 0; x < w; ++x) {
-    const std::uint32_t b = p[kBpp * x], g = p[kBpp * x + 1], r = p[kBpp * x + 2];
-    const std::uint64_t grey = (11u * b + 59u * g + 30u * r) / 100u;
-    k[x + 1] = grey << kGreyShift | static_cast<std::uint64_t>(x + 1) << kColumnShift | b | g << 8 | r << 16;
+// (11 b + 59 g + 30 r) / 100 by multiply and shift, for every sum up to 25500.
+constexpr bool GreyDivisionExact() {
+  for (std::uint32_t s = 0; s <= 25500; ++s)
+    if ((s * 5243u) >> 19 != s / 100) return false;
+  return true;
+}
+static_assert(GreyDivisionExact());
+
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+// Colours of w pixels into c[1 … w], c[0] and c[w + 1] the edge pixels.
+OCULARIS_VECTOR_CLONES void MedianColours3(const std::uint8_t* __restrict p, std::uint32_t* __restrict c, int w) {
+  constexpr Bytes16 spread = {0, 1, 2, 12, 3, 4, 5, 13, 6, 7, 8, 14, 9, 10, 11, 15};
+  constexpr Bytes16 low3 = {255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0};
+  int x = 0;
+  for (; 3 * x + 16 <= 3 * w; x += 4) {  // four pixels from sixteen bytes, within the row
+    Bytes16 v;
+    std::memcpy(&v, p + 3 * x, 16);
+    v = __builtin_shuffle(v, spread) & low3;
+    std::memcpy(c + x + 1, &v, 16);
   }
-  constexpr std::uint64_t column = ((1ull << (kRowShift - kColumnShift)) - 1) << kColumnShift;
-  k[0] = k[1] & ~column;
-  k[w + 1] = (k[w] & ~column) | static_cast<std::uint64_t>(w + 1) << kColumnShift;
+  for (; x < w; ++x) c[x + 1] = p[3 * x] | p[3 * x + 1] << 8 | p[3 * x + 2] << 16;
+}
+OCULARIS_VECTOR_CLONES void MedianColours4(const std::uint8_t* __restrict p, std::uint32_t* __restrict c, int w) {
+  for (int x = 0; x < w; ++x) {
+    std::uint32_t v;
+    std::memcpy(&v, p + 4 * x, 4);
+    c[x + 1] = v & 0xFFFFFFu;
+  }
+}
+OCULARIS_VECTOR_CLONES void MedianGrey(const std::uint32_t* __restrict c, std::uint8_t* __restrict g, int n) {
+  for (int x = 0; x < n; ++x) {
+    const std::uint32_t v = c[x];
+    g[x] = static_cast<std::uint8_t>(((v & 255) * 11 + (v >> 8 & 255) * 59 + (v >> 16) * 30) * 5243u >> 19);
+  }
 }
 
-// Sorts each column of three: window rows 0, 1, 2.
-OCULARIS_VECTOR_CLONES void SortColumns(const std::uint64_t* __restrict k0, const std::uint64_t* __restrict k1,
-                                        const std::uint64_t* __restrict k2, std::uint64_t* __restrict lo,
-                                        std::uint64_t* __restrict mid, std::uint64_t* __restrict hi, int n) {
+// Keys of the block's columns 0 … n − 1 (window rows 0, 1, 2), each column
+// of three sorted.
+OCULARIS_VECTOR_CLONES void SortColumns(const std::uint8_t* __restrict g0, const std::uint8_t* __restrict g1,
+                                        const std::uint8_t* __restrict g2, std::uint32_t* __restrict lo,
+                                        std::uint32_t* __restrict mid, std::uint32_t* __restrict hi, int n) {
   for (int c = 0; c < n; ++c) {
-    const std::uint64_t a = k0[c], b = k1[c] + (1ull << kRowShift), d = k2[c] + (2ull << kRowShift);
-    const std::uint64_t ab = std::min(a, b), ba = std::max(a, b);
-    const std::uint64_t m0 = std::min(ba, d);
+    const std::uint32_t col = static_cast<std::uint32_t>(c);
+    const std::uint32_t a = static_cast<std::uint32_t>(g0[c]) << 24 | col;
+    const std::uint32_t b = (static_cast<std::uint32_t>(g1[c]) << 24 | 1u << kRowShift) | col;
+    const std::uint32_t d = (static_cast<std::uint32_t>(g2[c]) << 24 | 2u << kRowShift) | col;
+    const std::uint32_t ab = std::min(a, b), ba = std::max(a, b);
+    const std::uint32_t m0 = std::min(ba, d);
     hi[c] = std::max(ba, d), lo[c] = std::min(ab, m0), mid[c] = std::max(ab, m0);
   }
 }
 
 // With the columns sorted, the median of nine is the middle of the largest
-// low, the middle of the middles and the smallest high. Writes n pixels.
-template <int kBpp>
-OCULARIS_VECTOR_CLONES void MedianOfColumns(const std::uint64_t* __restrict lo, const std::uint64_t* __restrict mid,
-                                            const std::uint64_t* __restrict hi, std::uint8_t* __restrict d, int n) {
+// low, the middle of the middles and the smallest high.
+OCULARIS_VECTOR_CLONES void MedianOfColumns(const std::uint32_t* __restrict lo, const std::uint32_t* __restrict mid,
+                                            const std::uint32_t* __restrict hi, std::uint32_t* __restrict out, int n) {
   for (int x = 0; x < n; ++x) {
-    const std::uint64_t l = std::max(std::max(lo[x], lo[x + 1]), lo[x + 2]);
-    const std::uint64_t h = std::min(std::min(hi[x], hi[x + 1]), hi[x + 2]);
-    const std::uint64_t m0 = mid[x], m1 = mid[x + 1], m2 = mid[x + 2];
-    const std::uint64_t m = std::max(std::min(m0, m1), std::min(std::max(m0, m1), m2));
-    const std::uint64_t r = std::max(std::min(l, m), std::min(std::max(l, m), h));
-    d[kBpp * x] = static_cast<std::uint8_t>(r);
-    d[kBpp * x + 1] = static_cast<std::uint8_t>(r >> 8);
-    d[kBpp * x + 2] = static_cast<std::uint8_t>(r >> 16);
+    const std::uint32_t l = std::max(std::max(lo[x], lo[x + 1]), lo[x + 2]);
+    const std::uint32_t h = std::min(std::min(hi[x], hi[x + 1]), hi[x + 2]);
+    const std::uint32_t m0 = mid[x], m1 = mid[x + 1], m2 = mid[x + 2];
+    const std::uint32_t m = std::max(std::min(m0, m1), std::min(std::max(m0, m1), m2));
+    out[x] = std::max(std::min(l, m), std::min(std::max(l, m), h));
+  }
+}
+
+// The winners' colours, kPickLanes pixels at a time: pixel i's winner lies in
+// columns i … i + 2 of one of the three colour rows, so two vectors of each
+// row hold every candidate.
+OCULARIS_VECTOR_CLONES void PickColours(const std::uint32_t* __restrict keys, const std::uint32_t* __restrict c0,
+                                        const std::uint32_t* __restrict c1, const std::uint32_t* __restrict c2,
+                                        std::uint32_t* __restrict out, int n) {
+  for (int i = 0; i < n; i += kPickLanes) {
+    U32x16 k, a0, b0, a1, b1, a2, b2;
+    std::memcpy(&k, keys + i, sizeof k);
+    std::memcpy(&a0, c0 + i, sizeof a0), std::memcpy(&b0, c0 + i + kPickLanes, sizeof b0);
+    std::memcpy(&a1, c1 + i, sizeof a1), std::memcpy(&b1, c1 + i + kPickLanes, sizeof b1);
+    std::memcpy(&a2, c2 + i, sizeof a2), std::memcpy(&b2, c2 + i + kPickLanes, sizeof b2);
+    const I32x16 at = reinterpret_cast<I32x16>(k & kColumnMask) - i;
+    const I32x16 row = reinterpret_cast<I32x16>(k >> kRowShift & 3u);
+    const U32x16 p0 = __builtin_shuffle(a0, b0, at), p1 = __builtin_shuffle(a1, b1, at);
+    const U32x16 p2 = __builtin_shuffle(a2, b2, at);
+    const U32x16 r = row == 0 ? p0 : (row == 1 ? p1 : p2);
+    std::memcpy(out + i, &r, sizeof r);
+  }
+}
+
+template <int kBpp>
+OCULARIS_VECTOR_CLONES void StoreColours(const std::uint32_t* __restrict c, std::uint8_t* __restrict d, int n) {
+  for (int i = 0; i < n; ++i) {
+    d[kBpp * i] = static_cast<std::uint8_t>(c[i]);
+    d[kBpp * i + 1] = static_cast<std::uint8_t>(c[i] >> 8);
+    d[kBpp * i + 2] = static_cast<std::uint8_t>(c[i] >> 16);
   }
 }
 
@@ -384,44 +439,67 @@ class MedianProcess : public PixelProcess {
       return;
     }
     // Room for whole vectors past the last padded column.
-    stride_ = static_cast<std::size_t>(w_) + 2 + 2 * kLanes;
-    keys_.assign(3 * stride_, 0);
+    stride_ = static_cast<std::size_t>(w_) + 2 + kPickLanes + kSortLanes;
+    colours_.assign(3 * stride_, 0);
+    grey_.assign(3 * stride_, 0);
     Load(image, -1);
     Load(image, 0);
   }
   void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
     if (failed_) return;
     Load(image, y + 1);  // row y + 1 is still unchanged
-    const std::uint64_t* k0 = Keys(y - 1);
-    const std::uint64_t* k1 = Keys(y);
-    const std::uint64_t* k2 = Keys(y + 1);
-    alignas(64) std::uint64_t lo[kMedianChunk + kLanes], mid[kMedianChunk + kLanes], hi[kMedianChunk + kLanes];
+    const std::uint8_t* g[3] = {Grey(y - 1), Grey(y), Grey(y + 1)};
+    const std::uint32_t* c[3] = {Colours(y - 1), Colours(y), Colours(y + 1)};
+    constexpr int kArray = kMedianChunk + kPickLanes + kSortLanes;
+    alignas(64) std::uint32_t lo[kArray], mid[kArray], hi[kArray], keys[kArray], picked[kArray];
     for (int x0 = 0; x0 < w_; x0 += kMedianChunk) {
       const int n = std::min(kMedianChunk, w_ - x0);
-      SortColumns(k0 + x0, k1 + x0, k2 + x0, lo, mid, hi, (n + kLanes - 1) / kLanes * kLanes + kLanes);
+      const int blocks = (n + kPickLanes - 1) / kPickLanes * kPickLanes;
+      // Whole passes only: a partial one would take the compiler's slow tail.
+      const int columns = (blocks + kPickLanes + kSortLanes - 1) / kSortLanes * kSortLanes;
+      SortColumns(g[0] + x0, g[1] + x0, g[2] + x0, lo, mid, hi, columns);
+      MedianOfColumns(lo, mid, hi, keys, blocks);
+      PickColours(keys, c[0] + x0, c[1] + x0, c[2] + x0, picked, blocks);
       std::uint8_t* d = row + static_cast<std::size_t>(x0) * bpp_;
       if (bpp_ == 4)
-        MedianOfColumns<4>(lo, mid, hi, d, n);
+        StoreColours<4>(picked, d, n);
       else
-        MedianOfColumns<3>(lo, mid, hi, d, n);
+        StoreColours<3>(picked, d, n);
     }
   }
-  void Leave(RasterImage&) override { std::vector<std::uint64_t>().swap(keys_); }
+  void Leave(RasterImage&) override {
+    std::vector<std::uint32_t>().swap(colours_);
+    std::vector<std::uint8_t>().swap(grey_);
+  }
 
  private:
-  std::uint64_t* Keys(int j) { return keys_.data() + static_cast<std::size_t>((j + 3) % 3) * stride_; }
+  std::size_t Slot(int j) const { return static_cast<std::size_t>((j + 3) % 3) * stride_; }
+  std::uint32_t* Colours(int j) { return colours_.data() + Slot(j); }
+  std::uint8_t* Grey(int j) { return grey_.data() + Slot(j); }
   void Load(RasterImage& image, int j) {
     const std::uint8_t* p = image.Row(std::clamp(j, 0, h_ - 1));
+    std::uint32_t* c = Colours(j);
     if (bpp_ == 4)
-      MedianKeys<4>(p, Keys(j), w_);
+      MedianColours4(p, c, w_);
     else
-      MedianKeys<3>(p, Keys(j), w_);
+      MedianColours3(p, c, w_);
+    c[0] = c[1], c[w_ + 1] = c[w_];
+    MedianGrey(c, Grey(j), w_ + 2);
+    Prefetch(image, j + 1);
+  }
+  // Rows run downwards in memory; fetching the next one ahead keeps its
+  // loads from waiting.
+  void Prefetch(const RasterImage& image, int j) const {
+    if (j < 0 || j >= h_) return;
+    const char* p = reinterpret_cast<const char*>(image.Row(j));
+    for (int k = 0; k < w_ * bpp_; k += 64) __builtin_prefetch(p + k);
   }
 
   bool failed_ = false;
   int w_ = 0, h_ = 0, bpp_ = 3;
   std::size_t stride_ = 0;
-  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint32_t> colours_;
+  std::vector<std::uint8_t> grey_;
 };
 
 }  // namespace
