@@ -13,6 +13,15 @@ namespace {
 
 std::uint8_t ClampByte(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
 
+// Rows run downwards in memory; fetching the next one ahead keeps its loads
+// from waiting.
+void PrefetchRow(const RasterImage& image, int y) {
+  if (y < 0 || y >= image.Height()) return;
+  const char* p = reinterpret_cast<const char*>(image.Row(y));
+  const int bytes = image.Width() * image.BytesPerPixel();
+  for (int k = 0; k < bytes; k += 64) __builtin_prefetch(p + k);
+}
+
 // ---------------------------------------------------------------- convolution
 
 OCULARIS_VECTOR_CLONES void MultiplyAdd16(std::int16_t* __restrict n, const std::uint8_t* __restrict s, std::int16_t w,
@@ -213,6 +222,12 @@ OCULARIS_VECTOR_CLONES void RunningSums3(const std::uint32_t* __restrict col, st
   for (; i < lanes; ++i) pre[i + 3] = pre[i] + col[i];
 }
 
+// Column sums move down a row: the entering row added, the leaving one taken away.
+OCULARIS_VECTOR_CLONES void MoveColumnSums(std::uint32_t* __restrict col, const std::uint8_t* __restrict add,
+                                           const std::uint8_t* __restrict sub, int lanes) {
+  for (int i = 0; i < lanes; ++i) col[i] += static_cast<std::uint32_t>(add[i]) - sub[i];
+}
+
 class MeanProcess : public PixelProcess {
  public:
   explicit MeanProcess(int n) : n_(std::max(n, 2)) {}
@@ -271,9 +286,10 @@ class MeanProcess : public PixelProcess {
         for (int i = 0; i < w * bpp; ++i) d[i] = static_cast<std::uint8_t>((pre[i + n * bpp] - pre[i]) / area);
       if (y + 1 < h) {
         ring.Load(image, y + n - top);  // still unchanged: below row y
+        PrefetchRow(image, y + n - top + 1);
         const std::uint8_t* add = ring.Row(y + n - top);
         const std::uint8_t* sub = ring.Row(y - top);
-        for (int i = 0; i < lanes; ++i) col[i] += add[i] - sub[i];
+        MoveColumnSums(col.data(), add, sub, lanes);
       }
       if (progress) progress->SetPercent(static_cast<int>((y + 1) * 100LL / h));
     }
@@ -485,14 +501,7 @@ class MedianProcess : public PixelProcess {
       MedianColours3(p, c, w_);
     c[0] = c[1], c[w_ + 1] = c[w_];
     MedianGrey(c, Grey(j), w_ + 2);
-    Prefetch(image, j + 1);
-  }
-  // Rows run downwards in memory; fetching the next one ahead keeps its
-  // loads from waiting.
-  void Prefetch(const RasterImage& image, int j) const {
-    if (j < 0 || j >= h_) return;
-    const char* p = reinterpret_cast<const char*>(image.Row(j));
-    for (int k = 0; k < w_ * bpp_; k += 64) __builtin_prefetch(p + k);
+    PrefetchRow(image, j + 1);
   }
 
   bool failed_ = false;
