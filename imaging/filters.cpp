@@ -337,14 +337,14 @@ class MeanProcess : public PixelProcess {
 
 // ---------------------------------------------------------------- median
 
-// Per source row, once: colours as 32-bit lanes (blue | green << 8 |
-// red << 16) and grey values, both with the edge pixels repeated once on each
-// side. Per window: 32-bit keys grey << 24 | window row << 22 | column in the
-// block; they are all different and order as a stable row-by-row sort by
-// grey would. The winner's row and column then pick its colour.
+// Per source row, once: 32-bit words blue | green << 8 | red << 16 |
+// grey << 24, with the edge pixels repeated once on each side. Per window:
+// 32-bit keys grey << 24 | window row << 22 | column in the block; they are
+// all different and order as a stable row-by-row sort by grey would. The
+// winner's row and column then pick its colour.
 constexpr int kMedianChunk = 256;  // pixels per block: its arrays stay in L1
 constexpr int kPickLanes = 16;     // pixels per colour pick
-constexpr int kSortLanes = 64;     // columns per pass of the column sort (a vector of grey bytes)
+constexpr int kSortLanes = 16;     // columns per pass of the column sort
 constexpr int kRowShift = 22;
 constexpr std::uint32_t kColumnMask = (1u << kRowShift) - 1;
 
@@ -378,23 +378,23 @@ OCULARIS_VECTOR_CLONES void MedianColours4(const std::uint8_t* __restrict p, std
     c[x + 1] = v & 0xFFFFFFu;
   }
 }
-OCULARIS_VECTOR_CLONES void MedianGrey(const std::uint32_t* __restrict c, std::uint8_t* __restrict g, int n) {
+OCULARIS_VECTOR_CLONES void MedianGrey(std::uint32_t* __restrict c, int n) {
   for (int x = 0; x < n; ++x) {
     const std::uint32_t v = c[x];
-    g[x] = static_cast<std::uint8_t>(((v & 255) * 11 + (v >> 8 & 255) * 59 + (v >> 16) * 30) * 5243u >> 19);
+    c[x] = v | (((v & 255) * 11 + (v >> 8 & 255) * 59 + (v >> 16) * 30) * 5243u >> 19) << 24;
   }
 }
 
 // Keys of the block's columns 0 … n − 1 (window rows 0, 1, 2), each column
 // of three sorted.
-OCULARIS_VECTOR_CLONES void SortColumns(const std::uint8_t* __restrict g0, const std::uint8_t* __restrict g1,
-                                        const std::uint8_t* __restrict g2, std::uint32_t* __restrict lo,
+OCULARIS_VECTOR_CLONES void SortColumns(const std::uint32_t* __restrict g0, const std::uint32_t* __restrict g1,
+                                        const std::uint32_t* __restrict g2, std::uint32_t* __restrict lo,
                                         std::uint32_t* __restrict mid, std::uint32_t* __restrict hi, int n) {
   for (int c = 0; c < n; ++c) {
     const std::uint32_t col = static_cast<std::uint32_t>(c);
-    const std::uint32_t a = static_cast<std::uint32_t>(g0[c]) << 24 | col;
-    const std::uint32_t b = (static_cast<std::uint32_t>(g1[c]) << 24 | 1u << kRowShift) | col;
-    const std::uint32_t d = (static_cast<std::uint32_t>(g2[c]) << 24 | 2u << kRowShift) | col;
+    const std::uint32_t a = (g0[c] & 0xFF000000u) | col;
+    const std::uint32_t b = (g1[c] & 0xFF000000u) | (1u << kRowShift | col);
+    const std::uint32_t d = (g2[c] & 0xFF000000u) | (2u << kRowShift | col);
     const std::uint32_t ab = std::min(a, b), ba = std::max(a, b);
     const std::uint32_t m0 = std::min(ba, d);
     hi[c] = std::max(ba, d), lo[c] = std::min(ab, m0), mid[c] = std::max(ab, m0);
@@ -457,14 +457,12 @@ class MedianProcess : public PixelProcess {
     // Room for whole vectors past the last padded column.
     stride_ = static_cast<std::size_t>(w_) + 2 + kPickLanes + kSortLanes;
     colours_.assign(3 * stride_, 0);
-    grey_.assign(3 * stride_, 0);
     Load(image, -1);
     Load(image, 0);
   }
   void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
     if (failed_) return;
     Load(image, y + 1);  // row y + 1 is still unchanged
-    const std::uint8_t* g[3] = {Grey(y - 1), Grey(y), Grey(y + 1)};
     const std::uint32_t* c[3] = {Colours(y - 1), Colours(y), Colours(y + 1)};
     constexpr int kArray = kMedianChunk + kPickLanes + kSortLanes;
     alignas(64) std::uint32_t lo[kArray], mid[kArray], hi[kArray], keys[kArray], picked[kArray];
@@ -473,7 +471,7 @@ class MedianProcess : public PixelProcess {
       const int blocks = (n + kPickLanes - 1) / kPickLanes * kPickLanes;
       // Whole passes only: a partial one would take the compiler's slow tail.
       const int columns = (blocks + kPickLanes + kSortLanes - 1) / kSortLanes * kSortLanes;
-      SortColumns(g[0] + x0, g[1] + x0, g[2] + x0, lo, mid, hi, columns);
+      SortColumns(c[0] + x0, c[1] + x0, c[2] + x0, lo, mid, hi, columns);
       MedianOfColumns(lo, mid, hi, keys, blocks);
       PickColours(keys, c[0] + x0, c[1] + x0, c[2] + x0, picked, blocks);
       std::uint8_t* d = row + static_cast<std::size_t>(x0) * bpp_;
@@ -483,15 +481,11 @@ class MedianProcess : public PixelProcess {
         StoreColours<3>(picked, d, n);
     }
   }
-  void Leave(RasterImage&) override {
-    std::vector<std::uint32_t>().swap(colours_);
-    std::vector<std::uint8_t>().swap(grey_);
-  }
+  void Leave(RasterImage&) override { std::vector<std::uint32_t>().swap(colours_); }
 
  private:
   std::size_t Slot(int j) const { return static_cast<std::size_t>((j + 3) % 3) * stride_; }
   std::uint32_t* Colours(int j) { return colours_.data() + Slot(j); }
-  std::uint8_t* Grey(int j) { return grey_.data() + Slot(j); }
   void Load(RasterImage& image, int j) {
     const std::uint8_t* p = image.Row(std::clamp(j, 0, h_ - 1));
     std::uint32_t* c = Colours(j);
@@ -500,7 +494,7 @@ class MedianProcess : public PixelProcess {
     else
       MedianColours3(p, c, w_);
     c[0] = c[1], c[w_ + 1] = c[w_];
-    MedianGrey(c, Grey(j), w_ + 2);
+    MedianGrey(c, w_ + 2);
     PrefetchRow(image, j + 1);
   }
 
@@ -508,7 +502,6 @@ class MedianProcess : public PixelProcess {
   int w_ = 0, h_ = 0, bpp_ = 3;
   std::size_t stride_ = 0;
   std::vector<std::uint32_t> colours_;
-  std::vector<std::uint8_t> grey_;
 };
 
 }  // namespace
