@@ -356,32 +356,37 @@ constexpr bool GreyDivisionExact() {
 }
 static_assert(GreyDivisionExact());
 
-using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Bytes64 = std::uint8_t __attribute__((vector_size(64)));
 
-// Colours of w pixels into c[1 … w], c[0] and c[w + 1] the edge pixels.
-OCULARIS_VECTOR_CLONES void MedianColours3(const std::uint8_t* __restrict p, std::uint32_t* __restrict c, int w) {
-  constexpr Bytes16 spread = {0, 1, 2, 12, 3, 4, 5, 13, 6, 7, 8, 14, 9, 10, 11, 15};
-  constexpr Bytes16 low3 = {255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0};
-  int x = 0;
-  for (; 3 * x + 16 <= 3 * w; x += 4) {  // four pixels from sixteen bytes, within the row
-    Bytes16 v;
-    std::memcpy(&v, p + 3 * x, 16);
-    v = __builtin_shuffle(v, spread) & low3;
-    std::memcpy(c + x + 1, &v, 16);
-  }
-  for (; x < w; ++x) c[x + 1] = p[3 * x] | p[3 * x + 1] << 8 | p[3 * x + 2] << 16;
+// A colour word with its grey value in the top byte.
+inline std::uint32_t WithGrey(std::uint32_t v) {
+  return v | (((v & 255) * 11 + (v >> 8 & 255) * 59 + (v >> 16) * 30) * 5243u >> 19) << 24;
 }
-OCULARIS_VECTOR_CLONES void MedianColours4(const std::uint8_t* __restrict p, std::uint32_t* __restrict c, int w) {
+
+// Words of w pixels into c[1 … w], c[0] and c[w + 1] the edge pixels.
+OCULARIS_VECTOR_CLONES void MedianWords3(const std::uint8_t* __restrict p, std::uint32_t* __restrict c, int w) {
+  // Sixteen pixels from 64 bytes: each 16-byte lane takes four pixels' 12
+  // bytes, then spreads them to four words.
+  constexpr I32x16 lanes = {0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12};
+  constexpr Bytes64 spread = {0,  1,  2,  12, 3,  4,  5,  13, 6,  7,  8,  14, 9,  10, 11, 15, 16, 17, 18, 28, 19, 20,
+                              21, 29, 22, 23, 24, 30, 25, 26, 27, 31, 32, 33, 34, 44, 35, 36, 37, 45, 38, 39, 40, 46,
+                              41, 42, 43, 47, 48, 49, 50, 60, 51, 52, 53, 61, 54, 55, 56, 62, 57, 58, 59, 63};
+  int x = 0;
+  for (; 3 * x + 64 <= 3 * w; x += 16) {  // the 64 bytes lie within the row
+    U32x16 v;
+    std::memcpy(&v, p + 3 * x, sizeof v);
+    v = reinterpret_cast<U32x16>(__builtin_shuffle(reinterpret_cast<Bytes64>(__builtin_shuffle(v, lanes)), spread));
+    v &= 0xFFFFFFu;
+    v |= ((v & 255) * 11 + (v >> 8 & 255) * 59 + (v >> 16) * 30) * 5243u >> 19 << 24;
+    std::memcpy(c + x + 1, &v, sizeof v);
+  }
+  for (; x < w; ++x) c[x + 1] = WithGrey(p[3 * x] | p[3 * x + 1] << 8 | p[3 * x + 2] << 16);
+}
+OCULARIS_VECTOR_CLONES void MedianWords4(const std::uint8_t* __restrict p, std::uint32_t* __restrict c, int w) {
   for (int x = 0; x < w; ++x) {
     std::uint32_t v;
     std::memcpy(&v, p + 4 * x, 4);
-    c[x + 1] = v & 0xFFFFFFu;
-  }
-}
-OCULARIS_VECTOR_CLONES void MedianGrey(std::uint32_t* __restrict c, int n) {
-  for (int x = 0; x < n; ++x) {
-    const std::uint32_t v = c[x];
-    c[x] = v | (((v & 255) * 11 + (v >> 8 & 255) * 59 + (v >> 16) * 30) * 5243u >> 19) << 24;
+    c[x + 1] = WithGrey(v & 0xFFFFFFu);
   }
 }
 
@@ -490,11 +495,10 @@ class MedianProcess : public PixelProcess {
     const std::uint8_t* p = image.Row(std::clamp(j, 0, h_ - 1));
     std::uint32_t* c = Colours(j);
     if (bpp_ == 4)
-      MedianColours4(p, c, w_);
+      MedianWords4(p, c, w_);
     else
-      MedianColours3(p, c, w_);
+      MedianWords3(p, c, w_);
     c[0] = c[1], c[w_ + 1] = c[w_];
-    MedianGrey(c, w_ + 2);
     PrefetchRow(image, j + 1);
   }
 
