@@ -364,7 +364,8 @@ inline std::uint32_t WithGrey(std::uint32_t v) {
 }
 
 // Words of w pixels into c[1 … w], c[0] and c[w + 1] the edge pixels.
-OCULARIS_VECTOR_CLONES void MedianWords3(const std::uint8_t* __restrict p, std::uint32_t* __restrict c, int w) {
+OCULARIS_VECTOR_CLONES void MedianWords3(const std::uint8_t* __restrict p, std::uint32_t* __restrict c, int w,
+                                         const std::uint8_t* ahead) {
   // Sixteen pixels from 64 bytes: each 16-byte lane takes four pixels' 12
   // bytes, then spreads them to four words.
   constexpr I32x16 lanes = {0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12};
@@ -374,6 +375,7 @@ OCULARIS_VECTOR_CLONES void MedianWords3(const std::uint8_t* __restrict p, std::
   int x = 0;
   for (; 3 * x + 64 <= 3 * w; x += 16) {  // the 64 bytes lie within the row
     U32x16 v;
+    __builtin_prefetch(ahead + 3 * x);
     std::memcpy(&v, p + 3 * x, sizeof v);
     v = reinterpret_cast<U32x16>(__builtin_shuffle(reinterpret_cast<Bytes64>(__builtin_shuffle(v, lanes)), spread));
     v &= 0xFFFFFFu;
@@ -494,12 +496,13 @@ class MedianProcess : public PixelProcess {
   void Load(RasterImage& image, int j) {
     const std::uint8_t* p = image.Row(std::clamp(j, 0, h_ - 1));
     std::uint32_t* c = Colours(j);
-    if (bpp_ == 4)
+    if (bpp_ == 4) {
       MedianWords4(p, c, w_);
-    else
-      MedianWords3(p, c, w_);
+      PrefetchRow(image, j + 1);
+    } else {
+      MedianWords3(p, c, w_, image.Row(std::clamp(j + 1, 0, h_ - 1)));
+    }
     c[0] = c[1], c[w_ + 1] = c[w_];
-    PrefetchRow(image, j + 1);
   }
 
   bool failed_ = false;
