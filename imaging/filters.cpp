@@ -222,10 +222,18 @@ OCULARIS_VECTOR_CLONES void RunningSums3(const std::uint32_t* __restrict col, st
   for (; i < lanes; ++i) pre[i + 3] = pre[i] + col[i];
 }
 
-// Column sums move down a row: the entering row added, the leaving one taken away.
+// Column sums move down a row: the entering row added, the leaving one taken
+// away. Meanwhile the row that enters next is fetched (ahead, its bytes).
 OCULARIS_VECTOR_CLONES void MoveColumnSums(std::uint32_t* __restrict col, const std::uint8_t* __restrict add,
-                                           const std::uint8_t* __restrict sub, int lanes) {
-  for (int i = 0; i < lanes; ++i) col[i] += static_cast<std::uint32_t>(add[i]) - sub[i];
+                                           const std::uint8_t* __restrict sub, int lanes, const std::uint8_t* ahead,
+                                           int aheadBytes) {
+  constexpr int kLine = 64;
+  int i0 = 0;
+  for (; i0 + kLine <= lanes; i0 += kLine) {
+    if (i0 < aheadBytes) __builtin_prefetch(ahead + i0);
+    for (int i = i0; i < i0 + kLine; ++i) col[i] += static_cast<std::uint32_t>(add[i]) - sub[i];
+  }
+  for (int i = i0; i < lanes; ++i) col[i] += static_cast<std::uint32_t>(add[i]) - sub[i];
 }
 
 class MeanProcess : public PixelProcess {
@@ -286,10 +294,9 @@ class MeanProcess : public PixelProcess {
         for (int i = 0; i < w * bpp; ++i) d[i] = static_cast<std::uint8_t>((pre[i + n * bpp] - pre[i]) / area);
       if (y + 1 < h) {
         ring.Load(image, y + n - top);  // still unchanged: below row y
-        PrefetchRow(image, y + n - top + 1);
         const std::uint8_t* add = ring.Row(y + n - top);
         const std::uint8_t* sub = ring.Row(y - top);
-        MoveColumnSums(col.data(), add, sub, lanes);
+        MoveColumnSums(col.data(), add, sub, lanes, image.Row(std::min(y + n - top + 1, h - 1)), w * bpp);
       }
       if (progress) progress->SetPercent(static_cast<int>((y + 1) * 100LL / h));
     }
