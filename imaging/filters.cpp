@@ -345,15 +345,13 @@ class MeanProcess : public PixelProcess {
 // ---------------------------------------------------------------- median
 
 // Per source row, once: 32-bit words blue | green << 8 | red << 16 |
-// grey << 24, with the edge pixels repeated once on each side. Per window:
-// 32-bit keys grey << 24 | window row << 22 | column in the block; they are
-// all different and order as a stable row-by-row sort by grey would. The
-// winner's row and column then pick its colour.
+// grey << 24 and 16-bit grey << 8, with the edge pixels repeated once on each
+// side. Per window: 16-bit keys grey << 8 | index in the window (row × 3 +
+// column); they are all different and order as a stable row-by-row sort by
+// grey would. The winner's index then picks its colour.
 constexpr int kMedianChunk = 256;  // pixels per block: its arrays stay in L1
 constexpr int kPickLanes = 16;     // pixels per colour pick
-constexpr int kSortLanes = 16;     // columns per pass of the column sort
-constexpr int kRowShift = 22;
-constexpr std::uint32_t kColumnMask = (1u << kRowShift) - 1;
+constexpr int kSortLanes = 32;     // columns per pass of the column sort
 
 // (11 b + 59 g + 30 r) / 100 by multiply and shift, for every sum up to 25500.
 constexpr bool GreyDivisionExact() {
@@ -399,31 +397,37 @@ OCULARIS_VECTOR_CLONES void MedianWords4(const std::uint8_t* __restrict p, std::
   }
 }
 
-// Keys of the block's columns 0 … n − 1 (window rows 0, 1, 2), each column
-// of three sorted.
-OCULARIS_VECTOR_CLONES void SortColumns(const std::uint32_t* __restrict g0, const std::uint32_t* __restrict g1,
-                                        const std::uint32_t* __restrict g2, std::uint32_t* __restrict lo,
-                                        std::uint32_t* __restrict mid, std::uint32_t* __restrict hi, int n) {
+OCULARIS_VECTOR_CLONES void MedianGreyKeys(const std::uint32_t* __restrict c, std::uint16_t* __restrict g, int n) {
+  for (int x = 0; x < n; ++x) g[x] = static_cast<std::uint16_t>(c[x] >> 16 & 0xFF00u);
+}
+
+// Keys of the block's columns 0 … n − 1 (window rows 0, 1, 2 give indices
+// 0, 3, 6), each column of three sorted. Sorting first and adding the column
+// within the window later keeps the order: a column's three share it.
+OCULARIS_VECTOR_CLONES void SortColumns(const std::uint16_t* __restrict g0, const std::uint16_t* __restrict g1,
+                                        const std::uint16_t* __restrict g2, std::uint16_t* __restrict lo,
+                                        std::uint16_t* __restrict mid, std::uint16_t* __restrict hi, int n) {
   for (int c = 0; c < n; ++c) {
-    const std::uint32_t col = static_cast<std::uint32_t>(c);
-    const std::uint32_t a = (g0[c] & 0xFF000000u) | col;
-    const std::uint32_t b = (g1[c] & 0xFF000000u) | (1u << kRowShift | col);
-    const std::uint32_t d = (g2[c] & 0xFF000000u) | (2u << kRowShift | col);
-    const std::uint32_t ab = std::min(a, b), ba = std::max(a, b);
-    const std::uint32_t m0 = std::min(ba, d);
+    const std::uint16_t a = g0[c], b = static_cast<std::uint16_t>(g1[c] | 3), d = static_cast<std::uint16_t>(g2[c] | 6);
+    const std::uint16_t ab = std::min(a, b), ba = std::max(a, b);
+    const std::uint16_t m0 = std::min(ba, d);
     hi[c] = std::max(ba, d), lo[c] = std::min(ab, m0), mid[c] = std::max(ab, m0);
   }
 }
 
 // With the columns sorted, the median of nine is the middle of the largest
-// low, the middle of the middles and the smallest high.
-OCULARIS_VECTOR_CLONES void MedianOfColumns(const std::uint32_t* __restrict lo, const std::uint32_t* __restrict mid,
-                                            const std::uint32_t* __restrict hi, std::uint32_t* __restrict out, int n) {
+// low, the middle of the middles and the smallest high; a window's second
+// and third columns add 1 and 2 to the index.
+OCULARIS_VECTOR_CLONES void MedianOfColumns(const std::uint16_t* __restrict lo, const std::uint16_t* __restrict mid,
+                                            const std::uint16_t* __restrict hi, std::uint16_t* __restrict out, int n) {
   for (int x = 0; x < n; ++x) {
-    const std::uint32_t l = std::max(std::max(lo[x], lo[x + 1]), lo[x + 2]);
-    const std::uint32_t h = std::min(std::min(hi[x], hi[x + 1]), hi[x + 2]);
-    const std::uint32_t m0 = mid[x], m1 = mid[x + 1], m2 = mid[x + 2];
-    const std::uint32_t m = std::max(std::min(m0, m1), std::min(std::max(m0, m1), m2));
+    const std::uint16_t l1 = static_cast<std::uint16_t>(lo[x + 1] + 1), l2 = static_cast<std::uint16_t>(lo[x + 2] + 2);
+    const std::uint16_t h1 = static_cast<std::uint16_t>(hi[x + 1] + 1), h2 = static_cast<std::uint16_t>(hi[x + 2] + 2);
+    const std::uint16_t l = std::max(std::max(lo[x], l1), l2);
+    const std::uint16_t h = std::min(std::min(hi[x], h1), h2);
+    const std::uint16_t m0 = mid[x], m1 = static_cast<std::uint16_t>(mid[x + 1] + 1);
+    const std::uint16_t m2 = static_cast<std::uint16_t>(mid[x + 2] + 2);
+    const std::uint16_t m = std::max(std::min(m0, m1), std::min(std::max(m0, m1), m2));
     out[x] = std::max(std::min(l, m), std::min(std::max(l, m), h));
   }
 }
@@ -431,17 +435,21 @@ OCULARIS_VECTOR_CLONES void MedianOfColumns(const std::uint32_t* __restrict lo, 
 // The winners' colours, kPickLanes pixels at a time: pixel i's winner lies in
 // columns i … i + 2 of one of the three colour rows, so two vectors of each
 // row hold every candidate.
-OCULARIS_VECTOR_CLONES void PickColours(const std::uint32_t* __restrict keys, const std::uint32_t* __restrict c0,
+OCULARIS_VECTOR_CLONES void PickColours(const std::uint16_t* __restrict keys, const std::uint32_t* __restrict c0,
                                         const std::uint32_t* __restrict c1, const std::uint32_t* __restrict c2,
                                         std::uint32_t* __restrict out, int n) {
+  using U16x16 = std::uint16_t __attribute__((vector_size(32)));
+  constexpr I32x16 lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   for (int i = 0; i < n; i += kPickLanes) {
-    U32x16 k, a0, b0, a1, b1, a2, b2;
-    std::memcpy(&k, keys + i, sizeof k);
+    U16x16 k16;
+    U32x16 a0, b0, a1, b1, a2, b2;
+    std::memcpy(&k16, keys + i, sizeof k16);
     std::memcpy(&a0, c0 + i, sizeof a0), std::memcpy(&b0, c0 + i + kPickLanes, sizeof b0);
     std::memcpy(&a1, c1 + i, sizeof a1), std::memcpy(&b1, c1 + i + kPickLanes, sizeof b1);
     std::memcpy(&a2, c2 + i, sizeof a2), std::memcpy(&b2, c2 + i + kPickLanes, sizeof b2);
-    const I32x16 at = reinterpret_cast<I32x16>(k & kColumnMask) - i;
-    const I32x16 row = reinterpret_cast<I32x16>(k >> kRowShift & 3u);
+    const I32x16 index = __builtin_convertvector(k16, I32x16) & 15;
+    const I32x16 row = index * 11 >> 5;  // index / 3 for 0 … 8
+    const I32x16 at = lane + index - row * 3;
     const U32x16 p0 = __builtin_shuffle(a0, b0, at), p1 = __builtin_shuffle(a1, b1, at);
     const U32x16 p2 = __builtin_shuffle(a2, b2, at);
     const U32x16 r = row == 0 ? p0 : (row == 1 ? p1 : p2);
@@ -471,6 +479,7 @@ class MedianProcess : public PixelProcess {
     // Room for whole vectors past the last padded column.
     stride_ = static_cast<std::size_t>(w_) + 2 + kPickLanes + kSortLanes;
     colours_.assign(3 * stride_, 0);
+    grey_.assign(3 * stride_, 0);
     Load(image, -1);
     Load(image, 0);
   }
@@ -478,14 +487,16 @@ class MedianProcess : public PixelProcess {
     if (failed_) return;
     Load(image, y + 1);  // row y + 1 is still unchanged
     const std::uint32_t* c[3] = {Colours(y - 1), Colours(y), Colours(y + 1)};
+    const std::uint16_t* g[3] = {Grey(y - 1), Grey(y), Grey(y + 1)};
     constexpr int kArray = kMedianChunk + kPickLanes + kSortLanes;
-    alignas(64) std::uint32_t lo[kArray], mid[kArray], hi[kArray], keys[kArray], picked[kArray];
+    alignas(64) std::uint16_t lo[kArray], mid[kArray], hi[kArray], keys[kArray];
+    alignas(64) std::uint32_t picked[kArray];
     for (int x0 = 0; x0 < w_; x0 += kMedianChunk) {
       const int n = std::min(kMedianChunk, w_ - x0);
       const int blocks = (n + kPickLanes - 1) / kPickLanes * kPickLanes;
       // Whole passes only: a partial one would take the compiler's slow tail.
       const int columns = (blocks + kPickLanes + kSortLanes - 1) / kSortLanes * kSortLanes;
-      SortColumns(c[0] + x0, c[1] + x0, c[2] + x0, lo, mid, hi, columns);
+      SortColumns(g[0] + x0, g[1] + x0, g[2] + x0, lo, mid, hi, columns);
       MedianOfColumns(lo, mid, hi, keys, blocks);
       PickColours(keys, c[0] + x0, c[1] + x0, c[2] + x0, picked, blocks);
       std::uint8_t* d = row + static_cast<std::size_t>(x0) * bpp_;
@@ -495,11 +506,15 @@ class MedianProcess : public PixelProcess {
         StoreColours<3>(picked, d, n);
     }
   }
-  void Leave(RasterImage&) override { std::vector<std::uint32_t>().swap(colours_); }
+  void Leave(RasterImage&) override {
+    std::vector<std::uint32_t>().swap(colours_);
+    std::vector<std::uint16_t>().swap(grey_);
+  }
 
  private:
   std::size_t Slot(int j) const { return static_cast<std::size_t>((j + 3) % 3) * stride_; }
   std::uint32_t* Colours(int j) { return colours_.data() + Slot(j); }
+  std::uint16_t* Grey(int j) { return grey_.data() + Slot(j); }
   void Load(RasterImage& image, int j) {
     const std::uint8_t* p = image.Row(std::clamp(j, 0, h_ - 1));
     std::uint32_t* c = Colours(j);
@@ -510,12 +525,14 @@ class MedianProcess : public PixelProcess {
       MedianWords3(p, c, w_, image.Row(std::clamp(j + 1, 0, h_ - 1)));
     }
     c[0] = c[1], c[w_ + 1] = c[w_];
+    MedianGreyKeys(c, Grey(j), w_ + 2);
   }
 
   bool failed_ = false;
   int w_ = 0, h_ = 0, bpp_ = 3;
   std::size_t stride_ = 0;
   std::vector<std::uint32_t> colours_;
+  std::vector<std::uint16_t> grey_;
 };
 
 }  // namespace
