@@ -432,14 +432,22 @@ OCULARIS_VECTOR_CLONES void MedianOfColumns(const std::uint16_t* __restrict lo, 
   }
 }
 
-// The winners' colours, kPickLanes pixels at a time: pixel i's winner lies in
-// columns i … i + 2 of one of the three colour rows, so two vectors of each
-// row hold every candidate.
+// The winners' colours, kPickLanes pixels at a time, written as n pixels of
+// kBpp bytes (alpha left alone): pixel i's winner lies in columns i … i + 2
+// of one of the three colour rows, so two vectors of each row hold every
+// candidate.
+template <int kBpp>
 OCULARIS_VECTOR_CLONES void PickColours(const std::uint16_t* __restrict keys, const std::uint32_t* __restrict c0,
                                         const std::uint32_t* __restrict c1, const std::uint32_t* __restrict c2,
-                                        std::uint32_t* __restrict out, int n) {
+                                        std::uint8_t* __restrict d, int n) {
   using U16x16 = std::uint16_t __attribute__((vector_size(32)));
   constexpr I32x16 lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  // Three bytes of each word to the front of its 16-byte lane, then the
+  // lanes' twelve bytes together: 48 bytes of pixels.
+  constexpr Bytes64 pack = {0,  1,  2,  4,  5,  6,  8,  9,  10, 12, 13, 14, 3,  7,  11, 15, 16, 17, 18, 20, 21, 22,
+                            24, 25, 26, 28, 29, 30, 19, 23, 27, 31, 32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46,
+                            35, 39, 43, 47, 48, 49, 50, 52, 53, 54, 56, 57, 58, 60, 61, 62, 51, 55, 59, 63};
+  constexpr I32x16 join = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15};
   for (int i = 0; i < n; i += kPickLanes) {
     U16x16 k16;
     U32x16 a0, b0, a1, b1, a2, b2;
@@ -452,17 +460,31 @@ OCULARIS_VECTOR_CLONES void PickColours(const std::uint16_t* __restrict keys, co
     const I32x16 at = lane + index - row * 3;
     const U32x16 p0 = __builtin_shuffle(a0, b0, at), p1 = __builtin_shuffle(a1, b1, at);
     const U32x16 p2 = __builtin_shuffle(a2, b2, at);
-    const U32x16 r = row == 0 ? p0 : (row == 1 ? p1 : p2);
-    std::memcpy(out + i, &r, sizeof r);
-  }
-}
-
-template <int kBpp>
-OCULARIS_VECTOR_CLONES void StoreColours(const std::uint32_t* __restrict c, std::uint8_t* __restrict d, int n) {
-  for (int i = 0; i < n; ++i) {
-    d[kBpp * i] = static_cast<std::uint8_t>(c[i]);
-    d[kBpp * i + 1] = static_cast<std::uint8_t>(c[i] >> 8);
-    d[kBpp * i + 2] = static_cast<std::uint8_t>(c[i] >> 16);
+    U32x16 r = row == 0 ? p0 : (row == 1 ? p1 : p2);
+    const int count = std::min(kPickLanes, n - i);
+    std::uint8_t* out = d + static_cast<std::size_t>(i) * kBpp;
+    if constexpr (kBpp == 4) {
+      U32x16 old;
+      if (count == kPickLanes) {
+        std::memcpy(&old, out, sizeof old);
+        r = (r & 0xFFFFFFu) | (old & 0xFF000000u);
+        std::memcpy(out, &r, sizeof r);
+        continue;
+      }
+    } else {
+      r = __builtin_shuffle(reinterpret_cast<U32x16>(__builtin_shuffle(reinterpret_cast<Bytes64>(r), pack)), join);
+      if (count == kPickLanes) {
+        std::memcpy(out, &r, 3 * kPickLanes);
+        continue;
+      }
+    }
+    std::uint32_t words[kPickLanes];  // the row's last, partial block
+    std::memcpy(words, &r, sizeof words);
+    if constexpr (kBpp == 4) {
+      for (int j = 0; j < count; ++j) std::memcpy(out + 4 * j, &words[j], 3);
+    } else {
+      std::memcpy(out, words, 3 * static_cast<std::size_t>(count));
+    }
   }
 }
 
@@ -490,7 +512,6 @@ class MedianProcess : public PixelProcess {
     const std::uint16_t* g[3] = {Grey(y - 1), Grey(y), Grey(y + 1)};
     constexpr int kArray = kMedianChunk + kPickLanes + kSortLanes;
     alignas(64) std::uint16_t lo[kArray], mid[kArray], hi[kArray], keys[kArray];
-    alignas(64) std::uint32_t picked[kArray];
     for (int x0 = 0; x0 < w_; x0 += kMedianChunk) {
       const int n = std::min(kMedianChunk, w_ - x0);
       const int blocks = (n + kPickLanes - 1) / kPickLanes * kPickLanes;
@@ -498,12 +519,11 @@ class MedianProcess : public PixelProcess {
       const int columns = (blocks + kPickLanes + kSortLanes - 1) / kSortLanes * kSortLanes;
       SortColumns(g[0] + x0, g[1] + x0, g[2] + x0, lo, mid, hi, columns);
       MedianOfColumns(lo, mid, hi, keys, blocks);
-      PickColours(keys, c[0] + x0, c[1] + x0, c[2] + x0, picked, blocks);
       std::uint8_t* d = row + static_cast<std::size_t>(x0) * bpp_;
       if (bpp_ == 4)
-        StoreColours<4>(picked, d, n);
+        PickColours<4>(keys, c[0] + x0, c[1] + x0, c[2] + x0, d, n);
       else
-        StoreColours<3>(picked, d, n);
+        PickColours<3>(keys, c[0] + x0, c[1] + x0, c[2] + x0, d, n);
     }
   }
   void Leave(RasterImage&) override {
