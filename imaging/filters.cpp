@@ -344,11 +344,10 @@ class MeanProcess : public PixelProcess {
 
 // ---------------------------------------------------------------- median
 
-// Per source row, once: 32-bit words blue | green << 8 | red << 16 |
-// grey << 24 and 16-bit grey << 8, with the edge pixels repeated once on each
-// side. Per window: 16-bit keys grey << 8 | index in the window (row × 3 +
-// column); they are all different and order as a stable row-by-row sort by
-// grey would. The winner's index then picks its colour.
+// Per source row, once: 32-bit colour words blue | green << 8 | red << 16
+// and 16-bit grey << 8, with the edge pixels repeated once on each side. Per window: 16-bit keys grey << 8 | index in
+// the window (row × 3 + column); they are all different and order as a stable row-by-row sort by grey would. The
+// winner's index then picks its colour.
 constexpr int kMedianChunk = 256;  // pixels per block: its arrays stay in L1
 constexpr int kPickLanes = 16;     // pixels per colour pick
 constexpr int kSortLanes = 32;     // columns per pass of the column sort
@@ -363,14 +362,17 @@ static_assert(GreyDivisionExact());
 
 using Bytes64 = std::uint8_t __attribute__((vector_size(64)));
 
-// A colour word with its grey value in the top byte.
-inline std::uint32_t WithGrey(std::uint32_t v) {
-  return v | (((v & 255) * 11 + (v >> 8 & 255) * 59 + (v >> 16) * 30) * 5243u >> 19) << 24;
+using U16x16 = std::uint16_t __attribute__((vector_size(32)));
+
+// The grey key of a colour word.
+inline std::uint16_t GreyKey(std::uint32_t v) {
+  return static_cast<std::uint16_t>((((v & 255) * 11 + (v >> 8 & 255) * 59 + (v >> 16) * 30) * 5243u >> 19) << 8);
 }
 
-// Words of w pixels into c[1 … w], c[0] and c[w + 1] the edge pixels.
-OCULARIS_VECTOR_CLONES void MedianWords3(const std::uint8_t* __restrict p, std::uint32_t* __restrict c, int w,
-                                         const std::uint8_t* ahead) {
+// Words and grey keys of w pixels into c[1 … w] and g[1 … w]; the edges are
+// the caller's.
+OCULARIS_VECTOR_CLONES void MedianWords3(const std::uint8_t* __restrict p, std::uint32_t* __restrict c,
+                                         std::uint16_t* __restrict g, int w, const std::uint8_t* ahead) {
   // Sixteen pixels from 64 bytes: each 16-byte lane takes four pixels' 12
   // bytes, then spreads them to four words.
   constexpr I32x16 lanes = {0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12};
@@ -384,21 +386,24 @@ OCULARIS_VECTOR_CLONES void MedianWords3(const std::uint8_t* __restrict p, std::
     std::memcpy(&v, p + 3 * x, sizeof v);
     v = reinterpret_cast<U32x16>(__builtin_shuffle(reinterpret_cast<Bytes64>(__builtin_shuffle(v, lanes)), spread));
     v &= 0xFFFFFFu;
-    v |= ((v & 255) * 11 + (v >> 8 & 255) * 59 + (v >> 16) * 30) * 5243u >> 19 << 24;
+    const U32x16 grey = ((v & 255) * 11 + (v >> 8 & 255) * 59 + (v >> 16) * 30) * 5243u >> 19 << 8;
+    const U16x16 key = __builtin_convertvector(grey, U16x16);
     std::memcpy(c + x + 1, &v, sizeof v);
+    std::memcpy(g + x + 1, &key, sizeof key);
   }
-  for (; x < w; ++x) c[x + 1] = WithGrey(p[3 * x] | p[3 * x + 1] << 8 | p[3 * x + 2] << 16);
+  for (; x < w; ++x) {
+    c[x + 1] = p[3 * x] | p[3 * x + 1] << 8 | p[3 * x + 2] << 16;
+    g[x + 1] = GreyKey(c[x + 1]);
+  }
 }
-OCULARIS_VECTOR_CLONES void MedianWords4(const std::uint8_t* __restrict p, std::uint32_t* __restrict c, int w) {
+OCULARIS_VECTOR_CLONES void MedianWords4(const std::uint8_t* __restrict p, std::uint32_t* __restrict c,
+                                         std::uint16_t* __restrict g, int w) {
   for (int x = 0; x < w; ++x) {
     std::uint32_t v;
     std::memcpy(&v, p + 4 * x, 4);
-    c[x + 1] = WithGrey(v & 0xFFFFFFu);
+    c[x + 1] = v & 0xFFFFFFu;
+    g[x + 1] = GreyKey(v & 0xFFFFFFu);
   }
-}
-
-OCULARIS_VECTOR_CLONES void MedianGreyKeys(const std::uint32_t* __restrict c, std::uint16_t* __restrict g, int n) {
-  for (int x = 0; x < n; ++x) g[x] = static_cast<std::uint16_t>(c[x] >> 16 & 0xFF00u);
 }
 
 // Keys of the block's columns 0 … n − 1 (window rows 0, 1, 2 give indices
@@ -440,7 +445,6 @@ template <int kBpp>
 OCULARIS_VECTOR_CLONES void PickColours(const std::uint16_t* __restrict keys, const std::uint32_t* __restrict c0,
                                         const std::uint32_t* __restrict c1, const std::uint32_t* __restrict c2,
                                         std::uint8_t* __restrict d, int n) {
-  using U16x16 = std::uint16_t __attribute__((vector_size(32)));
   constexpr I32x16 lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   // Three bytes of each word to the front of its 16-byte lane, then the
   // lanes' twelve bytes together: 48 bytes of pixels.
@@ -538,14 +542,15 @@ class MedianProcess : public PixelProcess {
   void Load(RasterImage& image, int j) {
     const std::uint8_t* p = image.Row(std::clamp(j, 0, h_ - 1));
     std::uint32_t* c = Colours(j);
+    std::uint16_t* g = Grey(j);
     if (bpp_ == 4) {
-      MedianWords4(p, c, w_);
+      MedianWords4(p, c, g, w_);
       PrefetchRow(image, j + 1);
     } else {
-      MedianWords3(p, c, w_, image.Row(std::clamp(j + 1, 0, h_ - 1)));
+      MedianWords3(p, c, g, w_, image.Row(std::clamp(j + 1, 0, h_ - 1)));
     }
     c[0] = c[1], c[w_ + 1] = c[w_];
-    MedianGreyKeys(c, Grey(j), w_ + 2);
+    g[0] = g[1], g[w_ + 1] = g[w_];
   }
 
   bool failed_ = false;
