@@ -5,12 +5,22 @@
 #include <cstring>
 #include <utility>
 
+#include "imaging/exact_division.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/vector_clones.h"
 
 namespace {
 
 std::uint8_t ClampByte(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+
+// Rows run downwards in memory; fetching the next one ahead keeps its loads
+// from waiting.
+void PrefetchRow(const RasterImage& image, int y) {
+  if (y < 0 || y >= image.Height()) return;
+  const char* p = reinterpret_cast<const char*>(image.Row(y));
+  const int bytes = image.Width() * image.BytesPerPixel();
+  for (int k = 0; k < bytes; k += 64) __builtin_prefetch(p + k);
+}
 
 // ---------------------------------------------------------------- convolution
 
@@ -21,13 +31,6 @@ OCULARIS_VECTOR_CLONES void MultiplyAdd16(std::int16_t* __restrict n, const std:
 
 OCULARIS_VECTOR_CLONES void DivideLanes(int* sums, float d, int lanes) {
   for (int i = 0; i < lanes; ++i) sums[i] = static_cast<int>(static_cast<float>(sums[i]) / d);
-}
-
-OCULARIS_VECTOR_CLONES void SortPairs16(std::int16_t* __restrict a, std::int16_t* __restrict b, int w) {
-  for (int x = 0; x < w; ++x) {
-    const std::int16_t lo = std::min(a[x], b[x]), hi = std::max(a[x], b[x]);
-    a[x] = lo, b[x] = hi;
-  }
 }
 
 // The last rows read, each with edge pixels repeated on both sides: what a
@@ -174,6 +177,65 @@ OCULARIS_VECTOR_CLONES void WindowMeans(const std::uint32_t* __restrict pre, int
     d[i] = static_cast<std::uint8_t>((static_cast<std::uint64_t>(pre[i + span] - pre[i]) * magic) >> 32);
 }
 
+// Running sums along a row of interleaved blue, green, red sums:
+// pre[i + 3] = pre[i] + col[i], pre[0 … 2] = 0, modulo 2^32. Blocks of 48
+// lanes (16 pixels) form their prefixes in registers; one add per block
+// carries the totals on.
+using U32x16 = std::uint32_t __attribute__((vector_size(64)));
+using I32x16 = std::int32_t __attribute__((vector_size(64)));
+
+OCULARIS_VECTOR_CLONES void RunningSums3(const std::uint32_t* __restrict col, std::uint32_t* __restrict pre,
+                                         int lanes) {
+  constexpr I32x16 up3 = {16, 17, 18, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  constexpr I32x16 up6 = {16, 17, 18, 19, 20, 21, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  constexpr I32x16 up12 = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 0, 1, 2, 3};
+  // Lanes 13, 14, 15 hold a vector's totals of the channels of lanes
+  // 1, 2, 0 (mod 3) of the vector after it, and of 0, 1, 2 two vectors on.
+  constexpr I32x16 last = {13, 14, 15, 13, 14, 15, 13, 14, 15, 13, 14, 15, 13, 14, 15, 13};
+  constexpr I32x16 shift1 = {1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1};
+  constexpr I32x16 shift2 = {2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2};
+  const U32x16 zero = {};
+  // By reference: vectors this wide are no by-value arguments in every build.
+  auto local = [&](const std::uint32_t* p, U32x16& v) {
+    std::memcpy(&v, p, sizeof v);
+    v += __builtin_shuffle(v, zero, up3);
+    v += __builtin_shuffle(v, zero, up6);
+    v += __builtin_shuffle(v, zero, up12);
+  };
+  pre[0] = pre[1] = pre[2] = 0;
+  U32x16 carry = {};  // lane k: the total so far of channel k mod 3
+  int i = 0;
+  for (; i + 48 <= lanes; i += 48) {
+    U32x16 v0, v1, v2;
+    local(col + i, v0);
+    local(col + i + 16, v1);
+    local(col + i + 32, v2);
+    v1 += __builtin_shuffle(v0, last);
+    v2 += __builtin_shuffle(v1, last);
+    const U32x16 p0 = v0 + carry, p1 = v1 + __builtin_shuffle(carry, shift1),
+                 p2 = v2 + __builtin_shuffle(carry, shift2);
+    std::memcpy(pre + i + 3, &p0, sizeof p0);
+    std::memcpy(pre + i + 19, &p1, sizeof p1);
+    std::memcpy(pre + i + 35, &p2, sizeof p2);
+    carry += __builtin_shuffle(v2, last);
+  }
+  for (; i < lanes; ++i) pre[i + 3] = pre[i] + col[i];
+}
+
+// Column sums move down a row: the entering row added, the leaving one taken
+// away. Meanwhile the row that enters next is fetched (ahead, its bytes).
+OCULARIS_VECTOR_CLONES void MoveColumnSums(std::uint32_t* __restrict col, const std::uint8_t* __restrict add,
+                                           const std::uint8_t* __restrict sub, int lanes, const std::uint8_t* ahead,
+                                           int aheadBytes) {
+  constexpr int kLine = 64;
+  int i0 = 0;
+  for (; i0 + kLine <= lanes; i0 += kLine) {
+    if (i0 < aheadBytes) __builtin_prefetch(ahead + i0);
+    for (int i = i0; i < i0 + kLine; ++i) col[i] += static_cast<std::uint32_t>(add[i]) - sub[i];
+  }
+  for (int i = i0; i < lanes; ++i) col[i] += static_cast<std::uint32_t>(add[i]) - sub[i];
+}
+
 class MeanProcess : public PixelProcess {
  public:
   explicit MeanProcess(int n) : n_(std::max(n, 2)) {}
@@ -215,25 +277,26 @@ class MeanProcess : public PixelProcess {
       for (int i = 0; i < lanes; ++i) col[i] += s[i];
     }
     const std::uint32_t area = static_cast<std::uint32_t>(n * n);
-    // Exact quotient by multiply and shift: sums stay below 2^18, n² ≤ 2^20.
-    const std::uint64_t magic = (1ULL << 32) / area + 1;
-    const bool exact = static_cast<std::uint64_t>(255) * area < (1ULL << 18);
+    const WindowDivisor divisor(area);  // exact for every size a dialog offers
     std::vector<std::uint32_t> pre(static_cast<std::size_t>(lanes) + bpp, 0);
     for (int y = 0; y < h; ++y) {
       std::uint8_t* d = image.Row(y);
       // Window sums as differences of running sums along the row (modulo
       // 2^32, exact since a window sum is far smaller); every lane at once,
       // alpha included: an opaque window averages to 255.
-      for (int i = 0; i < lanes; ++i) pre[i + bpp] = pre[i] + col[i];
-      if (exact)
-        WindowMeans(pre.data(), n * bpp, d, w * bpp, magic);
+      if (bpp == 3)
+        RunningSums3(col.data(), pre.data(), lanes);
+      else
+        for (int i = 0; i < lanes; ++i) pre[i + bpp] = pre[i] + col[i];
+      if (divisor.exact)
+        WindowMeans(pre.data(), n * bpp, d, w * bpp, divisor.magic);
       else
         for (int i = 0; i < w * bpp; ++i) d[i] = static_cast<std::uint8_t>((pre[i + n * bpp] - pre[i]) / area);
       if (y + 1 < h) {
         ring.Load(image, y + n - top);  // still unchanged: below row y
         const std::uint8_t* add = ring.Row(y + n - top);
         const std::uint8_t* sub = ring.Row(y - top);
-        for (int i = 0; i < lanes; ++i) col[i] += add[i] - sub[i];
+        MoveColumnSums(col.data(), add, sub, lanes, image.Row(std::min(y + n - top + 1, h - 1)), w * bpp);
       }
       if (progress) progress->SetPercent(static_cast<int>((y + 1) * 100LL / h));
     }
@@ -281,10 +344,152 @@ class MeanProcess : public PixelProcess {
 
 // ---------------------------------------------------------------- median
 
+// Per source row, once: 32-bit colour words blue | green << 8 | red << 16
+// and 16-bit grey << 8, with the edge pixels repeated once on each side. Per window: 16-bit keys grey << 8 | index in
+// the window (row × 3 + column); they are all different and order as a stable row-by-row sort by grey would. The
+// winner's index then picks its colour.
+constexpr int kMedianChunk = 256;  // pixels per block: its arrays stay in L1
+constexpr int kPickLanes = 16;     // pixels per colour pick
+constexpr int kSortLanes = 32;     // columns per pass of the column sort
+
+// (11 b + 59 g + 30 r) / 100 by multiply and shift, for every sum up to 25500.
+constexpr bool GreyDivisionExact() {
+  for (std::uint32_t s = 0; s <= 25500; ++s)
+    if ((s * 5243u) >> 19 != s / 100) return false;
+  return true;
+}
+static_assert(GreyDivisionExact());
+
+using Bytes64 = std::uint8_t __attribute__((vector_size(64)));
+
+using U16x16 = std::uint16_t __attribute__((vector_size(32)));
+
+// The grey key of a colour word.
+inline std::uint16_t GreyKey(std::uint32_t v) {
+  return static_cast<std::uint16_t>((((v & 255) * 11 + (v >> 8 & 255) * 59 + (v >> 16) * 30) * 5243u >> 19) << 8);
+}
+
+// Words and grey keys of w pixels into c[1 … w] and g[1 … w]; the edges are
+// the caller's.
+OCULARIS_VECTOR_CLONES void MedianWords3(const std::uint8_t* __restrict p, std::uint32_t* __restrict c,
+                                         std::uint16_t* __restrict g, int w, const std::uint8_t* ahead) {
+  // Sixteen pixels from 64 bytes: each 16-byte lane takes four pixels' 12
+  // bytes, then spreads them to four words.
+  constexpr I32x16 lanes = {0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12};
+  constexpr Bytes64 spread = {0,  1,  2,  12, 3,  4,  5,  13, 6,  7,  8,  14, 9,  10, 11, 15, 16, 17, 18, 28, 19, 20,
+                              21, 29, 22, 23, 24, 30, 25, 26, 27, 31, 32, 33, 34, 44, 35, 36, 37, 45, 38, 39, 40, 46,
+                              41, 42, 43, 47, 48, 49, 50, 60, 51, 52, 53, 61, 54, 55, 56, 62, 57, 58, 59, 63};
+  int x = 0;
+  for (; 3 * x + 64 <= 3 * w; x += 16) {  // the 64 bytes lie within the row
+    U32x16 v;
+    __builtin_prefetch(ahead + 3 * x);
+    std::memcpy(&v, p + 3 * x, sizeof v);
+    v = reinterpret_cast<U32x16>(__builtin_shuffle(reinterpret_cast<Bytes64>(__builtin_shuffle(v, lanes)), spread));
+    v &= 0xFFFFFFu;
+    const U32x16 grey = ((v & 255) * 11 + (v >> 8 & 255) * 59 + (v >> 16) * 30) * 5243u >> 19 << 8;
+    const U16x16 key = __builtin_convertvector(grey, U16x16);
+    std::memcpy(c + x + 1, &v, sizeof v);
+    std::memcpy(g + x + 1, &key, sizeof key);
+  }
+  for (; x < w; ++x) {
+    c[x + 1] = p[3 * x] | p[3 * x + 1] << 8 | p[3 * x + 2] << 16;
+    g[x + 1] = GreyKey(c[x + 1]);
+  }
+}
+OCULARIS_VECTOR_CLONES void MedianWords4(const std::uint8_t* __restrict p, std::uint32_t* __restrict c,
+                                         std::uint16_t* __restrict g, int w) {
+  for (int x = 0; x < w; ++x) {
+    std::uint32_t v;
+    std::memcpy(&v, p + 4 * x, 4);
+    c[x + 1] = v & 0xFFFFFFu;
+    g[x + 1] = GreyKey(v & 0xFFFFFFu);
+  }
+}
+
+// Keys of the block's columns 0 … n − 1 (window rows 0, 1, 2 give indices
+// 0, 3, 6), each column of three sorted. Sorting first and adding the column
+// within the window later keeps the order: a column's three share it.
+OCULARIS_VECTOR_CLONES void SortColumns(const std::uint16_t* __restrict g0, const std::uint16_t* __restrict g1,
+                                        const std::uint16_t* __restrict g2, std::uint16_t* __restrict lo,
+                                        std::uint16_t* __restrict mid, std::uint16_t* __restrict hi, int n) {
+  for (int c = 0; c < n; ++c) {
+    const std::uint16_t a = g0[c], b = static_cast<std::uint16_t>(g1[c] | 3), d = static_cast<std::uint16_t>(g2[c] | 6);
+    const std::uint16_t ab = std::min(a, b), ba = std::max(a, b);
+    const std::uint16_t m0 = std::min(ba, d);
+    hi[c] = std::max(ba, d), lo[c] = std::min(ab, m0), mid[c] = std::max(ab, m0);
+  }
+}
+
+// With the columns sorted, the median of nine is the middle of the largest
+// low, the middle of the middles and the smallest high; a window's second
+// and third columns add 1 and 2 to the index.
+OCULARIS_VECTOR_CLONES void MedianOfColumns(const std::uint16_t* __restrict lo, const std::uint16_t* __restrict mid,
+                                            const std::uint16_t* __restrict hi, std::uint16_t* __restrict out, int n) {
+  for (int x = 0; x < n; ++x) {
+    const std::uint16_t l1 = static_cast<std::uint16_t>(lo[x + 1] + 1), l2 = static_cast<std::uint16_t>(lo[x + 2] + 2);
+    const std::uint16_t h1 = static_cast<std::uint16_t>(hi[x + 1] + 1), h2 = static_cast<std::uint16_t>(hi[x + 2] + 2);
+    const std::uint16_t l = std::max(std::max(lo[x], l1), l2);
+    const std::uint16_t h = std::min(std::min(hi[x], h1), h2);
+    const std::uint16_t m0 = mid[x], m1 = static_cast<std::uint16_t>(mid[x + 1] + 1);
+    const std::uint16_t m2 = static_cast<std::uint16_t>(mid[x + 2] + 2);
+    const std::uint16_t m = std::max(std::min(m0, m1), std::min(std::max(m0, m1), m2));
+    out[x] = std::max(std::min(l, m), std::min(std::max(l, m), h));
+  }
+}
+
+// The winners' colours, kPickLanes pixels at a time, written as n pixels of
+// kBpp bytes (alpha left alone): pixel i's winner lies in columns i … i + 2
+// of one of the three colour rows, so two vectors of each row hold every
+// candidate.
 template <int kBpp>
-OCULARIS_VECTOR_CLONES void GreyValues(const std::uint8_t* __restrict p, std::uint8_t* __restrict g, int n) {
-  for (int x = 0; x < n; ++x)
-    g[x] = static_cast<std::uint8_t>((11u * p[kBpp * x] + 59u * p[kBpp * x + 1] + 30u * p[kBpp * x + 2]) / 100u);
+OCULARIS_VECTOR_CLONES void PickColours(const std::uint16_t* __restrict keys, const std::uint32_t* __restrict c0,
+                                        const std::uint32_t* __restrict c1, const std::uint32_t* __restrict c2,
+                                        std::uint8_t* __restrict d, int n) {
+  constexpr I32x16 lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  // Three bytes of each word to the front of its 16-byte lane, then the
+  // lanes' twelve bytes together: 48 bytes of pixels.
+  constexpr Bytes64 pack = {0,  1,  2,  4,  5,  6,  8,  9,  10, 12, 13, 14, 3,  7,  11, 15, 16, 17, 18, 20, 21, 22,
+                            24, 25, 26, 28, 29, 30, 19, 23, 27, 31, 32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46,
+                            35, 39, 43, 47, 48, 49, 50, 52, 53, 54, 56, 57, 58, 60, 61, 62, 51, 55, 59, 63};
+  constexpr I32x16 join = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15};
+  for (int i = 0; i < n; i += kPickLanes) {
+    U16x16 k16;
+    U32x16 a0, b0, a1, b1, a2, b2;
+    std::memcpy(&k16, keys + i, sizeof k16);
+    std::memcpy(&a0, c0 + i, sizeof a0), std::memcpy(&b0, c0 + i + kPickLanes, sizeof b0);
+    std::memcpy(&a1, c1 + i, sizeof a1), std::memcpy(&b1, c1 + i + kPickLanes, sizeof b1);
+    std::memcpy(&a2, c2 + i, sizeof a2), std::memcpy(&b2, c2 + i + kPickLanes, sizeof b2);
+    const I32x16 index = __builtin_convertvector(k16, I32x16) & 15;
+    const I32x16 row = index * 11 >> 5;  // index / 3 for 0 … 8
+    const I32x16 at = lane + index - row * 3;
+    const U32x16 p0 = __builtin_shuffle(a0, b0, at), p1 = __builtin_shuffle(a1, b1, at);
+    const U32x16 p2 = __builtin_shuffle(a2, b2, at);
+    U32x16 r = row == 0 ? p0 : (row == 1 ? p1 : p2);
+    const int count = std::min(kPickLanes, n - i);
+    std::uint8_t* out = d + static_cast<std::size_t>(i) * kBpp;
+    if constexpr (kBpp == 4) {
+      U32x16 old;
+      if (count == kPickLanes) {
+        std::memcpy(&old, out, sizeof old);
+        r = (r & 0xFFFFFFu) | (old & 0xFF000000u);
+        std::memcpy(out, &r, sizeof r);
+        continue;
+      }
+    } else {
+      r = __builtin_shuffle(reinterpret_cast<U32x16>(__builtin_shuffle(reinterpret_cast<Bytes64>(r), pack)), join);
+      if (count == kPickLanes) {
+        std::memcpy(out, &r, 3 * kPickLanes);
+        continue;
+      }
+    }
+    std::uint32_t words[kPickLanes];  // the row's last, partial block
+    std::memcpy(words, &r, sizeof words);
+    if constexpr (kBpp == 4) {
+      for (int j = 0; j < count; ++j) std::memcpy(out + 4 * j, &words[j], 3);
+    } else {
+      std::memcpy(out, words, 3 * static_cast<std::size_t>(count));
+    }
+  }
 }
 
 class MedianProcess : public PixelProcess {
@@ -292,75 +497,70 @@ class MedianProcess : public PixelProcess {
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
   bool SameBytesAtAnyDepth() const override { return true; }
   void Enter(RasterImage& image) override {
-    if (!ring_.Start(image, 3)) {
+    w_ = image.Width(), h_ = image.Height(), bpp_ = image.BytesPerPixel();
+    if (w_ < 1 || h_ < 1) {
       failed_ = true;
       return;
     }
-    bw_ = image.Width() + 2;
-    grey_.resize(static_cast<std::size_t>(3) * bw_);
-    Grey(-1, image.BytesPerPixel());
-    Grey(0, image.BytesPerPixel());
-    keys_.resize(static_cast<std::size_t>(9) * image.Width());
+    // Room for whole vectors past the last padded column.
+    stride_ = static_cast<std::size_t>(w_) + 2 + kPickLanes + kSortLanes;
+    colours_.assign(3 * stride_, 0);
+    grey_.assign(3 * stride_, 0);
+    Load(image, -1);
+    Load(image, 0);
   }
   void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
     if (failed_) return;
-    const int w = image.Width(), bpp = image.BytesPerPixel();
-    ring_.Advance(image, y);
-    Grey(y + 1, bpp);
-    const std::uint8_t* g0 = GreyRow(y - 1);
-    const std::uint8_t* g1 = GreyRow(y);
-    const std::uint8_t* g2 = GreyRow(y + 1);
-    // Keys grey × 16 + window index are all different, so the median of the
-    // keys is the fifth entry of a stable sort by grey value. The network
-    // runs over whole rows of keys at once (vectorised min/max).
-    std::int16_t* k[9];
-    for (int i = 0; i < 9; ++i) k[i] = keys_.data() + static_cast<std::size_t>(i) * w;
-    const std::uint8_t* g[3] = {g0, g1, g2};
-    for (int i = 0; i < 9; ++i) {
-      const std::uint8_t* src = g[i / 3] + i % 3;
-      std::int16_t* dst = k[i];
-      for (int x = 0; x < w; ++x) dst[x] = static_cast<std::int16_t>(src[x] << 4 | i);
-    }
-    auto sort2 = [w](std::int16_t* a, std::int16_t* b) { SortPairs16(a, b, w); };
-    sort2(k[1], k[2]), sort2(k[4], k[5]), sort2(k[7], k[8]), sort2(k[0], k[1]), sort2(k[3], k[4]);
-    sort2(k[6], k[7]), sort2(k[1], k[2]), sort2(k[4], k[5]), sort2(k[7], k[8]), sort2(k[0], k[3]);
-    sort2(k[5], k[8]), sort2(k[4], k[7]), sort2(k[3], k[6]), sort2(k[1], k[4]), sort2(k[2], k[5]);
-    sort2(k[4], k[7]), sort2(k[4], k[2]), sort2(k[6], k[4]), sort2(k[4], k[2]);
-    const std::int16_t* picks = k[4];
-    const std::uint8_t* rows[3] = {ring_.Row(y, -1), ring_.Row(y, 0), ring_.Row(y, 1)};
-    const std::uint8_t* from[9];  // window entry i of pixel 0
-    for (int i = 0; i < 9; ++i) from[i] = rows[i / 3] + i % 3 * bpp;
-    for (int x = 0; x < w; ++x, row += bpp) {
-      const std::uint8_t* s = from[picks[x] & 15] + static_cast<std::size_t>(x) * bpp;
-      row[0] = s[0], row[1] = s[1], row[2] = s[2];
+    Load(image, y + 1);  // row y + 1 is still unchanged
+    const std::uint32_t* c[3] = {Colours(y - 1), Colours(y), Colours(y + 1)};
+    const std::uint16_t* g[3] = {Grey(y - 1), Grey(y), Grey(y + 1)};
+    constexpr int kArray = kMedianChunk + kPickLanes + kSortLanes;
+    alignas(64) std::uint16_t lo[kArray], mid[kArray], hi[kArray], keys[kArray];
+    for (int x0 = 0; x0 < w_; x0 += kMedianChunk) {
+      const int n = std::min(kMedianChunk, w_ - x0);
+      const int blocks = (n + kPickLanes - 1) / kPickLanes * kPickLanes;
+      // Whole passes only: a partial one would take the compiler's slow tail.
+      const int columns = (blocks + kPickLanes + kSortLanes - 1) / kSortLanes * kSortLanes;
+      SortColumns(g[0] + x0, g[1] + x0, g[2] + x0, lo, mid, hi, columns);
+      MedianOfColumns(lo, mid, hi, keys, blocks);
+      std::uint8_t* d = row + static_cast<std::size_t>(x0) * bpp_;
+      if (bpp_ == 4)
+        PickColours<4>(keys, c[0] + x0, c[1] + x0, c[2] + x0, d, n);
+      else
+        PickColours<3>(keys, c[0] + x0, c[1] + x0, c[2] + x0, d, n);
     }
   }
   void Leave(RasterImage&) override {
-    ring_.Release();
-    grey_.clear();
+    std::vector<std::uint32_t>().swap(colours_);
+    std::vector<std::uint16_t>().swap(grey_);
   }
 
  private:
-  std::uint8_t* GreyRow(int j) { return grey_.data() + static_cast<std::size_t>((j + 1) % 3) * bw_; }
-  // Grey values of padded row j, taken from the ring once it holds the row.
-  void Grey(int j, int bpp) {
-    const std::uint8_t* p = ring_.Row(j, 0);
-    std::uint8_t* g = GreyRow(j);
-    if (bpp == 3)
-      GreyValues<3>(p, g, bw_);
-    else
-      GreyValues<4>(p, g, bw_);
+  std::size_t Slot(int j) const { return static_cast<std::size_t>((j + 3) % 3) * stride_; }
+  std::uint32_t* Colours(int j) { return colours_.data() + Slot(j); }
+  std::uint16_t* Grey(int j) { return grey_.data() + Slot(j); }
+  void Load(RasterImage& image, int j) {
+    const std::uint8_t* p = image.Row(std::clamp(j, 0, h_ - 1));
+    std::uint32_t* c = Colours(j);
+    std::uint16_t* g = Grey(j);
+    if (bpp_ == 4) {
+      MedianWords4(p, c, g, w_);
+      PrefetchRow(image, j + 1);
+    } else {
+      MedianWords3(p, c, g, w_, image.Row(std::clamp(j + 1, 0, h_ - 1)));
+    }
+    c[0] = c[1], c[w_ + 1] = c[w_];
+    g[0] = g[1], g[w_ + 1] = g[w_];
   }
 
   bool failed_ = false;
-  int bw_ = 0;
-  WindowRing ring_;
-  std::vector<std::uint8_t> grey_;
-  std::vector<std::int16_t> keys_;
+  int w_ = 0, h_ = 0, bpp_ = 3;
+  std::size_t stride_ = 0;
+  std::vector<std::uint32_t> colours_;
+  std::vector<std::uint16_t> grey_;
 };
 
 }  // namespace
-
 
 std::unique_ptr<PixelProcess> MakeConvolution(int k, std::vector<int> weights, int divisor, int offset) {
   return std::make_unique<ConvolutionProcess>(k, std::move(weights), divisor, offset);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <random>
 
+#include "imaging/exact_division.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/image_command.h"
 #include "test_images.h"
@@ -211,6 +214,53 @@ TEST(Filters, FastPathsMatchPlainReferences) {
   img = translucent;
   Apply(MakeLowPass(), img);
   EXPECT_EQ(Px(img, 4, 4)[3], Px(translucent, 4, 4)[3]);
+}
+
+// The mean divides window sums by multiply and shift: exact for every sum
+// an n × n window of bytes can reach, for every size up to where it says so.
+TEST(Filters, WindowDivisorIsExactOverItsRange) {
+  for (std::uint32_t n = 1; n <= 64; ++n) {
+    const WindowDivisor div(n * n);
+    ASSERT_TRUE(div.exact) << n;
+    for (std::uint32_t s = 0; s <= 255 * n * n; ++s)
+      if (div.Divide(s) != s / (n * n)) FAIL() << s << " / " << n * n;
+  }
+  EXPECT_FALSE(WindowDivisor(65 * 65).exact);
+}
+
+// Running sums along rows many blocks wide, every size class of window.
+TEST(Filters, MeanOnWideRowsMatchesReference) {
+  for (const Size2 s : {Size2{211, 3}, Size2{96, 5}})
+    for (int bits : {24, 32}) {
+      const RasterImage src = RandomImage(s.w, s.h, bits, s.w + bits);
+      for (int n : {2, 5, 17, 32}) {
+        RasterImage img = src;
+        Apply(MakeMean(n), img);
+        EXPECT_TRUE(SamePixels(img, ReferenceMean(src, n))) << "mean " << n << " " << s.w << "x" << s.h << "x" << bits;
+      }
+    }
+}
+
+// Many different colours of the same grey value: the median must take the
+// one the window order ranks first. Widths cross the kernels' blocks.
+TEST(Filters, MedianTiesFollowWindowOrder) {
+  std::mt19937 rng(11);
+  std::vector<std::array<std::uint8_t, 3>> palette;
+  for (int want : {50, 51})
+    for (int found = 0; found < 4;) {
+      const std::array<std::uint8_t, 3> c = {static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
+                                             static_cast<std::uint8_t>(rng())};
+      if ((11 * c[0] + 59 * c[1] + 30 * c[2]) / 100 == want) palette.push_back(c), ++found;
+    }
+  for (const Size2 s : {Size2{300, 4}, Size2{257, 3}, Size2{3, 40}, Size2{1, 5}})
+    for (int bits : {24, 32}) {
+      RasterImage src = UniformImage(s.w, s.h, bits, 0, 0, 0);
+      for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) std::memcpy(Px(src, x, y), palette[rng() % palette.size()].data(), 3);
+      RasterImage img = src;
+      Apply(MakeMedian(), img);
+      EXPECT_TRUE(SamePixels(img, ReferenceMedian(src))) << s.w << "x" << s.h << "x" << bits;
+    }
 }
 
 // The command runs filters straight on the 24-bit picture: the bytes must be
