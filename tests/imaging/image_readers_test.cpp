@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,7 @@ Bytes Bmp(int w, int h, int bits, const Bytes& pixels, const Bytes& palette = {}
 
 Bytes Tga(int w, int h, int depth, int type, const Bytes& data, int descriptor = 0, const Bytes& map = {},
           int mapFirst = 0, int entryBits = 24) {
-  Bytes b(18, 0);
+  Bytes b(18 + map.size() + data.size(), 0);  // sized once: GCC 12 misjudges inserts at -O3
   b[1] = map.empty() ? 0 : 1;
   b[2] = static_cast<std::uint8_t>(type);
   PutLE16(&b[3], static_cast<std::uint16_t>(mapFirst));
@@ -45,8 +46,8 @@ Bytes Tga(int w, int h, int depth, int type, const Bytes& data, int descriptor =
   PutLE16(&b[14], static_cast<std::uint16_t>(h));
   b[16] = static_cast<std::uint8_t>(depth);
   b[17] = static_cast<std::uint8_t>(descriptor);
-  b.insert(b.end(), map.begin(), map.end());
-  b.insert(b.end(), data.begin(), data.end());
+  std::copy(map.begin(), map.end(), b.begin() + 18);
+  std::copy(data.begin(), data.end(), b.begin() + 18 + static_cast<std::ptrdiff_t>(map.size()));
   return b;
 }
 
