@@ -101,7 +101,9 @@ class ConvolutionProcess : public PixelProcess {
   }
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
   bool SameBytesAtAnyDepth() const override { return true; }  // alpha is never read
+  bool WritesNewPicture() const override { return true; }      // rows come from the picture Enter saw
   void Enter(RasterImage& image) override {
+    source_ = &image;
     if (!ring_.Start(image, k_)) failed_ = true;
     sums_.assign(static_cast<std::size_t>(image.Width()) * image.BytesPerPixel(), 0);
     narrowSums_.assign(sums_.size(), 0);
@@ -111,7 +113,7 @@ class ConvolutionProcess : public PixelProcess {
     const int bpp = image.BytesPerPixel();
     const int lanes = image.Width() * bpp;
     int* sums = sums_.data();
-    ring_.Advance(image, y);
+    ring_.Advance(*source_, y);
     if (narrow_) {
       std::int16_t* n = narrowSums_.data();
       std::fill(n, n + lanes, 0);
@@ -162,6 +164,7 @@ class ConvolutionProcess : public PixelProcess {
   int k_;
   std::vector<int> weights_;
   int divisor_, offset_;
+  const RasterImage* source_ = nullptr;
   bool floatDivide_ = false, narrow_ = false, failed_ = false;
   WindowRing ring_;
   std::vector<int> sums_;
@@ -242,6 +245,14 @@ class MeanProcess : public PixelProcess {
   ProcessKind Kind() const override { return ProcessKind::kWholeImage; }
   // A 24-bit picture's working form is opaque: the plain average either way.
   bool SameBytesAtAnyDepth() const override { return true; }
+  bool WritesNewPicture() const override { return true; }
+  void WholeImageFrom(const RasterImage& source, RasterImage& target, ProgressSink* progress) override {
+    if (source.BytesPerPixel() == 3 ? !target.CreateSameShape(source) : (target = source).Empty()) return;
+    if (source.BytesPerPixel() == 3)
+      Opaque(source, target, progress);
+    else
+      WholeImage(target, progress);
+  }
   void WholeImage(RasterImage& image, ProgressSink* progress) override {
     if (image.Empty()) return;
     bool opaque = true;
@@ -254,7 +265,7 @@ class MeanProcess : public PixelProcess {
         }
     }
     if (opaque)
-      Opaque(image, progress);
+      Opaque(image, image, progress);
     else if (ExpandEdges(image, n_ / 2, n_ / 2, n_ / 2, n_ / 2, backup_))
       Weighted(image, progress);
   }
@@ -264,7 +275,9 @@ class MeanProcess : public PixelProcess {
   // Every weight 255: the plain window average, truncated. Column sums run
   // down the image over a ring of the window's rows (plus the one leaving);
   // the window sum runs along the row.
-  void Opaque(RasterImage& image, ProgressSink* progress) {
+  // The rows are read from source before target's row of the same number is
+  // written, so both may be the same picture.
+  void Opaque(const RasterImage& image, RasterImage& target, ProgressSink* progress) {
     const int n = n_, w = image.Width(), h = image.Height(), bpp = image.BytesPerPixel();
     const int top = n / 2;
     EdgeRing ring;
@@ -280,7 +293,7 @@ class MeanProcess : public PixelProcess {
     const WindowDivisor divisor(area);  // exact for every size a dialog offers
     std::vector<std::uint32_t> pre(static_cast<std::size_t>(lanes) + bpp, 0);
     for (int y = 0; y < h; ++y) {
-      std::uint8_t* d = image.Row(y);
+      std::uint8_t* d = target.Row(y);
       // Window sums as differences of running sums along the row (modulo
       // 2^32, exact since a window sum is far smaller); every lane at once,
       // alpha included: an opaque window averages to 255.
@@ -496,7 +509,9 @@ class MedianProcess : public PixelProcess {
  public:
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
   bool SameBytesAtAnyDepth() const override { return true; }
+  bool WritesNewPicture() const override { return true; }  // rows come from the picture Enter saw
   void Enter(RasterImage& image) override {
+    source_ = &image;
     w_ = image.Width(), h_ = image.Height(), bpp_ = image.BytesPerPixel();
     if (w_ < 1 || h_ < 1) {
       failed_ = true;
@@ -509,9 +524,9 @@ class MedianProcess : public PixelProcess {
     Load(image, -1);
     Load(image, 0);
   }
-  void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
+  void StepRow(RasterImage&, int y, std::uint8_t* row) override {
     if (failed_) return;
-    Load(image, y + 1);  // row y + 1 is still unchanged
+    Load(*source_, y + 1);  // row y + 1 is still unchanged
     const std::uint32_t* c[3] = {Colours(y - 1), Colours(y), Colours(y + 1)};
     const std::uint16_t* g[3] = {Grey(y - 1), Grey(y), Grey(y + 1)};
     constexpr int kArray = kMedianChunk + kPickLanes + kSortLanes;
@@ -539,7 +554,7 @@ class MedianProcess : public PixelProcess {
   std::size_t Slot(int j) const { return static_cast<std::size_t>((j + 3) % 3) * stride_; }
   std::uint32_t* Colours(int j) { return colours_.data() + Slot(j); }
   std::uint16_t* Grey(int j) { return grey_.data() + Slot(j); }
-  void Load(RasterImage& image, int j) {
+  void Load(const RasterImage& image, int j) {
     const std::uint8_t* p = image.Row(std::clamp(j, 0, h_ - 1));
     std::uint32_t* c = Colours(j);
     std::uint16_t* g = Grey(j);
@@ -553,6 +568,7 @@ class MedianProcess : public PixelProcess {
     g[0] = g[1], g[w_ + 1] = g[w_];
   }
 
+  const RasterImage* source_ = nullptr;
   bool failed_ = false;
   int w_ = 0, h_ = 0, bpp_ = 3;
   std::size_t stride_ = 0;

@@ -40,9 +40,10 @@ class PixelProcess {
   // row on a 32-bit copy of each row, never building the whole working form.
   virtual bool RowLocal() const { return false; }
   // True when Enter only reads the picture and the steps then write the
-  // colour bytes of every pixel without reading the picture they write (what
-  // they need comes from what Enter kept); a whole-image operation of this
-  // sort builds its result with WholeImageFrom. The command then keeps the old
+  // colour bytes of every pixel without reading the picture they write: they
+  // read the picture Enter was given (unchanged until Leave) or what Enter
+  // kept. A whole-image operation of this sort builds its result with
+  // WholeImageFrom. The command then keeps the old
   // picture as it is and the operation writes a new one, so the old picture
   // is not copied first.
   virtual bool WritesNewPicture() const { return false; }
