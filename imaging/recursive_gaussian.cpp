@@ -24,9 +24,21 @@
 #include "imaging/filters.h"
 #include "imaging/vector_clones.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define OCULARIS_GAUSS_AVX512 1
+// flatten: the kernel's inlined helpers take this target from it.
+#define OCULARIS_GAUSS_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"), flatten))
+#else
+#define OCULARIS_GAUSS_AVX512 0
+#endif
+
 // The vector helpers below are always inlined into their callers here, so
 // the calling convention of a 64-byte vector never reaches a call.
 #pragma GCC diagnostic ignored "-Wpsabi"
+// GCC 12's AVX-512 headers start some results from a deliberately undefined
+// vector, which the inliner then reports.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 namespace {
 
@@ -40,7 +52,8 @@ struct alignas(64) Slot {
   double lane[8];
 };
 
-constexpr int kBlock = 64;  // positions converted at a time: (64 + 4) × 4 vectors = 17 KiB
+constexpr int kBlock = 32;        // positions converted at a time: (32 + 4) × 8 vectors = 18 KiB
+constexpr int kColumnBytes = 64;  // a column strip: one cache line of each row
 
 // Lane vector v of position x lies at base + x × stride + 8 v (8 bytes).
 struct Lanes {
@@ -51,49 +64,83 @@ struct Lanes {
 
 inline __attribute__((always_inline)) D8 Splat(double d) { return D8{} + d; }
 
-inline __attribute__((always_inline)) D8 LoadLanes(const std::uint8_t* p) {
-  B8 b;
-  std::memcpy(&b, p, sizeof b);
-  return __builtin_convertvector(b, D8);
-}
-
-// clamp(trunc(v), 0, 255) per lane; alpha bytes (kKeepAlpha: every fourth)
-// keep what is stored.
-template <bool kKeepAlpha>
-inline __attribute__((always_inline)) void StoreLanes(std::uint8_t* p, D8 v) {
-  I8 i = __builtin_convertvector(v, I8);  // truncation toward zero
-  i = i < 0 ? 0 : i;
-  i = i > 255 ? 255 : i;
-  B8 b = __builtin_convertvector(i, B8);
-  if constexpr (kKeepAlpha) {
-    constexpr B8 alpha = {0, 0, 0, 255, 0, 0, 0, 255};
-    B8 old;
-    std::memcpy(&old, p, sizeof old);
-    b = (b & ~alpha) | (old & alpha);
+// Plain vector code: any machine (GCC builds an AVX2 and a baseline clone).
+struct PlainOps {
+  static inline __attribute__((always_inline)) D8 Load(const std::uint8_t* p) {
+    B8 b;
+    std::memcpy(&b, p, sizeof b);
+    return __builtin_convertvector(b, D8);
   }
-  std::memcpy(p, &b, sizeof b);
-}
+  // clamp(trunc(v), 0, 255) per lane; with kKeepAlpha every fourth byte
+  // (alpha) keeps what is stored.
+  template <bool kKeepAlpha>
+  static inline __attribute__((always_inline)) void Store(std::uint8_t* p, D8 v) {
+    I8 i = __builtin_convertvector(v, I8);  // truncation toward zero
+    i = i < 0 ? 0 : i;
+    i = i > 255 ? 255 : i;
+    B8 b = __builtin_convertvector(i, B8);
+    if constexpr (kKeepAlpha) {
+      constexpr B8 alpha = {0, 0, 0, 255, 0, 0, 0, 255};
+      B8 old;
+      std::memcpy(&old, p, sizeof old);
+      b = (b & ~alpha) | (old & alpha);
+    }
+    std::memcpy(p, &b, sizeof b);
+  }
+};
 
-// One pass over n positions for V lane vectors: forward values into f
-// (n × V vectors), then the backward sweep writes the bytes in place. sd is
-// the conversion buffer of (kBlock + 4) × V vectors.
-template <int V, bool kKeepAlpha>
+#if OCULARIS_GAUSS_AVX512
+// The same with AVX-512 instructions the compiler does not find by itself
+// for 8-byte vectors (zero extension, saturating narrowing, masked store).
+struct Avx512Ops {
+  static inline OCULARIS_GAUSS_AVX512_TARGET D8 Load(const std::uint8_t* p) {
+    return reinterpret_cast<D8>(
+        _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))));
+  }
+  template <bool kKeepAlpha>
+  static inline OCULARIS_GAUSS_AVX512_TARGET void Store(std::uint8_t* p, D8 v) {
+    const __m256i i = _mm256_max_epi32(_mm512_cvttpd_epi32(reinterpret_cast<__m512d>(v)), _mm256_setzero_si256());
+    const __m128i b = _mm256_cvtusepi32_epi8(i);  // above 255 saturates
+    if constexpr (kKeepAlpha)
+      _mm_mask_storeu_epi8(p, 0x77, b);
+    else
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), b);
+  }
+};
+#endif
+
+// One pass over n positions for W lane vectors per position: forward values
+// into f (n × W vectors), then the backward sweep writes the bytes in place.
+// The recursions run G vectors at a time over a block of positions, their
+// state in registers; sd is the conversion buffer of (kBlock + 4) × W vectors.
+template <int W, int G, bool kKeepAlpha, class Ops>
 inline __attribute__((always_inline)) void RecurseImpl(const GaussCoefficients& c, int n, Lanes lanes, D8* f, D8* sd) {
+  static_assert(W % G == 0);
   const int m = std::min(n, 4);
   const D8 zero = {};
+  // Rows far apart in memory defeat the hardware prefetcher: ask for the
+  // next block's bytes while this one is converted.
+  auto convert = [&](int x, D8* to, int ahead) {
+    if (ahead >= 0 && ahead < n) {
+      __builtin_prefetch(lanes.At(ahead, 0));
+      __builtin_prefetch(lanes.At(ahead, W - 1));
+    }
+#pragma GCC unroll 8
+    for (int v = 0; v < W; ++v) to[v] = Ops::Load(lanes.At(x, v));
+  };
 
   // Forward, first positions: the terms before the sequence start take its
   // first value.
   {
-    D8 s[4][V];
+    D8 s[4][W];
     for (int x = 0; x < m; ++x)
-      for (int v = 0; v < V; ++v) s[x][v] = LoadLanes(lanes.At(x, v));
+      for (int v = 0; v < W; ++v) s[x][v] = Ops::Load(lanes.At(x, v));
     for (int x = 0; x < m; ++x)
-      for (int v = 0; v < V; ++v) {
+      for (int v = 0; v < W; ++v) {
         D8 acc = zero;
-        for (int i = 0; i <= x; ++i) acc += c.np[i] * s[x - i][v] - c.dp[i] * (i == 0 ? zero : f[(x - i) * V + v]);
+        for (int i = 0; i <= x; ++i) acc += c.np[i] * s[x - i][v] - c.dp[i] * (i == 0 ? zero : f[(x - i) * W + v]);
         for (int j = x + 1; j <= 4; ++j) acc += (c.np[j] - c.bp[j]) * s[0][v];
-        f[x * V + v] = acc;
+        f[x * W + v] = acc;
       }
   }
   // Forward, the rest: np[4] and dp[0] are exactly 0, and their terms change
@@ -101,29 +148,29 @@ inline __attribute__((always_inline)) void RecurseImpl(const GaussCoefficients& 
   if (n > 4) {
     const D8 np0 = Splat(c.np[0]), np1 = Splat(c.np[1]), np2 = Splat(c.np[2]), np3 = Splat(c.np[3]);
     const D8 dp1 = Splat(c.dp[1]), dp2 = Splat(c.dp[2]), dp3 = Splat(c.dp[3]), dp4 = Splat(c.dp[4]);
-    D8 f1[V], f2[V], f3[V], f4[V];
-    for (int v = 0; v < V; ++v) f1[v] = f[3 * V + v], f2[v] = f[2 * V + v], f3[v] = f[V + v], f4[v] = f[v];
     // sd[k] holds position x0 − 3 + k.
-    for (int k = 0; k < 3; ++k)
-      for (int v = 0; v < V; ++v) sd[k * V + v] = LoadLanes(lanes.At(1 + k, v));
+    for (int k = 0; k < 3; ++k) convert(1 + k, sd + k * W, -1);
     for (int x0 = 4; x0 < n; x0 += kBlock) {
       const int nb = std::min(kBlock, n - x0);
-      if (x0 > 4) std::memmove(sd, sd + kBlock * V, sizeof(D8) * 3 * V);
-      for (int k = 0; k < nb; ++k)
-#pragma GCC unroll 4
-        for (int v = 0; v < V; ++v) sd[(k + 3) * V + v] = LoadLanes(lanes.At(x0 + k, v));
-      const D8* s = sd + 3 * V;
-      D8* fx = f + x0 * V;
-      for (int k = 0; k < nb; ++k, s += V, fx += V) {
-#pragma GCC unroll 4
-        for (int v = 0; v < V; ++v) {
-          D8 a = np0 * s[v];
-          a += np1 * s[v - V] - dp1 * f1[v];
-          a += np2 * s[v - 2 * V] - dp2 * f2[v];
-          a += np3 * s[v - 3 * V] - dp3 * f3[v];
-          a -= dp4 * f4[v];
-          fx[v] = a;
-          f4[v] = f3[v], f3[v] = f2[v], f2[v] = f1[v], f1[v] = a;
+      if (x0 > 4) std::memmove(sd, sd + kBlock * W, sizeof(D8) * 3 * W);
+      for (int k = 0; k < nb; ++k) convert(x0 + k, sd + (k + 3) * W, x0 + k + kBlock);
+      for (int g0 = 0; g0 < W; g0 += G) {
+        D8 f1[G], f2[G], f3[G], f4[G];
+        const D8* fp = f + (x0 - 1) * W + g0;
+        for (int v = 0; v < G; ++v) f1[v] = fp[v], f2[v] = fp[v - W], f3[v] = fp[v - 2 * W], f4[v] = fp[v - 3 * W];
+        const D8* s = sd + 3 * W + g0;
+        D8* fx = f + x0 * W + g0;
+        for (int k = 0; k < nb; ++k, s += W, fx += W) {
+#pragma GCC unroll 8
+          for (int v = 0; v < G; ++v) {
+            D8 a = np0 * s[v];
+            a += np1 * s[v - W] - dp1 * f1[v];
+            a += np2 * s[v - 2 * W] - dp2 * f2[v];
+            a += np3 * s[v - 3 * W] - dp3 * f3[v];
+            a -= dp4 * f4[v];
+            fx[v] = a;
+            f4[v] = f3[v], f3[v] = f2[v], f2[v] = f1[v], f1[v] = a;
+          }
         }
       }
     }
@@ -132,102 +179,109 @@ inline __attribute__((always_inline)) void RecurseImpl(const GaussCoefficients& 
   // Backward, last positions (the terms past the end take the last value);
   // the sources of the block before them are converted first, as the bytes
   // are overwritten.
-  D8 g[4][V];  // g[k]: position n − 1 − k
+  D8 g[4][W];  // g[k]: position n − 1 − k
   {
-    D8 s[4][V];  // s[k]: position n − 1 − k
+    D8 s[4][W];  // s[k]: position n − 1 − k
     for (int k = 0; k < m; ++k)
-      for (int v = 0; v < V; ++v) s[k][v] = LoadLanes(lanes.At(n - 1 - k, v));
+      for (int v = 0; v < W; ++v) s[k][v] = Ops::Load(lanes.At(n - 1 - k, v));
     if (n > 4) {
       const int nb = std::min(kBlock, n - 4);
       for (int k = 0; k < 4; ++k)
-        for (int v = 0; v < V; ++v) sd[(nb + 3 - k) * V + v] = s[k][v];
+        for (int v = 0; v < W; ++v) sd[(nb + 3 - k) * W + v] = s[k][v];
     }
     for (int k = 0; k < m; ++k)
-      for (int v = 0; v < V; ++v) {
+      for (int v = 0; v < W; ++v) {
         D8 acc = zero;
         for (int i = 0; i <= k; ++i) acc += c.nm[i] * s[k - i][v] - c.dm[i] * (i == 0 ? zero : g[k - i][v]);
         for (int j = k + 1; j <= 4; ++j) acc += (c.nm[j] - c.bm[j]) * s[0][v];
         g[k][v] = acc;
-        StoreLanes<kKeepAlpha>(lanes.At(n - 1 - k, v), f[(n - 1 - k) * V + v] + acc);
+        Ops::template Store<kKeepAlpha>(lanes.At(n - 1 - k, v), f[(n - 1 - k) * W + v] + acc);
       }
   }
-  // Backward, the rest: nm[0] and dm[0] are exactly 0 (as above).
+  // Backward, the rest: nm[0] and dm[0] are exactly 0 (as above). The state
+  // of each group waits in gs between blocks.
   if (n > 4) {
     const D8 nm1 = Splat(c.nm[1]), nm2 = Splat(c.nm[2]), nm3 = Splat(c.nm[3]), nm4 = Splat(c.nm[4]);
     const D8 dm1 = Splat(c.dm[1]), dm2 = Splat(c.dm[2]), dm3 = Splat(c.dm[3]), dm4 = Splat(c.dm[4]);
-    D8 g1[V], g2[V], g3[V], g4[V];
-    for (int v = 0; v < V; ++v) g1[v] = g[3][v], g2[v] = g[2][v], g3[v] = g[1][v], g4[v] = g[0][v];
+    D8 gs[4][W];  // gs[i]: the backward value i + 1 positions after the block
+    for (int v = 0; v < W; ++v) gs[0][v] = g[3][v], gs[1][v] = g[2][v], gs[2][v] = g[1][v], gs[3][v] = g[0][v];
     // sd[k] holds position x0 + k; positions x1 … x1 + 3 follow the block.
     for (int x1 = n - 4; x1 > 0; x1 -= kBlock) {
       const int x0 = std::max(0, x1 - kBlock), nb = x1 - x0;
-      if (x1 < n - 4) std::memmove(sd + nb * V, sd, sizeof(D8) * 4 * V);
-      for (int k = 0; k < nb; ++k)
-#pragma GCC unroll 4
-        for (int v = 0; v < V; ++v) sd[k * V + v] = LoadLanes(lanes.At(x0 + k, v));
-      const D8* s = sd + (nb - 1) * V;
-      const D8* fx = f + (x1 - 1) * V;
-      for (int x = x1 - 1; x >= x0; --x, s -= V, fx -= V) {
-#pragma GCC unroll 4
-        for (int v = 0; v < V; ++v) {
-          D8 a = nm1 * s[V + v] - dm1 * g1[v];
-          a += nm2 * s[2 * V + v] - dm2 * g2[v];
-          a += nm3 * s[3 * V + v] - dm3 * g3[v];
-          a += nm4 * s[4 * V + v] - dm4 * g4[v];
-          g4[v] = g3[v], g3[v] = g2[v], g2[v] = g1[v], g1[v] = a;
-          StoreLanes<kKeepAlpha>(lanes.At(x, v), fx[v] + a);
+      if (x1 < n - 4) std::memmove(sd + nb * W, sd, sizeof(D8) * 4 * W);
+      for (int k = nb - 1; k >= 0; --k) convert(x0 + k, sd + k * W, x0 + k - kBlock);
+      for (int g0 = 0; g0 < W; g0 += G) {
+        D8 g1[G], g2[G], g3[G], g4[G];
+        for (int v = 0; v < G; ++v)
+          g1[v] = gs[0][g0 + v], g2[v] = gs[1][g0 + v], g3[v] = gs[2][g0 + v], g4[v] = gs[3][g0 + v];
+        const D8* s = sd + (nb - 1) * W + g0;
+        const D8* fx = f + (x1 - 1) * W + g0;
+        for (int x = x1 - 1; x >= x0; --x, s -= W, fx -= W) {
+#pragma GCC unroll 8
+          for (int v = 0; v < G; ++v) {
+            D8 a = nm1 * s[W + v] - dm1 * g1[v];
+            a += nm2 * s[2 * W + v] - dm2 * g2[v];
+            a += nm3 * s[3 * W + v] - dm3 * g3[v];
+            a += nm4 * s[4 * W + v] - dm4 * g4[v];
+            g4[v] = g3[v], g3[v] = g2[v], g2[v] = g1[v], g1[v] = a;
+            Ops::template Store<kKeepAlpha>(lanes.At(x, g0 + v), fx[v] + a);
+          }
         }
+        for (int v = 0; v < G; ++v)
+          gs[0][g0 + v] = g1[v], gs[1][g0 + v] = g2[v], gs[2][g0 + v] = g3[v], gs[3][g0 + v] = g4[v];
       }
     }
   }
 }
 
-// Rows of the picture: 3 vectors (blue, green, red of 8 rows) per position.
-OCULARIS_VECTOR_CLONES void RecurseRows(const GaussCoefficients& c, int n, Lanes lanes, D8* f, D8* sd) {
-  RecurseImpl<3, false>(c, n, lanes, f, sd);
-}
-// Columns: 32 bytes of a row per position.
-OCULARIS_VECTOR_CLONES void RecurseColumns(const GaussCoefficients& c, int n, Lanes lanes, D8* f, D8* sd) {
-  RecurseImpl<4, false>(c, n, lanes, f, sd);
-}
-OCULARIS_VECTOR_CLONES void RecurseColumnsKeepAlpha(const GaussCoefficients& c, int n, Lanes lanes, D8* f, D8* sd) {
-  RecurseImpl<4, true>(c, n, lanes, f, sd);
-}
-
 // out[k][r] = in[r][k] for an 8 × 8 block of bytes (rows of 8 bytes at
 // the given pointers).
-inline void Transpose8x8(const std::uint8_t* const in[8], std::uint8_t* const out[8]) {
+inline __attribute__((always_inline)) void Transpose8x8(const std::uint8_t* const in[8], std::uint8_t* const out[8]) {
+  using Q2 = std::uint64_t __attribute__((vector_size(16)));
   B16 a[8];
   for (int r = 0; r < 8; ++r) {
-    a[r] = B16{};
-    std::memcpy(&a[r], in[r], 8);
+    std::uint64_t q;
+    std::memcpy(&q, in[r], 8);
+    a[r] = reinterpret_cast<B16>(Q2{q, 0});
   }
-  auto bytes = [](B16 x, B16 y) {
-    return __builtin_shuffle(x, y, B16{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
+  auto bytes = [](B16 x, B16 y) -> B16 {
+    return __builtin_shufflevector(x, y, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+  };
+  auto wordsLo = [](B16 x, B16 y) -> B16 {
+    return __builtin_shufflevector(x, y, 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23);
+  };
+  auto wordsHi = [](B16 x, B16 y) -> B16 {
+    return __builtin_shufflevector(x, y, 8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31);
+  };
+  auto dwordsLo = [](B16 x, B16 y) -> B16 {
+    return __builtin_shufflevector(x, y, 0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
+  };
+  auto dwordsHi = [](B16 x, B16 y) -> B16 {
+    return __builtin_shufflevector(x, y, 8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31);
   };
   const B16 t0 = bytes(a[0], a[1]), t1 = bytes(a[2], a[3]), t2 = bytes(a[4], a[5]), t3 = bytes(a[6], a[7]);
-  auto wordsLo = [](B16 x, B16 y) {
-    return __builtin_shuffle(x, y, B16{0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23});
-  };
-  auto wordsHi = [](B16 x, B16 y) {
-    return __builtin_shuffle(x, y, B16{8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31});
-  };
   const B16 u0 = wordsLo(t0, t1), u1 = wordsHi(t0, t1), u2 = wordsLo(t2, t3), u3 = wordsHi(t2, t3);
-  auto dwordsLo = [](B16 x, B16 y) {
-    return __builtin_shuffle(x, y, B16{0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23});
-  };
-  auto dwordsHi = [](B16 x, B16 y) {
-    return __builtin_shuffle(x, y, B16{8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31});
-  };
   const B16 w[4] = {dwordsLo(u0, u2), dwordsHi(u0, u2), dwordsLo(u1, u3), dwordsHi(u1, u3)};
   for (int k = 0; k < 4; ++k) {
-    std::memcpy(out[2 * k], &w[k], 8);
-    std::memcpy(out[2 * k + 1], reinterpret_cast<const std::uint8_t*>(&w[k]) + 8, 8);
+    const Q2 q = reinterpret_cast<Q2>(w[k]);
+    const std::uint64_t lo = q[0], hi = q[1];
+    std::memcpy(out[2 * k], &lo, 8);
+    std::memcpy(out[2 * k + 1], &hi, 8);
   }
 }
 
-// Row bytes 0 … bytes − 1 of 8 rows to and from lane order: lanes[b × 8 + r]
-// is byte b of row r.
-OCULARIS_VECTOR_CLONES void RowsToLanes(std::uint8_t* const rows[8], int bytes, std::uint8_t* lanes) {
+// Row bytes to and from lane order: lanes[b × 8 + r] is byte b of row r,
+// from byte `from` on (the bytes before are done).
+void RowsToLanesTail(std::uint8_t* const rows[8], int from, int bytes, std::uint8_t* lanes) {
+  for (int b = from; b < bytes; ++b)
+    for (int r = 0; r < 8; ++r) lanes[b * 8 + r] = rows[r][b];
+}
+void LanesToRowsTail(const std::uint8_t* lanes, int from, int bytes, int rowCount, std::uint8_t* const rows[8]) {
+  for (int b = from; b < bytes; ++b)
+    for (int r = 0; r < rowCount; ++r) rows[r][b] = lanes[b * 8 + r];
+}
+
+OCULARIS_VECTOR_CLONES void RowsToLanesPlain(std::uint8_t* const rows[8], int bytes, std::uint8_t* lanes) {
   int b = 0;
   for (; b + 8 <= bytes; b += 8) {
     const std::uint8_t* in[8];
@@ -235,12 +289,11 @@ OCULARIS_VECTOR_CLONES void RowsToLanes(std::uint8_t* const rows[8], int bytes, 
     for (int k = 0; k < 8; ++k) in[k] = rows[k] + b, out[k] = lanes + (b + k) * 8;
     Transpose8x8(in, out);
   }
-  for (; b < bytes; ++b)
-    for (int r = 0; r < 8; ++r) lanes[b * 8 + r] = rows[r][b];
+  RowsToLanesTail(rows, b, bytes, lanes);
 }
 
-OCULARIS_VECTOR_CLONES void LanesToRows(const std::uint8_t* lanes, int bytes, int rowCount,
-                                        std::uint8_t* const rows[8]) {
+OCULARIS_VECTOR_CLONES void LanesToRowsPlain(const std::uint8_t* lanes, int bytes, int rowCount,
+                                             std::uint8_t* const rows[8]) {
   int b = 0;
   if (rowCount == 8)
     for (; b + 8 <= bytes; b += 8) {
@@ -249,8 +302,123 @@ OCULARIS_VECTOR_CLONES void LanesToRows(const std::uint8_t* lanes, int bytes, in
       for (int k = 0; k < 8; ++k) in[k] = lanes + (b + k) * 8, out[k] = rows[k] + b;
       Transpose8x8(in, out);
     }
-  for (; b < bytes; ++b)
-    for (int r = 0; r < rowCount; ++r) rows[r][b] = lanes[b * 8 + r];
+  LanesToRowsTail(lanes, b, bytes, rowCount, rows);
+}
+
+// Rows of the picture: 3 vectors (blue, green, red of 8 rows) per position.
+// Columns: kColumnBytes bytes of a row per position.
+OCULARIS_VECTOR_CLONES void RecurseRowsPlain(const GaussCoefficients& c, int n, Lanes lanes, D8* f, D8* sd) {
+  RecurseImpl<3, 3, false, PlainOps>(c, n, lanes, f, sd);
+}
+OCULARIS_VECTOR_CLONES void RecurseColumnsPlain(const GaussCoefficients& c, int n, Lanes lanes, D8* f, D8* sd) {
+  RecurseImpl<kColumnBytes / 8, 4, false, PlainOps>(c, n, lanes, f, sd);
+}
+OCULARIS_VECTOR_CLONES void RecurseColumnsKeepAlphaPlain(const GaussCoefficients& c, int n, Lanes lanes, D8* f,
+                                                         D8* sd) {
+  RecurseImpl<kColumnBytes / 8, 4, true, PlainOps>(c, n, lanes, f, sd);
+}
+
+#if OCULARIS_GAUSS_AVX512
+OCULARIS_GAUSS_AVX512_TARGET void RecurseRowsAvx512(const GaussCoefficients& c, int n, Lanes lanes, D8* f, D8* sd) {
+  RecurseImpl<3, 3, false, Avx512Ops>(c, n, lanes, f, sd);
+}
+OCULARIS_GAUSS_AVX512_TARGET void RecurseColumnsAvx512(const GaussCoefficients& c, int n, Lanes lanes, D8* f, D8* sd) {
+  RecurseImpl<kColumnBytes / 8, 4, false, Avx512Ops>(c, n, lanes, f, sd);
+}
+OCULARIS_GAUSS_AVX512_TARGET void RecurseColumnsKeepAlphaAvx512(const GaussCoefficients& c, int n, Lanes lanes, D8* f,
+                                                                D8* sd) {
+  RecurseImpl<kColumnBytes / 8, 4, true, Avx512Ops>(c, n, lanes, f, sd);
+}
+
+// 8 rows of 8 quadwords → 8 vectors of one quadword index across the rows
+// (its own inverse).
+inline __attribute__((always_inline)) OCULARIS_GAUSS_AVX512_TARGET void TransposeQwords(__m512i r[8]) {
+  __m512i t[8];
+  for (int k = 0; k < 4; ++k) {
+    t[2 * k] = _mm512_unpacklo_epi64(r[2 * k], r[2 * k + 1]);  // q0 q2 q4 q6 of both rows
+    t[2 * k + 1] = _mm512_unpackhi_epi64(r[2 * k], r[2 * k + 1]);
+  }
+  const __m512i lo = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13), hi = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
+  __m512i u[8];  // four rows of two quadword indices (i and i + 4)
+  for (int k = 0; k < 2; ++k) {
+    u[4 * k + 0] = _mm512_permutex2var_epi64(t[4 * k], lo, t[4 * k + 2]);      // q0, q4
+    u[4 * k + 1] = _mm512_permutex2var_epi64(t[4 * k + 1], lo, t[4 * k + 3]);  // q1, q5
+    u[4 * k + 2] = _mm512_permutex2var_epi64(t[4 * k], hi, t[4 * k + 2]);      // q2, q6
+    u[4 * k + 3] = _mm512_permutex2var_epi64(t[4 * k + 1], hi, t[4 * k + 3]);  // q3, q7
+  }
+  for (int j = 0; j < 4; ++j) {
+    r[j] = _mm512_shuffle_i64x2(u[j], u[4 + j], 0x44);
+    r[j + 4] = _mm512_shuffle_i64x2(u[j], u[4 + j], 0xEE);
+  }
+}
+
+// Within one vector: [row r][byte k] ↔ [byte k][row r] for 8 × 8 bytes, as
+// a shuffle inside 128-bit lanes and a word permutation across them.
+struct ByteTranspose {
+  __m512i toWords, gatherWords, scatterWords, fromWords;
+  OCULARIS_GAUSS_AVX512_TARGET ByteTranspose() {
+    alignas(64) std::uint8_t b[2][64];
+    alignas(64) std::uint16_t w[2][32];
+    for (int i = 0; i < 64; ++i) b[0][i] = static_cast<std::uint8_t>((i % 2) * 8 + (i % 16) / 2);
+    for (int i = 0; i < 64; ++i) b[1][i] = static_cast<std::uint8_t>(2 * (i % 8) + (i % 16) / 8);
+    for (int i = 0; i < 32; ++i) w[0][i] = static_cast<std::uint16_t>((i % 4) * 8 + i / 4);
+    for (int i = 0; i < 32; ++i) w[1][i] = static_cast<std::uint16_t>((i % 8) * 4 + i / 8);
+    toWords = _mm512_load_si512(b[0]), fromWords = _mm512_load_si512(b[1]);
+    gatherWords = _mm512_load_si512(w[0]), scatterWords = _mm512_load_si512(w[1]);
+  }
+};
+
+OCULARIS_GAUSS_AVX512_TARGET void RowsToLanesAvx512(std::uint8_t* const rows[8], int bytes, std::uint8_t* lanes) {
+  const ByteTranspose t;
+  int b = 0;
+  for (; b + 64 <= bytes; b += 64) {
+    __m512i r[8];
+    for (int k = 0; k < 8; ++k) r[k] = _mm512_loadu_si512(rows[k] + b);
+    TransposeQwords(r);
+    for (int j = 0; j < 8; ++j)
+      _mm512_storeu_si512(lanes + (b + 8 * j) * 8,
+                          _mm512_permutexvar_epi16(t.gatherWords, _mm512_shuffle_epi8(r[j], t.toWords)));
+  }
+  RowsToLanesTail(rows, b, bytes, lanes);
+}
+
+OCULARIS_GAUSS_AVX512_TARGET void LanesToRowsAvx512(const std::uint8_t* lanes, int bytes, int rowCount,
+                                                    std::uint8_t* const rows[8]) {
+  const ByteTranspose t;
+  int b = 0;
+  for (; b + 64 <= bytes; b += 64) {
+    __m512i r[8];
+    for (int j = 0; j < 8; ++j)
+      r[j] = _mm512_shuffle_epi8(_mm512_permutexvar_epi16(t.scatterWords, _mm512_loadu_si512(lanes + (b + 8 * j) * 8)),
+                                 t.fromWords);
+    TransposeQwords(r);
+    for (int k = 0; k < rowCount; ++k) _mm512_storeu_si512(rows[k] + b, r[k]);
+  }
+  LanesToRowsTail(lanes, b, bytes, rowCount, rows);
+}
+#endif
+
+struct Kernels {
+  void (*rows)(const GaussCoefficients&, int, Lanes, D8*, D8*);
+  void (*columns)(const GaussCoefficients&, int, Lanes, D8*, D8*);
+  void (*columnsKeepAlpha)(const GaussCoefficients&, int, Lanes, D8*, D8*);
+  void (*rowsToLanes)(std::uint8_t* const[8], int, std::uint8_t*);
+  void (*lanesToRows)(const std::uint8_t*, int, int, std::uint8_t* const[8]);
+};
+
+const Kernels& PickKernels() {
+  static const Kernels kernels = [] {
+#if OCULARIS_GAUSS_AVX512
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+        __builtin_cpu_supports("avx512vl"))
+      return Kernels{RecurseRowsAvx512, RecurseColumnsAvx512, RecurseColumnsKeepAlphaAvx512, RowsToLanesAvx512,
+                     LanesToRowsAvx512};
+#endif
+    return Kernels{RecurseRowsPlain, RecurseColumnsPlain, RecurseColumnsKeepAlphaPlain, RowsToLanesPlain,
+                   LanesToRowsPlain};
+  }();
+  return kernels;
 }
 
 class RecursiveGaussianProcess : public PixelProcess {
@@ -263,8 +431,8 @@ class RecursiveGaussianProcess : public PixelProcess {
 
   void WholeImage(RasterImage& image, ProgressSink* progress) override {
     const int w = image.Width(), h = image.Height();
-    f_.resize(static_cast<std::size_t>(std::max(3 * w, 4 * h)));
-    sd_.resize(static_cast<std::size_t>(kBlock + 4) * 4);
+    f_.resize(static_cast<std::size_t>(std::max(3 * w, kColumnBytes / 8 * h)));
+    sd_.resize(static_cast<std::size_t>(kBlock + 4) * kColumnBytes / 8);
     FilterRows(image);
     FilterColumns(image, progress);
   }
@@ -276,47 +444,50 @@ class RecursiveGaussianProcess : public PixelProcess {
     const int w = image.Width(), h = image.Height(), bpp = image.BytesPerPixel();
     const int bytes = w * bpp;
     lanes_.resize(static_cast<std::size_t>(bytes) * 8);
+    const Kernels& k = PickKernels();
     for (int y0 = 0; y0 < h; y0 += 8) {
       const int rows = std::min(8, h - y0);
       std::uint8_t* p[8];
       for (int r = 0; r < 8; ++r) p[r] = image.Row(y0 + std::min(r, rows - 1));
-      RowsToLanes(p, bytes, lanes_.data());
-      RecurseRows(horizontal_, w, Lanes{lanes_.data(), 8 * bpp}, F(), Sd());
-      LanesToRows(lanes_.data(), bytes, rows, p);
+      k.rowsToLanes(p, bytes, lanes_.data());
+      k.rows(horizontal_, w, Lanes{lanes_.data(), 8 * bpp}, F(), Sd());
+      k.lanesToRows(lanes_.data(), bytes, rows, p);
     }
   }
 
   // Position i of a column is row h − 1 − i: the bottom row, first in memory.
-  // Strips of 32 bytes run in place; the bytes left at the right go through
+  // Strips of kColumnBytes bytes run in place; the bytes left at the right go through
   // a packed copy.
   void FilterColumns(RasterImage& image, ProgressSink* progress) {
     const int w = image.Width(), h = image.Height(), bpp = image.BytesPerPixel();
     const int bytes = w * bpp;
     std::uint8_t* bottom = image.Row(h - 1);
     const std::ptrdiff_t stride = image.Stride();
+    const Kernels& k = PickKernels();
     int shown = -1;
     auto report = [&](int done) {
       const int percent = static_cast<int>(done * 100LL / bytes);
       if (progress && percent != shown) progress->SetPercent(shown = percent);
     };
     int x0 = 0;
-    for (; x0 + 32 <= bytes; x0 += 32) {
+    for (; x0 + kColumnBytes <= bytes; x0 += kColumnBytes) {
       const Lanes lanes{bottom + x0, stride};
       if (bpp == 4)
-        RecurseColumnsKeepAlpha(vertical_, h, lanes, F(), Sd());
+        k.columnsKeepAlpha(vertical_, h, lanes, F(), Sd());
       else
-        RecurseColumns(vertical_, h, lanes, F(), Sd());
-      report(x0 + 32);
+        k.columns(vertical_, h, lanes, F(), Sd());
+      report(x0 + kColumnBytes);
     }
     if (x0 < bytes) {
       const int rest = bytes - x0;
-      lanes_.assign(static_cast<std::size_t>(h) * 32, 0);
+      lanes_.assign(static_cast<std::size_t>(h) * kColumnBytes, 0);
       for (int i = 0; i < h; ++i)
-        std::memcpy(&lanes_[static_cast<std::size_t>(i) * 32], bottom + i * stride + x0, rest);
-      RecurseColumns(vertical_, h, Lanes{lanes_.data(), 32}, F(), Sd());
+        std::memcpy(&lanes_[static_cast<std::size_t>(i) * kColumnBytes], bottom + i * stride + x0, rest);
+      k.columns(vertical_, h, Lanes{lanes_.data(), kColumnBytes}, F(), Sd());
       for (int i = 0; i < h; ++i)
         for (int b = 0; b < rest; ++b)
-          if (bpp != 4 || b % 4 != 3) bottom[i * stride + x0 + b] = lanes_[static_cast<std::size_t>(i) * 32 + b];
+          if (bpp != 4 || b % 4 != 3)
+            bottom[i * stride + x0 + b] = lanes_[static_cast<std::size_t>(i) * kColumnBytes + b];
       report(bytes);
     }
   }
