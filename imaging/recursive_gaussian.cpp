@@ -14,7 +14,10 @@
 // small buffer that stays in the first-level cache; only the forward values
 // of a whole sequence are kept, and the backward sweep turns f + g straight
 // into bytes, in place.
+#include "imaging/recursive_gaussian.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -406,8 +409,13 @@ struct Kernels {
   void (*lanesToRows)(const std::uint8_t*, int, int, std::uint8_t* const[8]);
 };
 
+std::atomic<bool> forcePlain{false};
+
 const Kernels& PickKernels() {
-  static const Kernels kernels = [] {
+  static const Kernels plain{RecurseRowsPlain, RecurseColumnsPlain, RecurseColumnsKeepAlphaPlain, RowsToLanesPlain,
+                             LanesToRowsPlain};
+  if (forcePlain.load(std::memory_order_relaxed)) return plain;
+  static const Kernels best = [] {
 #if OCULARIS_GAUSS_AVX512
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
@@ -415,10 +423,9 @@ const Kernels& PickKernels() {
       return Kernels{RecurseRowsAvx512, RecurseColumnsAvx512, RecurseColumnsKeepAlphaAvx512, RowsToLanesAvx512,
                      LanesToRowsAvx512};
 #endif
-    return Kernels{RecurseRowsPlain, RecurseColumnsPlain, RecurseColumnsKeepAlphaPlain, RowsToLanesPlain,
-                   LanesToRowsPlain};
+    return plain;
   }();
-  return kernels;
+  return best;
 }
 
 class RecursiveGaussianProcess : public PixelProcess {
@@ -535,6 +542,8 @@ GaussCoefficients GaussCoefficientsForRadius(int radius) {
   for (int i = 0; i < 5; ++i) c.bp[i] = c.dp[i] * P / Q, c.bm[i] = c.dm[i] * M / Q;
   return c;
 }
+
+void ForcePlainGaussKernels(bool plain) { forcePlain.store(plain, std::memory_order_relaxed); }
 
 std::unique_ptr<PixelProcess> MakeRecursiveGaussian(int horizontalRadius, int verticalRadius) {
   return std::make_unique<RecursiveGaussianProcess>(horizontalRadius, verticalRadius);

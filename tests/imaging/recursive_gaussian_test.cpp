@@ -1,6 +1,8 @@
 // The recursive Gaussian against a plain transcription of the filter: rows,
 // quarter turn clockwise, rows with the vertical radius, quarter turn back.
 // Sizes cross the kernel's strips (8 rows, 32 bytes) and blocks of positions.
+#include "imaging/recursive_gaussian.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,9 +58,7 @@ RasterImage BinaryImage(int w, int h, int bits, unsigned seed) {
   return img;
 }
 
-}  // namespace
-
-TEST(RecursiveGaussian, MatchesPlainFilterAcrossStripsAndBlocks) {
+void ExpectPlainFilterAcrossStripsAndBlocks() {
   // Around 4 (the first positions), 68/69 (one block after them) and beyond;
   // widths whose rows end inside a 32-byte strip; heights off the 8-row strips.
   const Size2 sizes[] = {{4, 4}, {5, 6}, {69, 3}, {3, 69}, {68, 11}, {11, 68}, {150, 70}, {33, 141}};
@@ -79,6 +79,16 @@ TEST(RecursiveGaussian, MatchesPlainFilterAcrossStripsAndBlocks) {
               << s.w << "x" << s.h << "x" << bits << (binary ? " binary" : "") << " radii " << r.h << "," << r.v;
         }
       }
+}
+
+}  // namespace
+
+// Both the kernels this machine picks and the plain ones other machines run.
+TEST(RecursiveGaussian, MatchesPlainFilterAcrossStripsAndBlocks) {
+  ExpectPlainFilterAcrossStripsAndBlocks();
+  ForcePlainGaussKernels(true);
+  ExpectPlainFilterAcrossStripsAndBlocks();
+  ForcePlainGaussKernels(false);
 }
 
 TEST(RecursiveGaussian, ProgressRisesToHundred) {
