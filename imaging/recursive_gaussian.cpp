@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -438,8 +439,12 @@ class RecursiveGaussianProcess : public PixelProcess {
 
   void WholeImage(RasterImage& image, ProgressSink* progress) override {
     const int w = image.Width(), h = image.Height();
-    f_.resize(static_cast<std::size_t>(std::max(3 * w, kColumnBytes / 8 * h)));
-    sd_.resize(static_cast<std::size_t>(kBlock + 4) * kColumnBytes / 8);
+    const int bytes = w * image.BytesPerPixel();
+    // Every buffer is written before it is read: no need to clear them.
+    f_ = std::make_unique_for_overwrite<Slot[]>(static_cast<std::size_t>(std::max(3 * w, kColumnBytes / 8 * h)));
+    sd_ = std::make_unique_for_overwrite<Slot[]>(static_cast<std::size_t>(kBlock + 4) * kColumnBytes / 8);
+    lanes_ = std::make_unique_for_overwrite<std::uint8_t[]>(
+        std::max(static_cast<std::size_t>(bytes) * 8, static_cast<std::size_t>(h) * kColumnBytes));
     FilterRows(image);
     FilterColumns(image, progress);
   }
@@ -450,15 +455,14 @@ class RecursiveGaussianProcess : public PixelProcess {
   void FilterRows(RasterImage& image) {
     const int w = image.Width(), h = image.Height(), bpp = image.BytesPerPixel();
     const int bytes = w * bpp;
-    lanes_.resize(static_cast<std::size_t>(bytes) * 8);
     const Kernels& k = PickKernels();
     for (int y0 = 0; y0 < h; y0 += 8) {
       const int rows = std::min(8, h - y0);
       std::uint8_t* p[8];
       for (int r = 0; r < 8; ++r) p[r] = image.Row(y0 + std::min(r, rows - 1));
-      k.rowsToLanes(p, bytes, lanes_.data());
-      k.rows(horizontal_, w, Lanes{lanes_.data(), 8 * bpp}, F(), Sd());
-      k.lanesToRows(lanes_.data(), bytes, rows, p);
+      k.rowsToLanes(p, bytes, lanes_.get());
+      k.rows(horizontal_, w, Lanes{lanes_.get(), 8 * bpp}, F(), Sd());
+      k.lanesToRows(lanes_.get(), bytes, rows, p);
     }
   }
 
@@ -487,10 +491,10 @@ class RecursiveGaussianProcess : public PixelProcess {
     }
     if (x0 < bytes) {
       const int rest = bytes - x0;
-      lanes_.assign(static_cast<std::size_t>(h) * kColumnBytes, 0);
+      std::memset(lanes_.get(), 0, static_cast<std::size_t>(h) * kColumnBytes);
       for (int i = 0; i < h; ++i)
         std::memcpy(&lanes_[static_cast<std::size_t>(i) * kColumnBytes], bottom + i * stride + x0, rest);
-      k.columns(vertical_, h, Lanes{lanes_.data(), kColumnBytes}, F(), Sd());
+      k.columns(vertical_, h, Lanes{lanes_.get(), kColumnBytes}, F(), Sd());
       for (int i = 0; i < h; ++i)
         for (int b = 0; b < rest; ++b)
           if (bpp != 4 || b % 4 != 3)
@@ -500,11 +504,11 @@ class RecursiveGaussianProcess : public PixelProcess {
   }
 
   GaussCoefficients horizontal_, vertical_;
-  D8* F() { return reinterpret_cast<D8*>(f_.data()); }
-  D8* Sd() { return reinterpret_cast<D8*>(sd_.data()); }
+  D8* F() { return reinterpret_cast<D8*>(f_.get()); }
+  D8* Sd() { return reinterpret_cast<D8*>(sd_.get()); }
 
-  std::vector<Slot> f_, sd_;  // forward values of one strip; converted sources of one block
-  std::vector<std::uint8_t> lanes_;
+  std::unique_ptr<Slot[]> f_, sd_;         // forward values of one strip; converted sources of one block
+  std::unique_ptr<std::uint8_t[]> lanes_;  // 8 rows in lane order, or the columns left at the right
 };
 
 }  // namespace
