@@ -28,7 +28,9 @@
 #include "imaging/filters.h"
 #include "imaging/vector_clones.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// GCC only, like the vector clones: clang cannot inline AVX-512 helpers into a
+// template without the target, which flatten does here.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #include <immintrin.h>
 #define OCULARIS_GAUSS_AVX512 1
 // flatten: the kernel's inlined helpers take this target from it.
@@ -40,9 +42,11 @@
 // The vector helpers below are always inlined into their callers here, so
 // the calling convention of a 64-byte vector never reaches a call.
 #pragma GCC diagnostic ignored "-Wpsabi"
+#if defined(__GNUC__) && !defined(__clang__)
 // GCC 12's AVX-512 headers start some results from a deliberately undefined
 // vector, which the inliner then reports.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace {
 
