@@ -5,9 +5,11 @@
 // Each recursion depends on its previous value through a chain of six
 // floating-point operations, so one sequence alone leaves the arithmetic
 // units idle. The kernel runs 24 or 32 independent sequences (lanes) side by
-// side in 8-lane vectors, with the recursion's state in registers:
-// - columns: the lanes are 32 consecutive bytes of a row, straight from the
-//   picture (channels interleaved; alpha computed but never stored);
+// side in 8-lane vectors, with the recursion's state in registers (more
+// lanes at once spill registers and run slower):
+// - columns: strips of 64 consecutive bytes of a row (a cache line), straight
+//   from the picture (channels interleaved; alpha computed but never stored),
+//   32 lanes at a time;
 // - rows: 8 rows at a time, transposed in 8 × 8 byte blocks into a buffer
 //   where each position holds blue, green, red (and alpha) of the 8 rows.
 // The sources are converted to doubles a block of positions at a time into a
@@ -23,7 +25,6 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
-#include <vector>
 
 #include "imaging/filters.h"
 #include "imaging/vector_clones.h"
@@ -46,6 +47,7 @@
 // GCC 12's AVX-512 headers start some results from a deliberately undefined
 // vector, which the inliner then reports.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 namespace {
@@ -79,6 +81,13 @@ struct PlainOps {
     std::memcpy(&b, p, sizeof b);
     return __builtin_convertvector(b, D8);
   }
+  // W vectors from 8 W consecutive bytes: as a plain loop the compiler
+  // vectorises the widening, which it does not for one 8-byte vector.
+  template <int W>
+  static inline __attribute__((always_inline)) void LoadRun(const std::uint8_t* p, D8* to) {
+    double* d = reinterpret_cast<double*>(to);
+    for (int i = 0; i < 8 * W; ++i) d[i] = p[i];
+  }
   // clamp(trunc(v), 0, 255) per lane; with kKeepAlpha every fourth byte
   // (alpha) keeps what is stored.
   template <bool kKeepAlpha>
@@ -104,6 +113,10 @@ struct Avx512Ops {
   static inline OCULARIS_GAUSS_AVX512_TARGET D8 Load(const std::uint8_t* p) {
     return reinterpret_cast<D8>(
         _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))));
+  }
+  template <int W>
+  static inline OCULARIS_GAUSS_AVX512_TARGET void LoadRun(const std::uint8_t* p, D8* to) {
+    for (int v = 0; v < W; ++v) to[v] = Load(p + 8 * v);
   }
   template <bool kKeepAlpha>
   static inline OCULARIS_GAUSS_AVX512_TARGET void Store(std::uint8_t* p, D8 v) {
@@ -133,8 +146,7 @@ inline __attribute__((always_inline)) void RecurseImpl(const GaussCoefficients& 
       __builtin_prefetch(lanes.At(ahead, 0));
       __builtin_prefetch(lanes.At(ahead, W - 1));
     }
-#pragma GCC unroll 8
-    for (int v = 0; v < W; ++v) to[v] = Ops::Load(lanes.At(x, v));
+    Ops::template LoadRun<W>(lanes.At(x, 0), to);
   };
 
   // Forward, first positions: the terms before the sequence start take its

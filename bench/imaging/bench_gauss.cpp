@@ -12,6 +12,7 @@
 
 #include "bench/imaging/bench_picture.h"
 #include "imaging/filters.h"
+#include "imaging/recursive_gaussian.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ using bench_imaging::Picture;
 
 constexpr int kRadii[] = {2, 5, 32};
 
-void Ours(benchmark::State& state, int radius, int bits) {
+void Ours(benchmark::State& state, int radius, int bits, bool plain) {
+  ForcePlainGaussKernels(plain);
   RasterImage source = Picture();
   if (bits == 32) source.ConvertTo32();
   RasterImage image;
@@ -32,6 +34,7 @@ void Ours(benchmark::State& state, int radius, int bits) {
     RunPixelProcess(*MakeRecursiveGaussian(radius, radius), image, nullptr);
     benchmark::DoNotOptimize(image.Pixels());
   }
+  ForcePlainGaussKernels(false);
 }
 
 void OpenCv(benchmark::State& state, int radius) {
@@ -64,8 +67,10 @@ int main(int argc, char** argv) {
   cv::setNumThreads(1);
   for (int r : kRadii) {
     const std::string n = std::to_string(r);
-    benchmark::RegisterBenchmark(("kernel/gauss-" + n).c_str(), Ours, r, 24)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("kernel32/gauss-" + n).c_str(), Ours, r, 32)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("kernel/gauss-" + n).c_str(), Ours, r, 24, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("kernel32/gauss-" + n).c_str(), Ours, r, 32, false)->Unit(benchmark::kMillisecond);
+    // The kernels of machines without AVX-512 (here in this CPU's vector clone).
+    benchmark::RegisterBenchmark(("plain/gauss-" + n).c_str(), Ours, r, 24, true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("opencv/gauss-" + n).c_str(), OpenCv, r)->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
@@ -76,7 +81,8 @@ int main(int argc, char** argv) {
     const std::string n = "gauss-" + std::to_string(r);
     const auto o = reporter.times.find("kernel/" + n), c = reporter.times.find("opencv/" + n);
     if (o != reporter.times.end() && c != reporter.times.end())
-      std::printf("  %-10s %8.1f ms vs %8.1f ms  ratio %5.2f\n", n.c_str(), o->second, c->second, o->second / c->second);
+      std::printf("  %-10s %8.1f ms vs %8.1f ms  ratio %5.2f\n", n.c_str(), o->second, c->second,
+                  o->second / c->second);
   }
   const auto a = reporter.times.find("kernel/gauss-2"), b = reporter.times.find("kernel/gauss-32");
   if (a != reporter.times.end() && b != reporter.times.end())
