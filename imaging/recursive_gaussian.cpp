@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numbers>
 
 #include "imaging/filters.h"
@@ -294,11 +295,11 @@ inline __attribute__((always_inline)) void Transpose8x8(const std::uint8_t* cons
 // from byte `from` on (the bytes before are done).
 void RowsToLanesTail(std::uint8_t* const rows[8], int from, int bytes, std::uint8_t* lanes) {
   for (int b = from; b < bytes; ++b)
-    for (int r = 0; r < 8; ++r) lanes[b * 8 + r] = rows[r][b];
+    for (int r = 0; r < 8; ++r) lanes[std::size_t{8} * b + r] = rows[r][b];
 }
 void LanesToRowsTail(const std::uint8_t* lanes, int from, int bytes, int rowCount, std::uint8_t* const rows[8]) {
   for (int b = from; b < bytes; ++b)
-    for (int r = 0; r < rowCount; ++r) rows[r][b] = lanes[b * 8 + r];
+    for (int r = 0; r < rowCount; ++r) rows[r][b] = lanes[std::size_t{8} * b + r];
 }
 
 OCULARIS_VECTOR_CLONES void RowsToLanesPlain(std::uint8_t* const rows[8], int bytes, std::uint8_t* lanes) {
@@ -306,7 +307,7 @@ OCULARIS_VECTOR_CLONES void RowsToLanesPlain(std::uint8_t* const rows[8], int by
   for (; b + 8 <= bytes; b += 8) {
     const std::uint8_t* in[8];
     std::uint8_t* out[8];
-    for (int k = 0; k < 8; ++k) in[k] = rows[k] + b, out[k] = lanes + (b + k) * 8;
+    for (int k = 0; k < 8; ++k) in[k] = rows[k] + b, out[k] = lanes + std::size_t{8} * (b + k);
     Transpose8x8(in, out);
   }
   RowsToLanesTail(rows, b, bytes, lanes);
@@ -319,7 +320,7 @@ OCULARIS_VECTOR_CLONES void LanesToRowsPlain(const std::uint8_t* lanes, int byte
     for (; b + 8 <= bytes; b += 8) {
       const std::uint8_t* in[8];
       std::uint8_t* out[8];
-      for (int k = 0; k < 8; ++k) in[k] = lanes + (b + k) * 8, out[k] = rows[k] + b;
+      for (int k = 0; k < 8; ++k) in[k] = lanes + std::size_t{8} * (b + k), out[k] = rows[k] + b;
       Transpose8x8(in, out);
     }
   LanesToRowsTail(lanes, b, bytes, rowCount, rows);
@@ -396,7 +397,7 @@ OCULARIS_GAUSS_AVX512_TARGET void RowsToLanesAvx512(std::uint8_t* const rows[8],
     for (int k = 0; k < 8; ++k) r[k] = _mm512_loadu_si512(rows[k] + b);
     TransposeQwords(r);
     for (int j = 0; j < 8; ++j)
-      _mm512_storeu_si512(lanes + (b + 8 * j) * 8,
+      _mm512_storeu_si512(lanes + std::size_t{8} * (b + 8 * j),
                           _mm512_permutexvar_epi16(t.gatherWords, _mm512_shuffle_epi8(r[j], t.toWords)));
   }
   RowsToLanesTail(rows, b, bytes, lanes);
@@ -409,8 +410,9 @@ OCULARIS_GAUSS_AVX512_TARGET void LanesToRowsAvx512(const std::uint8_t* lanes, i
   for (; b + 64 <= bytes; b += 64) {
     __m512i r[8];
     for (int j = 0; j < 8; ++j)
-      r[j] = _mm512_shuffle_epi8(_mm512_permutexvar_epi16(t.scatterWords, _mm512_loadu_si512(lanes + (b + 8 * j) * 8)),
-                                 t.fromWords);
+      r[j] = _mm512_shuffle_epi8(
+          _mm512_permutexvar_epi16(t.scatterWords, _mm512_loadu_si512(lanes + std::size_t{8} * (b + 8 * j))),
+          t.fromWords);
     TransposeQwords(r);
     for (int k = 0; k < rowCount; ++k) _mm512_storeu_si512(rows[k] + b, r[k]);
   }
@@ -456,11 +458,16 @@ class RecursiveGaussianProcess : public PixelProcess {
   void WholeImage(RasterImage& image, ProgressSink* progress) override {
     const int w = image.Width(), h = image.Height();
     const int bytes = w * image.BytesPerPixel();
-    // Every buffer is written before it is read: no need to clear them.
-    f_ = std::make_unique_for_overwrite<Slot[]>(static_cast<std::size_t>(std::max(3 * w, kColumnBytes / 8 * h)));
-    sd_ = std::make_unique_for_overwrite<Slot[]>(static_cast<std::size_t>(kBlock + 4) * kColumnBytes / 8);
-    lanes_ = std::make_unique_for_overwrite<std::uint8_t[]>(
-        std::max(static_cast<std::size_t>(bytes) * 8, static_cast<std::size_t>(h) * kColumnBytes));
+    // Every buffer is written before it is read: no need to clear them. The
+    // forward values take 192 bytes per pixel of a row and 512 per row of a
+    // column, so an extremely long and thin picture may not get them: it is
+    // then left as it is (the operation has no way to report a failure).
+    const std::size_t fSize = std::max(std::size_t{3} * w, std::size_t{kColumnBytes / 8} * h);
+    const std::size_t laneBytes = std::max(std::size_t{8} * bytes, std::size_t{kColumnBytes} * h);
+    f_.reset(new (std::nothrow) Slot[fSize]);
+    sd_.reset(new (std::nothrow) Slot[(kBlock + 4) * kColumnBytes / 8]);
+    lanes_.reset(new (std::nothrow) std::uint8_t[laneBytes]);
+    if (!f_ || !sd_ || !lanes_) return;
     FilterRows(image);
     FilterColumns(image, progress);
   }
