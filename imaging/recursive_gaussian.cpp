@@ -499,8 +499,10 @@ class RecursiveGaussianProcess : public PixelProcess {
     const std::ptrdiff_t stride = image.Stride();
     const Kernels& k = PickKernels();
     int shown = -1;
+    // Column x is row x of the picture turned a quarter: after it the
+    // progress is (x + 1) × 100 / width, here after each strip's last whole column.
     auto report = [&](int done) {
-      const int percent = static_cast<int>(done * 100LL / bytes);
+      const int percent = static_cast<int>(done / bpp * 100LL / w);
       if (progress && percent != shown) progress->SetPercent(shown = percent);
     };
     int x0 = 0;
