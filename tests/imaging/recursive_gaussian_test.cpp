@@ -59,9 +59,10 @@ RasterImage BinaryImage(int w, int h, int bits, unsigned seed) {
 }
 
 void ExpectPlainFilterAcrossStripsAndBlocks() {
-  // Around 4 (the first positions), 68/69 (one block after them) and beyond;
-  // widths whose rows end inside a 32-byte strip; heights off the 8-row strips.
-  const Size2 sizes[] = {{4, 4}, {5, 6}, {69, 3}, {3, 69}, {68, 11}, {11, 68}, {150, 70}, {33, 141}};
+  // Lengths around 4 (the first positions), 36/37 (one block of 32 after
+  // them) and several blocks; rows of whole 64-byte strips (64 × 3 bytes) and
+  // rows ending inside one; heights off the 8-row strips.
+  const Size2 sizes[] = {{4, 4}, {5, 6}, {69, 3}, {3, 69}, {36, 11}, {11, 37}, {64, 9}, {150, 70}, {33, 141}};
   struct Radii {
     int h, v;
   };
