@@ -1,0 +1,106 @@
+// The recursive Gaussian against a plain transcription of the filter: rows,
+// quarter turn clockwise, rows with the vertical radius, quarter turn back.
+// Sizes cross the kernel's strips (8 rows, 32 bytes) and blocks of positions.
+#include "imaging/recursive_gaussian.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "imaging/filters.h"
+#include "imaging/geometry_operations.h"
+#include "test_images.h"
+
+namespace {
+
+void PlainRows(RasterImage& img, const GaussCoefficients& c) {
+  const int w = img.Width();
+  std::vector<double> s(w), f(w), g(w);
+  for (int y = 0; y < img.Height(); ++y)
+    for (int ch = 0; ch < 3; ++ch) {
+      for (int x = 0; x < w; ++x) s[x] = Px(img, x, y)[ch];
+      std::fill(f.begin(), f.end(), 0.0);
+      std::fill(g.begin(), g.end(), 0.0);
+      for (int x = 0; x < w; ++x) {
+        const int t = std::min(x, 4);
+        double acc = 0;
+        for (int i = 0; i <= t; ++i) acc += c.np[i] * s[x - i] - c.dp[i] * f[x - i];
+        for (int j = t + 1; j <= 4; ++j) acc += (c.np[j] - c.bp[j]) * s[0];
+        f[x] = acc;
+      }
+      for (int k = 0; k < w; ++k) {
+        const int x = w - 1 - k, t = std::min(k, 4);
+        double acc = 0;
+        for (int i = 0; i <= t; ++i) acc += c.nm[i] * s[x + i] - c.dm[i] * g[x + i];
+        for (int j = t + 1; j <= 4; ++j) acc += (c.nm[j] - c.bm[j]) * s[w - 1];
+        g[x] = acc;
+      }
+      for (int x = 0; x < w; ++x)
+        Px(img, x, y)[ch] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(f[x] + g[x]), 0, 255));
+    }
+}
+
+RasterImage PlainGauss(const RasterImage& src, int rh, int rv) {
+  RasterImage img = src;
+  PlainRows(img, GaussCoefficientsForRadius(std::max(rh, 1)));
+  RunPixelProcess(*MakeRotate90(), img, nullptr);
+  PlainRows(img, GaussCoefficientsForRadius(std::max(rv, 1)));
+  RunPixelProcess(*MakeRotate270(), img, nullptr);
+  return img;
+}
+
+// Every byte 0 or 255: the sharpest edges, so results overshoot both ends.
+RasterImage BinaryImage(int w, int h, int bits, unsigned seed) {
+  RasterImage img = RandomImage(w, h, bits, seed, false);
+  for (std::size_t i = 0; i < img.ByteSize(); ++i) img.Pixels()[i] = img.Pixels()[i] & 1 ? 255 : 0;
+  return img;
+}
+
+void ExpectPlainFilterAcrossStripsAndBlocks() {
+  // Lengths around 4 (the first positions), 36/37 (one block of 32 after
+  // them) and several blocks; rows of whole 64-byte strips (64 × 3 bytes) and
+  // rows ending inside one; heights off the 8-row strips.
+  const Size2 sizes[] = {{4, 4}, {5, 6}, {69, 3}, {3, 69}, {36, 11}, {11, 37}, {64, 9}, {150, 70}, {33, 141}};
+  struct Radii {
+    int h, v;
+  };
+  const Radii radii[] = {{0, 0}, {2, 2}, {5, 5}, {32, 32}, {3, 20}};
+  for (const Size2 s : sizes)
+    for (const int bits : {24, 32})
+      for (const bool binary : {false, true}) {
+        // 32 bits with random alpha: the colours must not depend on it and alpha stays.
+        const unsigned seed = s.w * 1000 + s.h * 10 + bits + binary;
+        const RasterImage src = binary ? BinaryImage(s.w, s.h, bits, seed) : RandomImage(s.w, s.h, bits, seed, false);
+        for (const Radii r : radii) {
+          RasterImage img = src;
+          RunPixelProcess(*MakeRecursiveGaussian(r.h, r.v), img, nullptr);
+          EXPECT_TRUE(SamePixels(img, PlainGauss(src, r.h, r.v)))
+              << s.w << "x" << s.h << "x" << bits << (binary ? " binary" : "") << " radii " << r.h << "," << r.v;
+        }
+      }
+}
+
+}  // namespace
+
+// Both the kernels this machine picks and the plain ones other machines run.
+TEST(RecursiveGaussian, MatchesPlainFilterAcrossStripsAndBlocks) {
+  ExpectPlainFilterAcrossStripsAndBlocks();
+  ForcePlainGaussKernels(true);
+  ExpectPlainFilterAcrossStripsAndBlocks();
+  ForcePlainGaussKernels(false);
+}
+
+TEST(RecursiveGaussian, ProgressRisesToHundred) {
+  struct Sink : ProgressSink {
+    void Reset() override {}
+    void SetPercent(int p) override { seen.push_back(p); }
+    std::vector<int> seen;
+  } sink;
+  RasterImage img = RandomImage(40, 9, 24, 3);
+  RunPixelProcess(*MakeRecursiveGaussian(5, 5), img, &sink);
+  ASSERT_FALSE(sink.seen.empty());
+  EXPECT_TRUE(std::is_sorted(sink.seen.begin(), sink.seen.end()));
+  EXPECT_EQ(sink.seen.back(), 100);
+}
