@@ -293,7 +293,7 @@ inline __attribute__((always_inline)) void Transpose8x8(const std::uint8_t* cons
 
 // Row bytes to and from lane order: lanes[b × 8 + r] is byte b of row r,
 // from byte `from` on (the bytes before are done).
-void RowsToLanesTail(std::uint8_t* const rows[8], int from, int bytes, std::uint8_t* lanes) {
+void RowsToLanesTail(const std::uint8_t* const rows[8], int from, int bytes, std::uint8_t* lanes) {
   for (int b = from; b < bytes; ++b)
     for (int r = 0; r < 8; ++r) lanes[std::size_t{8} * b + r] = rows[r][b];
 }
@@ -302,7 +302,7 @@ void LanesToRowsTail(const std::uint8_t* lanes, int from, int bytes, int rowCoun
     for (int r = 0; r < rowCount; ++r) rows[r][b] = lanes[std::size_t{8} * b + r];
 }
 
-OCULARIS_VECTOR_CLONES void RowsToLanesPlain(std::uint8_t* const rows[8], int bytes, std::uint8_t* lanes) {
+OCULARIS_VECTOR_CLONES void RowsToLanesPlain(const std::uint8_t* const rows[8], int bytes, std::uint8_t* lanes) {
   int b = 0;
   for (; b + 8 <= bytes; b += 8) {
     const std::uint8_t* in[8];
@@ -389,7 +389,7 @@ struct ByteTranspose {
   }
 };
 
-OCULARIS_GAUSS_AVX512_TARGET void RowsToLanesAvx512(std::uint8_t* const rows[8], int bytes, std::uint8_t* lanes) {
+OCULARIS_GAUSS_AVX512_TARGET void RowsToLanesAvx512(const std::uint8_t* const rows[8], int bytes, std::uint8_t* lanes) {
   const ByteTranspose t;
   int b = 0;
   for (; b + 64 <= bytes; b += 64) {
@@ -424,7 +424,7 @@ struct Kernels {
   void (*rows)(const GaussCoefficients&, int, Lanes, D8*, D8*);
   void (*columns)(const GaussCoefficients&, int, Lanes, D8*, D8*);
   void (*columnsKeepAlpha)(const GaussCoefficients&, int, Lanes, D8*, D8*);
-  void (*rowsToLanes)(std::uint8_t* const[8], int, std::uint8_t*);
+  void (*rowsToLanes)(const std::uint8_t* const[8], int, std::uint8_t*);
   void (*lanesToRows)(const std::uint8_t*, int, int, std::uint8_t* const[8]);
 };
 
@@ -455,37 +455,65 @@ class RecursiveGaussianProcess : public PixelProcess {
   ProcessKind Kind() const override { return ProcessKind::kWholeImage; }
   bool SameBytesAtAnyDepth() const override { return true; }
 
+  // A 24-bit picture's rows go from the old picture into the new one; the
+  // columns are then filtered in the new one.
+  bool WritesNewPicture() const override { return true; }
+  void WholeImageFrom(const RasterImage& source, RasterImage& target, ProgressSink* progress) override {
+    if (source.BytesPerPixel() != 3) {  // alpha stays: filter a copy
+      target = source;
+      if (!target.Empty() && !Prepare(target)) target.Release();
+      if (!target.Empty()) Filter(target, target, progress);
+      return;
+    }
+    if (!Prepare(source) || !target.CreateSameShape(source)) return;
+    Filter(source, target, progress);
+  }
+
   void WholeImage(RasterImage& image, ProgressSink* progress) override {
+    if (Prepare(image)) Filter(image, image, progress);
+  }
+
+ private:
+  // The forward values take 192 bytes per pixel of a row and 512 per row of
+  // a column, so an extremely long and thin picture may not get them: it is
+  // then left as it is. Every buffer is written before it is read: none is
+  // cleared.
+  bool Prepare(const RasterImage& image) {
     const int w = image.Width(), h = image.Height();
     const int bytes = w * image.BytesPerPixel();
-    // Every buffer is written before it is read: no need to clear them. The
-    // forward values take 192 bytes per pixel of a row and 512 per row of a
-    // column, so an extremely long and thin picture may not get them: it is
-    // then left as it is (the operation has no way to report a failure).
     const std::size_t fSize = std::max(std::size_t{3} * w, std::size_t{kColumnBytes / 8} * h);
     const std::size_t laneBytes = std::max(std::size_t{8} * bytes, std::size_t{kColumnBytes} * h);
     f_.reset(new (std::nothrow) Slot[fSize]);
     sd_.reset(new (std::nothrow) Slot[(kBlock + 4) * kColumnBytes / 8]);
     lanes_.reset(new (std::nothrow) std::uint8_t[laneBytes]);
-    if (!f_ || !sd_ || !lanes_) return;
-    FilterRows(image);
-    FilterColumns(image, progress);
+    return f_ && sd_ && lanes_;
   }
 
- private:
+  // Rows from source into target (the same picture or one of its shape),
+  // then the columns of target.
+  void Filter(const RasterImage& source, RasterImage& target, ProgressSink* progress) {
+    FilterRows(source, target);
+    FilterColumns(target, progress);
+  }
+
   // Strips of 8 rows through the lane buffer; a short last strip repeats its
   // last row in the missing lanes and writes back only its own rows.
-  void FilterRows(RasterImage& image) {
-    const int w = image.Width(), h = image.Height(), bpp = image.BytesPerPixel();
+  void FilterRows(const RasterImage& source, RasterImage& target) {
+    const int w = source.Width(), h = source.Height(), bpp = source.BytesPerPixel();
     const int bytes = w * bpp;
     const Kernels& k = PickKernels();
     for (int y0 = 0; y0 < h; y0 += 8) {
       const int rows = std::min(8, h - y0);
-      std::uint8_t* p[8];
-      for (int r = 0; r < 8; ++r) p[r] = image.Row(y0 + std::min(r, rows - 1));
-      k.rowsToLanes(p, bytes, lanes_.get());
+      const std::uint8_t* from[8];
+      std::uint8_t* to[8];
+      for (int r = 0; r < 8; ++r) {
+        const int y = y0 + std::min(r, rows - 1);
+        from[r] = source.Row(y);
+        to[r] = target.Row(y);
+      }
+      k.rowsToLanes(from, bytes, lanes_.get());
       k.rows(horizontal_, w, Lanes{lanes_.get(), 8 * bpp}, F(), Sd());
-      k.lanesToRows(lanes_.get(), bytes, rows, p);
+      k.lanesToRows(lanes_.get(), bytes, rows, to);
     }
   }
 
