@@ -18,6 +18,9 @@ function(ocularis_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE OCULARIS_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  if(TARGET ocularis_tsan_suppressions)
+    target_link_libraries(${name} PRIVATE ocularis_tsan_suppressions)
+  endif()
   ocularis_warnings(${name})
   # One environment entry only: gtest_discover_tests splits a list value.
   gtest_discover_tests(${name}

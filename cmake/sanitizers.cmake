@@ -10,6 +10,9 @@ endif()
 if(OCULARIS_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  # Reports from libraries we do not build are suppressed in the tests and
+  # in ocularis-cli, which the tests run.
+  add_library(ocularis_tsan_suppressions OBJECT ${PROJECT_SOURCE_DIR}/platform/tsan_suppressions.cpp)
 endif()
 if(OCULARIS_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

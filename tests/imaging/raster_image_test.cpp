@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "test_images.h"
 
@@ -164,4 +166,23 @@ TEST(RasterImage, ReusedPixelMemoryShowsNothingOfTheOldPicture) {
   EXPECT_EQ(PixelBlocksWaiting(), kPixelBlocksKept);
   TrimPixelMemory();
   EXPECT_EQ(PixelBlocksWaiting(), 0);
+}
+
+// Pictures are made and dropped on several threads at once (capture, the
+// document, previews): the waiting blocks are shared between them.
+TEST(RasterImage, PixelMemoryIsSharedSafelyBetweenThreads) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < 20; ++i) {
+        RasterImage image;
+        ASSERT_TRUE(image.Create(1401, 1000 + (i + t) % 3, 24));
+        image.Row(0)[0] = static_cast<std::uint8_t>(t);
+        RasterImage copy = image;
+        ASSERT_EQ(copy.Row(0)[0], t);
+      }
+    });
+  for (std::thread& th : threads) th.join();
+  EXPECT_LE(PixelBlocksWaiting(), kPixelBlocksKept);
+  TrimPixelMemory();
 }
