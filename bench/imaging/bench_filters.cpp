@@ -18,7 +18,9 @@ namespace {
 
 using bench_imaging::kH;
 using bench_imaging::kW;
+using bench_imaging::OpenCv;
 using bench_imaging::Picture;
+using bench_imaging::TimesReporter;
 
 void Kernel(benchmark::State& state, std::function<std::unique_ptr<PixelProcess>()> make) {
   RasterImage image = Picture();
@@ -30,28 +32,6 @@ void Kernel(benchmark::State& state, std::function<std::unique_ptr<PixelProcess>
     benchmark::DoNotOptimize(image.Pixels());
   }
 }
-
-void OpenCv(benchmark::State& state, std::function<void(const cv::Mat&, cv::Mat&)> call) {
-  const RasterImage& p = Picture();
-  const cv::Mat src =
-      cv::Mat(kH, kW, CV_8UC3, const_cast<std::uint8_t*>(p.Pixels()), static_cast<std::size_t>(p.Stride())).clone();
-  cv::Mat dst;
-  for (auto _ : state) {
-    call(src, dst);
-    benchmark::DoNotOptimize(dst.data);
-  }
-}
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median")
-        times[r.run_name.str()] = r.GetAdjustedCPUTime();
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
@@ -75,7 +55,7 @@ int main(int argc, char** argv) {
         });
 
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nratio = our kernel / OpenCV call, CPU time, same picture, one thread\n");
   for (const std::string& name : names) {

@@ -18,7 +18,9 @@ namespace {
 
 using bench_imaging::kH;
 using bench_imaging::kW;
+using bench_imaging::OpenCv;
 using bench_imaging::Picture;
+using bench_imaging::TimesReporter;
 
 constexpr int kRadii[] = {2, 5, 32};
 
@@ -37,30 +39,6 @@ void Ours(benchmark::State& state, int radius, int bits, bool plain) {
   ForcePlainGaussKernels(false);
 }
 
-void OpenCv(benchmark::State& state, int radius) {
-  const RasterImage& p = Picture();
-  const cv::Mat src =
-      cv::Mat(kH, kW, CV_8UC3, const_cast<std::uint8_t*>(p.Pixels()), static_cast<std::size_t>(p.Stride())).clone();
-  const int R = std::max(radius + 1, 2);
-  const double sigma = std::sqrt(-static_cast<double>(R * R) / (2 * std::log(1.0 / 255)));
-  cv::Mat dst;
-  for (auto _ : state) {
-    cv::GaussianBlur(src, dst, {0, 0}, sigma, 0, cv::BORDER_REPLICATE);
-    benchmark::DoNotOptimize(dst.data);
-  }
-}
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.aggregate_name.empty() || r.aggregate_name == "median")
-        times[r.run_name.function_name] = r.GetAdjustedCPUTime();
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,10 +49,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("kernel32/gauss-" + n).c_str(), Ours, r, 32, false)->Unit(benchmark::kMillisecond);
     // The kernels of machines without AVX-512 (here in this CPU's vector clone).
     benchmark::RegisterBenchmark(("plain/gauss-" + n).c_str(), Ours, r, 24, true)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("opencv/gauss-" + n).c_str(), OpenCv, r)->Unit(benchmark::kMillisecond);
+    const int R = std::max(r + 1, 2);
+    const double sigma = std::sqrt(-static_cast<double>(R * R) / (2 * std::log(1.0 / 255)));
+    benchmark::RegisterBenchmark(("opencv/gauss-" + n).c_str(), OpenCv, [sigma](const cv::Mat& s, cv::Mat& d) {
+      cv::GaussianBlur(s, d, {0, 0}, sigma, 0, cv::BORDER_REPLICATE);
+    })->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nratio = our kernel (24 bits) / cv::GaussianBlur, CPU time (medians with repetitions)\n");
   for (int r : kRadii) {

@@ -19,7 +19,9 @@ namespace {
 
 using bench_imaging::kH;
 using bench_imaging::kW;
+using bench_imaging::OpenCv;
 using bench_imaging::Picture;
+using bench_imaging::TimesReporter;
 
 // The kernel on a fresh copy of the picture (the copy is outside the timing).
 void Ours(benchmark::State& state, std::function<void(RasterImage&)> kernel) {
@@ -32,28 +34,6 @@ void Ours(benchmark::State& state, std::function<void(RasterImage&)> kernel) {
     benchmark::DoNotOptimize(image.Pixels());
   }
 }
-
-void OpenCv(benchmark::State& state, std::function<void(const cv::Mat&, cv::Mat&)> call) {
-  const RasterImage& p = Picture();
-  const cv::Mat src =
-      cv::Mat(kH, kW, CV_8UC3, const_cast<std::uint8_t*>(p.Pixels()), static_cast<std::size_t>(p.Stride())).clone();
-  cv::Mat dst;
-  for (auto _ : state) {
-    call(src, dst);
-    benchmark::DoNotOptimize(dst.data);
-  }
-}
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.aggregate_name.empty() || r.aggregate_name == "median")
-        times[r.run_name.function_name] = r.GetAdjustedCPUTime();
-  }
-  std::map<std::string, double> times;
-};
 
 void Run(RasterImage& image, std::unique_ptr<PixelProcess> op) { RunPixelProcess(*op, image, nullptr); }
 
@@ -96,7 +76,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("opencv/" + p.name).c_str(), OpenCv, p.cv)->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nratio = our kernel / OpenCV call, CPU time (medians with repetitions)\n");
   for (const Pair& p : pairs) {

@@ -26,12 +26,9 @@ namespace {
 
 using bench_imaging::kH;
 using bench_imaging::kW;
+using bench_imaging::OpenCv;
 using bench_imaging::Picture;
-
-cv::Mat PictureMat() {
-  const RasterImage& p = Picture();
-  return cv::Mat(kH, kW, CV_8UC3, const_cast<std::uint8_t*>(p.Pixels()), static_cast<std::size_t>(p.Stride())).clone();
-}
+using bench_imaging::TimesReporter;
 
 using MakeOp = std::function<std::unique_ptr<PixelProcess>()>;
 using Command = std::function<void(RasterImage&, UndoHistory&)>;
@@ -66,15 +63,6 @@ Command Resize(int w, int h, int quality) {
   };
 }
 
-void OpenCv(benchmark::State& state, std::function<void(const cv::Mat&, cv::Mat&)> call) {
-  const cv::Mat src = PictureMat();
-  cv::Mat dst;
-  for (auto _ : state) {
-    call(src, dst);
-    benchmark::DoNotOptimize(dst.data);
-  }
-}
-
 double SigmaForRadius(int r) {
   const int R = std::max(r + 1, 2);
   return std::sqrt(-static_cast<double>(R * R) / (2 * std::log(1.0 / 255)));
@@ -90,22 +78,6 @@ struct Pair {
   std::string name;
   MakeOp ours;
   std::function<void(const cv::Mat&, cv::Mat&)> cv;
-};
-
-// Records CPU time per iteration by name for the ratio table; with
-// --benchmark_repetitions the median of the repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Aggregate)
-        times[r.run_name.str()] = r.GetAdjustedCPUTime();
-      else if (r.aggregate_name == "median")
-        times[r.run_name.str()] = r.GetAdjustedCPUTime();
-    }
-  }
-  std::map<std::string, double> times;
 };
 
 long ResidentBytes() {
@@ -244,7 +216,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("undo-memory-20-steps", UndoMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nratio = ours (whole command) / OpenCV call, CPU time, same picture, one thread\n");
   for (const auto& [name, base] : baselineOf) {

@@ -1,9 +1,18 @@
 #pragma once
-// The 4000 × 3000 test picture of the imaging benchmarks: smooth gradients
-// with noise, like a photograph rather than white noise. Built once.
+// What the imaging benchmarks share: the 4000 × 3000 test picture (smooth
+// gradients with noise, like a photograph rather than white noise; built
+// once), the OpenCV side of each comparison and a reporter that keeps the
+// times for the ratio tables.
+
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <opencv2/core.hpp>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "imaging/raster_image.h"
 
@@ -29,5 +38,35 @@ inline const RasterImage& Picture() {
   }();
   return picture;
 }
+
+// The picture as a matrix of its own.
+inline cv::Mat PictureMat() {
+  const RasterImage& p = Picture();
+  return cv::Mat(kH, kW, CV_8UC3, const_cast<std::uint8_t*>(p.Pixels()), static_cast<std::size_t>(p.Stride()))
+      .clone();
+}
+
+// The OpenCV call a user would pick, writing into a destination it reuses.
+inline void OpenCv(benchmark::State& state, std::function<void(const cv::Mat&, cv::Mat&)> call) {
+  const cv::Mat src = PictureMat();
+  cv::Mat dst;
+  for (auto _ : state) {
+    call(src, dst);
+    benchmark::DoNotOptimize(dst.data);
+  }
+}
+
+// CPU time per iteration by benchmark name; with --benchmark_repetitions the
+// median of the repetitions.
+class TimesReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median")
+        times[r.run_name.str()] = r.GetAdjustedCPUTime();
+  }
+  std::map<std::string, double> times;
+};
 
 }  // namespace bench_imaging

@@ -10,6 +10,7 @@
 #include "imaging/exact_division.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/image_command.h"
+#include "reference_gauss.h"
 #include "test_images.h"
 
 namespace {
@@ -66,45 +67,6 @@ RasterImage ReferenceMedian(const RasterImage& src) {
       std::memcpy(Px(out, x, y), e[4].second, 3);
     }
   return out;
-}
-
-// The recursive Gaussian as written: rows, quarter turn clockwise, rows, quarter turn back.
-void ReferenceGaussRows(RasterImage& img, const GaussCoefficients& c) {
-  const int w = img.Width(), n = img.BytesPerPixel();
-  std::vector<double> s(w), f(w), g(w);
-  for (int y = 0; y < img.Height(); ++y)
-    for (int ch = 0; ch < 3; ++ch) {
-      for (int x = 0; x < w; ++x) s[x] = Px(img, x, y)[ch];
-      std::fill(f.begin(), f.end(), 0.0);
-      std::fill(g.begin(), g.end(), 0.0);
-      for (int x = 0; x < w; ++x) {
-        const int t = std::min(x, 4);
-        double acc = 0;
-        for (int i = 0; i <= t; ++i) acc += c.np[i] * s[x - i] - c.dp[i] * f[x - i];
-        for (int j = t + 1; j <= 4; ++j) acc += (c.np[j] - c.bp[j]) * s[0];
-        f[x] = acc;
-      }
-      for (int k = 0; k < w; ++k) {
-        const int x = w - 1 - k, t = std::min(k, 4);
-        double acc = 0;
-        for (int i = 0; i <= t; ++i) acc += c.nm[i] * s[x + i] - c.dm[i] * g[x + i];
-        for (int j = t + 1; j <= 4; ++j) acc += (c.nm[j] - c.bm[j]) * s[w - 1];
-        g[x] = acc;
-      }
-      for (int x = 0; x < w; ++x)
-        Px(img, x, y)[ch] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(f[x] + g[x]), 0, 255));
-      (void)n;
-    }
-}
-
-RasterImage ReferenceGauss(const RasterImage& src, int r) {
-  RasterImage img = src;
-  const GaussCoefficients c = GaussCoefficientsForRadius(r);
-  ReferenceGaussRows(img, c);
-  RunPixelProcess(*MakeRotate90(), img, nullptr);
-  ReferenceGaussRows(img, c);
-  RunPixelProcess(*MakeRotate270(), img, nullptr);
-  return img;
 }
 
 }  // namespace
@@ -202,7 +164,7 @@ TEST(Filters, FastPathsMatchPlainReferences) {
       for (int r : {1, 2, 7, 32}) {
         img = src;
         Apply(MakeRecursiveGaussian(r, r), img);
-        EXPECT_TRUE(SamePixels(img, ReferenceGauss(src, r))) << "gauss " << r << " " << where;
+        EXPECT_TRUE(SamePixels(img, PlainGauss(src, r, r))) << "gauss " << r << " " << where;
       }
     }
   // Mean on a 32-bit image with varying alpha weights the colours.
