@@ -8,6 +8,7 @@
 #include "imaging/exact_division.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/vector_clones.h"
+#include "imaging/vector_shuffle.h"
 
 namespace {
 
@@ -201,9 +202,9 @@ OCULARIS_VECTOR_CLONES void RunningSums3(const std::uint32_t* __restrict col, st
   // By reference: vectors this wide are no by-value arguments in every build.
   auto local = [&](const std::uint32_t* p, U32x16& v) {
     std::memcpy(&v, p, sizeof v);
-    v += __builtin_shuffle(v, zero, up3);
-    v += __builtin_shuffle(v, zero, up6);
-    v += __builtin_shuffle(v, zero, up12);
+    v += OCULARIS_SHUFFLE(v, zero, up3);
+    v += OCULARIS_SHUFFLE(v, zero, up6);
+    v += OCULARIS_SHUFFLE(v, zero, up12);
   };
   pre[0] = pre[1] = pre[2] = 0;
   U32x16 carry = {};  // lane k: the total so far of channel k mod 3
@@ -213,14 +214,14 @@ OCULARIS_VECTOR_CLONES void RunningSums3(const std::uint32_t* __restrict col, st
     local(col + i, v0);
     local(col + i + 16, v1);
     local(col + i + 32, v2);
-    v1 += __builtin_shuffle(v0, last);
-    v2 += __builtin_shuffle(v1, last);
-    const U32x16 p0 = v0 + carry, p1 = v1 + __builtin_shuffle(carry, shift1),
-                 p2 = v2 + __builtin_shuffle(carry, shift2);
+    v1 += OCULARIS_SHUFFLE(v0, last);
+    v2 += OCULARIS_SHUFFLE(v1, last);
+    const U32x16 p0 = v0 + carry, p1 = v1 + OCULARIS_SHUFFLE(carry, shift1),
+                 p2 = v2 + OCULARIS_SHUFFLE(carry, shift2);
     std::memcpy(pre + i + 3, &p0, sizeof p0);
     std::memcpy(pre + i + 19, &p1, sizeof p1);
     std::memcpy(pre + i + 35, &p2, sizeof p2);
-    carry += __builtin_shuffle(v2, last);
+    carry += OCULARIS_SHUFFLE(v2, last);
   }
   for (; i < lanes; ++i) pre[i + 3] = pre[i] + col[i];
 }
@@ -397,7 +398,7 @@ OCULARIS_VECTOR_CLONES void MedianWords3(const std::uint8_t* __restrict p, std::
     U32x16 v;
     __builtin_prefetch(ahead + 3 * x);
     std::memcpy(&v, p + 3 * x, sizeof v);
-    v = reinterpret_cast<U32x16>(__builtin_shuffle(reinterpret_cast<Bytes64>(__builtin_shuffle(v, lanes)), spread));
+    v = reinterpret_cast<U32x16>(OCULARIS_SHUFFLE(reinterpret_cast<Bytes64>(OCULARIS_SHUFFLE(v, lanes)), spread));
     v &= 0xFFFFFFu;
     const U32x16 grey = ((v & 255) * 11 + (v >> 8 & 255) * 59 + (v >> 16) * 30) * 5243u >> 19 << 8;
     const U16x16 key = __builtin_convertvector(grey, U16x16);
@@ -475,8 +476,8 @@ OCULARIS_VECTOR_CLONES void PickColours(const std::uint16_t* __restrict keys, co
     const I32x16 index = __builtin_convertvector(k16, I32x16) & 15;
     const I32x16 row = index * 11 >> 5;  // index / 3 for 0 … 8
     const I32x16 at = lane + index - row * 3;
-    const U32x16 p0 = __builtin_shuffle(a0, b0, at), p1 = __builtin_shuffle(a1, b1, at);
-    const U32x16 p2 = __builtin_shuffle(a2, b2, at);
+    const U32x16 p0 = OCULARIS_SHUFFLE(a0, b0, at), p1 = OCULARIS_SHUFFLE(a1, b1, at);
+    const U32x16 p2 = OCULARIS_SHUFFLE(a2, b2, at);
     U32x16 r = row == 0 ? p0 : (row == 1 ? p1 : p2);
     const int count = std::min(kPickLanes, n - i);
     std::uint8_t* out = d + static_cast<std::size_t>(i) * kBpp;
@@ -489,7 +490,7 @@ OCULARIS_VECTOR_CLONES void PickColours(const std::uint16_t* __restrict keys, co
         continue;
       }
     } else {
-      r = __builtin_shuffle(reinterpret_cast<U32x16>(__builtin_shuffle(reinterpret_cast<Bytes64>(r), pack)), join);
+      r = OCULARIS_SHUFFLE(reinterpret_cast<U32x16>(OCULARIS_SHUFFLE(reinterpret_cast<Bytes64>(r), pack)), join);
       if (count == kPickLanes) {
         std::memcpy(out, &r, 3 * kPickLanes);
         continue;
