@@ -33,7 +33,7 @@ void CUndoCommand::ExecuteInWorkingForm(RasterImage& image, PixelProcess& op, Pr
     }
     RasterImage out, line;
     const int w = kept_.Width(), h = kept_.Height();
-    if (out.CreateLike(kept_, 24) && line.Create(w, 1, 32)) {
+    if (out.CreateLike(kept_, 24, false) && line.Create(w, 1, 32)) {  // every row is written
       op.Enter(kept_);
       if (progress) progress->Reset();
       std::uint8_t* row = line.Row(0);
