@@ -368,6 +368,16 @@ std::int32_t GetParameter(T* out, Field CCameraDevice::*field, std::int32_t none
     return 1;
   });
 }
+
+// Stores a parameter, then rebuilds what depends on it (if anything).
+template <typename T, typename Field>
+std::int32_t SetParameter(T value, Field CCameraDevice::*field, void (CCameraDevice::*rebuild)() = nullptr) {
+  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
+    d.*field = value;
+    if (rebuild != nullptr) (d.*rebuild)();
+    return 1;
+  });
+}
 }
 
 std::int32_t CameraSetAeState(std::int32_t on) {
@@ -385,25 +395,17 @@ std::int32_t CameraGetAeState(std::int32_t* on) {
     return 1;
   });
 }
-std::int32_t CameraSetAWBState(std::int32_t on) {
-  return WithDevice(0, [&](CCameraDevice& d) { return d.whiteBalance = on, 1; });
-}
+std::int32_t CameraSetAWBState(std::int32_t on) { return SetParameter(on, &CCameraDevice::whiteBalance); }
 std::int32_t CameraGetAWBState(std::int32_t* on) { return GetParameter(on, &CCameraDevice::whiteBalance); }
-std::int32_t CameraSetAeTarget(std::uint8_t target) {
-  return WithDevice(0, [&](CCameraDevice& d) { return d.exposureTarget = target, 1; });
-}
+std::int32_t CameraSetAeTarget(std::uint8_t target) { return SetParameter(target, &CCameraDevice::exposureTarget); }
 std::int32_t CameraGetAeTarget(std::uint8_t* target) { return GetParameter(target, &CCameraDevice::exposureTarget); }
 std::int32_t CameraSetExposureTime(std::uint32_t exposure) {
-  return WithDevice(0, [&](CCameraDevice& d) { return d.exposure = std::min(exposure, kMaxExposure), 1; });
+  return SetParameter(std::min(exposure, kMaxExposure), &CCameraDevice::exposure);
 }
 std::int32_t CameraGetExposureTime(std::uint32_t* exposure) { return GetParameter(exposure, &CCameraDevice::exposure); }
 std::int32_t CameraGetMaxExposureTime(std::uint16_t* maximum) { return GetParameter(maximum, &CCameraDevice::maxExposure); }
 std::int32_t CameraSetAnalogGain(std::uint16_t gain) {
-  return WithDevice(0, [&](CCameraDevice& d) {
-    d.analogGain = std::min(gain, kMaxAnalogGain);
-    d.WriteAnalogGain();
-    return 1;
-  });
+  return SetParameter(std::min(gain, kMaxAnalogGain), &CCameraDevice::analogGain, &CCameraDevice::WriteAnalogGain);
 }
 std::int32_t CameraGetAnalogGain(std::uint16_t* gain) { return GetParameter(gain, &CCameraDevice::analogGain); }
 std::int32_t CameraSetGain(std::uint16_t r, std::uint16_t g, std::uint16_t b) {
@@ -425,32 +427,20 @@ std::int32_t CameraGetGain(std::int32_t* r, std::int32_t* g, std::int32_t* b) {
   });
 }
 std::int32_t CameraSetGamma(std::uint8_t gamma) {
-  return WithDevice(0, [&](CCameraDevice& d) {
-    d.gamma = gamma;
-    d.RebuildToneTable();
-    return 1;
-  });
+  return SetParameter(gamma, &CCameraDevice::gamma, &CCameraDevice::RebuildToneTable);
 }
 std::int32_t CameraGetGamma(std::uint8_t* gamma) { return GetParameter(gamma, &CCameraDevice::gamma); }
 std::int32_t CameraSetContrast(std::uint8_t contrast) {
-  return WithDevice(0, [&](CCameraDevice& d) {
-    d.contrast = contrast;
-    d.RebuildToneTable();
-    return 1;
-  });
+  return SetParameter(contrast, &CCameraDevice::contrast, &CCameraDevice::RebuildToneTable);
 }
 std::int32_t CameraGetContrast(std::uint8_t* contrast) { return GetParameter(contrast, &CCameraDevice::contrast); }
 std::int32_t CameraSetSaturation(std::uint8_t saturation) {
-  return WithDevice(0, [&](CCameraDevice& d) { return d.saturation = saturation, 1; });
+  return SetParameter(saturation, &CCameraDevice::saturation);
 }
 std::int32_t CameraGetSaturation(std::uint8_t* saturation) { return GetParameter(saturation, &CCameraDevice::saturation); }
-std::int32_t CameraSetColorEnhancement(std::int32_t on) {
-  return WithDevice(0, [&](CCameraDevice& d) { return d.colourCorrection = on, 1; });
-}
+std::int32_t CameraSetColorEnhancement(std::int32_t on) { return SetParameter(on, &CCameraDevice::colourCorrection); }
 std::int32_t CameraGetColorEnhancement(std::int32_t* on) { return GetParameter(on, &CCameraDevice::colourCorrection); }
-std::int32_t CameraSetMonochrome(std::int32_t on) {
-  return WithDevice(0, [&](CCameraDevice& d) { return d.monochrome = on, 1; });
-}
+std::int32_t CameraSetMonochrome(std::int32_t on) { return SetParameter(on, &CCameraDevice::monochrome); }
 std::int32_t CameraGetMonochrome(std::int32_t* on) { return GetParameter(on, &CCameraDevice::monochrome); }
 std::int32_t CameraSetMirror(std::int32_t axis, std::int32_t on) {
   return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
