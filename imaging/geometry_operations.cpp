@@ -233,14 +233,13 @@ class BilinearRows24 {
     fraction_.resize(n);
     rows_[0].resize(n);
     rows_[1].resize(n);
-    gatherEnd_ = 0;
     for (int x = 0; x < width; ++x) {
       const Axis a = ResizeAxis(x, source.Width(), width);
       const double f = static_cast<double>(a.r) / width;
       offset_[x] = a.s * 3;
       for (int c = 0; c < 4; ++c) fraction_[4 * x + c] = f;
       // The four bytes read right of pixel a.s end at byte 3 a.s + 6.
-      if (a.s <= source.Width() - 3) gatherEnd_ = x + 1;
+      if (a.s <= source.Width() - 3) wideEnd_ = x + 1;
       // Tiny fractions on both axes copy the pixel; the sum could round below
       // it. Only targets millions of pixels long have them.
       if (f < kTiny) tinyColumns_[a.r == 0 ? 0 : 1].push_back(x);
@@ -276,7 +275,7 @@ class BilinearRows24 {
     double* out = rows_[slot].data();
     int x = 0;
 #ifdef OCULARIS_AVX512_ROWS
-    if (HaveAvx512()) x = HorizontalAvx512(s, offset_.data(), fraction_.data(), gatherEnd_, out);
+    if (HaveAvx512()) x = HorizontalAvx512(s, offset_.data(), fraction_.data(), wideEnd_, out);
 #endif
     HorizontalPlain(s, offset_.data(), fraction_.data(), x, width_, out);
     return out;
@@ -284,7 +283,7 @@ class BilinearRows24 {
 
   const RasterImage& source_;
   int width_;
-  int gatherEnd_;                 // pixels before it may read four bytes at a time
+  int wideEnd_ = 0;               // pixels before it may read four bytes at a time
   std::vector<int> offset_;       // per target pixel: its left source pixel's first byte
   std::vector<double> fraction_;  // four lanes per target pixel
   std::vector<double> rows_[2];

@@ -10,6 +10,7 @@
 #include "imaging/exact_division.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/image_command.h"
+#include "command_check.h"
 #include "reference_gauss.h"
 #include "test_images.h"
 
@@ -238,18 +239,8 @@ TEST(Filters, CommandOnPictureMatchesWorkingForm) {
   for (const Size2 s : {Size2{1, 1}, Size2{2, 5}, Size2{13, 9}, Size2{33, 17}}) {
     const RasterImage src = RandomImage(s.w, s.h, 24, s.w * 31 + s.h);
     int i = 0;
-    for (const auto& make : filters) {
-      RasterImage expected = src;
-      expected.ConvertTo32();
-      Apply(make(), expected);
-      expected.ConvertTo24();
-      RasterImage img = src;
-      UndoHistory history;
-      EXPECT_TRUE(ExecuteImageCommand(img, history, make(), nullptr));
-      EXPECT_TRUE(SamePixels(img, expected)) << "filter " << i << " on " << s.w << "x" << s.h;
-      history.Undo(img);
-      EXPECT_TRUE(SamePixels(img, src)) << "undo of filter " << i;
-      ++i;
-    }
+    for (const auto& make : filters)
+      ExpectCommandMatchesWorkingForm(src, make, "filter " + std::to_string(i++) + " on " + std::to_string(s.w) + "x" +
+                                                     std::to_string(s.h));
   }
 }

@@ -9,6 +9,7 @@
 #include "imaging/geometry_operations.h"
 #include "imaging/image_command.h"
 #include "imaging/tone_operations.h"
+#include "command_check.h"
 #include "test_images.h"
 
 namespace {
@@ -191,19 +192,8 @@ TEST(CommandFrame, SameBytesAsThePlainWorkingForm) {
   for (const Size2 s : kAwkwardSizes) {
     const RasterImage src = RandomImage(s.w, s.h, 24, s.w * 5 + s.h);
     int i = 0;
-    for (const auto& make : ops) {
-      RasterImage plain = src;
-      plain.ConvertTo32();
-      RunPixelProcess(*make(), plain, nullptr);
-      plain.ConvertTo24();
-      RasterImage image = src;
-      UndoHistory history;
-      EXPECT_TRUE(ExecuteImageCommand(image, history, make(), nullptr));
-      EXPECT_TRUE(SamePixels(image, plain)) << "op " << i << " on " << s.w << "x" << s.h;
-      history.Undo(image);
-      image.ConvertTo24();
-      EXPECT_TRUE(SamePixels(image, src)) << "undo of op " << i;
-      ++i;
-    }
+    for (const auto& make : ops)
+      ExpectCommandMatchesWorkingForm(src, make, "op " + std::to_string(i++) + " on " + std::to_string(s.w) + "x" +
+                                                     std::to_string(s.h));
   }
 }
