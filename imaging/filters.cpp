@@ -248,11 +248,12 @@ class MeanProcess : public PixelProcess {
   bool SameBytesAtAnyDepth() const override { return true; }
   bool WritesNewPicture() const override { return true; }
   void WholeImageFrom(const RasterImage& source, RasterImage& target, ProgressSink* progress) override {
-    if (source.BytesPerPixel() == 3 ? !target.CreateSameShape(source) : (target = source).Empty()) return;
-    if (source.BytesPerPixel() == 3)
-      Opaque(source, target, progress);
-    else
+    if (source.BytesPerPixel() != 3) {  // alpha may weight the window: filter a copy
+      target = source;
       WholeImage(target, progress);
+    } else if (target.CreateSameShape(source)) {
+      Opaque(source, target, progress);
+    }
   }
   void WholeImage(RasterImage& image, ProgressSink* progress) override {
     if (image.Empty()) return;
