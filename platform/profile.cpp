@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -7,13 +8,12 @@
 #include <locale.h>
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 #include "platform/text_encoding.h"
 
 namespace {
 
 constexpr std::size_t kMaxTextValue = 255;
-// Larger files are not settings files: reads yield defaults, writes refuse.
-constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -61,108 +61,216 @@ std::string OneLine(std::string_view value) {
   return s;
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
-  std::string data;
-  char buf[65536];
-  bool ok = true;
-  for (;;) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-    data.append(buf, n);
-    if (data.size() > kMaxFileBytes) {
-      ok = false;
-      break;
-    }
-    if (n < sizeof buf) {
-      ok = !std::ferror(f);  // a folder opens but fails to read
-      break;
-    }
+}  // namespace
+
+namespace {
+
+// FNV-1a over the ASCII-lowered bytes, so names equal without regard to case hash alike.
+std::uint64_t LowerHash(std::uint64_t h, std::string_view s) {
+  for (char c : s) {
+    h ^= static_cast<unsigned char>(AsciiLower(c));
+    h *= 0x100000001b3ull;
   }
-  std::fclose(f);
-  if (!ok) return std::nullopt;
-  return data;
+  return h;
 }
+
+constexpr std::uint64_t kHashSeed = 0xcbf29ce484222325ull;
 
 }  // namespace
 
+std::uint64_t IniDocument::SectionHash(std::string_view name) { return LowerHash(kHashSeed, name); }
+
+std::uint64_t IniDocument::KeyHash(std::uint32_t section, std::string_view key) {
+  std::uint64_t h = kHashSeed ^ (section * 0x9E3779B97F4A7C15ull);
+  h *= 0x100000001b3ull;
+  return LowerHash(h, key);
+}
+
+template <typename Matches>
+std::uint32_t IniDocument::Probe(const Table& t, std::uint64_t hash, Matches matches) {
+  if (t.slots.empty()) return kNone;
+  const std::size_t mask = t.slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::uint32_t at = t.slots[i];
+    if (at == kNone) return kNone;
+    if (matches(at)) return at;
+  }
+}
+
+template <typename HashOf>
+void IniDocument::Insert(Table& t, std::uint32_t index, std::uint64_t hash, HashOf hashOf) {
+  // At most half full, so a probe ends soon on an empty slot.
+  if (2 * (static_cast<std::size_t>(t.used) + 1) > t.slots.size()) {
+    std::vector<std::uint32_t> old(std::max<std::size_t>(16, 2 * t.slots.size()), kNone);
+    old.swap(t.slots);
+    const std::size_t mask = t.slots.size() - 1;
+    for (std::uint32_t at : old) {
+      if (at == kNone) continue;
+      std::size_t i = hashOf(at) & mask;
+      while (t.slots[i] != kNone) i = (i + 1) & mask;
+      t.slots[i] = at;
+    }
+  }
+  const std::size_t mask = t.slots.size() - 1;
+  std::size_t i = hash & mask;
+  while (t.slots[i] != kNone) i = (i + 1) & mask;
+  t.slots[i] = index;
+  ++t.used;
+}
+
+IniDocument::Text IniDocument::Append(std::string_view s) {
+  const Text t{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(s.size())};
+  text_.append(s);
+  return t;
+}
+
+std::uint32_t IniDocument::FindSection(std::string_view name) const {
+  return Probe(sectionTable_, SectionHash(name),
+               [&](std::uint32_t at) { return SameName(View(sections_[at].name), name); });
+}
+
+std::uint32_t IniDocument::FindKey(std::uint32_t section, std::string_view key) const {
+  return Probe(keyTable_, KeyHash(section, key), [&](std::uint32_t at) {
+    if (keys_[at].section != section) return false;
+    const auto kv = SplitKey(View(keys_[at].line));
+    return kv && SameName(kv->key, key);
+  });
+}
+
+std::uint32_t IniDocument::AddSection(Text name, std::uint32_t insertAt) {
+  const auto index = static_cast<std::uint32_t>(sections_.size());
+  sections_.push_back(Section{name, insertAt, {}});
+  const std::string_view n = View(name);
+  if (FindSection(n) == kNone)
+    Insert(sectionTable_, index, SectionHash(n), [&](std::uint32_t at) { return SectionHash(View(sections_[at].name)); });
+  return index;
+}
+
+std::uint32_t IniDocument::AddKey(KeyLine key) {
+  const auto index = static_cast<std::uint32_t>(keys_.size());
+  keys_.push_back(key);
+  const auto kv = SplitKey(View(key.line));
+  if (kv && FindKey(key.section, kv->key) == kNone)
+    Insert(keyTable_, index, KeyHash(key.section, kv->key), [&](std::uint32_t at) {
+      return KeyHash(keys_[at].section, SplitKey(View(keys_[at].line))->key);
+    });
+  return index;
+}
+
 IniDocument IniDocument::Parse(std::string_view bytes) {
   IniDocument doc;
-  while (!bytes.empty()) {
-    const std::size_t nl = bytes.find('\n');
-    Line line;
-    if (nl == std::string_view::npos) {
-      line.text.assign(bytes);
-      bytes = {};
-    } else {
-      const bool crlf = nl > 0 && bytes[nl - 1] == '\r';
-      line.text.assign(bytes.substr(0, crlf ? nl - 1 : nl));
-      line.eol = crlf ? "\r\n" : "\n";
-      bytes.remove_prefix(nl + 1);
+  if (bytes.size() > (std::uint32_t{1} << 31)) return doc;  // offsets are 32-bit; texts appended later fit too
+  doc.text_.assign(bytes);
+  doc.fileBytes_ = static_cast<std::uint32_t>(bytes.size());
+  const std::string_view all(doc.text_);
+  std::uint32_t section = kNone;
+  std::size_t pos = 0;
+  while (pos < all.size()) {
+    const std::size_t nl = all.find('\n', pos);
+    const std::size_t next = nl == std::string_view::npos ? all.size() : nl + 1;
+    std::size_t end = nl == std::string_view::npos ? all.size() : nl;
+    if (end > pos && nl != std::string_view::npos && all[end - 1] == '\r') --end;
+    const std::string_view line = all.substr(pos, end - pos);
+    const Text lineText{static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(end - pos)};
+    if (const auto name = SectionName(line)) {
+      const Text nameText{static_cast<std::uint32_t>(name->data() - all.data()),
+                          static_cast<std::uint32_t>(name->size())};
+      section = doc.AddSection(nameText, static_cast<std::uint32_t>(next));
+    } else if (section != kNone) {
+      if (!Trim(line).empty()) doc.sections_[section].insertAt = static_cast<std::uint32_t>(next);
+      if (SplitKey(line)) doc.AddKey(KeyLine{lineText, lineText, section});
     }
-    doc.lines_.push_back(std::move(line));
+    pos = next;
   }
   return doc;
 }
 
 std::string IniDocument::Serialize() const {
-  std::size_t size = 0;
-  for (const Line& l : lines_) size += l.text.size() + l.eol.size();
+  // Changes in file order: a changed line replaces its original text (its line
+  // end stays), added keys go in at their section's insertion point.
+  struct Change {
+    std::uint32_t at, skip;
+    std::uint32_t key, section;  // one of them is kNone
+  };
+  std::vector<Change> changes;
+  for (std::uint32_t k = 0; k < keys_.size(); ++k) {
+    const KeyLine& key = keys_[k];
+    if (key.original.begin != kNone && key.line.begin != key.original.begin)
+      changes.push_back({key.original.begin, key.original.length, k, kNone});
+  }
+  for (std::uint32_t s = 0; s < sections_.size(); ++s)
+    if (sections_[s].insertAt != kNone && !sections_[s].added.empty())
+      changes.push_back({sections_[s].insertAt, 0, kNone, s});
+  std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+    return a.at != b.at ? a.at < b.at : a.skip < b.skip;  // an insertion goes before the line that follows it
+  });
   std::string out;
-  out.reserve(size);
-  for (const Line& l : lines_) {
-    out += l.text;
-    out += l.eol;
+  out.reserve(text_.size() + 64);
+  auto endLine = [&] {
+    if (!out.empty() && out.back() != '\n') out += "\r\n";
+  };
+  auto putAdded = [&](const Section& s) {
+    for (std::uint32_t k : s.added) {
+      out += View(keys_[k].line);
+      out += "\r\n";
+    }
+  };
+  std::size_t pos = 0;
+  const std::string_view file = std::string_view(text_).substr(0, fileBytes_);
+  for (const Change& c : changes) {
+    out += file.substr(pos, c.at - pos);
+    if (c.key != kNone) {
+      out += View(keys_[c.key].line);
+    } else {
+      endLine();  // the section ended on a last line without a line end
+      putAdded(sections_[c.section]);
+    }
+    pos = c.at + c.skip;
+  }
+  out += file.substr(pos);
+  for (std::uint32_t s : newSections_) {
+    endLine();
+    out += '[';
+    out += View(sections_[s].name);
+    out += "]\r\n";
+    putAdded(sections_[s]);
   }
   return out;
 }
 
-std::optional<IniDocument::Span> IniDocument::FindSection(std::string_view section) const {
-  section = Trim(section);
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const auto name = SectionName(lines_[i].text);
-    if (!name || !SameName(*name, section)) continue;
-    std::size_t end = i + 1;
-    while (end < lines_.size() && !SectionName(lines_[end].text)) ++end;
-    return Span{i, end};
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string_view> IniDocument::Find(std::string_view section, std::string_view key) const {
-  const auto span = FindSection(section);
-  if (!span) return std::nullopt;
-  key = Trim(key);
-  for (std::size_t i = span->header + 1; i < span->end; ++i) {
-    const auto kv = SplitKey(lines_[i].text);
-    if (kv && SameName(kv->key, key)) return kv->value;
-  }
-  return std::nullopt;
+  const std::uint32_t s = FindSection(Trim(section));
+  if (s == kNone) return std::nullopt;
+  const std::uint32_t k = FindKey(s, Trim(key));
+  if (k == kNone) return std::nullopt;
+  return SplitKey(View(keys_[k].line))->value;
 }
 
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
   section = Trim(section);
   key = Trim(key);
+  // Names are the program's own; one that would read back as another line
+  // (a section header, a comment, another key) is not written.
+  if (section.find_first_of("[]\r\n") != std::string_view::npos || key.find_first_of("=\r\n") != std::string_view::npos ||
+      (!key.empty() && (key.front() == '[' || key.front() == ';')))
+    return;
   const std::string stored = OneLine(value);
-  const auto span = FindSection(section);
-  if (span) {
-    for (std::size_t i = span->header + 1; i < span->end; ++i) {
-      const auto kv = SplitKey(lines_[i].text);
-      if (kv && SameName(kv->key, key)) {
-        lines_[i].text = std::string(kv->key) + "=" + stored;
-        return;
-      }
-    }
-    // After the section's last non-blank line, so blank separators stay before the next section.
-    std::size_t at = span->end;
-    while (at > span->header + 1 && Trim(lines_[at - 1].text).empty()) --at;
-    if (lines_[at - 1].eol.empty()) lines_[at - 1].eol = "\r\n";
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::string(key) + "=" + stored, "\r\n"});
+  // Offsets are 32-bit: a document that would outgrow them takes no more.
+  if (text_.size() + section.size() + key.size() + stored.size() + 8 > 0xFFFFFFF0u) return;
+  std::uint32_t s = FindSection(section);
+  if (s == kNone) {
+    s = AddSection(Append(section), kNone);
+    newSections_.push_back(s);
+  }
+  const std::uint32_t k = FindKey(s, key);
+  if (k != kNone) {
+    // The key keeps its stored spelling; the line becomes "key=value".
+    const std::string line = std::string(SplitKey(View(keys_[k].line))->key) + "=" + stored;
+    keys_[k].line = Append(line);
     return;
   }
-  if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = "\r\n";
-  lines_.push_back(Line{"[" + std::string(section) + "]", "\r\n"});
-  lines_.push_back(Line{std::string(key) + "=" + stored, "\r\n"});
+  const Text line = Append(std::string(key) + "=" + stored);
+  sections_[s].added.push_back(AddKey(KeyLine{line, Text{kNone, 0}, s}));
 }
 
 std::int64_t ParseProfileInt64(std::string_view value) {
@@ -214,9 +322,9 @@ std::string FormatProfileDouble(double value) {
 }
 
 std::optional<IniDocument> Profile::Load() const {
-  const auto bytes = ReadWholeFile(path_);
-  if (!bytes) return std::nullopt;
-  return IniDocument::Parse(*bytes);
+  const FileReadResult file = ReadRegularFile(path_, kMaxSettingsFileBytes);
+  if (!file.Ok()) return std::nullopt;
+  return IniDocument::Parse(file.bytes);
 }
 
 std::optional<std::string> ProfileReader::ReadRaw(std::string_view section, std::string_view key) const {

@@ -25,9 +25,15 @@
 #include <string_view>
 #include <vector>
 
-// The parsed lines of one file. Values and names are kept as stored (GBK).
+// The parsed form of one file, in time and memory linear in its size: the
+// bytes as read, plus an index of the section headers and key lines (blank
+// and comment lines cost nothing). Lookups and writes go through hash tables,
+// so reading or writing thousands of keys does not rescan the file. Values
+// and names are kept as stored (GBK).
 class IniDocument {
  public:
+  // Files beyond 2 GiB are not parsed (an empty document); readers refuse far
+  // smaller ones first.
   static IniDocument Parse(std::string_view bytes);
   std::string Serialize() const;
 
@@ -35,19 +41,51 @@ class IniDocument {
   // (blanks trimmed), or nothing.
   std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
   // Replaces, appends to the section, or appends the section (see above).
+  // Names that the file cannot hold as such (a section name with brackets or
+  // a line end, a key with "=" or a line end or starting with "[" or ";")
+  // are not written.
   void Set(std::string_view section, std::string_view key, std::string_view value);
 
  private:
-  struct Line {
-    std::string text;  // without the line end
-    std::string eol;   // "\r\n", "\n" or "" for a last line without one
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  struct Text {  // a span of text_
+    std::uint32_t begin = 0, length = 0;
   };
-  struct Span {        // position of a section: header line and end (exclusive)
-    std::size_t header;
-    std::size_t end;
+  struct KeyLine {
+    Text line;              // the line as it is now (without its end)
+    Text original;          // the line in the file; begin kNone for an added line
+    std::uint32_t section;  // index into sections_
   };
-  std::optional<Span> FindSection(std::string_view section) const;
-  std::vector<Line> lines_;
+  struct Section {
+    Text name;                      // trimmed, as stored
+    std::uint32_t insertAt = kNone;  // where added keys go: after its last non-blank line; kNone: a new section
+    std::vector<std::uint32_t> added;  // key lines appended to it, in order
+  };
+  // Open addressing over indices (sections_ or keys_), first occurrence only.
+  struct Table {
+    std::vector<std::uint32_t> slots;
+    std::uint32_t used = 0;
+  };
+
+  std::string_view View(Text t) const { return std::string_view(text_).substr(t.begin, t.length); }
+  Text Append(std::string_view s);
+  std::uint32_t FindSection(std::string_view trimmedName) const;
+  std::uint32_t FindKey(std::uint32_t section, std::string_view trimmedKey) const;
+  std::uint32_t AddSection(Text name, std::uint32_t insertAt);
+  std::uint32_t AddKey(KeyLine key);
+  static std::uint64_t SectionHash(std::string_view name);
+  static std::uint64_t KeyHash(std::uint32_t section, std::string_view key);
+  template <typename Matches>
+  static std::uint32_t Probe(const Table& t, std::uint64_t hash, Matches matches);
+  template <typename HashOf>
+  static void Insert(Table& t, std::uint32_t index, std::uint64_t hash, HashOf hashOf);
+
+  std::string text_;            // the file's bytes, then the text of changed and added lines
+  std::uint32_t fileBytes_ = 0;  // how much of text_ is the file
+  std::vector<Section> sections_;
+  std::vector<KeyLine> keys_;
+  std::vector<std::uint32_t> newSections_;  // sections appended at the end, in order
+  Table sectionTable_, keyTable_;
 };
 
 // Number parsing of stored values (exposed for tests and other readers).

@@ -2,7 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
+#include <optional>
+#include <random>
+#include <vector>
 #include <fstream>
 #include <sstream>
 
@@ -102,6 +106,162 @@ TEST(IniDocument, WritesReplaceInPlaceOrAppend) {
   IniDocument empty;
   empty.Set("A", "B", "line\r\nbreak=injected");
   EXPECT_EQ(empty.Serialize(), "[A]\r\nB=line  break=injected\r\n");
+}
+
+namespace {
+
+// The rules of the file written plainly, line by line, as a reference for the
+// indexed document: every lookup and write scans the lines.
+class PlainIni {
+ public:
+  explicit PlainIni(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const std::size_t nl = bytes.find('\n');
+      Line line;
+      if (nl == std::string_view::npos) {
+        line.text = bytes;
+        bytes = {};
+      } else {
+        const bool crlf = nl > 0 && bytes[nl - 1] == '\r';
+        line.text = bytes.substr(0, crlf ? nl - 1 : nl);
+        line.eol = crlf ? "\r\n" : "\n";
+        bytes.remove_prefix(nl + 1);
+      }
+      lines_.push_back(line);
+    }
+  }
+  std::string Serialize() const {
+    std::string out;
+    for (const Line& l : lines_) out += l.text + l.eol;
+    return out;
+  }
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const {
+    const auto span = Section(Trim(section));
+    if (!span) return std::nullopt;
+    for (std::size_t i = span->first + 1; i < span->second; ++i)
+      if (const auto kv = Key(lines_[i].text); kv && Same(kv->first, Trim(key))) return kv->second;
+    return std::nullopt;
+  }
+  void Set(std::string_view section, std::string_view key, std::string_view value) {
+    section = Trim(section), key = Trim(key);
+    std::string stored(value);
+    for (char& c : stored)
+      if (c == '\r' || c == '\n') c = ' ';
+    if (const auto span = Section(section)) {
+      for (std::size_t i = span->first + 1; i < span->second; ++i)
+        if (const auto kv = Key(lines_[i].text); kv && Same(kv->first, key)) {
+          lines_[i].text = kv->first + "=" + stored;
+          return;
+        }
+      std::size_t at = span->second;
+      while (at > span->first + 1 && Trim(lines_[at - 1].text).empty()) --at;
+      if (lines_[at - 1].eol.empty()) lines_[at - 1].eol = "\r\n";
+      lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::string(key) + "=" + stored, "\r\n"});
+      return;
+    }
+    if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = "\r\n";
+    lines_.push_back({"[" + std::string(section) + "]", "\r\n"});
+    lines_.push_back({std::string(key) + "=" + stored, "\r\n"});
+  }
+
+ private:
+  struct Line {
+    std::string text, eol;
+  };
+  static std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+  }
+  static bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        return false;
+    return true;
+  }
+  static std::optional<std::string> Name(std::string_view line) {
+    line = Trim(line);
+    if (line.empty() || line.front() != '[' || line.find(']') == std::string_view::npos) return std::nullopt;
+    return std::string(Trim(line.substr(1, line.find(']') - 1)));
+  }
+  static std::optional<std::pair<std::string, std::string>> Key(std::string_view line) {
+    line = Trim(line);
+    if (line.empty() || line.front() == ';' || line.front() == '[' || line.find('=') == std::string_view::npos)
+      return std::nullopt;
+    const std::size_t eq = line.find('=');
+    return std::pair{std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1)))};
+  }
+  std::optional<std::pair<std::size_t, std::size_t>> Section(std::string_view name) const {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const auto n = Name(lines_[i].text);
+      if (!n || !Same(*n, name)) continue;
+      std::size_t end = i + 1;
+      while (end < lines_.size() && !Name(lines_[end].text)) ++end;
+      return std::pair{i, end};
+    }
+    return std::nullopt;
+  }
+  std::vector<Line> lines_;
+};
+
+}  // namespace
+
+// Random files from a small alphabet of names, blanks, comments, brackets and
+// line ends, and random reads and writes: the indexed document answers and
+// writes exactly as the plain reference does.
+TEST(IniDocument, AgreesWithThePlainLineByLineRules) {
+  std::mt19937 rng(12345);
+  auto pick = [&](std::initializer_list<const char*> list) {
+    return std::string(*(list.begin() + std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(rng)));
+  };
+  auto name = [&] { return pick({"a", "A", "b", " a", "B ", "cd", "Cd", "a=b", "", "[x]"}); };
+  for (int round = 0; round < 400; ++round) {
+    std::string file;
+    const int lines = std::uniform_int_distribution<int>(0, 12)(rng);
+    for (int i = 0; i < lines; ++i) {
+      const int kind = std::uniform_int_distribution<int>(0, 6)(rng);
+      if (kind == 0) file += "[" + name() + "]";
+      else if (kind == 1) file += name() + "=" + pick({"1", " 2 ", "", "x=y"});
+      else if (kind == 2) file += pick({"", " ", "\t", "\r"});
+      else if (kind == 3) file += pick({"; c", ";a=1", "[open", "]"});
+      else file += name() + " = " + pick({"v", "w "});
+      if (i + 1 < lines || std::uniform_int_distribution<int>(0, 1)(rng)) file += pick({"\r\n", "\n"});
+    }
+    IniDocument doc = IniDocument::Parse(file);
+    PlainIni plain(file);
+    ASSERT_EQ(doc.Serialize(), plain.Serialize()) << file;
+    const int ops = std::uniform_int_distribution<int>(0, 8)(rng);
+    for (int i = 0; i < ops; ++i) {
+      const std::string section = name(), key = name();
+      // Only names the file can hold are written (see WritesRefuseNamesTheFileCannotHold).
+      const bool storable = section.find_first_of("[]") == std::string::npos && key.find('=') == std::string::npos &&
+                            key.find('[') == std::string::npos;
+      if (storable && std::uniform_int_distribution<int>(0, 2)(rng) == 0) {
+        const std::string value = pick({"1", "two", "a\r\nb", ""});
+        doc.Set(section, key, value);
+        plain.Set(section, key, value);
+      }
+      const auto found = doc.Find(section, key);
+      const auto expected = plain.Find(section, key);
+      ASSERT_EQ(found.has_value(), expected.has_value()) << file << " [" << section << "] " << key;
+      if (found) {
+        ASSERT_EQ(std::string(*found), *expected);
+      }
+    }
+    ASSERT_EQ(doc.Serialize(), plain.Serialize()) << file;
+  }
+}
+
+// A name that would read back as something else is not written at all: a
+// key with "=" or starting with "[" or ";", a section with "]" or a line end.
+TEST(IniDocument, WritesRefuseNamesTheFileCannotHold) {
+  const std::string file = "[A]\r\nk=1\r\n";
+  IniDocument doc = IniDocument::Parse(file);
+  for (const auto& [section, key] : std::vector<std::pair<std::string, std::string>>{
+           {"A", "x=y"}, {"A", "[B]"}, {"A", ";c"}, {"A", "a\nb"}, {"B]", "k"}, {"[B", "k"}, {"B\r\n[C", "k"}})
+    doc.Set(section, key, "2");
+  EXPECT_EQ(doc.Serialize(), file);
 }
 
 TEST(ProfileNumbers, IntegersAndDecimalsReadTheirPrefix) {
