@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <opencv2/imgcodecs.hpp>
+#include <new>
+#include <opencv2/core.hpp>
 #include <vector>
 
 #include "platform/byte_order.h"
+#include "platform/picture_file.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -166,25 +167,67 @@ int ReadGifBytes(GifFileType* gif, GifByteType* to, int n) {
   return static_cast<int>(k);
 }
 
+struct GifCloser {
+  GifFileType* gif;
+  ~GifCloser() {
+    int e = 0;
+    DGifCloseFile(gif, &e);
+  }
+};
+
+// Skips an extension block and its sub-blocks.
+bool SkipGifExtension(GifFileType* gif) {
+  int code = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
+  while (block != nullptr)
+    if (DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
+  return true;
+}
+
+// Only the first frame is decoded: the sizes of the screen and of the frame
+// are checked before any pixel memory is taken, and later frames are never
+// read, so memory does not grow with the file.
 bool DecodeGif(std::span<const std::uint8_t> bytes, RasterImage& out, std::string* error) {
   GifSource src{bytes.data(), bytes.size(), 0};
   int err = 0;
   GifFileType* gif = DGifOpen(&src, ReadGifBytes, &err);
   if (gif == nullptr) return Fail(error, out, "not a GIF file");
-  struct Closer {
-    GifFileType* g;
-    ~Closer() {
-      int e = 0;
-      DGifCloseFile(g, &e);
-    }
-  } closer{gif};
-  if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) return Fail(error, out, "GIF data damaged");
-  const SavedImage& frame = gif->SavedImages[0];
-  const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+  const GifCloser closer{gif};
+  GifRecordType record = UNDEFINED_RECORD_TYPE;
+  do {
+    if (DGifGetRecordType(gif, &record) != GIF_OK) return Fail(error, out, "GIF data damaged");
+    if (record == EXTENSION_RECORD_TYPE && !SkipGifExtension(gif)) return Fail(error, out, "GIF data damaged");
+    if (record == TERMINATE_RECORD_TYPE) return Fail(error, out, "GIF without a picture");
+  } while (record != IMAGE_DESC_RECORD_TYPE);
+  if (DGifGetImageDesc(gif) != GIF_OK)
+    return Fail(error, out, "GIF data damaged");
+  const GifImageDesc desc = gif->Image;
+  if (desc.Width <= 0 || desc.Height <= 0 ||
+      !PictureSizeAllowed(static_cast<std::uint64_t>(desc.Width), static_cast<std::uint64_t>(desc.Height)))
+    return Fail(error, out, "GIF frame size not supported");
+  const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
   if (map == nullptr) return Fail(error, out, "GIF without colour map");
-  const int w = gif->SWidth > 0 ? gif->SWidth : frame.ImageDesc.Width;
-  const int h = gif->SHeight > 0 ? gif->SHeight : frame.ImageDesc.Height;
+  const int w = gif->SWidth > 0 ? gif->SWidth : desc.Width;
+  const int h = gif->SHeight > 0 ? gif->SHeight : desc.Height;
   if (!out.Create(w, h, 24)) return Fail(error, out, "GIF size not supported");
+  // The frame's indices, de-interlaced into top-down order.
+  std::vector<GifPixelType> indices;
+  try {
+    indices.resize(static_cast<std::size_t>(desc.Width) * static_cast<std::size_t>(desc.Height));
+  } catch (const std::bad_alloc&) {
+    return Fail(error, out, "not enough memory");
+  }
+  auto row = [&](int fy) { return indices.data() + static_cast<std::size_t>(fy) * desc.Width; };
+  if (desc.Interlace) {
+    static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+      for (int fy = kStart[pass]; fy < desc.Height; fy += kStep[pass])
+        if (DGifGetLine(gif, row(fy), desc.Width) != GIF_OK) return Fail(error, out, "GIF data damaged");
+  } else {
+    for (int fy = 0; fy < desc.Height; ++fy)
+      if (DGifGetLine(gif, row(fy), desc.Width) != GIF_OK) return Fail(error, out, "GIF data damaged");
+  }
   // The canvas shows the background colour where the first frame does not reach.
   if (gif->SColorMap && gif->SBackGroundColor >= 0 && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
     const GifColorType bg = gif->SColorMap->Colors[gif->SBackGroundColor];
@@ -193,15 +236,15 @@ bool DecodeGif(std::span<const std::uint8_t> bytes, RasterImage& out, std::strin
       for (int x = 0; x < w; ++x) d[3 * x] = bg.Blue, d[3 * x + 1] = bg.Green, d[3 * x + 2] = bg.Red;
     }
   }
-  const GifImageDesc& desc = frame.ImageDesc;
   for (int fy = 0; fy < desc.Height; ++fy) {
     const int y = desc.Top + fy;
     if (y < 0 || y >= h) continue;
     std::uint8_t* d = out.Row(y);
+    const GifPixelType* s = row(fy);
     for (int fx = 0; fx < desc.Width; ++fx) {
       const int x = desc.Left + fx;
       if (x < 0 || x >= w) continue;
-      const int index = frame.RasterBits[static_cast<std::size_t>(fy) * desc.Width + fx];
+      const int index = s[fx];
       if (index >= map->ColorCount) continue;
       const GifColorType c = map->Colors[index];
       d[3 * x] = c.Blue, d[3 * x + 1] = c.Green, d[3 * x + 2] = c.Red;
@@ -215,15 +258,10 @@ bool DecodeGif(std::span<const std::uint8_t> bytes, RasterImage& out, std::strin
 bool DecodePictureImage(std::span<const std::uint8_t> bytes, RasterImage& out, std::string* error) {
   if (bytes.size() >= 6 && std::memcmp(bytes.data(), "GIF", 3) == 0) return DecodeGif(bytes, out, error);
   cv::Mat decoded;
-  try {
-    const cv::Mat raw(1, static_cast<int>(bytes.size()), CV_8UC1, const_cast<std::uint8_t*>(bytes.data()));
-    // The picture decoder of the original platform ignores the orientation tag.
-    decoded = cv::imdecode(raw, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
-  } catch (const cv::Exception&) {
-    decoded.release();
-  }
-  if (decoded.empty() || decoded.type() != CV_8UC3) return Fail(error, out, "picture decoder failed");
-  if (!out.Create(decoded.cols, decoded.rows, 24)) return Fail(error, out, "picture size not supported");
+  std::string why;
+  // The size in the header is checked before the decoder runs.
+  if (!DecodePictureBgr(bytes, decoded, &why)) return Fail(error, out, why.c_str());
+  if (!out.Create(decoded.cols, decoded.rows, 24)) return Fail(error, out, "not enough memory");
   for (int y = 0; y < decoded.rows; ++y)
     std::memcpy(out.Row(y), decoded.ptr(y), static_cast<std::size_t>(decoded.cols) * 3);
   return true;
@@ -245,13 +283,15 @@ bool ReadImageBytes(ImageFormat format, std::span<const std::uint8_t> bytes, Ras
 
 bool ReadImageFile(const std::filesystem::path& path, RasterImage& out, std::string* error) {
   const ImageFormat format = ImageFormatFromFileName(path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, out, "cannot open the file");
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Fail(error, out, "cannot read the file");
-  if (bytes.empty()) return Fail(error, out, "the file is empty");
-  if (!ReadImageBytes(format, bytes, out, error)) return false;
+  const FileReadResult file = ReadRegularFile(path, kMaxPictureFileBytes);
+  if (!file.Ok()) {
+    const std::string why = DescribeFileReadError(file, kMaxPictureFileBytes);
+    return Fail(error, out, why.c_str());
+  }
+  if (file.bytes.empty()) return Fail(error, out, "the file is empty");
+  if (!ReadImageBytes(format, file.Bytes(), out, error)) return false;
   out.ConvertTo24();
+  if (out.BitsPerPixel() != 24) return Fail(error, out, "not enough memory");
   return true;
 }
 

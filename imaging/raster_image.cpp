@@ -42,9 +42,14 @@ bool RasterImage::Make(int width, int height, int bitsPerPixel, std::uint32_t co
       bitsPerPixel != 32)
     return false;
   if (compression != 0 && compression != 3) return false;
-  if (static_cast<std::uint64_t>(StrideFor(width, 24)) * static_cast<std::uint64_t>(height) > kMaxRasterBytes24)
+  // Every size below is bounded by this check, done in 64 bits before any use.
+  // A picture beyond the limit counts as memory the program does not have:
+  // an operation that would build one fails like one that ran short.
+  if (StrideFor(width, 24) * static_cast<std::uint64_t>(height) > kMaxRasterBytes24) {
+    NoteMemoryShortage();
     return false;
-  const std::uint32_t stride = StrideFor(width, bitsPerPixel);
+  }
+  const auto stride = static_cast<std::uint32_t>(StrideFor(width, bitsPerPixel));
   const PixelBlock block = AllocatePixels(static_cast<std::size_t>(stride) * height, zero);
   if (block.data == nullptr) return false;
   pixels_ = {block.data, PixelDeleter{block.capacity}};

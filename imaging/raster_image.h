@@ -13,12 +13,13 @@
 
 #include "imaging/pixel_memory.h"
 #include "platform/bmp_file_image.h"
+#include "platform/picture_file.h"
 
 // Largest picture any reader or operation creates, measured as its 24-bit form
 // (stride × height). It is above the resize dialog's 200 MiB limit; the 32-bit
 // working copy and the undo copies come on top. A header claiming more is
 // refused, so a tiny file cannot make the program allocate gigabytes.
-constexpr std::uint64_t kMaxRasterBytes24 = 256ull << 20;
+constexpr std::uint64_t kMaxRasterBytes24 = kMaxPictureBytes24;
 
 // Gives a picture's pixel block back with the size it was allocated with.
 struct PixelDeleter {
@@ -31,8 +32,9 @@ class RasterImage {
   static constexpr std::uint32_t kRedMask555 = 0x7C00, kGreenMask555 = 0x03E0, kBlueMask555 = 0x001F;
   static constexpr std::uint32_t kGreenMask565 = 0x07E0;
 
-  static std::uint32_t StrideFor(int width, int bitsPerPixel) {
-    return static_cast<std::uint32_t>(((static_cast<std::uint64_t>(bitsPerPixel) * width + 31) / 32) * 4);
+  // In 64 bits: a header's width can make a row longer than 32 bits can count.
+  static std::uint64_t StrideFor(int width, int bitsPerPixel) {
+    return ((static_cast<std::uint64_t>(bitsPerPixel) * static_cast<std::uint64_t>(width) + 31) / 32) * 4;
   }
 
   RasterImage() = default;

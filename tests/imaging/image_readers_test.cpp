@@ -1,5 +1,6 @@
 #include "imaging/image_readers.h"
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +63,50 @@ void WriteFile(const std::filesystem::path& p, const Bytes& b) {
       .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
+
+// A GIF written by giflib's encoder: `frames` frames of w × h at (0, 0) on a
+// screen of screenW × screenH; pixel (x, y) of frame k has colour index
+// (x + y + k) % 4 of a red, green, blue, white map. Interlaced frames are
+// written in their four passes.
+Bytes MakeGif(int w, int h, int frames, bool interlace, int screenW, int screenH) {
+  Bytes out;
+  int err = 0;
+  GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* data, int n) {
+    auto* o = static_cast<Bytes*>(g->UserData);
+    o->insert(o->end(), data, data + n);
+    return n;
+  }, &err);
+  const GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, screenW, screenH, 2, 0, map);
+  std::vector<GifPixelType> line(static_cast<std::size_t>(w));
+  for (int k = 0; k < frames; ++k) {
+    EGifPutImageDesc(gif, 0, 0, w, h, interlace, nullptr);
+    std::vector<int> order;
+    if (interlace) {
+      static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+      for (int pass = 0; pass < 4; ++pass)
+        for (int y = kStart[pass]; y < h; y += kStep[pass]) order.push_back(y);
+    } else {
+      for (int y = 0; y < h; ++y) order.push_back(y);
+    }
+    for (int y : order) {
+      for (int x = 0; x < w; ++x) line[static_cast<std::size_t>(x)] = static_cast<GifPixelType>((x + y + k) % 4);
+      EGifPutLine(gif, line.data(), w);
+    }
+  }
+  EGifCloseFile(gif, &err);
+  GifFreeMapObject(map);
+  return out;
+}
+
+Bytes BmpHeaderOnly(std::int32_t w, std::int32_t h, int bits) {
+  Bytes b = Bmp(1, 1, bits, Bytes(16, 0), Bytes(bits <= 8 ? 4u << bits : 0u, 0));
+  PutLE32(&b[18], static_cast<std::uint32_t>(w));
+  PutLE32(&b[22], static_cast<std::uint32_t>(h));
+  return b;
+}
 }  // namespace
 
 TEST(ImageFormat, ChosenByTheLastExtensionInLowerCase) {
@@ -281,4 +326,53 @@ TEST(ImageFiles, OpenByExtensionAndSaveUpright) {
   EXPECT_FALSE(SaveImageAs(pic, TempPath("out.png"), &error));
   EXPECT_FALSE(std::filesystem::exists(TempPath("out.png")));
   std::filesystem::remove_all(TempPath("").parent_path());
+}
+
+TEST(ImageReaders, GifDecodesTheFirstFrameOnlyInRowOrder) {
+  const GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  for (const bool interlace : {false, true}) {
+    for (const int h : {1, 3, 9, 17}) {
+      const Bytes gif = MakeGif(5, h, 3, interlace, 5, h);
+      RasterImage img;
+      std::string error;
+      ASSERT_TRUE(DecodePictureImage(gif, img, &error)) << error;
+      ASSERT_EQ(img.Height(), h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 5; ++x) {
+          const GifColorType c = colours[(x + y) % 4];
+          EXPECT_EQ(Px(img, x, y)[2], c.Red) << interlace << " " << x << "," << y;
+          EXPECT_EQ(Px(img, x, y)[1], c.Green);
+          EXPECT_EQ(Px(img, x, y)[0], c.Blue);
+        }
+      // Later frames are never read: cutting the file inside them changes nothing.
+      const Bytes cut(gif.begin(), gif.end() - static_cast<std::ptrdiff_t>(gif.size() / 4));
+      RasterImage again;
+      ASSERT_TRUE(DecodePictureImage(cut, again, &error)) << error;
+      EXPECT_TRUE(SamePixels(img, again));
+    }
+  }
+}
+
+TEST(ImageReaders, HugeClaimsAreRefusedBeforeAnyPixelMemory) {
+  RasterImage img;
+  std::string error;
+  // GIF: a huge screen, or a small screen with a huge first frame (its
+  // image descriptor follows the screen descriptor and the 4-entry map).
+  Bytes hugeFrame = MakeGif(2, 2, 1, false, 2, 2);
+  ASSERT_EQ(hugeFrame[13 + 12], 0x2C);
+  PutLE16(&hugeFrame[13 + 12 + 5], 60000);
+  PutLE16(&hugeFrame[13 + 12 + 7], 60000);
+  for (const Bytes& gif : {MakeGif(2, 2, 1, false, 60000, 60000), hugeFrame}) {
+    EXPECT_FALSE(DecodePictureImage(gif, img, &error));
+    EXPECT_TRUE(img.Empty());
+  }
+  // BMP rows whose length does not fit in 32 bits, at every depth.
+  const struct {
+    int bits;
+    std::int32_t width;
+  } rows[] = {{1, 0x7FFFFFFF}, {4, 0x7FFFFFFF}, {8, 0x7FFFFFFF}, {16, 0x7FFFFFFF}, {24, 0x55555556}, {32, 0x40000001}};
+  for (const auto& r : rows) {
+    EXPECT_FALSE(ReadBmpImage(BmpHeaderOnly(r.width, 1, r.bits), img, &error)) << r.bits;
+    EXPECT_TRUE(img.Empty());
+  }
 }
