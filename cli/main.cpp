@@ -23,10 +23,10 @@ int main(int argc, char** argv) {
   const std::string_view name = argv[1];
   if (name == "help" || name == "--help" || name == "-h") {
     PrintUsage(stdout);
-    return kCliOk;
+    return FinishCliOutput("help");
   }
   for (const CliCommand& c : CliCommands())
-    if (c.name == name) return c.run(argc - 1, argv + 1);
+    if (c.name == name) return RunCliCommand(c, argc - 1, argv + 1);
   std::fprintf(stderr, "ocularis-cli: unknown command '%s'\n", argv[1]);
   PrintUsage(stderr);
   return kCliBadArguments;

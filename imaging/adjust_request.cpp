@@ -26,46 +26,65 @@ struct Param {
   const std::vector<Choice>* choices = nullptr;  // names instead of numbers
 };
 
+using Values = std::map<std::string, int>;
+using Factory = std::unique_ptr<PixelProcess> (*)(const Values&);
+
+int Ch(const Values& v) { return ChannelMaskFromChoice(v.at("ch")); }
+
+// Every operation once: its name, its parameters with the dialogs' ranges
+// and defaults, and how it is built from them. Resize has no factory: it is
+// a step of its own.
 struct OpInfo {
   const char* name;
   std::vector<Param> params;
+  Factory make;
 };
 
 const std::vector<OpInfo>& Ops() {
   static const std::vector<OpInfo> ops = {
-      {"brightness", {{"p", 0, 200, 100}, {"ch", 0, 3, 0, &kChannels}}},
-      {"contrast", {{"p", 0, 200, 100}, {"ch", 0, 3, 0, &kChannels}}},
-      {"hue-saturation", {{"h", 0, 200, 100}, {"s", 0, 200, 100}}},
-      {"pseudo-colour", {}},
-      {"invert", {}},
-      {"grey", {}},
-      {"rgb", {{"r", -128, 128, 0}, {"g", -128, 128, 0}, {"b", -128, 128, 0}}},
-      {"gamma", {{"v", 1, 200, 100}, {"ch", 0, 3, 0, &kChannels}}},
-      {"levels", {{"low", 0, 255, 0}, {"high", 0, 255, 255}, {"ch", 0, 3, 0, &kChannels}}},
+      {"brightness", {{"p", 0, 200, 100}, {"ch", 0, 3, 0, &kChannels}},
+       [](const Values& v) { return MakeBrightness(v.at("p"), Ch(v)); }},
+      {"contrast", {{"p", 0, 200, 100}, {"ch", 0, 3, 0, &kChannels}},
+       [](const Values& v) { return MakeContrast(v.at("p"), Ch(v)); }},
+      {"hue-saturation", {{"h", 0, 200, 100}, {"s", 0, 200, 100}},
+       [](const Values& v) { return MakeHueSaturation(v.at("h"), v.at("s")); }},
+      {"pseudo-colour", {}, [](const Values&) { return MakePseudoColour(); }},
+      {"invert", {}, [](const Values&) { return MakeInvert(); }},
+      {"grey", {}, [](const Values&) { return MakeGrey(); }},
+      {"rgb", {{"r", -128, 128, 0}, {"g", -128, 128, 0}, {"b", -128, 128, 0}},
+       [](const Values& v) { return MakeAddRgb(v.at("r"), v.at("g"), v.at("b")); }},
+      {"gamma", {{"v", 1, 200, 100}, {"ch", 0, 3, 0, &kChannels}},
+       [](const Values& v) { return MakeGamma(v.at("v") / 100.0, Ch(v)); }},
+      {"levels", {{"low", 0, 255, 0}, {"high", 0, 255, 255}, {"ch", 0, 3, 0, &kChannels}},
+       [](const Values& v) { return MakeLevels(v.at("low"), v.at("high"), Ch(v)); }},
       {"colour-balance",
        {{"range", 0, 2, 0, &kRanges},
         {"cr", -100, 100, 0},
         {"mg", -100, 100, 0},
         {"yb", -100, 100, 0},
-        {"preserve", 0, 1, 0}}},
-      {"auto-levels", {}},
-      {"auto-contrast", {}},
-      {"auto-colour", {}},
+        {"preserve", 0, 1, 0}},
+       [](const Values& v) {
+         return MakeColourBalance(static_cast<ToneRange>(v.at("range")), v.at("cr"), v.at("mg"), v.at("yb"),
+                                  v.at("preserve") != 0);
+       }},
+      {"auto-levels", {}, [](const Values&) { return MakeAutoLevels(); }},
+      {"auto-contrast", {}, [](const Values&) { return MakeAutoContrast(); }},
+      {"auto-colour", {}, [](const Values&) { return MakeAutoColour(); }},
       // 0 = the current size (or, with only the other side given, its aspect ratio).
-      {"resize", {{"width", 1, 10000, 0}, {"height", 1, 10000, 0}, {"quality", 0, 1, 1, &kQualities}}},
-      {"flip", {}},
-      {"mirror", {}},
-      {"rotate90", {}},
-      {"rotate270", {}},
-      {"rotate", {{"angle", 1, 359, 45}}},
-      {"mean", {{"size", 2, 32, 5}}},
-      {"low-pass", {}},
-      {"anti-alias", {}},
-      {"median", {}},
-      {"gauss", {{"radius", 2, 32, 5}}},
-      {"sharpen-low", {}},
-      {"sharpen", {}},
-      {"sharpen-high", {}},
+      {"resize", {{"width", 1, 10000, 0}, {"height", 1, 10000, 0}, {"quality", 0, 1, 1, &kQualities}}, nullptr},
+      {"flip", {}, [](const Values&) { return MakeFlip(); }},
+      {"mirror", {}, [](const Values&) { return MakeMirror(); }},
+      {"rotate90", {}, [](const Values&) { return MakeRotate90(); }},
+      {"rotate270", {}, [](const Values&) { return MakeRotate270(); }},
+      {"rotate", {{"angle", 1, 359, 45}}, [](const Values& v) { return MakeRotateAngle(v.at("angle")); }},
+      {"mean", {{"size", 2, 32, 5}}, [](const Values& v) { return MakeMean(v.at("size")); }},
+      {"low-pass", {}, [](const Values&) { return MakeLowPass(); }},
+      {"anti-alias", {}, [](const Values&) { return MakeAntiAlias(); }},
+      {"median", {}, [](const Values&) { return MakeMedian(); }},
+      {"gauss", {{"radius", 2, 32, 5}}, [](const Values& v) { return MakeRecursiveGaussian(v.at("radius"), v.at("radius")); }},
+      {"sharpen-low", {}, [](const Values&) { return MakeSharpen(14); }},
+      {"sharpen", {}, [](const Values&) { return MakeSharpen(8); }},
+      {"sharpen-high", {}, [](const Values&) { return MakeSharpen(4); }},
   };
   return ops;
 }
@@ -151,11 +170,17 @@ std::string AdjustUsage() {
   return s;
 }
 
-bool RunAdjustRequest(const AdjustRequest& request, RasterImage& image, UndoHistory& history, ProgressSink* progress,
-                      std::string* error) {
-  auto v = [&](const char* name) { return request.values.at(name); };
-  const std::string& op = request.op;
-  if (op == "resize") {
+AdjustOutcome RunAdjustRequest(const AdjustRequest& request, RasterImage& image, UndoHistory& history,
+                               ProgressSink* progress, std::string* error) {
+  auto fail = [&](AdjustOutcome outcome, const std::string& why) {
+    if (error) *error = why;
+    return outcome;
+  };
+  const OpInfo* info = FindOp(request.op);
+  if (!info) return fail(AdjustOutcome::kBadParameters, "unknown operation '" + request.op + "'");
+  ImageCommandResult result = ImageCommandResult::kApplied;
+  if (!info->make) {  // resize
+    auto v = [&](const char* name) { return request.values.at(name); };
     const int w0 = std::max(image.Width(), 1), h0 = std::max(image.Height(), 1);
     int w = v("width"), h = v("height");
     // Like the dialog with the aspect lock on: one side given, the other follows.
@@ -166,73 +191,26 @@ bool RunAdjustRequest(const AdjustRequest& request, RasterImage& image, UndoHist
     } else if (w == 0) {
       w = NearestInt(static_cast<double>(h) * w0 / h0);
     }
-    const int check = CheckResizeTarget(w, h);
-    if (check != 0) {
-      if (error)
-        *error = check == 39015 ? "resize: width and height must be above 0"
-                                : "resize: the resized picture would be 200 MiB or more at 24 bits per pixel";
-      return false;
+    switch (CheckResizeTarget(w, h)) {
+      case ResizeCheck::kOk:
+        break;
+      case ResizeCheck::kNotPositive:
+        return fail(AdjustOutcome::kBadParameters, "resize: width and height must be above 0");
+      case ResizeCheck::kTooLarge:
+        return fail(AdjustOutcome::kBadParameters,
+                    "resize: the resized picture would be 200 MiB or more at 24 bits per pixel");
     }
-    ExecuteResizeCommand(image, history, w, h, v("quality"), progress);
-    return true;
+    result = ExecuteResizeCommand(image, history, w, h, v("quality"), progress);
+  } else {
+    std::unique_ptr<PixelProcess> op;
+    try {
+      op = info->make(request.values);
+    } catch (const std::bad_alloc&) {
+      return fail(AdjustOutcome::kNoMemory, request.op + ": not enough memory");
+    }
+    result = ExecuteImageCommand(image, history, std::move(op), progress);
   }
-  std::unique_ptr<PixelProcess> p;
-  if (op == "brightness")
-    p = MakeBrightness(v("p"), ChannelMaskFromChoice(v("ch")));
-  else if (op == "contrast")
-    p = MakeContrast(v("p"), ChannelMaskFromChoice(v("ch")));
-  else if (op == "hue-saturation")
-    p = MakeHueSaturation(v("h"), v("s"));
-  else if (op == "pseudo-colour")
-    p = MakePseudoColour();
-  else if (op == "invert")
-    p = MakeInvert();
-  else if (op == "grey")
-    p = MakeGrey();
-  else if (op == "rgb")
-    p = MakeAddRgb(v("r"), v("g"), v("b"));
-  else if (op == "gamma")
-    p = MakeGamma(v("v") / 100.0, ChannelMaskFromChoice(v("ch")));
-  else if (op == "levels")
-    p = MakeLevels(v("low"), v("high"), ChannelMaskFromChoice(v("ch")));
-  else if (op == "colour-balance")
-    p = MakeColourBalance(static_cast<ToneRange>(v("range")), v("cr"), v("mg"), v("yb"), v("preserve") != 0);
-  else if (op == "auto-levels")
-    p = MakeAutoLevels();
-  else if (op == "auto-contrast")
-    p = MakeAutoContrast();
-  else if (op == "auto-colour")
-    p = MakeAutoColour();
-  else if (op == "flip")
-    p = MakeFlip();
-  else if (op == "mirror")
-    p = MakeMirror();
-  else if (op == "rotate90")
-    p = MakeRotate90();
-  else if (op == "rotate270")
-    p = MakeRotate270();
-  else if (op == "rotate")
-    p = MakeRotateAngle(v("angle"));
-  else if (op == "mean")
-    p = MakeMean(v("size"));
-  else if (op == "low-pass")
-    p = MakeLowPass();
-  else if (op == "anti-alias")
-    p = MakeAntiAlias();
-  else if (op == "median")
-    p = MakeMedian();
-  else if (op == "gauss")
-    p = MakeRecursiveGaussian(v("radius"), v("radius"));
-  else if (op == "sharpen-low")
-    p = MakeSharpen(14);
-  else if (op == "sharpen")
-    p = MakeSharpen(8);
-  else if (op == "sharpen-high")
-    p = MakeSharpen(4);
-  if (!p) {
-    if (error) *error = "unknown operation '" + op + "'";
-    return false;
-  }
-  ExecuteImageCommand(image, history, std::move(p), progress);
-  return true;
+  if (result == ImageCommandResult::kNoMemory)
+    return fail(AdjustOutcome::kNoMemory, request.op + ": not enough memory (the picture is unchanged)");
+  return AdjustOutcome::kDone;
 }

@@ -24,8 +24,13 @@ bool ParseAdjustRequests(std::span<const std::string> tokens, std::vector<Adjust
 // One line per operation with its parameters, for the help text.
 std::string AdjustUsage();
 
+enum class AdjustOutcome : int {
+  kDone = 0,
+  kBadParameters,  // the picture makes the parameters invalid (resize target too large or not positive)
+  kNoMemory,       // memory short: picture and history as they were
+};
+
 // Runs one parsed command on the image as the image window would (one undo
-// step). Returns false with *error when the image makes the parameters
-// invalid (resize target too large or not positive).
-bool RunAdjustRequest(const AdjustRequest& request, RasterImage& image, UndoHistory& history, ProgressSink* progress,
-                      std::string* error);
+// step). On anything but kDone, *error says why in one line.
+AdjustOutcome RunAdjustRequest(const AdjustRequest& request, RasterImage& image, UndoHistory& history,
+                               ProgressSink* progress, std::string* error);

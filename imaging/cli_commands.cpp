@@ -37,9 +37,21 @@ int RunAdjust(int argc, char** argv) {
                                       "ras pbm pgm ppm pxm pnm)");
   RasterImage image;
   if (!ReadInput("adjust", argv[1], image)) return kCliFailed;
+  // Nothing is ever undone here: no step keeps a picture, so memory stays at
+  // a few copies of the picture whatever the number of operations.
   UndoHistory history;
-  for (const AdjustRequest& request : requests)
-    if (!RunAdjustRequest(request, image, history, nullptr, &error)) return BadArguments("adjust", error);
+  history.SetUndoLevel(0);
+  for (const AdjustRequest& request : requests) {
+    switch (RunAdjustRequest(request, image, history, nullptr, &error)) {
+      case AdjustOutcome::kDone:
+        break;
+      case AdjustOutcome::kBadParameters:
+        return BadArguments("adjust", error);
+      case AdjustOutcome::kNoMemory:
+        std::fprintf(stderr, "ocularis-cli adjust: %s\n", error.c_str());
+        return kCliFailed;
+    }
+  }
   if (!SaveImageAs(image, argv[2], &error)) {
     std::fprintf(stderr, "ocularis-cli adjust: %s: %s\n", argv[2], error.c_str());
     return kCliFailed;
@@ -56,7 +68,7 @@ int RunHistogram(int argc, char** argv) {
   for (int i = 0; i < 256; ++i)
     std::printf("%d,%u,%u,%u,%u\n", i, h.counts[HistogramRecord::kGrey][i], h.counts[HistogramRecord::kRed][i],
                 h.counts[HistogramRecord::kGreen][i], h.counts[HistogramRecord::kBlue][i]);
-  return kCliOk;
+  return FinishCliOutput("histogram");
 }
 
 int RunColours(int argc, char** argv) {
@@ -64,7 +76,7 @@ int RunColours(int argc, char** argv) {
   RasterImage image;
   if (!ReadInput("colours", argv[1], image)) return kCliFailed;
   std::printf("image use %lld color\n", static_cast<long long>(CountColours(image)));
-  return kCliOk;
+  return FinishCliOutput("colours");
 }
 
 }  // namespace

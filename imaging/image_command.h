@@ -9,20 +9,31 @@
 #include "imaging/raster_image.h"
 #include "imaging/undo_history.h"
 
+enum class ImageCommandResult : int {
+  kApplied = 0,  // one undo step added (also when the operation did not accept the picture)
+  kNothing,      // no operation (cancelled dialog): nothing recorded, picture unchanged
+  kNoMemory,     // memory short: picture and history exactly as they were
+};
+
 // One undo step that keeps the picture and runs the operation on its 32-bit
 // working form, converted back to 24 bits; the step is added even when the
 // operation did not accept the picture. A null operation (cancelled dialog)
 // records nothing and leaves the picture (24 → 32 → 24 bits loses nothing).
-// Returns whether a step was added.
-bool ExecuteImageCommand(RasterImage& image, UndoHistory& history, std::unique_ptr<PixelProcess> op,
-                         ProgressSink* progress);
+// A history with undo level 0 keeps no step: the picture the step kept is
+// freed at once (batch use).
+ImageCommandResult ExecuteImageCommand(RasterImage& image, UndoHistory& history, std::unique_ptr<PixelProcess> op,
+                                       ProgressSink* progress);
 
 // The resize command after its dialog: one resize step (no 32-bit form).
-// quality 0 = nearest pixel, 1 = bilinear. Returns whether a step was added.
-bool ExecuteResizeCommand(RasterImage& image, UndoHistory& history, int width, int height, int quality,
-                          ProgressSink* progress);
+// quality 0 = nearest pixel, 1 = bilinear.
+ImageCommandResult ExecuteResizeCommand(RasterImage& image, UndoHistory& history, int width, int height, int quality,
+                                        ProgressSink* progress);
 
-// The resize dialog's checks: 0 ok, 39015 width or height not above 0,
-// 39016 the 24-bit picture would be 200 MiB or more. Width and height are
-// clamped to 1 … 10000 when they pass the first check.
-int CheckResizeTarget(int& width, int& height);
+// The resize dialog's checks. Width and height are clamped to 1 … 10000 when
+// they pass the first check.
+enum class ResizeCheck : int {
+  kOk = 0,
+  kNotPositive = 39015,  // width or height not above 0 (message 39015)
+  kTooLarge = 39016,     // the 24-bit picture would be 200 MiB or more (message 39016)
+};
+ResizeCheck CheckResizeTarget(int& width, int& height);

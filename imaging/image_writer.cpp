@@ -36,7 +36,7 @@ bool SaveImageAs(RasterImage& image, const std::filesystem::path& path, std::str
   if (!HasImageWriterFor(path)) return fail("no picture writer for this file extension");
   if (image.Empty()) return fail("the image is empty");
   image.ConvertTo24();
-  if (image.BitsPerPixel() != 24) return fail("out of memory");
+  if (image.BitsPerPixel() != 24) return fail("not enough memory");
   std::vector<std::uint8_t> encoded;
   try {
     // The buffer is bottom-up: flipped, the file shows the picture upright.
@@ -58,9 +58,8 @@ bool SaveImageAs(RasterImage& image, const std::filesystem::path& path, std::str
   } catch (const cv::Exception&) {
     return fail("the picture writer failed");
   } catch (const std::bad_alloc&) {
-    return fail("out of memory");
+    return fail("not enough memory");
   }
-  if (!WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size())))
-    return fail("cannot write the file");
-  return true;
+  return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()),
+                             error);
 }

@@ -94,8 +94,16 @@ PixelBlock AllocatePixels(std::size_t bytes, bool zero) {
     }
   }
   std::uint8_t* p = FromSystem(bytes, zero);
+  if (p == nullptr) NoteMemoryShortage();
   return {p, p != nullptr ? bytes : 0};
 }
+
+namespace {
+thread_local std::uint64_t memoryShortages = 0;
+}
+
+void NoteMemoryShortage() { ++memoryShortages; }
+std::uint64_t MemoryShortagesOnThisThread() { return memoryShortages; }
 
 void FreePixels(PixelBlock block) {
   if (block.data == nullptr) return;

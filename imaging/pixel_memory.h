@@ -21,6 +21,13 @@ struct PixelBlock {
 // At least `bytes` bytes, zeroed on request; data is null when memory is short.
 PixelBlock AllocatePixels(std::size_t bytes, bool zero);
 void FreePixels(PixelBlock block);
+// Image operations have no failure return: one that cannot get a buffer leaves
+// its picture as it was. So that the command running it can still say "not
+// enough memory", every failed pixel allocation is counted, per thread, and an
+// operation that takes memory of its own elsewhere reports its failures here.
+void NoteMemoryShortage();
+std::uint64_t MemoryShortagesOnThisThread();
+
 // Gives the waiting blocks back to the system.
 void TrimPixelMemory();
 // Blocks waiting for reuse (for tests).

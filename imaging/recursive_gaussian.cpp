@@ -27,6 +27,7 @@
 #include <new>
 #include <numbers>
 
+#include "imaging/pixel_memory.h"
 #include "imaging/filters.h"
 #include "imaging/vector_clones.h"
 
@@ -486,7 +487,9 @@ class RecursiveGaussianProcess : public PixelProcess {
     f_.reset(new (std::nothrow) Slot[fSize]);
     sd_.reset(new (std::nothrow) Slot[(kBlock + 4) * kColumnBytes / 8]);
     lanes_.reset(new (std::nothrow) std::uint8_t[laneBytes]);
-    return f_ && sd_ && lanes_;
+    if (f_ && sd_ && lanes_) return true;
+    NoteMemoryShortage();
+    return false;
   }
 
   // Rows from source into target (the same picture or one of its shape),

@@ -26,6 +26,12 @@ class CUndoCommand {
   // The image becomes the after-image again; the replaced image is kept for undo.
   void Redo(RasterImage& image);
 
+  // A step that failed for want of memory: the picture it kept (the picture
+  // as it was before Execute) goes back to the document.
+  void GiveBack(RasterImage& image) {
+    if (!kept_.Empty()) image = std::move(kept_);
+  }
+
   // The picture the step holds: the before-image until undone, then the after-image.
   const RasterImage& Kept() const { return kept_; }
 

@@ -24,6 +24,15 @@ bool RegisterCliCommand(const CliCommand& command);
 #define OCULARIS_CLI_COMMAND(name, summary, fn) \
   static const bool OCULARIS_CLI_CONCAT(cli_registered_, __LINE__) = RegisterCliCommand({name, summary, fn})
 
+// Runs the command; a full or closed standard output (say "> /dev/full")
+// makes an otherwise successful run fail with a message, and an exception
+// that escaped the command ends it with a message instead of an abort.
+int RunCliCommand(const CliCommand& command, int argc, char** argv);
+
+// Flushes standard output: kCliOk, or kCliFailed with a message naming the
+// command when what was printed could not all be written.
+int FinishCliOutput(const char* command);
+
 constexpr int kCliOk = 0;
 constexpr int kCliFailed = 1;
 constexpr int kCliBadArguments = 2;

@@ -59,7 +59,7 @@ TEST(AdjustRequest, RunsTheWindowCommand) {
   ASSERT_TRUE(ParseAdjustRequests(std::vector<std::string>{"sharpen-high", "gauss", "radius=3"}, requests, nullptr));
   RasterImage viaRequest = src;
   UndoHistory h1;
-  for (const AdjustRequest& s : requests) ASSERT_TRUE(RunAdjustRequest(s, viaRequest, h1, nullptr, nullptr));
+  for (const AdjustRequest& s : requests) ASSERT_EQ(RunAdjustRequest(s, viaRequest, h1, nullptr, nullptr), AdjustOutcome::kDone);
   EXPECT_EQ(h1.UndoCount(), 2);
   RasterImage direct = src;
   UndoHistory h2;
@@ -72,11 +72,11 @@ TEST(AdjustRequest, RunsTheWindowCommand) {
   ASSERT_TRUE(ParseAdjustRequests(
       std::vector<std::string>{"resize", "width=22", "resize", "width=10000", "height=10000"}, requests, nullptr));
   RasterImage img = src;
-  ASSERT_TRUE(RunAdjustRequest(requests[0], img, h1, nullptr, nullptr));
+  ASSERT_EQ(RunAdjustRequest(requests[0], img, h1, nullptr, nullptr), AdjustOutcome::kDone);
   EXPECT_EQ(img.Width(), 22);
   EXPECT_EQ(img.Height(), 14);
   std::string error;
-  EXPECT_FALSE(RunAdjustRequest(requests[1], img, h1, nullptr, &error));
+  EXPECT_EQ(RunAdjustRequest(requests[1], img, h1, nullptr, &error), AdjustOutcome::kBadParameters);
   EXPECT_NE(error.find("200 MiB"), std::string::npos);
 }
 

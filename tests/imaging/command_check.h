@@ -22,7 +22,7 @@ inline void ExpectCommandMatchesWorkingForm(const RasterImage& src, const MakePr
   plain.ConvertTo24();
   RasterImage image = src;
   UndoHistory history;
-  EXPECT_TRUE(ExecuteImageCommand(image, history, make(), nullptr));
+  EXPECT_EQ(ExecuteImageCommand(image, history, make(), nullptr), ImageCommandResult::kApplied);
   EXPECT_TRUE(SamePixels(image, plain)) << what;
   history.Undo(image);
   image.ConvertTo24();

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <functional>
 #include <string>
 
 #include "imaging/filters.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/image_command.h"
+#include "imaging/pixel_memory.h"
 #include "imaging/tone_operations.h"
 #include "command_check.h"
 #include "test_images.h"
@@ -99,7 +102,7 @@ TEST(CommandFrame, StepsValidationCancelAndProgress) {
   RasterImage image = RandomImage(4, 3, 24, 1);
   const RasterImage original = image;
   UndoHistory history;
-  EXPECT_FALSE(ExecuteImageCommand(image, history, nullptr, nullptr));
+  EXPECT_EQ(ExecuteImageCommand(image, history, nullptr, nullptr), ImageCommandResult::kNothing);
   EXPECT_EQ(history.UndoCount(), 0);
   EXPECT_TRUE(SamePixels(image, original));
 
@@ -108,7 +111,7 @@ TEST(CommandFrame, StepsValidationCancelAndProgress) {
     bool Validate(const RasterImage&) const override { return false; }
     ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
   };
-  EXPECT_TRUE(ExecuteImageCommand(image, history, std::make_unique<Refuses>(), nullptr));
+  EXPECT_EQ(ExecuteImageCommand(image, history, std::make_unique<Refuses>(), nullptr), ImageCommandResult::kApplied);
   EXPECT_EQ(history.UndoCount(), 1);
   EXPECT_TRUE(SamePixels(image, original));
 
@@ -130,7 +133,7 @@ TEST(CommandFrame, StepsValidationCancelAndProgress) {
 
   // An empty document: the step is recorded, nothing changes.
   RasterImage empty;
-  EXPECT_TRUE(ExecuteImageCommand(empty, history, MakeInvert(), nullptr));
+  EXPECT_EQ(ExecuteImageCommand(empty, history, MakeInvert(), nullptr), ImageCommandResult::kApplied);
   EXPECT_TRUE(empty.Empty());
   history.Undo(empty);
   EXPECT_TRUE(empty.Empty());
@@ -141,7 +144,7 @@ TEST(CommandFrame, ResizeStepUndoAndRedo) {
   const RasterImage original = image;
   UndoHistory history;
   for (int quality : {0, 1}) {
-    EXPECT_TRUE(ExecuteResizeCommand(image, history, 5, 3, quality, nullptr));
+    EXPECT_EQ(ExecuteResizeCommand(image, history, 5, 3, quality, nullptr), ImageCommandResult::kApplied);
     EXPECT_EQ(image.Width(), 5);
     const RasterImage resized = image;
     history.Undo(image);
@@ -151,8 +154,59 @@ TEST(CommandFrame, ResizeStepUndoAndRedo) {
     history.Undo(image);
   }
   // The same size records a step and leaves the pixels.
-  EXPECT_TRUE(ExecuteResizeCommand(image, history, 10, 8, 1, nullptr));
+  EXPECT_EQ(ExecuteResizeCommand(image, history, 10, 8, 1, nullptr), ImageCommandResult::kApplied);
   EXPECT_TRUE(SamePixels(image, original));
+}
+
+// Memory that runs short anywhere in a command (a pixel block, an
+// operation's own buffer, a throwing allocation) is reported, and picture and
+// history stay exactly as they were, also a pending redo.
+TEST(CommandFrame, ShortMemoryIsReportedAndChangesNothing) {
+  struct RunsShort : PixelProcess {
+    bool throws;
+    explicit RunsShort(bool t) : throws(t) {}
+    ProcessKind Kind() const override { return ProcessKind::kWholeImage; }
+    void WholeImage(RasterImage& image, ProgressSink*) override {
+      image.Row(0)[0] ^= 0xFF;  // half done when memory runs out
+      if (throws) throw std::bad_alloc();
+      NoteMemoryShortage();
+    }
+  };
+  for (const bool throws : {false, true}) {
+    RasterImage image = RandomImage(5, 4, 24, 7);
+    UndoHistory history;
+    ExecuteImageCommand(image, history, MakeInvert(), nullptr);
+    ExecuteImageCommand(image, history, MakeGrey(), nullptr);
+    history.Undo(image);
+    const RasterImage before = image;
+    EXPECT_EQ(ExecuteImageCommand(image, history, std::make_unique<RunsShort>(throws), nullptr),
+              ImageCommandResult::kNoMemory);
+    EXPECT_TRUE(SamePixels(image, before));
+    EXPECT_EQ(image.BitsPerPixel(), 24);
+    EXPECT_EQ(history.UndoCount(), 1);
+    EXPECT_EQ(history.RedoCount(), 1);
+    // The next command that gets its memory runs as usual.
+    EXPECT_EQ(ExecuteImageCommand(image, history, MakeInvert(), nullptr), ImageCommandResult::kApplied);
+    EXPECT_EQ(history.UndoCount(), 2);
+  }
+  // A picture too large to resize into is refused the same way.
+  RasterImage image = RandomImage(3, 3, 24, 2);
+  const RasterImage before = image;
+  UndoHistory history;
+  EXPECT_EQ(ExecuteResizeCommand(image, history, 100000, 100000, 0, nullptr), ImageCommandResult::kNoMemory);
+  EXPECT_TRUE(SamePixels(image, before));
+  EXPECT_EQ(history.UndoCount(), 0);
+}
+
+// Batch use keeps no history: each command frees the picture it replaced.
+TEST(CommandFrame, UndoLevelZeroKeepsNoPicture) {
+  RasterImage image = RandomImage(64, 64, 24, 3);
+  UndoHistory history;
+  history.SetUndoLevel(0);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(ExecuteImageCommand(image, history, MakeInvert(), nullptr), ImageCommandResult::kApplied);
+  EXPECT_EQ(history.UndoCount(), 0);
+  EXPECT_FALSE(history.CanUndo());
 }
 
 TEST(CommandFrame, ResizeTargetChecks) {
@@ -163,7 +217,7 @@ TEST(CommandFrame, ResizeTargetChecks) {
                {10000, 6990, 0, 10000, 6990}, {10000, 6991, 39016, 10000, 6991}};
   for (const Case& c : cases) {
     int w = c.w, h = c.h;
-    EXPECT_EQ(CheckResizeTarget(w, h), c.result) << c.w << "x" << c.h;
+    EXPECT_EQ(static_cast<int>(CheckResizeTarget(w, h)), c.result) << c.w << "x" << c.h;
     EXPECT_EQ(w, c.cw);
     EXPECT_EQ(h, c.ch);
   }
