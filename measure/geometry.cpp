@@ -184,8 +184,15 @@ double DegreesMinutesSeconds(double radians) {
 }
 
 namespace {
-// No picture has this many rows; a poly line read from a damaged file may
-// span billions, which the row scan would take minutes to count.
+// The row scan visits every row an edge spans. A drawn outline spans a few
+// thousand rows with a few edges each; a poly line read from a damaged file
+// may span billions of rows, or zig-zag so that every row crosses tens of
+// thousands of edges (minutes of work). Past this many edge-rows the area is
+// taken from the vertices instead (the shoelace formula: the enclosed area
+// rather than the counted pixel spans; both agree to within the outline's
+// half-pixel border).
+// No picture has more than kMaxScanRows rows either.
+constexpr std::int64_t kMaxScanEdgeRows = std::int64_t{1} << 24;
 constexpr std::int64_t kMaxScanRows = std::int64_t{1} << 16;
 
 std::int64_t ShoelaceArea(std::span<const cv::Point> v) {
@@ -210,6 +217,7 @@ std::int64_t PolygonScanArea(std::span<const cv::Point> v) {
   std::vector<Edge> edges;
   edges.reserve(n);
   std::int32_t yMin = v[0].y, yMax = v[0].y;
+  std::int64_t edgeRows = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const cv::Point& a = v[i];
     const cv::Point& b = v[(i + 1) % n];
@@ -218,8 +226,10 @@ std::int64_t PolygonScanArea(std::span<const cv::Point> v) {
     if (a.y == b.y) continue;
     const double d = (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
     edges.push_back({std::min(a.y, b.y), std::max(a.y, b.y), static_cast<double>(a.x), static_cast<double>(a.y), d});
+    edgeRows += std::abs(static_cast<std::int64_t>(b.y) - a.y) + 1;
   }
-  if (static_cast<std::int64_t>(yMax) - yMin > kMaxScanRows) return ShoelaceArea(v);
+  const std::int64_t rows = static_cast<std::int64_t>(yMax) - yMin;
+  if (rows > kMaxScanRows || edgeRows + rows > kMaxScanEdgeRows) return ShoelaceArea(v);
   // Sweep rows with the edges sorted by their lowest row, so each row only
   // looks at the edges that span it.
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yLow < b.yLow; });

@@ -2,14 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "measure/circle_entities.h"
 #include "measure/dimension_entities.h"
 #include "measure/line_entities.h"
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 #include "platform/object_archive.h"
 
 namespace {
@@ -100,17 +99,14 @@ MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, CMai
 }
 
 bool SaveMeasurementFile(const std::filesystem::path& path, const CMainManager& manager, std::string* error) {
-  if (WriteFileAtomically(path, StoreMeasurements(manager))) return true;
-  if (error) *error = "cannot write " + path.string();
+  std::string why;
+  if (WriteFileAtomically(path, StoreMeasurements(manager), &why)) return true;
+  if (error) *error = "cannot write " + path.string() + ": " + why;
   return false;
 }
 
 MeasurementLoadResult LoadMeasurementFile(const std::filesystem::path& path, CMainManager& manager) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return {false, "cannot open " + path.string() + ": " + std::strerror(errno)};
-  }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {false, "cannot read " + path.string()};
-  return LoadMeasurements(bytes, manager);
+  const FileReadResult file = ReadRegularFile(path, kMaxMeasurementFileBytes);
+  if (!file.Ok()) return {false, "cannot read " + path.string() + ": " + DescribeFileReadError(file, kMaxMeasurementFileBytes)};
+  return LoadMeasurements(file.Bytes(), manager);
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "measure/measurement_file.h"
 #include "platform/cli_registry.h"
 #include "platform/picture.h"
+#include "platform/picture_file.h"
 
 namespace {
 
@@ -65,22 +65,26 @@ int Render(int argc, char** argv) {
   }
   CMainManager manager;
   if (!Load(argv[2], manager)) return kCliFailed;
+  cv::Mat loaded;
+  std::string error;
+  // Read as a measurement window opens a picture: the header's size checked
+  // before decoding, regular files only.
+  if (!ReadPictureFileBgr(argv[3], loaded, &error)) {
+    std::fprintf(stderr, "qmf: %s: %s\n", argv[3], error.c_str());
+    return kCliFailed;
+  }
   try {
-    const cv::Mat loaded = cv::imread(argv[3], cv::IMREAD_COLOR);
-    if (loaded.empty()) {
-      std::fprintf(stderr, "qmf: %s: cannot read the picture\n", argv[3]);
-      return kCliFailed;
-    }
-    // As a measurement window opens a picture: flipped into a bottom-up
-    // source, refilled into the working picture, measurements drawn on it.
+    // Flipped into a bottom-up source, refilled into the working picture,
+    // measurements drawn on it.
     Picture source(loaded.cols, loaded.rows, true);
     cv::flip(loaded, source.Mat(), 0);
+    loaded.release();
     Picture working(source);
     manager.DrawAll(working);
     cv::Mat shown;
     cv::flip(working.Mat(), shown, 0);
-    if (!cv::imwrite(argv[4], shown)) {
-      std::fprintf(stderr, "qmf: %s: cannot write the picture\n", argv[4]);
+    if (!WritePictureFile(argv[4], shown, &error)) {
+      std::fprintf(stderr, "qmf: %s: %s\n", argv[4], error.c_str());
       return kCliFailed;
     }
   } catch (const cv::Exception& e) {

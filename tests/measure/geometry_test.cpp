@@ -183,4 +183,24 @@ TEST(PolygonArea, HugeSpanFromADamagedFileStaysFast) {
   EXPECT_EQ(PolygonScanArea(v), std::int64_t{10} * UINT32_MAX);
 }
 
+// A closed poly line that zig-zags over every row of a tall picture crosses
+// each row tens of thousands of times: the row scan would take minutes, so
+// the area comes from the vertices. A tall outline of a few edges still gets
+// the row scan.
+TEST(PolygonArea, ZigZagFromADamagedFileStaysFast) {
+  std::vector<cv::Point> v;
+  for (int i = 0; i < 20000; ++i) v.push_back({2 * i + (i % 2), i % 2 == 0 ? 0 : 65000});
+  v.push_back({40000, 65000});
+  v.push_back({0, 65001});
+  __int128 twice = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const cv::Point a = v[i], b = v[(i + 1) % v.size()];
+    twice += static_cast<__int128>(a.x) * b.y - static_cast<__int128>(b.x) * a.y;
+  }
+  EXPECT_EQ(PolygonScanArea(v), static_cast<std::int64_t>((twice < 0 ? -twice : twice) / 2));
+
+  const std::vector<cv::Point> tall = {{0, 0}, {3, 0}, {3, 60000}, {0, 60000}};
+  EXPECT_EQ(PolygonScanArea(tall), std::int64_t{3} * 60000);
+}
+
 }  // namespace
