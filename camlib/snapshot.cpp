@@ -1,6 +1,7 @@
 #include "camlib/snapshot.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <jpeglib.h>
 #include <unistd.h>
 
@@ -28,6 +29,9 @@ struct TempFile {
 
 bool OpenTemp(TempFile& t, const std::string& target) {
   t.target = target;
+  // Only a regular file is replaced: a folder, FIFO or device at the name is left alone.
+  struct stat st {};
+  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
   // Created like an ordinary file (0666 less the umask), under a name no one else uses.
   static std::atomic<unsigned> serial{0};
   t.temp = target + ".tmp" + std::to_string(getpid()) + "." + std::to_string(serial++);
