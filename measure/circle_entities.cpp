@@ -3,14 +3,14 @@
 #include "measure/geometry.h"
 
 void CCircleR::Store(ArchiveWriter& ar) const {
-  CEntityBase_01::Store(ar);
+  CEntityBase::Store(ar);
   ar.WriteI32(centre.x);
   ar.WriteI32(centre.y);
   ar.WriteI32(radius);
 }
 
 bool CCircleR::Load(ArchiveReader& ar) {
-  return CEntityBase_01::Load(ar) && ar.ReadI32(centre.x) && ar.ReadI32(centre.y) && ar.ReadI32(radius);
+  return CEntityBase::Load(ar) && ar.ReadI32(centre.x) && ar.ReadI32(centre.y) && ar.ReadI32(radius);
 }
 
 void CCircleR::DrawOn(Canvas& canvas) {

@@ -9,11 +9,11 @@
 
 #include "measure/entity_base.h"
 
-class CCircleR : public CEntityBase_01 {
+class CCircleR : public CEntityBase {
  public:
   CCircleR() = default;
   CCircleR(std::uint32_t id, ColourRef colour, std::int32_t width, std::int32_t r, cv::Point c)
-      : CEntityBase_01(id, colour, width), radius(r), centre(c) {}
+      : CEntityBase(id, colour, width), radius(r), centre(c) {}
   std::string_view ClassName() const override { return "CCircleR"; }
   void Store(ArchiveWriter& ar) const override;
   bool Load(ArchiveReader& ar) override;

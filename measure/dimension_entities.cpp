@@ -40,7 +40,7 @@ void CDIMVLine::DrawOn(Canvas& canvas) {
 }
 
 void CAngleDIM::Store(ArchiveWriter& ar) const {
-  CEntityBase_01::Store(ar);
+  CEntityBase::Store(ar);
   for (const cv::Point& p : points) {
     ar.WriteI32(p.x);
     ar.WriteI32(p.y);
@@ -48,7 +48,7 @@ void CAngleDIM::Store(ArchiveWriter& ar) const {
 }
 
 bool CAngleDIM::Load(ArchiveReader& ar) {
-  if (!CEntityBase_01::Load(ar)) return false;
+  if (!CEntityBase::Load(ar)) return false;
   for (cv::Point& p : points)
     if (!ar.ReadI32(p.x) || !ar.ReadI32(p.y)) return false;
   return true;

@@ -33,12 +33,12 @@ class CDIMVLine : public CDIMLine {
   void DrawOn(Canvas& canvas) override;
 };
 
-class CAngleDIM : public CEntityBase_01 {
+class CAngleDIM : public CEntityBase {
  public:
   CAngleDIM() = default;
   // A new angle: all six points at the first click.
   CAngleDIM(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point first)
-      : CEntityBase_01(id, colour, width) {
+      : CEntityBase(id, colour, width) {
     points.fill(first);
   }
   std::string_view ClassName() const override { return "CAngleDIM"; }

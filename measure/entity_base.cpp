@@ -2,48 +2,48 @@
 
 #include <cstdio>
 
-void CEntityBase::Store(ArchiveWriter& ar) const {
+void CEntityRecord::Store(ArchiveWriter& ar) const {
   ar.WriteU32(id);
   ar.WriteU32(colourRef);
   ar.WriteI32(deleted);
   ar.WriteI32(visible);
 }
 
-bool CEntityBase::Load(ArchiveReader& ar) {
+bool CEntityRecord::Load(ArchiveReader& ar) {
   return ar.ReadU32(id) && ar.ReadU32(colourRef) && ar.ReadI32(deleted) && ar.ReadI32(visible);
 }
 
-CEntityBase_01::CEntityBase_01(std::uint32_t entityId, ColourRef colour, std::int32_t width)
+CEntityBase::CEntityBase(std::uint32_t entityId, ColourRef colour, std::int32_t width)
     : drawColour(ScalarWithAlpha(colour)), lineWidth(width) {
   id = entityId;
   colourRef = colour;
 }
 
-void CEntityBase_01::Store(ArchiveWriter& ar) const {
-  CEntityBase::Store(ar);
+void CEntityBase::Store(ArchiveWriter& ar) const {
+  CEntityRecord::Store(ar);
   ar.WriteI32(lineWidth);
   ar.WriteI32(showLabel);
   for (int i = 0; i < 4; ++i) ar.WriteF64(drawColour[i]);
 }
 
-bool CEntityBase_01::Load(ArchiveReader& ar) {
-  if (!CEntityBase::Load(ar) || !ar.ReadI32(lineWidth) || !ar.ReadI32(showLabel)) return false;
+bool CEntityBase::Load(ArchiveReader& ar) {
+  if (!CEntityRecord::Load(ar) || !ar.ReadI32(lineWidth) || !ar.ReadI32(showLabel)) return false;
   for (int i = 0; i < 4; ++i)
     if (!ar.ReadF64(drawColour[i])) return false;
   selected = 0;
   return true;
 }
 
-void CEntityBase_01::DrawOn(Canvas&) {}
-bool CEntityBase_01::HitTest(cv::Point) const { return false; }
-cv::Point CEntityBase_01::LabelOrigin(const Canvas&, cv::Size) const { return {}; }
+void CEntityBase::DrawOn(Canvas&) {}
+bool CEntityBase::HitTest(cv::Point) const { return false; }
+cv::Point CEntityBase::LabelOrigin(const Canvas&, cv::Size) const { return {}; }
 
-void CEntityBase_01::PutLabel(Canvas& canvas, std::string text) {
+void CEntityBase::PutLabel(Canvas& canvas, std::string text) {
   const cv::Point origin = LabelOrigin(canvas, Canvas::TextSize(text));
   DrawLabelAt(canvas, std::move(text), origin);
 }
 
-void CEntityBase_01::DrawLabelAt(Canvas& canvas, std::string text, cv::Point origin) {
+void CEntityBase::DrawLabelAt(Canvas& canvas, std::string text, cv::Point origin) {
   labelPos = origin;
   labelText = std::move(text);
   canvas.Text(labelText, origin, drawColour);
@@ -64,7 +64,7 @@ std::string FormatLabel(const char* format, double value) {
   return std::string(buffer, n < 0 ? 0 : n < static_cast<int>(sizeof buffer) ? n : sizeof buffer - 1);
 }
 
-void CNode_CV::PlaceAt(cv::Point c) {
+void CNode::PlaceAt(cv::Point c) {
   const std::int64_t half = size / 2;
   // Saturate: a node of a far-off point from a file must not overflow.
   const auto fit = [](std::int64_t v) {
@@ -76,7 +76,7 @@ void CNode_CV::PlaceAt(cv::Point c) {
   bottom = fit(c.y + half);
 }
 
-void CNode_CV::DrawOn(Canvas& canvas) {
+void CNode::DrawOn(Canvas& canvas) {
   if (deleted != 0) return;
   if (selected == 0 && visible == 0) return;
   canvas.Line(left, top, right, top, drawColour, 2);
@@ -85,8 +85,8 @@ void CNode_CV::DrawOn(Canvas& canvas) {
   canvas.Line(left, bottom, left, top, drawColour, 2);
 }
 
-void DrawOwnedNode(Canvas& canvas, int index, const CEntityBase_01& owner, cv::Point at) {
-  CNode_CV node(16);
+void DrawOwnedNode(Canvas& canvas, int index, const CEntityBase& owner, cv::Point at) {
+  CNode node(16);
   node.id = static_cast<std::uint32_t>(index);
   node.drawColour = owner.drawColour;
   node.deleted = 0;

@@ -24,9 +24,10 @@ constexpr int kMenuBasicObjectEdit = 140;
 // themselves are plain cv::Point values.
 inline constexpr std::string_view kPointClassName = "CvPoint_OB";
 
-class CEntityBase {
+// What every entity stores first: identity and flags.
+class CEntityRecord {
  public:
-  virtual ~CEntityBase() = default;
+  virtual ~CEntityRecord() = default;
   virtual std::string_view ClassName() const = 0;
 
   // Persistent fields in file order. Load reports a short file through the
@@ -40,12 +41,13 @@ class CEntityBase {
   std::int32_t visible = 1;
 };
 
-class CEntityBase_01 : public CEntityBase {
+// The drawable base of every measurement kind: colour, width, scale, label.
+class CEntityBase : public CEntityRecord {
  public:
   // As created before its fields are read from a file.
-  CEntityBase_01() = default;
+  CEntityBase() = default;
   // As created by the manager: the drawing colour from the reference.
-  CEntityBase_01(std::uint32_t entityId, ColourRef colour, std::int32_t width);
+  CEntityBase(std::uint32_t entityId, ColourRef colour, std::int32_t width);
 
   void Store(ArchiveWriter& ar) const override;
   bool Load(ArchiveReader& ar) override;
@@ -92,9 +94,10 @@ cv::Scalar ScalarWithAlpha(ColourRef ref);
 // printf of one value into a label (every label format fits 256 bytes).
 std::string FormatLabel(const char* format, double value);
 
-class CNode_CV : public CEntityBase_01 {
+// The grip square drawn at an entity's characteristic points.
+class CNode : public CEntityBase {
  public:
-  explicit CNode_CV(std::int32_t nodeSize = 16) : size(nodeSize) {
+  explicit CNode(std::int32_t nodeSize = 16) : size(nodeSize) {
     selected = 1;
     colourRef = 255;
   }
@@ -111,4 +114,4 @@ class CNode_CV : public CEntityBase_01 {
 // Draws a built-in node (size 16) of an owner at a characteristic point, as
 // the owner's node number `index`, in the owner's colour. The built-in nodes
 // are rebuilt for every draw, so they live only for it.
-void DrawOwnedNode(Canvas& canvas, int index, const CEntityBase_01& owner, cv::Point at);
+void DrawOwnedNode(Canvas& canvas, int index, const CEntityBase& owner, cv::Point at);

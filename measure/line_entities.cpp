@@ -8,11 +8,11 @@
 // ---- horizontal line
 
 void CHLine::Store(ArchiveWriter& ar) const {
-  CEntityBase_01::Store(ar);
+  CEntityBase::Store(ar);
   ar.WriteI32(y);
 }
 
-bool CHLine::Load(ArchiveReader& ar) { return CEntityBase_01::Load(ar) && ar.ReadI32(y); }
+bool CHLine::Load(ArchiveReader& ar) { return CEntityBase::Load(ar) && ar.ReadI32(y); }
 
 void CHLine::DrawOn(Canvas& canvas) {
   if (Hidden()) return;
@@ -35,11 +35,11 @@ bool CHLine::HitTest(cv::Point p) const { return std::llabs(static_cast<long lon
 // ---- vertical line
 
 void CVLine::Store(ArchiveWriter& ar) const {
-  CEntityBase_01::Store(ar);
+  CEntityBase::Store(ar);
   ar.WriteI32(x);
 }
 
-bool CVLine::Load(ArchiveReader& ar) { return CEntityBase_01::Load(ar) && ar.ReadI32(x); }
+bool CVLine::Load(ArchiveReader& ar) { return CEntityBase::Load(ar) && ar.ReadI32(x); }
 
 void CVLine::DrawOn(Canvas& canvas) {
   if (Hidden()) return;
@@ -70,7 +70,7 @@ double ScaledLength(cv::Point a, cv::Point b, double sx, double sy) {
 }
 
 void CLine::Store(ArchiveWriter& ar) const {
-  CEntityBase_01::Store(ar);
+  CEntityBase::Store(ar);
   ar.WriteI32(x1);
   ar.WriteI32(y1);
   ar.WriteI32(x2);
@@ -78,7 +78,7 @@ void CLine::Store(ArchiveWriter& ar) const {
 }
 
 bool CLine::Load(ArchiveReader& ar) {
-  return CEntityBase_01::Load(ar) && ar.ReadI32(x1) && ar.ReadI32(y1) && ar.ReadI32(x2) && ar.ReadI32(y2);
+  return CEntityBase::Load(ar) && ar.ReadI32(x1) && ar.ReadI32(y1) && ar.ReadI32(x2) && ar.ReadI32(y2);
 }
 
 double CLine::Value() const { return ScaledLength({x1, y1}, {x2, y2}, xScale, yScale); }
@@ -107,7 +107,7 @@ bool CLine::HitTest(cv::Point p) const { return InSegmentBand({x1, y1}, {x2, y2}
 // ---- poly line
 
 void CPLine::Store(ArchiveWriter& ar) const {
-  CEntityBase_01::Store(ar);
+  CEntityBase::Store(ar);
   ar.WriteCount(static_cast<std::uint32_t>(vertices.size()));
   for (const cv::Point& v : vertices) {
     ar.BeginObject(kPointClassName);
@@ -118,7 +118,7 @@ void CPLine::Store(ArchiveWriter& ar) const {
 }
 
 bool CPLine::Load(ArchiveReader& ar) {
-  if (!CEntityBase_01::Load(ar)) return false;
+  if (!CEntityBase::Load(ar)) return false;
   std::uint32_t count;
   if (!ar.ReadCount(count)) return false;
   // A point record takes at least 10 bytes: refuse a count the file cannot hold
@@ -160,7 +160,7 @@ void CPLine::RebuildNodes() {
   nodes_.clear();
   nodes_.reserve(vertices.size());
   for (std::size_t i = 0; i < vertices.size(); ++i) {
-    CNode_CV& node = nodes_.emplace_back(10);
+    CNode& node = nodes_.emplace_back(10);
     node.id = static_cast<std::uint32_t>(i);
     node.lineWidth = lineWidth;
     node.drawColour = drawColour;
@@ -182,7 +182,7 @@ void CPLine::DrawOn(Canvas& canvas) {
   if (Hidden()) return;
   if (!vertices.empty()) canvas.PolyLine(vertices, closed != 0, drawColour, lineWidth);
   if (selected)
-    for (CNode_CV& node : nodes_) node.DrawOn(canvas);
+    for (CNode& node : nodes_) node.DrawOn(canvas);
   if (!showLabel || vertices.size() < 2) return;
   std::int64_t sumX = 0, sumY = 0;
   for (const cv::Point& v : vertices) {

@@ -9,11 +9,11 @@
 
 #include "measure/entity_base.h"
 
-class CHLine : public CEntityBase_01 {
+class CHLine : public CEntityBase {
  public:
   CHLine() = default;
   CHLine(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point at)
-      : CEntityBase_01(id, colour, width), y(at.y) {}
+      : CEntityBase(id, colour, width), y(at.y) {}
   std::string_view ClassName() const override { return "CHLine"; }
   void Store(ArchiveWriter& ar) const override;
   bool Load(ArchiveReader& ar) override;
@@ -29,11 +29,11 @@ class CHLine : public CEntityBase_01 {
   cv::Point LabelOrigin(const Canvas& canvas, cv::Size text) const override;
 };
 
-class CVLine : public CEntityBase_01 {
+class CVLine : public CEntityBase {
  public:
   CVLine() = default;
   CVLine(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point at)
-      : CEntityBase_01(id, colour, width), x(at.x) {}
+      : CEntityBase(id, colour, width), x(at.x) {}
   std::string_view ClassName() const override { return "CVLine"; }
   void Store(ArchiveWriter& ar) const override;
   bool Load(ArchiveReader& ar) override;
@@ -49,11 +49,11 @@ class CVLine : public CEntityBase_01 {
   cv::Point LabelOrigin(const Canvas& canvas, cv::Size text) const override;
 };
 
-class CLine : public CEntityBase_01 {
+class CLine : public CEntityBase {
  public:
   CLine() = default;
   CLine(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point start, cv::Point end)
-      : CEntityBase_01(id, colour, width), x1(start.x), y1(start.y), x2(end.x), y2(end.y) {}
+      : CEntityBase(id, colour, width), x1(start.x), y1(start.y), x2(end.x), y2(end.y) {}
   std::string_view ClassName() const override { return "CLine"; }
   void Store(ArchiveWriter& ar) const override;
   bool Load(ArchiveReader& ar) override;
@@ -74,12 +74,12 @@ class CLine : public CEntityBase_01 {
   cv::Point LabelOrigin(const Canvas& canvas, cv::Size text) const override;
 };
 
-class CPLine : public CEntityBase_01 {
+class CPLine : public CEntityBase {
  public:
   CPLine() = default;
   // A new poly line: two vertices at the first point.
   CPLine(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point first)
-      : CEntityBase_01(id, colour, width), vertices{first, first} {}
+      : CEntityBase(id, colour, width), vertices{first, first} {}
   std::string_view ClassName() const override { return "CPLine"; }
   void Store(ArchiveWriter& ar) const override;
   bool Load(ArchiveReader& ar) override;
@@ -105,7 +105,7 @@ class CPLine : public CEntityBase_01 {
   std::int32_t closed = 0;
 
  private:
-  std::vector<CNode_CV> nodes_;
+  std::vector<CNode> nodes_;
 };
 
 // Length of a segment under the scale: squares of the pixel differences

@@ -78,158 +78,173 @@ void CMainManager::SelectAt(cv::Point p) {
     }
 }
 
+// One handler per tool mode; modes without one ignore the mouse.
 void CMainManager::OnMouse(int event, int x, int y) {
-  const cv::Point m(x, y);
-  const bool click = event == kMouseClick;
-  switch (toolMode) {
-    case kModeHLine:
-    case kModeVLine: {
-      const bool horizontal = toolMode == kModeHLine;
-      if (!current_) {
-        if (horizontal)
-          Create<CHLine>(m);
-        else
-          Create<CVLine>(m);
-      }
-      if (click) {
-        current_ = nullptr;  // the line stays where it is
-      } else if (horizontal) {
-        if (auto* h = dynamic_cast<CHLine*>(current_)) h->y = m.y;
-      } else {
-        if (auto* v = dynamic_cast<CVLine*>(current_)) v->x = m.x;
-      }
-      break;
+  using Handler = void (CMainManager::*)(bool click, cv::Point m);
+  static constexpr struct {
+    std::int32_t mode;
+    Handler handler;
+  } kHandlers[] = {
+      {kModeHLine, &CMainManager::MouseAxisLine},     {kModeVLine, &CMainManager::MouseAxisLine},
+      {kModeLine, &CMainManager::MouseTwoPoints},     {kModeDimHLine, &CMainManager::MouseTwoPoints},
+      {kModeDimVLine, &CMainManager::MouseTwoPoints}, {kModeDimLine, &CMainManager::MouseTwoPoints},
+      {kModeCircleR, &CMainManager::MouseTwoPoints},  {kModeCircle2P, &CMainManager::MouseTwoPoints},
+      {kModePLine, &CMainManager::MousePolyLine},     {kModeCircle3P, &CMainManager::MouseCircle3P},
+      {kModeCircleNP, &CMainManager::MouseCircleNP},  {kModeAngle, &CMainManager::MouseAngle},
+      {kModeSelect, &CMainManager::MouseSelect},      {kModeSelectTool, &CMainManager::MouseSelect},
+  };
+  for (const auto& h : kHandlers)
+    if (h.mode == toolMode) return (this->*h.handler)(event == kMouseClick, cv::Point(x, y));
+}
+
+// Horizontal and vertical lines follow the pointer until a click leaves them.
+void CMainManager::MouseAxisLine(bool click, cv::Point m) {
+  const bool horizontal = toolMode == kModeHLine;
+  if (!current_) {
+    if (horizontal)
+      Create<CHLine>(m);
+    else
+      Create<CVLine>(m);
+  }
+  if (click) {
+    current_ = nullptr;  // the line stays where it is
+  } else if (horizontal) {
+    if (auto* h = dynamic_cast<CHLine*>(current_)) h->y = m.y;
+  } else {
+    if (auto* v = dynamic_cast<CVLine*>(current_)) v->x = m.x;
+  }
+}
+
+// Lines, dimensions and two-point circles: a click starts, the pointer
+// drags the second point, the next click completes.
+void CMainManager::MouseTwoPoints(bool click, cv::Point m) {
+  if (click) {
+    if (clickCount > 0) {
+      Complete();
+      return;
     }
-    case kModeLine:
-    case kModeDimHLine:
-    case kModeDimVLine:
-    case kModeDimLine:
-    case kModeCircleR:
-    case kModeCircle2P:
-      if (click) {
-        if (clickCount > 0) {
-          Complete();
+    if (!current_) {
+      switch (toolMode) {
+        case kModeLine:
+          Create<CLine>(m, m);
           break;
-        }
-        if (!current_) {
-          switch (toolMode) {
-            case kModeLine:
-              Create<CLine>(m, m);
-              break;
-            case kModeDimHLine:
-              Create<CDIMHLine>(m, m);
-              break;
-            case kModeDimVLine:
-              Create<CDIMVLine>(m, m);
-              break;
-            case kModeDimLine:
-              Create<CDIMLine>(m, m);
-              break;
-            case kModeCircleR:
-              Create<CCircleR>(10, m);
-              break;
-            default:
-              Create<CCircle2P>(10, m);
-              break;
-          }
-        }
-        firstPoint = lastPoint = m;
-        clickCount = 1;
-      } else if (current_) {
-        auto* circle = dynamic_cast<CCircleR*>(current_);
-        if (circle && toolMode == kModeCircleR) {
-          circle->radius = RadiusToPoint(firstPoint, m);
-        } else if (circle && toolMode == kModeCircle2P) {
-          const CircleGeometry c = CircleOnDiameter(firstPoint, m);
-          circle->centre = c.centre;
-          circle->radius = c.radius;
-        } else if (auto* line = dynamic_cast<CLine*>(current_)) {
-          line->SetEnd(m);
-        }
+        case kModeDimHLine:
+          Create<CDIMHLine>(m, m);
+          break;
+        case kModeDimVLine:
+          Create<CDIMVLine>(m, m);
+          break;
+        case kModeDimLine:
+          Create<CDIMLine>(m, m);
+          break;
+        case kModeCircleR:
+          Create<CCircleR>(10, m);
+          break;
+        default:
+          Create<CCircle2P>(10, m);
+          break;
       }
-      break;
-    case kModePLine:
-      if (click) {
-        if (clickCount == 0) {
-          CancelCurrent();
-          Create<CPLine>(m);
-        } else if (auto* poly = dynamic_cast<CPLine*>(current_)) {
-          poly->AppendVertex(m);
-        }
-        if (auto* poly = dynamic_cast<CPLine*>(current_)) poly->RebuildNodes();
-        ++clickCount;
-      } else if (auto* poly = dynamic_cast<CPLine*>(current_)) {
-        poly->SetVertex(clickCount, m);
-      }
-      break;
-    case kModeCircle3P: {
-      if (click) {
-        if (clickCount == 0) {
-          if (!current_) Create<CCircle3P>(0, m);
-          firstPoint = m;
-          clickCount = 1;
-        } else if (clickCount == 1) {
-          lastPoint = m;
-          clickCount = 2;
-        } else {
-          Complete();
-        }
-      } else if (auto* circle = dynamic_cast<CCircleR*>(current_)) {
-        if (clickCount == 1) {
-          const CircleGeometry c = CircleOnDiameter(firstPoint, m);
-          circle->centre = c.centre;
-          circle->radius = c.radius;
-          lastPoint = m;
-        } else if (clickCount == 2) {
-          thirdPoint = m;
-          if (auto c = CircleThroughThreePoints(firstPoint, lastPoint, thirdPoint)) {
-            circle->centre = c->centre;
-            circle->radius = c->radius;
-          }
-        }
-      }
-      break;
     }
-    case kModeCircleNP:
-      if (click) {
-        if (clickCount <= 0 && !current_) Create<CCircleNP>(0, m);
-        auto* circle = dynamic_cast<CCircleNP*>(current_);
-        if (!circle) break;
-        circle->AppendPoint(m);
-        ++clickCount;
-      } else if (auto* circle = dynamic_cast<CCircleNP*>(current_)) {
-        if (auto c = FittedCircle(circle->points)) {
-          circle->centre = c->centre;
-          circle->radius = c->radius;
-        }
+    firstPoint = lastPoint = m;
+    clickCount = 1;
+  } else if (current_) {
+    auto* circle = dynamic_cast<CCircleR*>(current_);
+    if (circle && toolMode == kModeCircleR) {
+      circle->radius = RadiusToPoint(firstPoint, m);
+    } else if (circle && toolMode == kModeCircle2P) {
+      const CircleGeometry c = CircleOnDiameter(firstPoint, m);
+      circle->centre = c.centre;
+      circle->radius = c.radius;
+    } else if (auto* line = dynamic_cast<CLine*>(current_)) {
+      line->SetEnd(m);
+    }
+  }
+}
+
+// Each click adds a vertex; the pointer drags the next one.
+void CMainManager::MousePolyLine(bool click, cv::Point m) {
+  if (click) {
+    if (clickCount == 0) {
+      CancelCurrent();
+      Create<CPLine>(m);
+    } else if (auto* poly = dynamic_cast<CPLine*>(current_)) {
+      poly->AppendVertex(m);
+    }
+    if (auto* poly = dynamic_cast<CPLine*>(current_)) poly->RebuildNodes();
+    ++clickCount;
+  } else if (auto* poly = dynamic_cast<CPLine*>(current_)) {
+    poly->SetVertex(clickCount, m);
+  }
+}
+
+// Two clicks fix two points of the circle, the pointer the third.
+void CMainManager::MouseCircle3P(bool click, cv::Point m) {
+  if (click) {
+    if (clickCount == 0) {
+      if (!current_) Create<CCircle3P>(0, m);
+      firstPoint = m;
+      clickCount = 1;
+    } else if (clickCount == 1) {
+      lastPoint = m;
+      clickCount = 2;
+    } else {
+      Complete();
+    }
+  } else if (auto* circle = dynamic_cast<CCircleR*>(current_)) {
+    if (clickCount == 1) {
+      const CircleGeometry c = CircleOnDiameter(firstPoint, m);
+      circle->centre = c.centre;
+      circle->radius = c.radius;
+      lastPoint = m;
+    } else if (clickCount == 2) {
+      thirdPoint = m;
+      if (auto c = CircleThroughThreePoints(firstPoint, lastPoint, thirdPoint)) {
+        circle->centre = c->centre;
+        circle->radius = c->radius;
       }
-      break;
-    case kModeAngle:
-      if (click) {
-        if (clickCount == 0) {
-          if (!current_) Create<CAngleDIM>(m);
-          clickCount = 1;
-        } else if (clickCount >= 1 && clickCount <= 4) {
-          if (auto* angle = dynamic_cast<CAngleDIM*>(current_)) {
-            angle->points[static_cast<std::size_t>(clickCount)] = m;
-            if (clickCount == 2) angle->points[3] = m;
-          }
-          ++clickCount;
-        } else {
-          Complete();
-        }
-      } else if (auto* angle = dynamic_cast<CAngleDIM*>(current_); angle && clickCount >= 0 && clickCount <= 5) {
+    }
+  }
+}
+
+// Each click adds a point; the circle is fitted to the points when the pointer moves.
+void CMainManager::MouseCircleNP(bool click, cv::Point m) {
+  if (click) {
+    if (clickCount <= 0 && !current_) Create<CCircleNP>(0, m);
+    auto* circle = dynamic_cast<CCircleNP*>(current_);
+    if (!circle) return;
+    circle->AppendPoint(m);
+    ++clickCount;
+  } else if (auto* circle = dynamic_cast<CCircleNP*>(current_)) {
+    if (auto c = FittedCircle(circle->points)) {
+      circle->centre = c->centre;
+      circle->radius = c->radius;
+    }
+  }
+}
+
+// Five points: two arms of two points each and the point that picks the wedge.
+void CMainManager::MouseAngle(bool click, cv::Point m) {
+  if (click) {
+    if (clickCount == 0) {
+      if (!current_) Create<CAngleDIM>(m);
+      clickCount = 1;
+    } else if (clickCount >= 1 && clickCount <= 4) {
+      if (auto* angle = dynamic_cast<CAngleDIM*>(current_)) {
         angle->points[static_cast<std::size_t>(clickCount)] = m;
         if (clickCount == 2) angle->points[3] = m;
       }
-      break;
-    case kModeSelect:
-    case kModeSelectTool:
-      if (click) SelectAt(m);
-      break;
-    default:
-      break;
+      ++clickCount;
+    } else {
+      Complete();
+    }
+  } else if (auto* angle = dynamic_cast<CAngleDIM*>(current_); angle && clickCount >= 0 && clickCount <= 5) {
+    angle->points[static_cast<std::size_t>(clickCount)] = m;
+    if (clickCount == 2) angle->points[3] = m;
   }
+}
+
+void CMainManager::MouseSelect(bool click, cv::Point m) {
+  if (click) SelectAt(m);
 }
 
 void CMainManager::DrawAll(Picture& picture) {
@@ -283,11 +298,11 @@ void CMainManager::UndoLastPoint() {
   }
 }
 
-void CMainManager::SetWidth(CEntityBase_01* entity, std::int32_t width) {
+void CMainManager::SetWidth(CEntityBase* entity, std::int32_t width) {
   if (entity) entity->lineWidth = width;
 }
 
-void CMainManager::ToggleLabel(CEntityBase_01* entity) {
+void CMainManager::ToggleLabel(CEntityBase* entity) {
   if (entity) entity->showLabel = entity->showLabel == 1 ? 0 : 1;
 }
 
@@ -298,7 +313,7 @@ void CMainManager::DeleteSelected() {
   selected_ = nullptr;
 }
 
-void CMainManager::ChangeColour(CEntityBase_01* entity, const ColourChooser& chooser) {
+void CMainManager::ChangeColour(CEntityBase* entity, const ColourChooser& chooser) {
   if (!entity || !chooser) return;
   const ColourRef initial = ColourRefWithAlpha(entity->drawColour);
   entity->colourRef = initial;
@@ -307,89 +322,85 @@ void CMainManager::ChangeColour(CEntityBase_01* entity, const ColourChooser& cho
 }
 
 namespace {
-struct ToolCommand {
-  int command;
-  std::int32_t mode;
-};
-constexpr ToolCommand kTools[] = {
-    {measure_cmd::kHLine, kModeHLine},       {measure_cmd::kVLine, kModeVLine},
-    {measure_cmd::kLine, kModeLine},         {measure_cmd::kPLine, kModePLine},
-    {measure_cmd::kCircleR, kModeCircleR},   {measure_cmd::kCircle2P, kModeCircle2P},
-    {measure_cmd::kCircle3P, kModeCircle3P}, {measure_cmd::kCircleNP, kModeCircleNP},
-    {measure_cmd::kDimHLine, kModeDimHLine}, {measure_cmd::kDimVLine, kModeDimVLine},
-    {measure_cmd::kDimLine, kModeDimLine},   {measure_cmd::kAngle, kModeAngle},
-    {measure_cmd::kSelect, kModeSelectTool},
+
+// Every command the manager handles, once: the tool commands select their
+// mode (checked while it is on); the others run on the entity being entered
+// or the selection, and the label commands are checked while the label shows.
+struct ManagerCommand {
+  int first, last;      // a range of numbers (the four widths) or one number
+  std::int32_t mode;    // a tool command's mode, else 0
+  void (*run)(CMainManager& m, int command, const CMainManager::ColourChooser& chooser);
+  bool (*checked)(const CMainManager& m);
 };
 
-const ToolCommand* FindTool(int command) {
-  for (const ToolCommand& t : kTools)
-    if (t.command == command) return &t;
+constexpr ManagerCommand Tool(int command, std::int32_t mode) { return {command, command, mode, nullptr, nullptr}; }
+
+const ManagerCommand kCommands[] = {
+    Tool(measure_cmd::kHLine, kModeHLine),
+    Tool(measure_cmd::kVLine, kModeVLine),
+    Tool(measure_cmd::kLine, kModeLine),
+    Tool(measure_cmd::kPLine, kModePLine),
+    Tool(measure_cmd::kCircleR, kModeCircleR),
+    Tool(measure_cmd::kCircle2P, kModeCircle2P),
+    Tool(measure_cmd::kCircle3P, kModeCircle3P),
+    Tool(measure_cmd::kCircleNP, kModeCircleNP),
+    Tool(measure_cmd::kDimHLine, kModeDimHLine),
+    Tool(measure_cmd::kDimVLine, kModeDimVLine),
+    Tool(measure_cmd::kDimLine, kModeDimLine),
+    Tool(measure_cmd::kAngle, kModeAngle),
+    Tool(measure_cmd::kSelect, kModeSelectTool),
+    {measure_cmd::kCurrentWidth1, measure_cmd::kCurrentWidth4, 0,
+     [](CMainManager& m, int c, const auto&) { m.SetWidth(m.Current(), c - measure_cmd::kCurrentWidth1 + 1); },
+     nullptr},
+    {measure_cmd::kSelectedWidth1, measure_cmd::kSelectedWidth4, 0,
+     [](CMainManager& m, int c, const auto&) { m.SetWidth(m.Selected(), c - measure_cmd::kSelectedWidth1 + 1); },
+     nullptr},
+    {measure_cmd::kFinish, measure_cmd::kFinish, 0, [](CMainManager& m, int, const auto&) { m.Finish(); }, nullptr},
+    {measure_cmd::kClose, measure_cmd::kClose, 0, [](CMainManager& m, int, const auto&) { m.FinishClosed(); },
+     nullptr},
+    {measure_cmd::kUndoPoint, measure_cmd::kUndoPoint, 0, [](CMainManager& m, int, const auto&) { m.UndoLastPoint(); },
+     nullptr},
+    {measure_cmd::kCancel, measure_cmd::kCancel, 0,
+     [](CMainManager& m, int, const auto&) {
+       m.CancelCurrent();
+       m.clickCount = 0;
+     },
+     nullptr},
+    {measure_cmd::kCurrentColour, measure_cmd::kCurrentColour, 0,
+     [](CMainManager& m, int, const auto& chooser) { m.ChangeColour(m.Current(), chooser); }, nullptr},
+    {measure_cmd::kSelectedColour, measure_cmd::kSelectedColour, 0,
+     [](CMainManager& m, int, const auto& chooser) { m.ChangeColour(m.Selected(), chooser); }, nullptr},
+    {measure_cmd::kCurrentLabel, measure_cmd::kCurrentLabel, 0,
+     [](CMainManager& m, int, const auto&) { m.ToggleLabel(m.Current()); },
+     [](const CMainManager& m) { return m.Current() && m.Current()->showLabel != 0; }},
+    {measure_cmd::kSelectedLabel, measure_cmd::kSelectedLabel, 0,
+     [](CMainManager& m, int, const auto&) { m.ToggleLabel(m.Selected()); },
+     [](const CMainManager& m) { return m.Selected() && m.Selected()->showLabel != 0; }},
+    {measure_cmd::kDeleteSelected, measure_cmd::kDeleteSelected, 0,
+     [](CMainManager& m, int, const auto&) { m.DeleteSelected(); }, nullptr},
+};
+
+const ManagerCommand* FindCommand(int command) {
+  for (const ManagerCommand& c : kCommands)
+    if (command >= c.first && command <= c.last) return &c;
   return nullptr;
 }
+
 }  // namespace
 
 bool CMainManager::OnCommand(int command, const ColourChooser& chooser) {
-  using namespace measure_cmd;
-  if (const ToolCommand* tool = FindTool(command)) {
-    SelectTool(tool->mode);
-    return true;
-  }
-  if (command >= kCurrentWidth1 && command <= kCurrentWidth4) {
-    SetWidth(current_, command - kCurrentWidth1 + 1);
-    return true;
-  }
-  if (command >= kSelectedWidth1 && command <= kSelectedWidth4) {
-    SetWidth(selected_, command - kSelectedWidth1 + 1);
-    return true;
-  }
-  switch (command) {
-    case kFinish:
-      Finish();
-      return true;
-    case kClose:
-      FinishClosed();
-      return true;
-    case kUndoPoint:
-      UndoLastPoint();
-      return true;
-    case kCancel:
-      CancelCurrent();
-      clickCount = 0;
-      return true;
-    case kCurrentColour:
-      ChangeColour(current_, chooser);
-      return true;
-    case kSelectedColour:
-      ChangeColour(selected_, chooser);
-      return true;
-    case kCurrentLabel:
-      ToggleLabel(current_);
-      return true;
-    case kSelectedLabel:
-      ToggleLabel(selected_);
-      return true;
-    case kDeleteSelected:
-      DeleteSelected();
-      return true;
-    default:
-      return false;
-  }
+  const ManagerCommand* c = FindCommand(command);
+  if (!c) return false;
+  if (c->mode != 0)
+    SelectTool(c->mode);
+  else
+    c->run(*this, command, chooser);
+  return true;
 }
 
 CommandState CMainManager::QueryCommand(int command) const {
-  using namespace measure_cmd;
-  CommandState state;
-  if (const ToolCommand* tool = FindTool(command)) {
-    return {true, true, toolMode == tool->mode};
-  }
-  const bool mine = (command >= kCurrentWidth1 && command <= kCurrentWidth4) ||
-                    (command >= kSelectedWidth1 && command <= kSelectedWidth4) || command == kFinish ||
-                    command == kClose || command == kUndoPoint || command == kCancel || command == kCurrentColour ||
-                    command == kSelectedColour || command == kCurrentLabel || command == kSelectedLabel ||
-                    command == kDeleteSelected;
-  if (!mine) return state;
-  state.handled = state.enabled = true;
-  if (command == kCurrentLabel) state.checked = current_ && current_->showLabel != 0;
-  if (command == kSelectedLabel) state.checked = selected_ && selected_->showLabel != 0;
-  return state;
+  const ManagerCommand* c = FindCommand(command);
+  if (!c) return {};
+  const bool checked = c->mode != 0 ? toolMode == c->mode : c->checked && c->checked(*this);
+  return {true, true, checked};
 }

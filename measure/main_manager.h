@@ -56,7 +56,7 @@ struct CommandState {
 
 class CMainManager {
  public:
-  using EntityList = std::vector<std::unique_ptr<CEntityBase_01>>;
+  using EntityList = std::vector<std::unique_ptr<CEntityBase>>;
   // Opens the colour chooser with an initial reference; returns the chosen
   // colour, or nothing on Cancel.
   using ColourChooser = std::function<std::optional<ColourRef>(ColourRef initial)>;
@@ -67,8 +67,8 @@ class CMainManager {
 
   // ---- entity list
   const EntityList& Entities() const { return entities_; }
-  CEntityBase_01* Current() const { return current_; }
-  CEntityBase_01* Selected() const { return selected_; }
+  CEntityBase* Current() const { return current_; }
+  CEntityBase* Selected() const { return selected_; }
   // 1 + the largest id (unsigned), 1 for an empty list.
   std::uint32_t NextId() const;
   // Sets deleted on the first entity with this id; false when there is none.
@@ -78,7 +78,7 @@ class CMainManager {
   // Destroys all entities; clears current, selection and click count.
   void Clear();
   // Appends an entity (as read from a file or built by a caller).
-  void Append(std::unique_ptr<CEntityBase_01> entity) { entities_.push_back(std::move(entity)); }
+  void Append(std::unique_ptr<CEntityBase> entity) { entities_.push_back(std::move(entity)); }
   // Replaces the whole list; current and selection are cleared.
   void ReplaceEntities(EntityList entities);
 
@@ -100,12 +100,12 @@ class CMainManager {
   void FinishClosed();   // 闭合
   void UndoLastPoint();  // 取消上一点
   void CancelCurrent();  // 取消: removes the entity being entered
-  void SetWidth(CEntityBase_01* entity, std::int32_t width);
-  void ToggleLabel(CEntityBase_01* entity);
+  void SetWidth(CEntityBase* entity, std::int32_t width);
+  void ToggleLabel(CEntityBase* entity);
   void DeleteSelected();  // 删除对象
   // The colour command: remembers the entity's colour as its reference,
   // asks for a new one (Cancel keeps it) and sets (blue, green, red, 0).
-  void ChangeColour(CEntityBase_01* entity, const ColourChooser& chooser);
+  void ChangeColour(CEntityBase* entity, const ColourChooser& chooser);
 
   // ---- state (public like the record it is; the view and options set it)
   std::int32_t toolMode = kModeSelectTool;
@@ -133,8 +133,16 @@ class CMainManager {
   }
   void ClearSelection();
   void SelectAt(cv::Point p);
+  // Mouse handlers of the tool modes (see OnMouse).
+  void MouseAxisLine(bool click, cv::Point m);
+  void MouseTwoPoints(bool click, cv::Point m);
+  void MousePolyLine(bool click, cv::Point m);
+  void MouseCircle3P(bool click, cv::Point m);
+  void MouseCircleNP(bool click, cv::Point m);
+  void MouseAngle(bool click, cv::Point m);
+  void MouseSelect(bool click, cv::Point m);
 
   EntityList entities_;
-  CEntityBase_01* current_ = nullptr;  // always the last element when set
-  CEntityBase_01* selected_ = nullptr;
+  CEntityBase* current_ = nullptr;  // always the last element when set
+  CEntityBase* selected_ = nullptr;
 };

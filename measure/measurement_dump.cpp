@@ -17,7 +17,7 @@ struct Geometry {
   const char* pointsName = nullptr;
 };
 
-Geometry GeometryOf(const CEntityBase_01& e) {
+Geometry GeometryOf(const CEntityBase& e) {
   Geometry g;
   if (auto* h = dynamic_cast<const CHLine*>(&e)) {
     g.fields = {{"y", h->y}};
@@ -81,7 +81,7 @@ std::string JsonString(std::string_view s) {
 // JSON has no NaN or infinity: those values become null.
 std::string JsonNumber(double v) { return std::isfinite(v) ? Number(v) : "null"; }
 
-std::string Labels(const CEntityBase_01& e) {
+std::string Labels(const CEntityBase& e) {
   if (auto* p = dynamic_cast<const CPLine*>(&e)) {
     if (p->vertices.size() < 2) return {};
     return p->closed ? p->AreaLabelText() + "; " + p->LabelText() : p->LabelText();
@@ -89,7 +89,7 @@ std::string Labels(const CEntityBase_01& e) {
   return e.LabelText();
 }
 
-double AreaOf(const CEntityBase_01& e, bool& has) {
+double AreaOf(const CEntityBase& e, bool& has) {
   auto* p = dynamic_cast<const CPLine*>(&e);
   has = p && p->closed;
   return has ? p->Area() : 0;

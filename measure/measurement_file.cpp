@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kMinEntityRecord = 2 + 56 + 4;
 }  // namespace
 
-std::unique_ptr<CEntityBase_01> CreateEntityByClassName(std::string_view name) {
+std::unique_ptr<CEntityBase> CreateEntityByClassName(std::string_view name) {
   if (name == "CHLine") return std::make_unique<CHLine>();
   if (name == "CVLine") return std::make_unique<CVLine>();
   if (name == "CLine") return std::make_unique<CLine>();
@@ -77,7 +77,7 @@ MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, CMai
       ar.Fail("entity " + std::to_string(i + 1) + " at byte " + std::to_string(at) + " is a null entry");
       return fail();
     }
-    std::unique_ptr<CEntityBase_01> entity = CreateEntityByClassName(className);
+    std::unique_ptr<CEntityBase> entity = CreateEntityByClassName(className);
     if (!entity) {
       ar.Fail("entity " + std::to_string(i + 1) + " at byte " + std::to_string(at) + " has unknown class \"" +
               className + "\"");

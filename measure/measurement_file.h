@@ -20,7 +20,7 @@ struct MeasurementLoadResult {
 
 // An entity of a stored class, default-constructed; nothing for a name that
 // is no entity class.
-std::unique_ptr<CEntityBase_01> CreateEntityByClassName(std::string_view className);
+std::unique_ptr<CEntityBase> CreateEntityByClassName(std::string_view className);
 
 std::string StoreMeasurements(const CMainManager& manager);
 // Destroys the manager's entities, clears current, selection and click

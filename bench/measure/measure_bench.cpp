@@ -68,11 +68,11 @@ void FillMixed(CMainManager& m, int count, unsigned seed) {
 // The same figures and labels with direct OpenCV calls, labels and their
 // places taken from a first DrawAll.
 void DrawDirect(const CMainManager& m, cv::Mat& mat) {
-  const auto text = [&](const CEntityBase_01& e, const std::string& s, cv::Point at) {
+  const auto text = [&](const CEntityBase& e, const std::string& s, cv::Point at) {
     cv::putText(mat, s, at, cv::FONT_HERSHEY_SIMPLEX, 0.7, e.drawColour, 2, cv::LINE_8, true);
   };
   for (const auto& p : m.Entities()) {
-    const CEntityBase_01& e = *p;
+    const CEntityBase& e = *p;
     const cv::Scalar& col = e.drawColour;
     const int w = e.lineWidth;
     if (auto* h = dynamic_cast<const CHLine*>(&e)) {

@@ -31,7 +31,7 @@ std::unique_ptr<CPLine> Poly(std::vector<cv::Point> v, bool closed) {
 TEST(EntityLabels, ValuesAndFormats) {
   struct Case {
     const char* name;
-    std::unique_ptr<CEntityBase_01> entity;
+    std::unique_ptr<CEntityBase> entity;
     double sx, sy;
     const char* label;
   };
@@ -146,10 +146,10 @@ TEST(EntityDrawing, NeverFailsOnExtremeValues) {
   constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
   struct Case {
     const char* name;
-    std::unique_ptr<CEntityBase_01> entity;
+    std::unique_ptr<CEntityBase> entity;
     bool ink;
   };
-  auto wide = [](std::unique_ptr<CEntityBase_01> e, int w) {
+  auto wide = [](std::unique_ptr<CEntityBase> e, int w) {
     e->lineWidth = w;
     return e;
   };
@@ -223,7 +223,7 @@ TEST(DimensionEntities, TicksAreAQuarterOfThePictureWidth) {
 TEST(EntityHitTest, Table) {
   struct Case {
     const char* name;
-    std::unique_ptr<CEntityBase_01> entity;
+    std::unique_ptr<CEntityBase> entity;
     cv::Point p;
     bool hit;
   };

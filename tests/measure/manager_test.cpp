@@ -219,7 +219,7 @@ TEST(ManagerCommands, ColourBookkeeping) {
   Feed(m, {Command(measure_cmd::kLine), Click(0, 0), Move(90, 90), Click(90, 90), Command(measure_cmd::kSelect),
            Click(45, 45)});
   ASSERT_NE(m.Selected(), nullptr);
-  CEntityBase_01& e = *m.Selected();
+  CEntityBase& e = *m.Selected();
   EXPECT_EQ(e.colourRef, MakeColourRef(51, 34, 17));
   e.drawColour = cv::Scalar(1, 2, 3, 4);
 

@@ -73,7 +73,7 @@ TEST(MeasurementFile, PointRecordsAndClassTags) {
   EXPECT_NE(bytes.find("CHLine"), std::string::npos);
 }
 
-std::unique_ptr<CEntityBase_01> Styled(std::unique_ptr<CEntityBase_01> e, int deleted, int visible, int label) {
+std::unique_ptr<CEntityBase> Styled(std::unique_ptr<CEntityBase> e, int deleted, int visible, int label) {
   e->deleted = deleted;
   e->visible = visible;
   e->showLabel = label;
