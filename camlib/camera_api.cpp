@@ -49,14 +49,15 @@ struct Instance {
   std::thread grabThread, displayThread;
 };
 
-Instance& I() {
+// The one camera of the process.
+Instance& TheInstance() {
   static Instance instance;
   return instance;
 }
 
 // Swaps the caller's buffer with the spare one when a frame is published or ready.
 bool Exchange(std::uint8_t*& own, bool newFrame) {
-  Instance& g = I();
+  Instance& g = TheInstance();
   std::lock_guard lock(g.frameLock);
   const bool swap = newFrame || g.frameReady;
   if (swap) std::swap(own, g.spare);
@@ -65,7 +66,7 @@ bool Exchange(std::uint8_t*& own, bool newFrame) {
 }
 
 void GrabLoop() {
-  Instance& g = I();
+  Instance& g = TheInstance();
   while (g.state.load() != kStopped) {
     if (g.state.load() == kPaused) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -82,7 +83,7 @@ void GrabLoop() {
 }
 
 void DisplayLoop() {
-  Instance& g = I();
+  Instance& g = TheInstance();
   while (g.state.load() != kStopped) {
     if (g.state.load() == kPaused) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -108,14 +109,14 @@ void DisplayLoop() {
 }
 
 void StopThreads() {
-  Instance& g = I();
+  Instance& g = TheInstance();
   g.state = kStopped;
   if (g.grabThread.joinable()) g.grabThread.join();
   if (g.displayThread.joinable()) g.displayThread.join();
 }
 
 void DestroyInstance() {
-  Instance& g = I();
+  Instance& g = TheInstance();
   StopThreads();
   g.device.reset();
   for (auto& s : g.storage) s.reset();
@@ -127,9 +128,9 @@ std::int32_t Guarded(F&& f) noexcept {
   try {
     return f();
   } catch (const std::bad_alloc&) {
-    return -2;
+    return PIXLINK_NO_MEMORY;
   } catch (...) {
-    return 0;
+    return PIXLINK_REFUSED;
   }
 }
 
@@ -137,7 +138,7 @@ std::int32_t Guarded(F&& f) noexcept {
 template <class F>
 std::int32_t WithDevice(std::int32_t none, F&& f) noexcept {
   return Guarded([&]() -> std::int32_t {
-    CCameraDevice* d = I().device.get();
+    CCameraDevice* d = TheInstance().device.get();
     return d == nullptr ? none : f(*d);
   });
 }
@@ -152,9 +153,9 @@ std::int32_t WritePictures(CCameraDevice& d, const std::uint8_t* raw, const std:
                            std::int32_t quality, std::uint8_t* picture, std::int32_t result) {
   if ((flags & (PIXLINK_FORMAT_JPEG | PIXLINK_FORMAT_BMP)) == 0) return result;
   auto copy = TryAllocate(kFrameBufferBytes);
-  if (!copy) return -2;
+  if (!copy) return PIXLINK_NO_MEMORY;
   std::memcpy(copy.get(), raw, kFrameBufferBytes);
-  d.Process(copy.get(), picture, I().callback.load());
+  d.Process(copy.get(), picture, TheInstance().callback.load());
   const std::uint32_t w = d.OutWidth(), h = d.OutHeight();
   if (flags & PIXLINK_FORMAT_JPEG) result = WriteJpegFile(base + ".jpg", picture, w, h, quality);
   if (flags & PIXLINK_FORMAT_BMP) result = WriteBmpFile(base + ".bmp", picture, w, h);
@@ -168,7 +169,7 @@ std::int32_t WriteRaw(CCameraDevice& d, const std::uint8_t* raw, const std::stri
   const RawFrame frame(const_cast<std::uint8_t*>(raw), Mode(m), wide, m != 0);
   RawOutput(frame, m, wide, out.data());
   WriteRawFile(base + ".RAW", out.data(), out.size());
-  return 1;
+  return PIXLINK_OK;
 }
 
 bool ValidMode(std::int32_t mode) { return mode >= 0 && mode < kModeCount; }
@@ -183,29 +184,29 @@ extern "C" {
 std::int32_t CameraInit(PixlinkFrameCallback callback, std::int32_t mode, std::uint32_t display_window,
                         PixlinkNotifyTarget* notify) {
   return Guarded([&]() -> std::int32_t {
-    if (!ValidMode(mode)) return -4;
-    Instance& g = I();
+    if (!ValidMode(mode)) return PIXLINK_UNSUPPORTED;
+    Instance& g = TheInstance();
     g.notify = notify;
     // A playing stream must end before its buffers go.
     DestroyInstance();
     auto link = CreateDriverLink();
-    if (!link) return -1;
+    if (!link) return PIXLINK_NO_DEVICE;
     try {
       g.device = std::make_unique<CCameraDevice>(std::move(link), SettingsFilePath());
     } catch (...) {
-      return -1;  // the instance could not be created
+      return PIXLINK_NO_DEVICE;  // the instance could not be created
     }
     g.callback = callback;
     if (!g.device->StartUp(mode)) {
       g.device.reset();
-      return -1;
+      return PIXLINK_NO_DEVICE;
     }
     for (auto& s : g.storage) {
       s = TryAllocateZeroed(kFrameBufferBytes);
       if (!s) {
         ShowMessage(MessageKind::kError, "Error", "Failed to create buffers to display the image");
         DestroyInstance();
-        return -2;
+        return PIXLINK_NO_MEMORY;
       }
     }
     g.grab = g.storage[0].get();
@@ -217,22 +218,22 @@ std::int32_t CameraInit(PixlinkFrameCallback callback, std::int32_t mode, std::u
     g.frameReady = false;
     g.displayEnable = 1;
     g.state = kStopped;
-    return 1;
+    return PIXLINK_OK;
   });
 }
 
 std::int32_t CameraUnInit(void) {
-  return WithDevice(0, [](CCameraDevice&) {
+  return WithDevice(PIXLINK_REFUSED, [](CCameraDevice&) {
     DestroyInstance();
-    return 1;
+    return PIXLINK_OK;
   });
 }
 
 std::int32_t CameraPlay(void) {
-  return WithDevice(0, [](CCameraDevice& d) -> std::int32_t {
-    Instance& g = I();
+  return WithDevice(PIXLINK_REFUSED, [](CCameraDevice& d) -> std::int32_t {
+    Instance& g = TheInstance();
     const int state = g.state.load();
-    if (state == kPlaying) return 0;
+    if (state == kPlaying) return PIXLINK_REFUSED;
     if (state == kStopped) {
       d.FrameRead(g.grab, kFrameBufferBytes);
       g.state = kPlaying;
@@ -240,36 +241,36 @@ std::int32_t CameraPlay(void) {
       g.displayThread = std::thread(DisplayLoop);
     }
     g.state = kPlaying;
-    return 1;
+    return PIXLINK_OK;
   });
 }
 
 std::int32_t CameraPause(void) {
-  return WithDevice(0, [](CCameraDevice&) -> std::int32_t {
-    Instance& g = I();
-    if (g.state.load() == kStopped) return 0;
+  return WithDevice(PIXLINK_REFUSED, [](CCameraDevice&) -> std::int32_t {
+    Instance& g = TheInstance();
+    if (g.state.load() == kStopped) return PIXLINK_REFUSED;
     g.state = kPaused;
-    return 1;
+    return PIXLINK_OK;
   });
 }
 
 std::int32_t CameraStop(void) {
-  return WithDevice(0, [](CCameraDevice&) -> std::int32_t {
-    if (I().state.load() == kStopped) return 0;
+  return WithDevice(PIXLINK_REFUSED, [](CCameraDevice&) -> std::int32_t {
+    if (TheInstance().state.load() == kStopped) return PIXLINK_REFUSED;
     StopThreads();
-    return 1;
+    return PIXLINK_OK;
   });
 }
 
 std::int32_t CameraCaptureFile(const char* base_name, std::int32_t flags, std::int32_t quality, std::int32_t mode) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    Instance& g = I();
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+    Instance& g = TheInstance();
     if (g.state.load() == kStopped) {
       ShowMessage(MessageKind::kInformation, "pixlink", kClosedText);
-      return 0;
+      return PIXLINK_REFUSED;
     }
-    if (base_name == nullptr) return 0;
-    if (!ValidMode(mode)) return -4;
+    if (base_name == nullptr) return PIXLINK_REFUSED;
+    if (!ValidMode(mode)) return PIXLINK_UNSUPPORTED;
     const std::string base(base_name);
     const bool wasPlaying = g.state.load() == kPlaying;
     CameraStop();
@@ -303,18 +304,18 @@ std::int32_t CameraCaptureFile(const char* base_name, std::int32_t flags, std::i
 }
 
 std::int32_t CameraSaveCurrentImage(const char* base_name, std::int32_t flags, std::int32_t quality) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    Instance& g = I();
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+    Instance& g = TheInstance();
     if (g.state.load() == kStopped) {
       ShowMessage(MessageKind::kInformation, "pixlink", kClosedText);
-      return 0;
+      return PIXLINK_REFUSED;
     }
-    if (base_name == nullptr) return 0;
+    if (base_name == nullptr) return PIXLINK_REFUSED;
     const std::string base(base_name);
     const ModeGeometry& m = Mode(d.mode.load());
     auto work = TryAllocate(static_cast<std::size_t>(m.rowLength) * m.rows * 3);
     auto copy = TryAllocate(kFrameBufferBytes);
-    if (!work || !copy) return -2;
+    if (!work || !copy) return PIXLINK_NO_MEMORY;
     {
       std::lock_guard lock(g.frameLock);
       std::memcpy(copy.get(), g.last, kFrameBufferBytes);
@@ -326,11 +327,11 @@ std::int32_t CameraSaveCurrentImage(const char* base_name, std::int32_t flags, s
 }
 
 std::int32_t CameraGetImageDate(std::uint8_t* destination) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    Instance& g = I();
-    if (g.state.load() != kPlaying || destination == nullptr) return 0;
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+    Instance& g = TheInstance();
+    if (g.state.load() != kPlaying || destination == nullptr) return PIXLINK_REFUSED;
     auto copy = TryAllocate(kFrameBufferBytes);
-    if (!copy) return -2;
+    if (!copy) return PIXLINK_NO_MEMORY;
     {
       std::lock_guard lock(g.frameLock);
       std::memcpy(copy.get(), g.last, kFrameBufferBytes);
@@ -339,20 +340,20 @@ std::int32_t CameraGetImageDate(std::uint8_t* destination) {
     const bool wide = d.sampleWidth.load() != 0;
     const RawFrame frame(copy.get(), Mode(m), wide, m != 0);
     RawOutput(frame, m, wide, destination);
-    return 1;
+    return PIXLINK_OK;
   });
 }
 
 std::int32_t CameraGetImageSize(std::int32_t* width, std::int32_t* height) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    if (width == nullptr || height == nullptr) return 0;
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+    if (width == nullptr || height == nullptr) return PIXLINK_REFUSED;
     *width = static_cast<std::int32_t>(d.OutWidth());
     *height = static_cast<std::int32_t>(d.OutHeight());
-    return 1;
+    return PIXLINK_OK;
   });
 }
 
-std::int32_t CameraSetSnapMode(void) { return -4; }
+std::int32_t CameraSetSnapMode(void) { return PIXLINK_UNSUPPORTED; }
 
 #define PIXLINK_OUT(ptr) \
   if ((ptr) == nullptr) return 0
@@ -365,34 +366,34 @@ std::int32_t GetParameter(T* out, Field CCameraDevice::*field, std::int32_t none
   return WithDevice(none, [&](CCameraDevice& d) -> std::int32_t {
     PIXLINK_OUT(out);
     *out = (d.*field).load();
-    return 1;
+    return PIXLINK_OK;
   });
 }
 
 // Stores a parameter, then rebuilds what depends on it (if anything).
 template <typename T, typename Field>
 std::int32_t SetParameter(T value, Field CCameraDevice::*field, void (CCameraDevice::*rebuild)() = nullptr) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
     d.*field = value;
     if (rebuild != nullptr) (d.*rebuild)();
-    return 1;
+    return PIXLINK_OK;
   });
 }
 }
 
 std::int32_t CameraSetAeState(std::int32_t on) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    if (I().state.load() == kStopped) return 0;
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+    if (TheInstance().state.load() == kStopped) return PIXLINK_REFUSED;
     d.autoExposure = on;
-    return 1;
+    return PIXLINK_OK;
   });
 }
 std::int32_t CameraGetAeState(std::int32_t* on) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    if (I().state.load() == kStopped) return 0;
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+    if (TheInstance().state.load() == kStopped) return PIXLINK_REFUSED;
     PIXLINK_OUT(on);
     *on = d.autoExposure.load();
-    return 1;
+    return PIXLINK_OK;
   });
 }
 std::int32_t CameraSetAWBState(std::int32_t on) { return SetParameter(on, &CCameraDevice::whiteBalance); }
@@ -409,21 +410,21 @@ std::int32_t CameraSetAnalogGain(std::uint16_t gain) {
 }
 std::int32_t CameraGetAnalogGain(std::uint16_t* gain) { return GetParameter(gain, &CCameraDevice::analogGain); }
 std::int32_t CameraSetGain(std::uint16_t r, std::uint16_t g, std::uint16_t b) {
-  return WithDevice(0, [&](CCameraDevice& d) {
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) {
     d.gainR = r;
     d.gainG = g;
     d.gainB = b;
     d.RebuildGainTables();
-    return 1;
+    return PIXLINK_OK;
   });
 }
 std::int32_t CameraGetGain(std::int32_t* r, std::int32_t* g, std::int32_t* b) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    if (r == nullptr || g == nullptr || b == nullptr) return 0;
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+    if (r == nullptr || g == nullptr || b == nullptr) return PIXLINK_REFUSED;
     *r = d.gainR.load();
     *g = d.gainG.load();
     *b = d.gainB.load();
-    return 1;
+    return PIXLINK_OK;
   });
 }
 std::int32_t CameraSetGamma(std::uint8_t gamma) {
@@ -443,38 +444,38 @@ std::int32_t CameraGetColorEnhancement(std::int32_t* on) { return GetParameter(o
 std::int32_t CameraSetMonochrome(std::int32_t on) { return SetParameter(on, &CCameraDevice::monochrome); }
 std::int32_t CameraGetMonochrome(std::int32_t* on) { return GetParameter(on, &CCameraDevice::monochrome); }
 std::int32_t CameraSetMirror(std::int32_t axis, std::int32_t on) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
     if (axis == 0)
       d.horizontalFlip = on;
     else if (axis == 1)
       d.verticalFlip = on;
     else
-      return -4;
-    return 1;
+      return PIXLINK_UNSUPPORTED;
+    return PIXLINK_OK;
   });
 }
 std::int32_t CameraGetMirror(std::int32_t axis, std::int32_t* on) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    if (axis != 0 && axis != 1) return -4;
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+    if (axis != 0 && axis != 1) return PIXLINK_UNSUPPORTED;
     PIXLINK_OUT(on);
     *on = axis == 0 ? d.horizontalFlip.load() : d.verticalFlip.load();
-    return 1;
+    return PIXLINK_OK;
   });
 }
 std::int32_t CameraSetFrameSpeed(std::uint8_t speed) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
-    if (speed > 1 || (speed == 0 && d.sampleWidth.load() == 1)) return -4;
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+    if (speed > 1 || (speed == 0 && d.sampleWidth.load() == 1)) return PIXLINK_UNSUPPORTED;
     d.ApplyFrameSpeed(speed);
-    return 1;
+    return PIXLINK_OK;
   });
 }
 std::int32_t CameraGetFrameSpeed(std::uint8_t* speed) { return GetParameter(speed, &CCameraDevice::frameSpeed); }
 std::int32_t CameraSetDataWide(std::int32_t wide) {
   return WithDevice(-1, [&](CCameraDevice& d) -> std::int32_t {
-    if (wide != 0 && wide != 1) return -4;
-    if (wide == 1 && d.frameSpeed.load() == 0) return -4;
+    if (wide != 0 && wide != 1) return PIXLINK_UNSUPPORTED;
+    if (wide == 1 && d.frameSpeed.load() == 0) return PIXLINK_UNSUPPORTED;
     d.ApplySampleWidth(wide);
-    return 1;
+    return PIXLINK_OK;
   });
 }
 std::int32_t CameraGetDataWide(std::int32_t* wide) { return GetParameter(wide, &CCameraDevice::sampleWidth, -1); }
@@ -482,63 +483,63 @@ std::int32_t CameraSetBlackLevel(std::uint8_t level) {
   return WithDevice(-1, [&](CCameraDevice& d) {
     d.blackLevel = level;
     d.WriteBlackLevel();
-    return 1;
+    return PIXLINK_OK;
   });
 }
 std::int32_t CameraGetBlackLevel(std::uint8_t* level) { return GetParameter(level, &CCameraDevice::blackLevel, -1); }
 std::int32_t CameraSetLongExpPower(std::int32_t power) {
-  return WithDevice(0, [&](CCameraDevice& d) { return d.longExpPower = power, 1; });
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) { return d.longExpPower = power, PIXLINK_OK; });
 }
 std::int32_t CameraGetLongExpPower(std::int32_t* power) { return GetParameter(power, &CCameraDevice::longExpPower); }
 std::int32_t CameraEnableDeadPixelCorrection(void) {
-  return WithDevice(0, [](CCameraDevice& d) { return d.detectDeadPixels = true, 1; });
+  return WithDevice(PIXLINK_REFUSED, [](CCameraDevice& d) { return d.detectDeadPixels = true, PIXLINK_OK; });
 }
 std::int32_t CameraRestartLongExposure(std::int32_t pause) {
   return WithDevice(-1, [&](CCameraDevice& d) {
     if (pause) CameraPause();
     d.RestartLongExposure();
     if (pause) CameraPlay();
-    return 1;
+    return PIXLINK_OK;
   });
 }
 std::int32_t CameraWaiteVsync(void) {
-  return WithDevice(0, [](CCameraDevice& d) {
+  return WithDevice(PIXLINK_REFUSED, [](CCameraDevice& d) {
     d.WaitNextFrame();
-    return 1;
+    return PIXLINK_OK;
   });
 }
 std::int32_t CameraGetRowTime(std::int32_t* row_time) {
   return WithDevice(-1, [&](CCameraDevice& d) -> std::int32_t {
     PIXLINK_OUT(row_time);
     *row_time = d.frameSpeed.load() == 1 ? 109 : 218;
-    return 1;
+    return PIXLINK_OK;
   });
 }
 std::int32_t CameraSetVideoMessage(std::uint32_t message) {
-  return WithDevice(0, [&](CCameraDevice&) {
-    I().message = message;
-    I().displayEnable = 1;
-    return 1;
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice&) {
+    TheInstance().message = message;
+    TheInstance().displayEnable = 1;
+    return PIXLINK_OK;
   });
 }
 std::int32_t CameraDisplayEnable(std::int32_t on) {
-  return WithDevice(0, [&](CCameraDevice&) { return I().displayEnable = on, 1; });
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice&) { return TheInstance().displayEnable = on, PIXLINK_OK; });
 }
 std::int32_t CameraSetMessageHandler(PixlinkMessageHandler handler, void* context) {
   SetMessageHandler(handler, context);
-  return 1;
+  return PIXLINK_OK;
 }
 std::int32_t CameraSaveParameter(std::int32_t set) {
-  return WithDevice(0, [&](CCameraDevice& d) { return SaveParameterSet(d, set); });
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) { return SaveParameterSet(d, set); });
 }
 std::int32_t CameraReadParameter(std::int32_t set) {
-  return WithDevice(0, [&](CCameraDevice& d) { return LoadParameterSet(d, set); });
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) { return LoadParameterSet(d, set); });
 }
 std::int32_t CameraGetCurrentParameterTeam(std::uint8_t* set) {
-  return WithDevice(0, [&](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
     PIXLINK_OUT(set);
     *set = static_cast<std::uint8_t>(d.parameterSet.load());
-    return 1;
+    return PIXLINK_OK;
   });
 }
 

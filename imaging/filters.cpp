@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "imaging/clamp_byte.h"
 #include "imaging/exact_division.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/vector_clones.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-std::uint8_t ClampByte(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
 
 // Rows run downwards in memory; fetching the next one ahead keeps its loads
 // from waiting.

@@ -8,6 +8,7 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/byte_order.h"
 #include "platform/picture_file.h"
 #include "platform/regular_file.h"
@@ -20,19 +21,13 @@ bool Fail(std::string* error, RasterImage& out, const char* why) {
   return false;
 }
 
-std::string LowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 }  // namespace
 
 ImageFormat ImageFormatFromFileName(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos) return ImageFormat::kUnknown;
-  const std::string ext = LowerAscii(name.substr(dot + 1));
+  const std::string ext = AsciiLowered(name.substr(dot + 1));
   static const struct {
     const char* ext;
     ImageFormat format;

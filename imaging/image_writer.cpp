@@ -6,16 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/atomic_file.h"
 
 namespace {
 
-std::string LowerExtension(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return ext;
-}
+std::string LowerExtension(const std::filesystem::path& path) { return AsciiLowered(path.extension().string()); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/clamp_byte.h"
 #include "imaging/colour_space.h"
 
 int NearestInt(double v) { return static_cast<int>(std::round(v)); }
@@ -14,7 +15,6 @@ namespace {
 
 using Table = std::array<std::uint8_t, 256>;
 
-std::uint8_t ClampByte(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
 
 // Per-pixel operation on 24- or 32-bit pixels: Fn(pixel) is the step.
 template <typename Derived>

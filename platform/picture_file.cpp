@@ -11,6 +11,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/atomic_file.h"
 #include "platform/byte_order.h"
 #include "platform/regular_file.h"
@@ -196,9 +197,7 @@ bool ReadPictureFileBgr(const std::filesystem::path& path, cv::Mat& out, std::st
 }
 
 bool WritePictureFile(const std::filesystem::path& path, const cv::Mat& upright, std::string* error) {
-  std::string ext = path.extension().string();
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string ext = AsciiLowered(path.extension().string());
   if (ext.empty()) return Fail(error, "no picture writer for a file name without extension");
   std::vector<std::uint8_t> encoded;
   try {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <locale.h>
 
+#include "platform/ascii.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
 #include "platform/text_encoding.h"
@@ -23,14 +24,7 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return EqualsIgnoringAsciiCase(a, b); }
 
 // "[name]" → name; nothing for any other line.
 std::optional<std::string_view> SectionName(std::string_view line) {

@@ -9,6 +9,13 @@
 
 #include <stdint.h>
 
+/* Status values. */
+#define PIXLINK_OK 1
+#define PIXLINK_REFUSED 0
+#define PIXLINK_NO_DEVICE (-1)
+#define PIXLINK_NO_MEMORY (-2)
+#define PIXLINK_UNSUPPORTED (-4)
+
 #if defined(__GNUC__)
 #define PIXLINK_API __attribute__((visibility("default")))
 #else
