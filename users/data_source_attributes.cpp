@@ -8,10 +8,11 @@
 
 namespace {
 
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
 std::string Trim(std::string s) {
-  const auto blank = [](unsigned char c) { return c == ' ' || c == '\t'; };
-  while (!s.empty() && blank(s.front())) s.erase(s.begin());
-  while (!s.empty() && blank(s.back())) s.pop_back();
+  while (!s.empty() && Blank(s.front())) s.erase(s.begin());
+  while (!s.empty() && Blank(s.back())) s.pop_back();
   return s;
 }
 
@@ -24,26 +25,13 @@ bool HasControl(const std::string& s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
-void AppendEntry(std::string& list, const std::string& entry) {
-  list += entry;
-  list += '\0';
+// The reader trims every kind of white space from both ends.
+bool SpaceAtAnEnd(const std::string& s) {
+  const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  return !s.empty() && (space(s.front()) || space(s.back()));
 }
 
 }  // namespace
-
-std::string FormatDataSourceAttributes(const std::string& dsn, const std::string& databasePath,
-                                       const std::string& fileType, const std::string& directory) {
-  // Built entry by entry rather than by replacing a separator character in
-  // one formatted text: a '?' in a path stays part of the path.
-  std::string list;
-  AppendEntry(list, "DSN=" + dsn);
-  AppendEntry(list, " UID=;PWD=;DESCRIPTION=qvt support source");
-  AppendEntry(list, " DBQ=" + databasePath);
-  AppendEntry(list, " FIL=" + fileType);
-  AppendEntry(list, " DEFAULTDIR=" + directory);
-  list += '\0';
-  return list;
-}
 
 std::vector<DataSourceAttribute> ParseAttributeText(const std::string& text) {
   std::vector<DataSourceAttribute> out;
@@ -62,16 +50,15 @@ std::vector<DataSourceAttribute> ParseAttributeText(const std::string& text) {
   return out;
 }
 
-std::vector<DataSourceAttribute> ParseDataSourceAttributes(const std::string& list) {
-  std::vector<DataSourceAttribute> out;
-  std::size_t start = 0;
-  while (start < list.size()) {
-    const std::size_t end = std::min(list.find('\0', start), list.size());
-    if (end == start) break;  // the empty entry closes the list
-    for (auto& pair : ParseAttributeText(list.substr(start, end - start))) out.push_back(std::move(pair));
-    start = end + 1;
-  }
-  return out;
+std::optional<std::string> DataSourceEntryProblem(const std::string& key, const std::string& value) {
+  if (key.empty() || HasControl(key) || SpaceAtAnEnd(key) || key.front() == '[' || key.find('=') != std::string::npos)
+    return std::string("a key of the section USERDB cannot be written to the data source file");
+  const std::string which = "the value of " + key;
+  if (HasControl(value)) return which + " holds a control character (a line break or tab)";
+  if (SpaceAtAnEnd(value)) return which + " starts or ends with a blank, which the data source file drops";
+  if (key.size() + 1 + value.size() > kMaxDataSourceLine)
+    return which + " is longer than a line of the data source file holds";
+  return std::nullopt;
 }
 
 std::optional<DataSourcePlan> PlanDataSource(const std::string& directory, std::string* error) {
@@ -79,36 +66,48 @@ std::optional<DataSourcePlan> PlanDataSource(const std::string& directory, std::
     if (error) *error = std::move(why);
     return std::nullopt;
   };
-  // A line break in a value would start a new line in the data source file.
-  if (HasControl(directory)) return fail("the directory name holds a control character");
+  // Checked before anything reads the directory: a line break in its name
+  // would start a line of its own in the data source file.
+  if (HasControl(directory)) return fail("the folder name holds a control character (a line break or tab)");
 
   const Profile settings(directory + "Ocularis.ini");
   const std::string driver = Trim(settings.ReadString("USERDB", "DRIVER", ""));
   DataSourcePlan plan;
   if (driver.empty()) {
     const std::string database = directory + kDefaultDatabaseFile;
+    if (database.size() > kMaxSqliteDatabasePath)
+      return fail("the path of the user database is " + std::to_string(database.size()) +
+                  " bytes long; SQLite opens at most " + std::to_string(kMaxSqliteDatabasePath));
     plan.driver = kDefaultDriver;
-    plan.attributes = FormatDataSourceAttributes(kUserDataSourceName, database, kDefaultDriver, directory);
-    plan.attributes.pop_back();  // reopen the list for what the SQLite driver reads
-    // NoCreat: a missing database file is an error, never a new empty file.
-    AppendEntry(plan.attributes, " Database=" + database);
-    AppendEntry(plan.attributes, " NoCreat=1");
-    plan.attributes += '\0';
-    return plan;
+    plan.keys = {{"UID", ""},
+                 {"PWD", ""},
+                 {"DESCRIPTION", "qvt support source"},
+                 {"DBQ", database},
+                 {"FIL", kDefaultDriver},
+                 {"DEFAULTDIR", directory},
+                 // What the SQLite driver reads; a missing database file is
+                 // an error, never a new empty file.
+                 {"Database", database},
+                 {"NoCreat", "1"}};
+  } else {
+    const std::string text = settings.ReadString("USERDB", "ATTRIBUTES", "");
+    if (HasControl(driver) || HasControl(text)) return fail("the section USERDB holds a control character");
+    plan.driver = driver;
+    plan.keys.emplace_back("DESCRIPTION", "qvt support source");
+    for (const auto& [key, value] : ParseAttributeText(text)) {
+      const std::string k = Lower(key);
+      if (k == "pwd" || k == "password") return fail("the section USERDB must not hold a password (key " + key + ")");
+      if (k == "dsn" || k == "driver" || key.empty())
+        return fail("the section USERDB holds the reserved key '" + key + "'");
+      // odbc.ini keys are found regardless of case: a second one would
+      // overwrite the first.
+      for (const auto& earlier : plan.keys)
+        if (Lower(earlier.first) == k)
+          return fail("the section USERDB gives the key " + key + " twice, or one the program writes itself");
+      plan.keys.emplace_back(key, value);
+    }
   }
-
-  const std::string text = settings.ReadString("USERDB", "ATTRIBUTES", "");
-  if (HasControl(driver) || HasControl(text)) return fail("the section USERDB holds a control character");
-  plan.driver = driver;
-  AppendEntry(plan.attributes, std::string("DSN=") + kUserDataSourceName);
-  AppendEntry(plan.attributes, " DESCRIPTION=qvt support source");
-  for (const auto& [key, value] : ParseAttributeText(text)) {
-    const std::string k = Lower(key);
-    if (k == "pwd" || k == "password") return fail("the section USERDB must not hold a password (key " + key + ")");
-    if (k == "dsn" || k == "driver" || key.empty())
-      return fail("the section USERDB holds the reserved key '" + key + "'");
-    AppendEntry(plan.attributes, " " + key + "=" + value);
-  }
-  plan.attributes += '\0';
+  for (const auto& [key, value] : plan.keys)
+    if (auto problem = DataSourceEntryProblem(key, value)) return fail(*problem);
   return plan;
 }

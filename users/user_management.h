@@ -5,13 +5,16 @@
 // from a script.
 // Thread-bound: the user-interface thread.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui_services.h"
 #include "users/user_record.h"
+#include "users/user_rules.h"
 #include "users/user_set.h"
 
 inline constexpr const char* kPasswordMismatchMessage = "密码输入不正确，请再次输入密码";
@@ -35,9 +38,16 @@ class CAddNewUser : public ModalDialog {
   int RunModal() override { return view_ ? view_(*this) : kDialogCancel; }
 
   void OnInitDialog() { m_RightIndex = 1; }
-  // "确定": true when the dialog may close; a confirmation that differs
-  // from the password shows the message and keeps it open.
+  // "确定": true when the dialog may close; a name the rules refuse
+  // (users/user_rules.h) or a confirmation that differs from the password
+  // shows its message and keeps it open.
   bool OnOK(UiServices& ui);
+
+  // The users the name is checked against, and the edited user's id (0 for a
+  // new user) with the name it had: a name left as it was is not checked
+  // again, so that a user of an older table stays editable.
+  void CheckNameAgainst(std::vector<UserSS> users, std::int32_t self = 0,
+                        std::optional<std::string> keptName = std::nullopt);
 
   std::string m_UserName;
   std::string m_Password;
@@ -46,6 +56,9 @@ class CAddNewUser : public ModalDialog {
 
  private:
   View view_;
+  std::vector<UserSS> others_;
+  std::int32_t self_ = 0;
+  std::optional<std::string> keptName_;
 };
 
 class CUser_Custemor : public ModalDialog {
@@ -77,6 +90,10 @@ class CUser_Custemor : public ModalDialog {
   // message given) when the user is no longer in the table.
   bool FindSelected(CUserset& set) const;
   void ReportDatabaseError(const CUserset& set);
+  // Shows the refusal's message; false for none.
+  bool Refused(UserRefusal refusal);
+  // The users as the list shows them.
+  std::vector<UserSS> Listed() const;
 
   UiServices& ui_;
   View view_;

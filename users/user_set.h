@@ -54,6 +54,8 @@ class CUserset {
   std::int32_t m_Right = 0;
 
   UserSS Current() const { return {m_User_ID, m_User, m_Password, m_Right}; }
+  // Every row of the snapshot, in order (what users/user_rules.h checks).
+  const std::vector<UserSS>& Rows() const { return rows_; }
 
   // Creates the table on an open connection when it does not exist yet (the
   // installation step; the program itself never creates it). False when the

@@ -13,6 +13,7 @@
 #include "platform/cli_registry.h"
 #include "users/data_source.h"
 #include "users/password_hash.h"
+#include "users/user_rules.h"
 #include "users/user_set.h"
 
 namespace {
@@ -59,12 +60,27 @@ std::optional<std::string> NewPassword(const PasswordReader& read, std::ostream&
 
 bool Register(std::ostream& err) {
   std::error_code ec;
-  std::string dir = std::filesystem::current_path(ec).string();
-  if (ec || RegisterDataSource(dir + "/") == 0) {
-    err << "users: the data source " << kUserDataSourceName << " cannot be registered\n";
+  const std::string dir = std::filesystem::current_path(ec).string();
+  std::string why = ec ? "the current folder is unknown: " + ec.message() : std::string();
+  if (ec || RegisterDataSource(dir + "/", &why) == 0) {
+    err << "users: the data source " << kUserDataSourceName << " cannot be registered: " << why << "\n";
     return false;
   }
   return true;
+}
+
+// A refusal of the user rules: the operation is not done.
+int Refuse(std::ostream& err, UserRefusal refusal) {
+  err << "users: " << RefusalText(refusal) << "\n";
+  return kCliFailed;
+}
+
+// The form of a name given as an argument; the name itself is not echoed,
+// it may hold anything.
+std::optional<int> BadName(std::ostream& err, const std::string& name) {
+  const UserRefusal refusal = CheckUserName(name, {});
+  if (refusal == UserRefusal::None) return std::nullopt;
+  return BadArguments(err, std::string("NAME: ") + RefusalText(refusal));
 }
 
 bool OpenSet(CUserset& set, std::ostream& err) {
@@ -105,6 +121,8 @@ int List(std::ostream& out, std::ostream& err) {
 int Add(const std::string& name, std::int32_t right, const PasswordReader& read, std::ostream& out, std::ostream& err) {
   CUserset set;
   if (!OpenSet(set, err)) return kCliFailed;
+  if (const UserRefusal refusal = CheckUserName(name, set.Rows()); refusal != UserRefusal::None)
+    return Refuse(err, refusal);
   const auto stored = NewPassword(read, err);
   if (!stored) return kCliFailed;
   if (!set.AddNew(name, *stored, right)) {
@@ -136,16 +154,16 @@ int Passwd(std::int32_t id, const PasswordReader& read, std::ostream& out, std::
 int Delete(std::int32_t id, std::ostream& out, std::ostream& err) {
   CUserset set;
   if (!OpenSet(set, err)) return kCliFailed;
-  std::size_t count = 0;
-  for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) ++count;
   if (!set.FindById(id)) {
     err << "users: there is no user " << id << "\n";
     return kCliFailed;
   }
-  if (count <= 1) {
+  if (set.Rows().size() <= 1) {
     err << "users: the last user cannot be deleted\n";
     return kCliFailed;
   }
+  if (const UserRefusal refusal = CheckUserDelete(set.Rows(), id); refusal != UserRefusal::None)
+    return Refuse(err, refusal);
   if (!set.DeleteCurrent()) {
     err << "users: the user is not deleted: " << set.LastError() << "\n";
     return kCliFailed;
@@ -207,6 +225,7 @@ int RunUsersCommand(int argc, char** argv, const PasswordReader& read, std::ostr
   const std::string_view sub = argv[1];
   if (sub == "init") {
     if (argc != 4 || std::string_view(argv[2]) != "--admin") return BadArguments(err, "init needs --admin NAME");
+    if (const auto bad = BadName(err, argv[3])) return *bad;
     return Register(err) ? Init(argv[3], read, out, err) : kCliFailed;
   }
   if (sub == "list") {
@@ -216,6 +235,7 @@ int RunUsersCommand(int argc, char** argv, const PasswordReader& read, std::ostr
   if (sub == "add") {
     const bool operatorRight = argc == 4 && std::string_view(argv[3]) == "--operator";
     if (argc != 3 && !operatorRight) return BadArguments(err, "add needs NAME [--operator]");
+    if (const auto bad = BadName(err, argv[2])) return *bad;
     return Register(err) ? Add(argv[2], operatorRight ? kRightOperator : kRightAdministrator, read, out, err)
                          : kCliFailed;
   }

@@ -6,7 +6,8 @@
 //   users list                 id, right and name of every user
 //   users add NAME [--operator]
 //   users passwd ID
-//   users delete ID            (never the last user)
+//   users delete ID            (never the last user, nor the last administrator)
+// Names follow the rules of users/user_rules.h, as in the management dialog.
 // Passwords are read without echo from the terminal, else one line each from
 // standard input; they are never printed.
 
@@ -19,7 +20,9 @@
 // (or, on a terminal, when the repeated password differed).
 using PasswordReader = std::function<std::optional<std::string>(const char* prompt)>;
 
-// argv[0] is "users". Returns 0, 1 (failure) or 2 (bad arguments).
+// argv[0] is "users". Returns 0, 1 (failure, or refused by the user rules:
+// a name another user has, the last administrator) or 2 (bad arguments,
+// a name of a form the rules refuse among them).
 int RunUsersCommand(int argc, char** argv, const PasswordReader& readPassword, std::ostream& out, std::ostream& err);
 
 // Reads from the terminal without echo, or a line from standard input.

@@ -1,32 +1,28 @@
 #include "users/data_source.h"
 
 #include <gtest/gtest.h>
+#include <odbcinst.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/profile.h"
+#include "tests/support/scripted_ui_services.h"
 #include "tests/users/user_store_fixture.h"
 #include "users/data_source_attributes.h"
-#include "users/user_set.h"
+#include "users/login.h"
+#include "users/users_command.h"
 
 namespace {
 
-std::vector<std::string> Entries(const std::string& list) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < list.size()) {
-    const std::size_t end = list.find('\0', start);
-    if (end == std::string::npos) {
-      out.push_back("<unterminated:" + list.substr(start) + ">");
-      break;
-    }
-    out.push_back(list.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
+namespace fs = std::filesystem;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -35,38 +31,60 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-TEST(DataSourceAttributes, WindowsStyleDirectoryGivesTheFiveEntriesAndTheClosingEmptyOne) {
-  const std::string list = FormatDataSourceAttributes("DirEdozIDI", "C:\\A\\DBBase.MDB", "MicrosoftAccess", "C:\\A\\");
-  EXPECT_EQ(Entries(list),
-            (std::vector<std::string>{"DSN=DirEdozIDI", " UID=;PWD=;DESCRIPTION=qvt support source",
-                                      " DBQ=C:\\A\\DBBase.MDB", " FIL=MicrosoftAccess", " DEFAULTDIR=C:\\A\\", ""}));
-  EXPECT_EQ(list.substr(list.size() - 2), std::string("\0\0", 2));
+// odbc.ini as the default registration writes it for a directory.
+std::string DefaultSection(const std::string& dir) {
+  const std::string db = dir + "DBBase.db";
+  return "[DirEdozIDI]\nDriver=SQLite3\nUID=\nPWD=\nDESCRIPTION=qvt support source\nDBQ=" + db +
+         "\nFIL=SQLite3\nDEFAULTDIR=" + dir + "\nDatabase=" + db + "\nNoCreat=1\n\n";
 }
 
-TEST(DataSourceAttributes, QuestionMarkInAPathStaysInThePath) {
-  const std::string list = FormatDataSourceAttributes("DirEdozIDI", "/a?b/DBBase.db", "SQLite3", "/a?b/");
-  const auto pairs = ParseDataSourceAttributes(list);
-  ASSERT_EQ(pairs.size(), 7u);
-  EXPECT_EQ(pairs[4], DataSourceAttribute("DBQ", "/a?b/DBBase.db"));
-  EXPECT_EQ(pairs[6], DataSourceAttribute("DEFAULTDIR", "/a?b/"));
+// Every file below root, so that a database made anywhere else shows.
+std::set<std::string> FilesBelow(const std::string& root) {
+  std::set<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (!e.is_directory()) files.insert(e.path().string());
+  return files;
 }
 
-TEST(DataSourceAttributes, ParsingSplitsTheCombinedEntryAndDropsBlanks) {
-  const auto pairs = ParseDataSourceAttributes(
-      FormatDataSourceAttributes("DirEdozIDI", "C:\\A\\DBBase.MDB", "MicrosoftAccess", "C:\\A\\"));
-  EXPECT_EQ(pairs, (std::vector<DataSourceAttribute>{{"DSN", "DirEdozIDI"},
-                                                     {"UID", ""},
-                                                     {"PWD", ""},
-                                                     {"DESCRIPTION", "qvt support source"},
-                                                     {"DBQ", "C:\\A\\DBBase.MDB"},
-                                                     {"FIL", "MicrosoftAccess"},
-                                                     {"DEFAULTDIR", "C:\\A\\"}}));
+// Runs "ocularis-cli users ARGS..." in the current directory, typing "pw".
+int Users(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr) {
+  args.insert(args.begin(), "users");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  std::ostringstream o, e;
+  const int status = RunUsersCommand(
+      static_cast<int>(argv.size()), argv.data(), [](const char*) { return std::optional<std::string>("pw"); }, o, e);
+  if (out) *out = o.str();
+  if (err) *err = e.str();
+  return status;
 }
 
-class DataSourceSettingsTest : public ::testing::Test {
+// A folder (with its parents) below dir; returned with a trailing '/'.
+std::string MakeFolder(const std::string& dir, const std::string& name) {
+  const std::string folder = dir + name + "/";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  EXPECT_FALSE(ec) << ec.message();
+  return folder;
+}
+
+// A folder below dir whose database path is exactly length bytes long.
+std::string FolderWithDatabasePath(const std::string& dir, std::size_t length) {
+  std::size_t left = length - dir.size() - std::strlen(kDefaultDatabaseFile);  // with the closing '/'
+  std::string name;
+  while (left > 201) {
+    const std::size_t part = left == 202 ? 199 : 200;  // never an empty last part
+    name += std::string(part, 'p') + "/";
+    left -= part + 1;
+  }
+  name += std::string(left - 1, 'p');
+  return MakeFolder(dir, name);
+}
+
+class DataSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldCwd_ = std::filesystem::current_path().string();
+    oldCwd_ = fs::current_path().string();
     dir_ = EnterScratchDirectory();
     ASSERT_FALSE(dir_.empty());
   }
@@ -74,56 +92,178 @@ class DataSourceSettingsTest : public ::testing::Test {
   std::string dir_, oldCwd_;
 };
 
-TEST_F(DataSourceSettingsTest, DefaultRegistersTheSqliteFileOfTheDirectoryAsUserDataSource) {
-  ASSERT_NE(RegisterDataSource(dir_), 0);
-  const std::string ini = ReadFile(dir_ + "odbc.ini");
-  EXPECT_NE(ini.find("[DirEdozIDI]"), std::string::npos) << ini;
-  EXPECT_NE(ini.find("Driver=SQLite3"), std::string::npos) << ini;
-  EXPECT_NE(ini.find("Database=" + dir_ + "DBBase.db"), std::string::npos) << ini;
-  EXPECT_NE(ini.find("DEFAULTDIR=" + dir_), std::string::npos) << ini;
-  // Registration never makes the database: that is the installation's job.
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "DBBase.db"));
-  // Registering again refreshes the one entry.
-  ASSERT_NE(RegisterDataSource(dir_), 0);
-  const std::string again = ReadFile(dir_ + "odbc.ini");
-  EXPECT_EQ(again.find("[DirEdozIDI]"), again.rfind("[DirEdozIDI]"));
+// Started in such a folder, the program makes and finds its database in that
+// folder and nowhere else, and odbc.ini holds the folder name as it is.
+TEST(DataSourceFolderNames, SyntaxCharactersInTheStartFolderAreData) {
+  const char* names[] = {
+      "a;b",
+      "x;Driver=evil.so;NoCreat=0",
+      "a=b",
+      "{braced}",
+      "a}b{c",
+      "it's",
+      "say \"hi\"",
+      " blanks around ",
+      "[DirEdozIDI]",
+      "a[b]c",
+      "#hash",
+      ";semicolon first",
+      "中文目录",
+      "a?b",
+      "mixed; {x}=\"y\" [z] #w '中'",
+  };
+  const std::string oldCwd = fs::current_path().string();
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string scratch = EnterScratchDirectory();
+    ASSERT_FALSE(scratch.empty());
+    const std::string folder = MakeFolder(scratch, name);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+
+    std::string out, err;
+    ASSERT_EQ(Users({"init", "--admin", "boss"}, &out, &err), 0) << err;
+    EXPECT_EQ(ReadFile(scratch + "odbc.ini"), DefaultSection(folder));
+    EXPECT_EQ(FilesBelow(scratch), (std::set<std::string>{folder + "DBBase.db", scratch + "odbc.ini"}));
+
+    // Found again: listed by a new run (which registers anew, the same), and
+    // a login through the data source.
+    ASSERT_EQ(Users({"list"}, &out, &err), 0) << err;
+    EXPECT_EQ(out, "1\t管理员\tboss\n");
+    EXPECT_EQ(ReadFile(scratch + "odbc.ini"), DefaultSection(folder));
+    ScriptedUiServices ui;
+    ui.ExpectDialog("CLOGDLG", [](ModalDialog& dialog) {
+      static_cast<CLOGDLG&>(dialog).m_Password = "pw";
+      return kDialogOk;
+    });
+    const auto user = RunLoginLoop(ui, {});
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->m_UserName, "boss");
+    LeaveScratchDirectory(scratch, oldCwd);
+  }
 }
 
-TEST_F(DataSourceSettingsTest, SharedStoreSectionNamesDriverAndAttributes) {
+// What odbc.ini or the SQLite driver cannot give back as it is: refused with
+// the reason, nothing registered, no database made.
+TEST(DataSourceFolderNames, FoldersTheDataSourceFileCannotHoldAreRefused) {
+  struct Case {
+    const char* name;
+    std::string folder;  // below the scratch directory; empty: the too-long one
+    const char* reason;  // part of the message
+  };
+  const Case cases[] = {
+      {"line break", "x\n[Evil]\nDriver=evil.so", "control character"},
+      {"carriage return", "x\rDriver=evil.so", "control character"},
+      {"tab", "a\tb", "control character"},
+      {"database path one byte longer than SQLite opens", "", "SQLite opens at most 504"},
+  };
+  const std::string oldCwd = fs::current_path().string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string scratch = EnterScratchDirectory();
+    ASSERT_FALSE(scratch.empty());
+    const std::string folder =
+        c.folder.empty() ? FolderWithDatabasePath(scratch, kMaxSqliteDatabasePath + 1) : MakeFolder(scratch, c.folder);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+
+    std::string why;
+    EXPECT_EQ(RegisterDataSource(folder, &why), 0);
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    std::string err;
+    EXPECT_EQ(Users({"init", "--admin", "boss"}, nullptr, &err), 1);
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_TRUE(FilesBelow(scratch).empty()) << "nothing is written, no database made";
+    LeaveScratchDirectory(scratch, oldCwd);
+  }
+}
+
+TEST_F(DataSourceTest, TheLongestDatabasePathSQLiteOpensWorks) {
+  const std::string folder = FolderWithDatabasePath(dir_, kMaxSqliteDatabasePath);
+  ASSERT_EQ((folder + "DBBase.db").size(), kMaxSqliteDatabasePath);
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  std::string out, err;
+  ASSERT_EQ(Users({"init", "--admin", "boss"}, &out, &err), 0) << err;
+  ASSERT_EQ(Users({"list"}, &out, &err), 0) << err;
+  EXPECT_EQ(out, "1\t管理员\tboss\n");
+  EXPECT_EQ(FilesBelow(dir_), (std::set<std::string>{folder + "DBBase.db", dir_ + "odbc.ini"}));
+}
+
+TEST_F(DataSourceTest, RegistrationWritesTheSectionWholeAndLeavesOthersAlone) {
+  // An earlier registration with a key of its own, and another program's data source.
+  std::ofstream(dir_ + "odbc.ini") << "[Other]\nDriver=PostgreSQL Unicode\nServername=h\n\n"
+                                   << "[DirEdozIDI]\nDriver=SQLite3\nServername=stale\nDatabase=/elsewhere.db\n\n";
+  ASSERT_NE(RegisterDataSource(dir_), 0);
+  EXPECT_EQ(ReadFile(dir_ + "odbc.ini"), "[Other]\nDriver=PostgreSQL Unicode\nServername=h\n\n" + DefaultSection(dir_));
+  // Registration never makes the database: that is the installation's job.
+  EXPECT_FALSE(fs::exists(dir_ + "DBBase.db"));
+  ASSERT_NE(RegisterDataSource(dir_), 0);
+  EXPECT_EQ(ReadFile(dir_ + "odbc.ini"), "[Other]\nDriver=PostgreSQL Unicode\nServername=h\n\n" + DefaultSection(dir_));
+}
+
+TEST_F(DataSourceTest, SharedStoreSectionNamesDriverAndAttributes) {
   Profile settings(dir_ + "Ocularis.ini");
   ASSERT_TRUE(settings.WriteString("USERDB", "DRIVER", "PostgreSQL Unicode"));
-  ASSERT_TRUE(settings.WriteString("USERDB", "ATTRIBUTES", "Servername=db.local; Port=5433;Database=users"));
+  ASSERT_TRUE(settings.WriteString("USERDB", "ATTRIBUTES", "Servername=db.local; Port=5433;Database=a{b}=c"));
   ASSERT_NE(RegisterDataSource(dir_), 0);
-  const std::string ini = ReadFile(dir_ + "odbc.ini");
-  for (const char* line : {"Driver=PostgreSQL Unicode", "Servername=db.local", "Port=5433", "Database=users"})
-    EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
-  EXPECT_EQ(ini.find("DBBase"), std::string::npos) << ini;
+  EXPECT_EQ(ReadFile(dir_ + "odbc.ini"),
+            "[DirEdozIDI]\nDriver=PostgreSQL Unicode\nDESCRIPTION=qvt support source\nServername=db.local\n"
+            "Port=5433\nDatabase=a{b}=c\n\n");
 }
 
-TEST_F(DataSourceSettingsTest, RefusedSettingsFailTheRegistration) {
+TEST_F(DataSourceTest, RefusedSettingsFailTheRegistration) {
   struct Case {
     const char* name;
     const char* driver;
-    const char* attributes;
+    std::string attributes;
   };
   const Case cases[] = {
       {"driver not installed", "No Such Driver", "Database=x"},
       {"password in the settings", "PostgreSQL Unicode", "Servername=h;PWD=secret"},
       {"password by its long key", "PostgreSQL Unicode", "password=secret"},
       {"another driver library smuggled in", "PostgreSQL Unicode", "Driver=/tmp/x.so"},
+      {"a key read back as a section", "PostgreSQL Unicode", "[Evil]=secret"},
+      {"a key given twice", "PostgreSQL Unicode", "Port=1;port=secret"},
   };
   for (const Case& c : cases) {
     Profile settings(dir_ + "Ocularis.ini");
     ASSERT_TRUE(settings.WriteString("USERDB", "DRIVER", c.driver));
     ASSERT_TRUE(settings.WriteString("USERDB", "ATTRIBUTES", c.attributes));
-    EXPECT_EQ(RegisterDataSource(dir_), 0) << c.name;
+    std::string why;
+    EXPECT_EQ(RegisterDataSource(dir_, &why), 0) << c.name;
+    EXPECT_FALSE(why.empty()) << c.name;
     EXPECT_EQ(ReadFile(dir_ + "odbc.ini").find("secret"), std::string::npos) << c.name;
   }
 }
 
-TEST_F(DataSourceSettingsTest, LineBreakInTheDirectoryCannotAddLinesToTheDataSourceFile) {
-  EXPECT_EQ(RegisterDataSource(dir_ + "x\n[Evil]\nDriver=/tmp/evil.so\n/"), 0);
-  EXPECT_EQ(ReadFile(dir_ + "odbc.ini").find("Evil"), std::string::npos);
+// The entry rules against unixODBC itself: what they accept comes back from
+// odbc.ini as written; what they refuse for the file's sake it loses.
+TEST_F(DataSourceTest, EntryRulesMatchWhatUnixOdbcGivesBack) {
+  struct Case {
+    const char* name;
+    std::string key, value;
+    bool accepted;
+  };
+  const std::string longest(kMaxDataSourceLine - 2, 'v');  // "K=" and the value
+  const Case cases[] = {
+      {"syntax characters", "Database", "/a;b=c{d}'e\"f[g]#h ;i 中", true},
+      {"empty", "UID", "", true},
+      {"the longest line", "K", longest, true},
+      {"leading blank", "K", " /a", false},
+      {"trailing blank", "K", "/a ", false},
+      {"line break", "K", "/a\nb", false},
+      // The reader takes 999 bytes at a time: the rest of the line is read
+      // as a line of its own, here a second "Driver".
+      {"a line longer than the reader's", std::string(20, 'K'), std::string(999 - 21, 'v') + "Driver=x", false},
+      {"a key read back as a section", "[K", "v", false},
+  };
+  ASSERT_TRUE(SQLSetConfigMode(ODBC_USER_DSN));
+  for (const Case& c : cases) {
+    EXPECT_EQ(!DataSourceEntryProblem(c.key, c.value), c.accepted) << c.name;
+    ASSERT_TRUE(SQLWritePrivateProfileString("Probe", c.key.c_str(), c.value.c_str(), "odbc.ini")) << c.name;
+    std::vector<char> back(4096, '\0');
+    SQLGetPrivateProfileString("Probe", c.key.c_str(), "", back.data(), static_cast<int>(back.size()), "odbc.ini");
+    EXPECT_EQ(back.data() == c.value, c.accepted) << c.name << ": read back " << back.data();
+  }
+  SQLSetConfigMode(ODBC_BOTH_DSN);
 }
 
 }  // namespace

@@ -84,15 +84,20 @@ TEST(UserDialogViews, LoginShowsTheListUnsortedAndMasksThePassword) {
   EXPECT_EQ(ShowLoginView(d, nullptr), kDialogCancel);
 }
 
-TEST(UserDialogViews, EditStaysOpenWhileThePasswordsDiffer) {
+TEST(UserDialogViews, EditStaysOpenWhileTheNameIsRefusedOrThePasswordsDiffer) {
   App();
   ScriptedUiServices ui;
   CAddNewUser d;
+  d.CheckNameAgainst({UserSS{1, "taken", {}, kRightAdministrator}});
   d.OnInitDialog();
   WhenShown([&ui](QDialog& dialog) {
-    Field<QLineEdit>(dialog, kUserNameField)->setText("new");
+    Field<QLineEdit>(dialog, kUserNameField)->setText("taken");
     Field<QLineEdit>(dialog, kPasswordField)->setText("one");
     Field<QLineEdit>(dialog, kPasswordConfirmField)->setText("two");
+    ui.ExpectMessage(RefusalMessage(UserRefusal::NameTaken));
+    Button(dialog, "确定")->click();
+    EXPECT_TRUE(dialog.isVisible());
+    Field<QLineEdit>(dialog, kUserNameField)->setText("new");
     ui.ExpectMessage(kPasswordMismatchMessage);
     Button(dialog, "确定")->click();
     EXPECT_TRUE(dialog.isVisible());

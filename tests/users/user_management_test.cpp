@@ -182,6 +182,111 @@ TEST_P(ManagementTest, DeleteAsksAndRefusesTheLastUser) {
   EXPECT_TRUE(ui.Done());
 }
 
+TEST_P(ManagementTest, TheEditDialogKeepsToTheNameRules) {
+  AddUser("first", "f", 0);
+  const std::int32_t twin = AddUser("twin", "t", 1);
+  AddUser("twin", "t", 1);  // an older table may hold a name twice
+  ScriptedUiServices ui;
+  CUser_Custemor d(ui);
+  d.OnInitDialog();
+
+  ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
+    auto& e = static_cast<CAddNewUser&>(dialog);
+    const std::pair<std::string, UserRefusal> refused[] = {
+        {"", UserRefusal::NameEmpty},
+        {"two\nlines", UserRefusal::NameHasControl},
+        {std::string(256, 'x'), UserRefusal::NameTooLong},
+        {"first", UserRefusal::NameTaken},
+    };
+    e.m_Password = e.m_PasswordConfirm = "pw";
+    for (const auto& [name, refusal] : refused) {
+      e.m_UserName = name;
+      ui.ExpectMessage(RefusalMessage(refusal));
+      EXPECT_FALSE(e.OnOK(ui)) << name;
+    }
+    e.m_UserName = "第二";
+    EXPECT_TRUE(e.OnOK(ui));
+    return kDialogOk;
+  });
+  d.OnAdd();
+  EXPECT_EQ(Column(d, false), (std::vector<std::string>{"first", "twin", "twin", "第二"}));
+
+  // A name left as it was is not checked again; taking another's is refused.
+  d.m_Selected = 1;
+  ui.ExpectDialog("CAddNewUser", Edit("twin", "new", "new", &ui));
+  ui.ExpectMessage(kUserChangedMessage);
+  d.OnEdit();
+  EXPECT_TRUE(PasswordMatches("new", StoredPassword(twin)));
+  d.m_Selected = 1;
+  ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
+    auto& e = static_cast<CAddNewUser&>(dialog);
+    e.m_UserName = "第二";
+    ui.ExpectMessage("该用户名已经存在,请使用其他用户名!");
+    EXPECT_FALSE(e.OnOK(ui));
+    return kDialogCancel;
+  });
+  d.OnEdit();
+  EXPECT_EQ(Column(d, false), (std::vector<std::string>{"first", "twin", "twin", "第二"}));
+  EXPECT_TRUE(ui.Done());
+}
+
+TEST_P(ManagementTest, ANameTakenWhileTheDialogIsOpenIsRefused) {
+  AddUser("admin", "a", 0);
+  ScriptedUiServices ui;
+  CUser_Custemor d(ui);
+  d.OnInitDialog();
+  ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
+    auto& e = static_cast<CAddNewUser&>(dialog);
+    e.m_UserName = "late";
+    e.m_Password = e.m_PasswordConfirm = "pw";
+    EXPECT_TRUE(e.OnOK(ui));
+    AddUser("late", "elsewhere", 1);
+    return kDialogOk;
+  });
+  ui.ExpectMessage(RefusalMessage(UserRefusal::NameTaken));
+  d.OnAdd();
+  EXPECT_EQ(Column(d, false), (std::vector<std::string>{"admin", "late"}));
+  EXPECT_TRUE(ui.Done());
+}
+
+TEST_P(ManagementTest, TheLastAdministratorIsNeverDeleted) {
+  AddUser("admin", "a", 0);
+  AddUser("second", "s", 0);
+  AddUser("op", "o", 1);
+  ScriptedUiServices ui;
+  CUser_Custemor d(ui);
+  d.OnInitDialog();
+
+  // One of two administrators may go, and an operator.
+  d.m_Selected = 1;
+  ui.ExpectMessage(DeleteQuestion("second"), MessageAnswer::Yes);
+  ui.ExpectMessage(DeletedMessage("second"));
+  d.OnDelete();
+  d.m_Selected = 1;
+  ui.ExpectMessage(DeleteQuestion("op"), MessageAnswer::Yes);
+  ui.ExpectMessage(DeletedMessage("op"));
+  d.OnDelete();
+  AddUser("op", "o", 1);
+  d.OnInitDialog();
+
+  // The last one is refused before the question.
+  d.m_Selected = 0;
+  ui.ExpectMessage("最后一位管理员不能被删除!");
+  d.OnDelete();
+  EXPECT_EQ(CountUsers(), 2);
+
+  // Also when the list still shows another administrator that is gone.
+  const std::int32_t gone = AddUser("gone", "g", 0);
+  d.OnInitDialog();
+  RemoveUser(gone);
+  d.m_Selected = 0;
+  ui.ExpectMessage(DeleteQuestion("admin"), MessageAnswer::Yes);
+  ui.ExpectMessage(RefusalMessage(UserRefusal::LastAdministratorDeleted));
+  d.OnDelete();
+  EXPECT_EQ(CountUsers(), 2);
+  EXPECT_TRUE(ui.Done());
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ManagementTest, ::testing::Values(Store::SQLite, Store::PostgreSQL), StoreName);
 
 }  // namespace

@@ -81,8 +81,55 @@ TEST_F(UsersCommandTest, InitThenUpkeepOfTheTable) {
   ASSERT_EQ(Run({"passwd", std::to_string(boss)}, {"other-pw"}), 0) << err_.str();
   EXPECT_TRUE(PasswordMatches("other-pw", Users()[0].m_Password));
   EXPECT_EQ(Run({"passwd", "999"}, {"x"}), 1);
-  ASSERT_EQ(Run({"delete", std::to_string(boss)}), 0) << err_.str();
-  EXPECT_EQ(Users().size(), 1u);
+}
+
+TEST_F(UsersCommandTest, TheLastAdministratorIsNeverDeleted) {
+  ASSERT_EQ(Run({"init", "--admin", "boss"}, {"s3cret"}), 0) << err_.str();
+  ASSERT_EQ(Run({"add", "op", "--operator"}, {"s3cret"}), 0) << err_.str();
+  const std::int32_t boss = Users()[0].m_User_ID, op = Users()[1].m_User_ID;
+
+  // Nobody could manage the users any more.
+  EXPECT_EQ(Run({"delete", std::to_string(boss)}), 1);
+  EXPECT_EQ(err_.str(), "users: the last administrator cannot be deleted\n");
+  EXPECT_EQ(Users().size(), 2u);
+
+  ASSERT_EQ(Run({"add", "second"}, {"s3cret"}), 0) << err_.str();
+  EXPECT_EQ(Run({"delete", std::to_string(boss)}), 0) << "one of two administrators: " << err_.str();
+  EXPECT_EQ(Run({"delete", std::to_string(op)}), 0) << "an operator: " << err_.str();
+  const auto users = Users();
+  ASSERT_EQ(users.size(), 1u);
+  EXPECT_EQ(users[0].m_UserName, "second");
+}
+
+TEST_F(UsersCommandTest, NamesFollowTheUserRules) {
+  ASSERT_EQ(Run({"init", "--admin", "boss"}, {"s3cret"}), 0) << err_.str();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* message;  // part of the error output
+  };
+  const Case cases[] = {
+      {{"add", ""}, 2, "the user name is empty"},
+      {{"add", "two\nlines"}, 2, "control character"},
+      {{"add", "a\x7f"}, 2, "control character"},
+      {{"add", "\xB9\xDC\xC0\xED"}, 2, "not valid UTF-8"},
+      {{"add", std::string(256, 'n')}, 2, "longer than 255 bytes"},
+      {{"init", "--admin", "bad\tname"}, 2, "control character"},
+      {{"add", "boss", "--operator"}, 1, "another user has that name"},
+      {{"add", std::string(255, 'n')}, 0, ""},
+      {{"add", "Boss"}, 0, ""},
+      {{"add", "操作员乙", "--operator"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args, {"s3cret"}), c.status) << c.args[1];
+    EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+    if (c.status == 2 && !c.args.back().empty()) {
+      EXPECT_EQ(err_.str().find(c.args.back()), std::string::npos) << "the name is echoed";
+    }
+  }
+  std::vector<std::string> names;
+  for (const UserSS& u : Users()) names.push_back(u.m_UserName);
+  EXPECT_EQ(names, (std::vector<std::string>{"boss", std::string(255, 'n'), "Boss", "操作员乙"}));
 }
 
 TEST_F(UsersCommandTest, BadArgumentsExitWithTwo) {
