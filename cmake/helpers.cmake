@@ -37,14 +37,33 @@ function(ocularis_bench name)
   ocularis_warnings(${name})
 endfunction()
 
-# ocularis_fuzzer(name SOURCES ... LIBS ...): a libFuzzer target.
+# ocularis_fuzzer(name SOURCES ... LIBS ...): a libFuzzer target in fuzz
+# builds; in every other build with tests, the same entry point fed once with
+# each input of its corpus (fuzz/corpus/<name without "fuzz_">) as a test, so
+# that a fixed crash stays fixed.
 function(ocularis_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  string(REGEX REPLACE "^fuzz_" "" corpus ${name})
+  set(corpus_dir ${PROJECT_SOURCE_DIR}/fuzz/corpus/${corpus})
+  if(OCULARIS_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set(replay ${name})
+    set(replay_args -runs=0 ${corpus_dir})
+  elseif(OCULARIS_TESTS)
+    set(name replay_${corpus})
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    set(replay_args ${corpus_dir})
+  else()
+    return()
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   ocularis_warnings(${name})
+  if(OCULARIS_TESTS)
+    add_test(NAME corpus_${corpus} COMMAND ${name} ${replay_args})
+    set_tests_properties(corpus_${corpus} PROPERTIES LABELS corpus TIMEOUT 600)
+  endif()
 endfunction()
 
 # ocularis_cli_commands(objlib): adds an object library whose sources

@@ -1,0 +1,59 @@
+# Checks that every #include keeps to the layers (cmake -DROOT=<tree> -P check_layers.cmake):
+#   platform/            includes platform/ only, no Qt
+#   camlib/              includes camlib/ and platform/, no Qt
+#   measure/ imaging/ users/ capture/ (their top)
+#                        include their own folder and platform/, no Qt, no ui/
+#   <subsystem>/ui/ platform/ui/
+#                        the above plus Qt, their own ui/ and platform/ui/; never app/
+# Fails with one line per broken include.
+if(NOT ROOT)
+  message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P check_layers.cmake")
+endif()
+
+set(broken "")
+function(check_folder folder allowed_folders allow_qt)
+  file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.c)
+  foreach(file ${files})
+    # The Qt layer of a folder is checked on its own.
+    if(NOT folder MATCHES "/ui$" AND file MATCHES "^${folder}/ui/")
+      continue()
+    endif()
+    file(STRINGS ${ROOT}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" target "${line}")
+      if(target MATCHES "^(Q[A-Za-z]|qt)" AND line MATCHES "<")
+        if(NOT allow_qt)
+          list(APPEND broken "${file}: Qt (${target}) in a Qt-free folder")
+        endif()
+        continue()
+      endif()
+      if(NOT target MATCHES "/" OR line MATCHES "<")
+        continue()  # the same folder, or a system header
+      endif()
+      set(ok FALSE)
+      foreach(allowed ${allowed_folders})
+        if(target MATCHES "^${allowed}/[^/]+$")
+          set(ok TRUE)
+        endif()
+      endforeach()
+      if(NOT ok)
+        list(APPEND broken "${file}: ${target} is outside what ${folder}/ may use")
+      endif()
+    endforeach()
+  endforeach()
+  set(broken ${broken} PARENT_SCOPE)
+endfunction()
+
+check_folder(platform "platform" FALSE)
+check_folder(platform/ui "platform;platform/ui" TRUE)
+check_folder(camlib "camlib;camlib/include;platform" FALSE)
+foreach(sub measure imaging users capture)
+  check_folder(${sub} "${sub};platform" FALSE)
+  check_folder(${sub}/ui "${sub};${sub}/ui;platform;platform/ui" TRUE)
+endforeach()
+
+if(broken)
+  list(JOIN broken "\n" text)
+  message(FATAL_ERROR "includes across the layers:\n${text}")
+endif()
+message(STATUS "layers kept")

@@ -1,0 +1,16 @@
+# Runs the layer check on the planted tree: it must fail and name each
+# planted break (Qt in a core folder, platform reaching up, a Qt layer
+# reaching into the application).
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${PLANTED} -P ${CHECK}
+  RESULT_VARIABLE result ERROR_VARIABLE output OUTPUT_VARIABLE out)
+string(APPEND output "${out}")
+if(result EQUAL 0)
+  message(FATAL_ERROR "the layer check passed a tree that breaks the layers")
+endif()
+foreach(expected "measure/planted_qt.cpp: Qt" "platform/planted_up.h: imaging/raster_image.h"
+                 "imaging/ui/planted_app.cpp: app/main_frame.h")
+  string(FIND "${output}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the layer check did not name '${expected}':\n${output}")
+  endif()
+endforeach()
