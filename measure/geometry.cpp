@@ -192,7 +192,7 @@ namespace {
 // rather than the counted pixel spans; both agree to within the outline's
 // half-pixel border).
 // No picture has more than kMaxScanRows rows either.
-constexpr std::int64_t kMaxScanEdgeRows = std::int64_t{1} << 24;
+constexpr std::int64_t kMaxScanEdgeRows = std::int64_t{1} << 22;
 constexpr std::int64_t kMaxScanRows = std::int64_t{1} << 16;
 
 std::int64_t ShoelaceArea(std::span<const cv::Point> v) {

@@ -176,7 +176,14 @@ double CPLine::Length() const {
   return length;
 }
 
-double CPLine::Area() const { return static_cast<double>(PolygonScanArea(vertices)) * xScale * yScale; }
+double CPLine::Area() const {
+  if (vertices.size() < 3) return static_cast<double>(PolygonScanArea(vertices)) * xScale * yScale;
+  if (vertices != areaVertices_) {
+    areaPixels_ = PolygonScanArea(vertices);
+    areaVertices_ = vertices;
+  }
+  return static_cast<double>(areaPixels_) * xScale * yScale;
+}
 
 void CPLine::DrawOn(Canvas& canvas) {
   if (Hidden()) return;

@@ -106,6 +106,10 @@ class CPLine : public CEntityBase {
 
  private:
   std::vector<CNode> nodes_;
+  // The pixel area of the vertices it was counted for: a drawing shows the
+  // area in its label at every redraw, while the outline rarely changes.
+  mutable std::vector<cv::Point> areaVertices_;
+  mutable std::int64_t areaPixels_ = 0;
 };
 
 // Length of a segment under the scale: squares of the pixel differences
