@@ -3,12 +3,12 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "users/data_source_attributes.h"
+#include "users/odbc_connection.h"
 #include "users/user_set.h"
 
 namespace {
@@ -57,10 +57,8 @@ const Installer& TheInstaller() {
   return installer;
 }
 
-// Same switch as the connection adapter: OCULARIS_TRACE_ODBC.
 void Trace(const char* call, const std::string& what, int result) {
-  static const bool on = std::getenv("OCULARIS_TRACE_ODBC") != nullptr;
-  if (on) std::fprintf(stderr, "odbcinst: %s %s -> %d\n", call, what.c_str(), result);
+  if (OdbcTracing()) std::fprintf(stderr, "odbcinst: %s %s -> %d\n", call, what.c_str(), result);
 }
 
 constexpr unsigned short kOdbcBothDsn = 0;

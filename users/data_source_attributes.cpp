@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/ascii.h"
 #include "platform/profile.h"
 #include "users/user_set.h"
 
@@ -13,11 +14,6 @@ bool Blank(char c) { return c == ' ' || c == '\t'; }
 std::string Trim(std::string s) {
   while (!s.empty() && Blank(s.front())) s.erase(s.begin());
   while (!s.empty() && Blank(s.back())) s.pop_back();
-  return s;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
@@ -95,14 +91,14 @@ std::optional<DataSourcePlan> PlanDataSource(const std::string& directory, std::
     plan.driver = driver;
     plan.keys.emplace_back("DESCRIPTION", "qvt support source");
     for (const auto& [key, value] : ParseAttributeText(text)) {
-      const std::string k = Lower(key);
+      const std::string k = AsciiLowered(key);
       if (k == "pwd" || k == "password") return fail("the section USERDB must not hold a password (key " + key + ")");
       if (k == "dsn" || k == "driver" || key.empty())
         return fail("the section USERDB holds the reserved key '" + key + "'");
       // odbc.ini keys are found regardless of case: a second one would
       // overwrite the first.
       for (const auto& earlier : plan.keys)
-        if (Lower(earlier.first) == k)
+        if (EqualsIgnoringAsciiCase(earlier.first, key))
           return fail("the section USERDB gives the key " + key + " twice, or one the program writes itself");
       plan.keys.emplace_back(key, value);
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The login dialog's data (CLOGDLG) and the login loop, free of Qt: the
+// The login dialog's data (CLoginDlg) and the login loop, free of Qt: the
 // widgets are a view function given by the caller; tests fill the dialog
 // from a script instead.
 // Thread-bound: the user-interface thread.
@@ -19,24 +19,24 @@ inline constexpr const char* kTooManyAttemptsMessage =
     "密码输入错误的次数超过3次，程序将自动关闭，请再次开启该系统后再进行登录!";
 inline constexpr int kLoginPasses = 3;
 
-class CLOGDLG : public ModalDialog {
+class CLoginDlg : public ModalDialog {
  public:
-  using View = std::function<int(CLOGDLG&)>;
-  explicit CLOGDLG(View view = {}) : view_(std::move(view)) {}
+  using View = std::function<int(CLoginDlg&)>;
+  explicit CLoginDlg(View view = {}) : view_(std::move(view)) {}
 
-  std::string_view DialogName() const override { return "CLOGDLG"; }
+  std::string_view DialogName() const override { return "CLoginDlg"; }
   // Shows the view (Cancel without one).
   int RunModal() override { return view_ ? view_(*this) : kDialogCancel; }
 
   // What the dialog shows on opening: the first user selected, no password.
   void OnInitDialog() {
-    m_Selected = 0;
-    m_Password.clear();
+    selected = 0;
+    password.clear();
   }
 
-  std::vector<std::unique_ptr<UserSS>> m_UserList;  // drop-down entries, in table order
-  int m_Selected = 0;
-  std::string m_Password;
+  std::vector<std::unique_ptr<UserSS>> userList;  // drop-down entries, in table order
+  int selected = 0;
+  std::string password;
 
  private:
   View view_;
@@ -44,5 +44,5 @@ class CLOGDLG : public ModalDialog {
 
 // The loop of at most three passes over the data source given by connect.
 // The password is checked against the table as it is when "登录" is pressed.
-std::optional<UserSS> RunLoginLoop(UiServices& ui, const CLOGDLG::View& view,
+std::optional<UserSS> RunLoginLoop(UiServices& ui, const CLoginDlg::View& view,
                                    const std::string& connect = kUserConnect);

@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-bool Tracing() {
+bool OdbcTracing() {
   static const bool on = std::getenv("OCULARIS_TRACE_ODBC") != nullptr;
   return on;
 }
 
+namespace {
+
 void Trace(const char* call, const std::string& what, SQLRETURN rc) {
-  if (Tracing()) std::fprintf(stderr, "odbc: %s %s -> %d\n", call, what.c_str(), static_cast<int>(rc));
+  if (OdbcTracing()) std::fprintf(stderr, "odbc: %s %s -> %d\n", call, what.c_str(), static_cast<int>(rc));
 }
 
 bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }

@@ -24,6 +24,10 @@ struct OdbcResult {
   std::vector<std::vector<OdbcValue>> rows;  // fetched rows
 };
 
+// Whether OCULARIS_TRACE_ODBC is set (read once); the data source
+// registration traces its installer calls by the same switch.
+bool OdbcTracing();
+
 class OdbcConnection {
  public:
   // Connects with an ODBC connection string ("DSN=...;..."). Nothing on

@@ -33,58 +33,58 @@ void CAddNewUser::CheckNameAgainst(std::vector<UserSS> users, std::int32_t self,
 }
 
 bool CAddNewUser::OnOK(UiServices& ui) {
-  if (m_UserName != keptName_) {
-    const UserRefusal refusal = CheckUserName(m_UserName, others_, self_);
+  if (userName != keptName_) {
+    const UserRefusal refusal = CheckUserName(userName, others_, self_);
     if (refusal != UserRefusal::None) {
       ui.Message(RefusalMessage(refusal));
       return false;
     }
   }
-  if (m_Password != m_PasswordConfirm) {
+  if (password != passwordConfirm) {
     ui.Message(kPasswordMismatchMessage);
     return false;
   }
   return true;
 }
 
-CUser_Custemor::CUser_Custemor(UiServices& ui, View view, CAddNewUser::View editView, std::string connect)
+CUserManagementDlg::CUserManagementDlg(UiServices& ui, View view, CAddNewUser::View editView, std::string connect)
     : ui_(ui), view_(std::move(view)), editView_(std::move(editView)), connect_(std::move(connect)) {}
 
-void CUser_Custemor::Reload() {
+void CUserManagementDlg::Reload() {
   CUserset set(connect_);
   if (set.Open()) {
-    UserArray.clear();
+    userArray.clear();
     for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
       owned_.push_back(std::make_unique<UserSS>(set.Current()));
-      UserArray.push_back(owned_.back().get());
+      userArray.push_back(owned_.back().get());
     }
   }
   rows_.clear();
-  for (const UserSS* u : UserArray) rows_.push_back({u->m_UserName, RightText(u->m_Right)});
-  m_Selected = -1;
+  for (const UserSS* u : userArray) rows_.push_back({u->m_UserName, RightText(u->m_Right)});
+  selected = -1;
 }
 
-void CUser_Custemor::ReportDatabaseError(const CUserset& set) {
+void CUserManagementDlg::ReportDatabaseError(const CUserset& set) {
   ui_.Message(set.LastError(), MessageButtons::Ok, MessageIcon::Error);
 }
 
-bool CUser_Custemor::Refused(UserRefusal refusal) {
+bool CUserManagementDlg::Refused(UserRefusal refusal) {
   if (refusal == UserRefusal::None) return false;
   ui_.Message(RefusalMessage(refusal));
   return true;
 }
 
-std::vector<UserSS> CUser_Custemor::Listed() const {
+std::vector<UserSS> CUserManagementDlg::Listed() const {
   std::vector<UserSS> users;
-  for (const UserSS* u : UserArray) users.push_back(*u);
+  for (const UserSS* u : userArray) users.push_back(*u);
   return users;
 }
 
-bool CUser_Custemor::FindSelected(CUserset& set) const {
-  return set.FindById(UserArray[static_cast<std::size_t>(m_Selected)]->m_User_ID);
+bool CUserManagementDlg::FindSelected(CUserset& set) const {
+  return set.FindById(userArray[static_cast<std::size_t>(selected)]->m_User_ID);
 }
 
-void CUser_Custemor::OnAdd() {
+void CUserManagementDlg::OnAdd() {
   CAddNewUser edit(editView_);
   edit.CheckNameAgainst(Listed());
   edit.OnInitDialog();
@@ -92,28 +92,28 @@ void CUser_Custemor::OnAdd() {
     CUserset set(connect_);
     // Checked once more on the table as it is now: it may have changed
     // while the dialog was open.
-    if (set.Open() && !Refused(CheckUserName(edit.m_UserName, set.Rows()))) {
-      const auto stored = HashPassword(edit.m_Password);
+    if (set.Open() && !Refused(CheckUserName(edit.userName, set.Rows()))) {
+      const auto stored = HashPassword(edit.password);
       if (!stored)
         ui_.Message(kHashFailedMessage, MessageButtons::Ok, MessageIcon::Error);
-      else if (!set.AddNew(edit.m_UserName, *stored, kRightAdministrator))
+      else if (!set.AddNew(edit.userName, *stored, kRightAdministrator))
         ReportDatabaseError(set);
     }
   }
   Reload();
 }
 
-void CUser_Custemor::OnDelete() {
+void CUserManagementDlg::OnDelete() {
   if (rows_.size() <= 1) {
     ui_.Message(kLastUserMessage);
     return;
   }
-  if (m_Selected < 0 || static_cast<std::size_t>(m_Selected) >= rows_.size()) {
+  if (selected < 0 || static_cast<std::size_t>(selected) >= rows_.size()) {
     ui_.Message(kSelectToDeleteMessage);
     return;
   }
-  const std::string name = rows_[static_cast<std::size_t>(m_Selected)].name;
-  const std::int32_t id = UserArray[static_cast<std::size_t>(m_Selected)]->m_User_ID;
+  const std::string name = rows_[static_cast<std::size_t>(selected)].name;
+  const std::int32_t id = userArray[static_cast<std::size_t>(selected)]->m_User_ID;
   if (Refused(CheckUserDelete(Listed(), id))) return;
   if (!ui_.AskYesNo(DeleteQuestion(name))) return;
   CUserset set(connect_);
@@ -134,12 +134,12 @@ void CUser_Custemor::OnDelete() {
   Reload();
 }
 
-void CUser_Custemor::OnEdit() {
-  if (m_Selected < 0 || static_cast<std::size_t>(m_Selected) >= rows_.size()) {
+void CUserManagementDlg::OnEdit() {
+  if (selected < 0 || static_cast<std::size_t>(selected) >= rows_.size()) {
     ui_.Message(kSelectToEditMessage);
     return;
   }
-  const std::string name = rows_[static_cast<std::size_t>(m_Selected)].name;
+  const std::string name = rows_[static_cast<std::size_t>(selected)].name;
   CUserset set(connect_);
   if (!set.Open()) return;
   if (!FindSelected(set)) {
@@ -150,10 +150,10 @@ void CUser_Custemor::OnEdit() {
   const std::string shownName = set.m_User;
   const std::string shownPassword = set.m_Password;
   CAddNewUser edit(editView_);
-  edit.m_UserName = shownName;
-  edit.m_Password = shownPassword;
-  edit.m_PasswordConfirm = shownPassword;
-  edit.m_RightIndex = set.m_Right;
+  edit.userName = shownName;
+  edit.password = shownPassword;
+  edit.passwordConfirm = shownPassword;
+  edit.rightIndex = set.m_Right;
   edit.CheckNameAgainst(set.Rows(), id, shownName);
   edit.OnInitDialog();
   if (ui_.RunDialog(edit) == kDialogOk) {
@@ -163,14 +163,13 @@ void CUser_Custemor::OnEdit() {
       ReportDatabaseError(set);
     } else if (!set.FindById(id)) {
       ui_.Message(NotFoundForEditMessage(name));
-    } else if (!Refused(CheckEdit(set.Rows(), id, edit.m_UserName, shownName))) {
+    } else if (!Refused(CheckEdit(set.Rows(), id, edit.userName, shownName))) {
       // A password left as shown keeps its stored form byte for byte.
       std::optional<std::string> stored = set.m_Password;
-      if (edit.m_Password != shownPassword || edit.m_PasswordConfirm != shownPassword)
-        stored = HashPassword(edit.m_Password);
+      if (edit.password != shownPassword || edit.passwordConfirm != shownPassword) stored = HashPassword(edit.password);
       if (!stored) {
         ui_.Message(kHashFailedMessage, MessageButtons::Ok, MessageIcon::Error);
-      } else if (set.EditCurrent(edit.m_UserName, *stored, kRightAdministrator)) {
+      } else if (set.EditCurrent(edit.userName, *stored, kRightAdministrator)) {
         ui_.Message(kUserChangedMessage);
       } else if (set.LastError().empty()) {
         ui_.Message(NotFoundForEditMessage(name));  // deleted elsewhere meanwhile

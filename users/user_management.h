@@ -1,5 +1,5 @@
 #pragma once
-// The user management dialog (CUser_Custemor) and the user edit dialog
+// The user management dialog (CUserManagementDlg) and the user edit dialog
 // (CAddNewUser), free of Qt: the button handlers and the list live here, the
 // widgets are view functions given by the Qt layer; tests drive the handlers
 // from a script.
@@ -37,7 +37,7 @@ class CAddNewUser : public ModalDialog {
   std::string_view DialogName() const override { return "CAddNewUser"; }
   int RunModal() override { return view_ ? view_(*this) : kDialogCancel; }
 
-  void OnInitDialog() { m_RightIndex = 1; }
+  void OnInitDialog() { rightIndex = 1; }
   // "确定": true when the dialog may close; a name the rules refuse
   // (users/user_rules.h) or a confirmation that differs from the password
   // shows its message and keeps it open.
@@ -49,10 +49,10 @@ class CAddNewUser : public ModalDialog {
   void CheckNameAgainst(std::vector<UserSS> users, std::int32_t self = 0,
                         std::optional<std::string> keptName = std::nullopt);
 
-  std::string m_UserName;
-  std::string m_Password;
-  std::string m_PasswordConfirm;
-  int m_RightIndex = 0;  // exchanged with the hidden rights list; unused
+  std::string userName;
+  std::string password;
+  std::string passwordConfirm;
+  int rightIndex = 0;  // exchanged with the hidden rights list; unused
 
  private:
   View view_;
@@ -61,12 +61,13 @@ class CAddNewUser : public ModalDialog {
   std::optional<std::string> keptName_;
 };
 
-class CUser_Custemor : public ModalDialog {
+class CUserManagementDlg : public ModalDialog {
  public:
-  using View = std::function<int(CUser_Custemor&)>;
-  CUser_Custemor(UiServices& ui, View view = {}, CAddNewUser::View editView = {}, std::string connect = kUserConnect);
+  using View = std::function<int(CUserManagementDlg&)>;
+  CUserManagementDlg(UiServices& ui, View view = {}, CAddNewUser::View editView = {},
+                     std::string connect = kUserConnect);
 
-  std::string_view DialogName() const override { return "CUser_Custemor"; }
+  std::string_view DialogName() const override { return "CUserManagementDlg"; }
   int RunModal() override { return view_ ? view_(*this) : kDialogCancel; }
 
   void OnInitDialog() { Reload(); }
@@ -75,15 +76,15 @@ class CUser_Custemor : public ModalDialog {
   void OnDelete();
   void OnEdit();
 
-  // The list control: one row per UserArray entry, and its selection.
+  // The list control: one row per userArray entry, and its selection.
   struct Row {
     std::string name;
     std::string right;
   };
   const std::vector<Row>& Rows() const { return rows_; }
-  int m_Selected = -1;  // -1: no row selected
+  int selected = -1;  // -1: no row selected
 
-  std::vector<UserSS*> UserArray;
+  std::vector<UserSS*> userArray;
 
  private:
   // The selected row's user in a newly opened record set; false (with the

@@ -6,7 +6,7 @@
 
 namespace {
 struct NamedDialog : ModalDialog {
-  std::string_view DialogName() const override { return "CLOGDLG"; }
+  std::string_view DialogName() const override { return "CLoginDlg"; }
   int RunModal() override { return kDialogCancel; }
   std::string field;
 };
@@ -16,7 +16,7 @@ TEST(ScriptedUiServices, AnswersInOrderAndRecordsMessages) {
   ScriptedUiServices ui;
   ui.ExpectMessage("删除?", MessageAnswer::No)
       .ExpectSaveFile("/tmp/a.bmp")
-      .ExpectDialog("CLOGDLG", [](ModalDialog& d) {
+      .ExpectDialog("CLoginDlg", [](ModalDialog& d) {
         static_cast<NamedDialog&>(d).field = "filled";
         return kDialogOk;
       })

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,9 +15,9 @@
 #include "platform/profile.h"
 #include "tests/support/scripted_ui_services.h"
 #include "tests/users/user_store_fixture.h"
+#include "tests/users/users_cli_runner.h"
 #include "users/data_source_attributes.h"
 #include "users/login.h"
-#include "users/users_command.h"
 
 namespace {
 
@@ -46,19 +45,6 @@ std::set<std::string> FilesBelow(const std::string& root) {
   return files;
 }
 
-// Runs "ocularis-cli users ARGS..." in the current directory, typing "pw".
-int Users(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr) {
-  args.insert(args.begin(), "users");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  std::ostringstream o, e;
-  const int status = RunUsersCommand(
-      static_cast<int>(argv.size()), argv.data(), [](const char*) { return std::optional<std::string>("pw"); }, o, e);
-  if (out) *out = o.str();
-  if (err) *err = e.str();
-  return status;
-}
-
 // A folder (with its parents) below dir; returned with a trailing '/'.
 std::string MakeFolder(const std::string& dir, const std::string& name) {
   const std::string folder = dir + name + "/";
@@ -81,16 +67,7 @@ std::string FolderWithDatabasePath(const std::string& dir, std::size_t length) {
   return MakeFolder(dir, name);
 }
 
-class DataSourceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    oldCwd_ = fs::current_path().string();
-    dir_ = EnterScratchDirectory();
-    ASSERT_FALSE(dir_.empty());
-  }
-  void TearDown() override { LeaveScratchDirectory(dir_, oldCwd_); }
-  std::string dir_, oldCwd_;
-};
+using DataSourceTest = ScratchDirectoryTest;
 
 // Started in such a folder, the program makes and finds its database in that
 // folder and nowhere else, and odbc.ini holds the folder name as it is.
@@ -112,33 +89,32 @@ TEST(DataSourceFolderNames, SyntaxCharactersInTheStartFolderAreData) {
       "a?b",
       "mixed; {x}=\"y\" [z] #w '中'",
   };
-  const std::string oldCwd = fs::current_path().string();
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    const std::string scratch = EnterScratchDirectory();
+    const ScratchDirectory scratchDirectory;
+    const std::string& scratch = scratchDirectory.Path();
     ASSERT_FALSE(scratch.empty());
     const std::string folder = MakeFolder(scratch, name);
     ASSERT_EQ(chdir(folder.c_str()), 0);
 
     std::string out, err;
-    ASSERT_EQ(Users({"init", "--admin", "boss"}, &out, &err), 0) << err;
+    ASSERT_EQ(RunUsersCli({"init", "--admin", "boss"}, {"pw"}, &out, &err), 0) << err;
     EXPECT_EQ(ReadFile(scratch + "odbc.ini"), DefaultSection(folder));
     EXPECT_EQ(FilesBelow(scratch), (std::set<std::string>{folder + "DBBase.db", scratch + "odbc.ini"}));
 
     // Found again: listed by a new run (which registers anew, the same), and
     // a login through the data source.
-    ASSERT_EQ(Users({"list"}, &out, &err), 0) << err;
+    ASSERT_EQ(RunUsersCli({"list"}, {}, &out, &err), 0) << err;
     EXPECT_EQ(out, "1\t管理员\tboss\n");
     EXPECT_EQ(ReadFile(scratch + "odbc.ini"), DefaultSection(folder));
     ScriptedUiServices ui;
-    ui.ExpectDialog("CLOGDLG", [](ModalDialog& dialog) {
-      static_cast<CLOGDLG&>(dialog).m_Password = "pw";
+    ui.ExpectDialog("CLoginDlg", [](ModalDialog& dialog) {
+      static_cast<CLoginDlg&>(dialog).password = "pw";
       return kDialogOk;
     });
     const auto user = RunLoginLoop(ui, {});
     ASSERT_TRUE(user);
     EXPECT_EQ(user->m_UserName, "boss");
-    LeaveScratchDirectory(scratch, oldCwd);
   }
 }
 
@@ -156,10 +132,10 @@ TEST(DataSourceFolderNames, FoldersTheDataSourceFileCannotHoldAreRefused) {
       {"tab", "a\tb", "control character"},
       {"database path one byte longer than SQLite opens", "", "SQLite opens at most 504"},
   };
-  const std::string oldCwd = fs::current_path().string();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string scratch = EnterScratchDirectory();
+    const ScratchDirectory scratchDirectory;
+    const std::string& scratch = scratchDirectory.Path();
     ASSERT_FALSE(scratch.empty());
     const std::string folder =
         c.folder.empty() ? FolderWithDatabasePath(scratch, kMaxSqliteDatabasePath + 1) : MakeFolder(scratch, c.folder);
@@ -169,10 +145,9 @@ TEST(DataSourceFolderNames, FoldersTheDataSourceFileCannotHoldAreRefused) {
     EXPECT_EQ(RegisterDataSource(folder, &why), 0);
     EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     std::string err;
-    EXPECT_EQ(Users({"init", "--admin", "boss"}, nullptr, &err), 1);
+    EXPECT_EQ(RunUsersCli({"init", "--admin", "boss"}, {"pw"}, nullptr, &err), 1);
     EXPECT_NE(err.find(c.reason), std::string::npos) << err;
     EXPECT_TRUE(FilesBelow(scratch).empty()) << "nothing is written, no database made";
-    LeaveScratchDirectory(scratch, oldCwd);
   }
 }
 
@@ -181,8 +156,8 @@ TEST_F(DataSourceTest, TheLongestDatabasePathSQLiteOpensWorks) {
   ASSERT_EQ((folder + "DBBase.db").size(), kMaxSqliteDatabasePath);
   ASSERT_EQ(chdir(folder.c_str()), 0);
   std::string out, err;
-  ASSERT_EQ(Users({"init", "--admin", "boss"}, &out, &err), 0) << err;
-  ASSERT_EQ(Users({"list"}, &out, &err), 0) << err;
+  ASSERT_EQ(RunUsersCli({"init", "--admin", "boss"}, {"pw"}, &out, &err), 0) << err;
+  ASSERT_EQ(RunUsersCli({"list"}, {}, &out, &err), 0) << err;
   EXPECT_EQ(out, "1\t管理员\tboss\n");
   EXPECT_EQ(FilesBelow(dir_), (std::set<std::string>{folder + "DBBase.db", dir_ + "odbc.ini"}));
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "tests/support/scripted_ui_services.h"
@@ -23,23 +22,23 @@ struct Pass {
   std::function<void()> beforeOk = {};  // runs while the dialog is open
 };
 
-std::vector<std::string> Names(const CLOGDLG& d) {
+std::vector<std::string> Names(const CLoginDlg& d) {
   std::vector<std::string> names;
-  for (const auto& u : d.m_UserList) names.push_back(u->m_UserName);
+  for (const auto& u : d.userList) names.push_back(u->m_UserName);
   return names;
 }
 
 void ExpectPasses(ScriptedUiServices& ui, const std::vector<Pass>& passes, const std::vector<std::string>& names) {
   for (const Pass& p : passes)
-    ui.ExpectDialog("CLOGDLG", [p, names](ModalDialog& dialog) {
-      auto& d = static_cast<CLOGDLG&>(dialog);
+    ui.ExpectDialog("CLoginDlg", [p, names](ModalDialog& dialog) {
+      auto& d = static_cast<CLoginDlg&>(dialog);
       EXPECT_EQ(Names(d), names);
-      EXPECT_EQ(d.m_Selected, 0);
-      EXPECT_TRUE(d.m_Password.empty());
-      for (const auto& u : d.m_UserList) EXPECT_TRUE(u->m_Password.empty()) << "a stored password reached the dialog";
+      EXPECT_EQ(d.selected, 0);
+      EXPECT_TRUE(d.password.empty());
+      for (const auto& u : d.userList) EXPECT_TRUE(u->m_Password.empty()) << "a stored password reached the dialog";
       if (p.cancel) return kDialogCancel;
-      d.m_Selected = p.select;
-      d.m_Password = p.password;
+      d.selected = p.select;
+      d.password = p.password;
       if (p.beforeOk) p.beforeOk();
       return kDialogOk;
     });
@@ -150,8 +149,8 @@ TEST_P(LoginTest, EmptyTableOrStaleIndexNeverLogsIn) {
 INSTANTIATE_TEST_SUITE_P(Stores, LoginTest, ::testing::Values(Store::SQLite, Store::PostgreSQL), StoreName);
 
 TEST(LoginWithoutStore, BrokenDatabaseShowsAnEmptyListAndNeverLogsIn) {
-  const std::string oldCwd = std::filesystem::current_path().string();
-  const std::string dir = EnterScratchDirectory();
+  const ScratchDirectory scratch;
+  const std::string& dir = scratch.Path();
   ASSERT_FALSE(dir.empty());
   ASSERT_NE(RegisterDataSource(dir), 0);
   std::ofstream(dir + "DBBase.db") << "garbage";
@@ -162,7 +161,6 @@ TEST(LoginWithoutStore, BrokenDatabaseShowsAnEmptyListAndNeverLogsIn) {
   }
   ui.ExpectMessage(kTooManyAttemptsMessage);
   EXPECT_FALSE(RunLoginLoop(ui, {}));
-  LeaveScratchDirectory(dir, oldCwd);
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ W* Field(QDialog& dialog, const char* name) {
 
 TEST(UserDialogViews, LoginShowsTheListUnsortedAndMasksThePassword) {
   App();
-  CLOGDLG d;
-  for (const char* n : {"zed", "alpha", "zed"}) d.m_UserList.push_back(std::make_unique<UserSS>(UserSS{0, n, {}, 1}));
+  CLoginDlg d;
+  for (const char* n : {"zed", "alpha", "zed"}) d.userList.push_back(std::make_unique<UserSS>(UserSS{0, n, {}, 1}));
   d.OnInitDialog();
   WhenShown([](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("登录"));
@@ -77,8 +77,8 @@ TEST(UserDialogViews, LoginShowsTheListUnsortedAndMasksThePassword) {
     Button(dialog, "登录")->click();
   });
   EXPECT_EQ(ShowLoginView(d, nullptr), kDialogOk);
-  EXPECT_EQ(d.m_Selected, 2);
-  EXPECT_EQ(d.m_Password, "密码'");
+  EXPECT_EQ(d.selected, 2);
+  EXPECT_EQ(d.password, "密码'");
 
   WhenShown([](QDialog& dialog) { Button(dialog, "退出")->click(); });
   EXPECT_EQ(ShowLoginView(d, nullptr), kDialogCancel);
@@ -105,8 +105,8 @@ TEST(UserDialogViews, EditStaysOpenWhileTheNameIsRefusedOrThePasswordsDiffer) {
     Button(dialog, "确定")->click();
   });
   EXPECT_EQ(ShowUserEditView(d, ui, nullptr), kDialogOk);
-  EXPECT_EQ(d.m_UserName, "new");
-  EXPECT_EQ(d.m_Password, "one");
+  EXPECT_EQ(d.userName, "new");
+  EXPECT_EQ(d.password, "one");
   EXPECT_TRUE(ui.Done());
 }
 
@@ -117,7 +117,7 @@ TEST_P(UserDialogStoreTest, ManagementButtonsWorkOnTheSelectedRow) {
   AddUser("keep", "k", 0);
   AddUser("drop", "d", 1);
   ScriptedUiServices ui;
-  CUser_Custemor d(ui);
+  CUserManagementDlg d(ui);
   d.OnInitDialog();
   WhenShown([&](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("用户管理"));
@@ -145,8 +145,8 @@ TEST_P(UserDialogStoreTest, EntryPointsRunTheirDialogsThroughTheUiServices) {
   AddUser("admin", *HashPassword("pw"), 0);
   {
     ScriptedUiServices ui;
-    ui.ExpectDialog("CLOGDLG", [](ModalDialog& dialog) {
-      static_cast<CLOGDLG&>(dialog).m_Password = "pw";
+    ui.ExpectDialog("CLoginDlg", [](ModalDialog& dialog) {
+      static_cast<CLoginDlg&>(dialog).password = "pw";
       return kDialogOk;
     });
     const auto user = RunLogin(ui);
@@ -158,8 +158,8 @@ TEST_P(UserDialogStoreTest, EntryPointsRunTheirDialogsThroughTheUiServices) {
     RunUserManagement(ui, UserSS{1, "op", {}, kRightOperator}, nullptr);
   }
   ScriptedUiServices ui;
-  ui.ExpectDialog("CUser_Custemor", [](ModalDialog& dialog) {
-    EXPECT_EQ(static_cast<CUser_Custemor&>(dialog).Rows().size(), 1u);
+  ui.ExpectDialog("CUserManagementDlg", [](ModalDialog& dialog) {
+    EXPECT_EQ(static_cast<CUserManagementDlg&>(dialog).Rows().size(), 1u);
     return kDialogCancel;
   });
   RunUserManagement(ui, UserSS{1, "admin", {}, kRightAdministrator}, nullptr);

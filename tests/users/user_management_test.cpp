@@ -10,7 +10,7 @@ namespace {
 
 using ManagementTest = UserStoreTest;
 
-std::vector<std::string> Column(const CUser_Custemor& d, bool right) {
+std::vector<std::string> Column(const CUserManagementDlg& d, bool right) {
   std::vector<std::string> out;
   for (const auto& r : d.Rows()) out.push_back(right ? r.right : r.name);
   return out;
@@ -21,10 +21,10 @@ std::function<int(ModalDialog&)> Edit(std::string name, std::string password, st
                                       ScriptedUiServices* ui = nullptr, int result = kDialogOk) {
   return [=](ModalDialog& dialog) {
     auto& d = static_cast<CAddNewUser&>(dialog);
-    EXPECT_EQ(d.m_RightIndex, 1);
-    d.m_UserName = name;
-    d.m_Password = password;
-    d.m_PasswordConfirm = confirm;
+    EXPECT_EQ(d.rightIndex, 1);
+    d.userName = name;
+    d.password = password;
+    d.passwordConfirm = confirm;
     if (ui) {
       EXPECT_TRUE(d.OnOK(*ui));
     }
@@ -37,31 +37,31 @@ TEST_P(ManagementTest, ListShowsNamesAndRightsInTableOrder) {
   AddUser("op", "b", 1);
   AddUser("odd", "c", 5);
   ScriptedUiServices ui;
-  CUser_Custemor d(ui);
+  CUserManagementDlg d(ui);
   d.OnInitDialog();
   EXPECT_EQ(Column(d, false), (std::vector<std::string>{"admin", "op", "odd"}));
   EXPECT_EQ(Column(d, true), (std::vector<std::string>{"管理员", "操作员", ""}));
-  ASSERT_EQ(d.UserArray.size(), 3u);
-  EXPECT_EQ(d.UserArray[2]->m_Right, 5);
-  EXPECT_EQ(d.m_Selected, -1);
+  ASSERT_EQ(d.userArray.size(), 3u);
+  EXPECT_EQ(d.userArray[2]->m_Right, 5);
+  EXPECT_EQ(d.selected, -1);
 }
 
 TEST_P(ManagementTest, AddStoresAHashedAdministratorOnlyOnceThePasswordsMatch) {
   AddUser("first", "x", 1);
   ScriptedUiServices ui;
-  CUser_Custemor d(ui);
+  CUserManagementDlg d(ui);
   d.OnInitDialog();
   ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
     auto& e = static_cast<CAddNewUser&>(dialog);
-    EXPECT_TRUE(e.m_UserName.empty());
-    EXPECT_TRUE(e.m_Password.empty());
-    e.m_UserName = "新用户";
-    e.m_Password = "abc";
-    e.m_PasswordConfirm = "abC";
+    EXPECT_TRUE(e.userName.empty());
+    EXPECT_TRUE(e.password.empty());
+    e.userName = "新用户";
+    e.password = "abc";
+    e.passwordConfirm = "abC";
     ui.ExpectMessage(kPasswordMismatchMessage);
     EXPECT_FALSE(e.OnOK(ui));
     EXPECT_EQ(CountUsers(), 1) << "written before the passwords matched";
-    e.m_PasswordConfirm = "abc";
+    e.passwordConfirm = "abc";
     EXPECT_TRUE(e.OnOK(ui));
     return kDialogOk;
   });
@@ -69,7 +69,7 @@ TEST_P(ManagementTest, AddStoresAHashedAdministratorOnlyOnceThePasswordsMatch) {
   EXPECT_TRUE(ui.Done());
   EXPECT_EQ(Column(d, false), (std::vector<std::string>{"first", "新用户"}));
   EXPECT_EQ(Column(d, true), (std::vector<std::string>{"操作员", "管理员"}));
-  const std::string stored = StoredPassword(d.UserArray[1]->m_User_ID);
+  const std::string stored = StoredPassword(d.userArray[1]->m_User_ID);
   EXPECT_TRUE(IsPasswordHash(stored)) << "plain password written";
   EXPECT_TRUE(PasswordMatches("abc", stored));
 
@@ -82,15 +82,15 @@ TEST_P(ManagementTest, EditKeepsAnUntouchedPasswordByteForByteAndHashesANewOne) 
   const std::int32_t legacy = AddUser("legacy", "Plain Old", 1);
   const std::int32_t other = AddUser("other", "o", 1);
   ScriptedUiServices ui;
-  CUser_Custemor d(ui);
+  CUserManagementDlg d(ui);
   d.OnInitDialog();
 
-  d.m_Selected = 0;
+  d.selected = 0;
   ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
     auto& e = static_cast<CAddNewUser&>(dialog);
-    EXPECT_EQ(e.m_UserName, "legacy");
-    EXPECT_EQ(e.m_Password, e.m_PasswordConfirm);
-    e.m_UserName = "renamed";
+    EXPECT_EQ(e.userName, "legacy");
+    EXPECT_EQ(e.password, e.passwordConfirm);
+    e.userName = "renamed";
     return kDialogOk;
   });
   ui.ExpectMessage(kUserChangedMessage);
@@ -100,7 +100,7 @@ TEST_P(ManagementTest, EditKeepsAnUntouchedPasswordByteForByteAndHashesANewOne) 
   EXPECT_EQ(Column(d, false), (std::vector<std::string>{"renamed", "other"}));
   EXPECT_EQ(Column(d, true), (std::vector<std::string>{"管理员", "操作员"}));
 
-  d.m_Selected = 1;
+  d.selected = 1;
   ui.ExpectDialog("CAddNewUser", Edit("other", "new secret", "new secret", &ui));
   ui.ExpectMessage(kUserChangedMessage);
   d.OnEdit();
@@ -109,7 +109,7 @@ TEST_P(ManagementTest, EditKeepsAnUntouchedPasswordByteForByteAndHashesANewOne) 
   EXPECT_TRUE(PasswordMatches("new secret", stored));
 
   // Cancel writes nothing.
-  d.m_Selected = 1;
+  d.selected = 1;
   ui.ExpectDialog("CAddNewUser", Edit("x", "y", "y", nullptr, kDialogCancel));
   d.OnEdit();
   EXPECT_EQ(StoredPassword(other), stored);
@@ -120,24 +120,24 @@ TEST_P(ManagementTest, EditOrDeleteOfAUserRemovedElsewhereNamesIt) {
   AddUser("a", "a", 1);
   AddUser("b", "b", 1);
   ScriptedUiServices ui;
-  CUser_Custemor d(ui);
+  CUserManagementDlg d(ui);
   d.OnInitDialog();
   RemoveUser(gone);
 
-  d.m_Selected = 0;
+  d.selected = 0;
   ui.ExpectMessage(NotFoundForEditMessage("ghost"));
   d.OnEdit();
   EXPECT_EQ(ui.Messages().back(), "用户:ghost不存在,该用户不能被编辑!");
 
-  d.m_Selected = 0;
+  d.selected = 0;
   ui.ExpectMessage(DeleteQuestion("ghost"), MessageAnswer::Yes);
   ui.ExpectMessage("用户:ghost不存在,该用户不能被删除!");
   d.OnDelete();
 
   // Removed while the edit dialog is open.
   d.OnInitDialog();
-  const std::int32_t a = d.UserArray[0]->m_User_ID;
-  d.m_Selected = 0;
+  const std::int32_t a = d.userArray[0]->m_User_ID;
+  d.selected = 0;
   ui.ExpectDialog("CAddNewUser", [&](ModalDialog&) {
     RemoveUser(a);
     return kDialogOk;
@@ -152,7 +152,7 @@ TEST_P(ManagementTest, DeleteAsksAndRefusesTheLastUser) {
   AddUser("keep", "k", 0);
   const std::int32_t victim = AddUser("victim", "v", 1);
   ScriptedUiServices ui;
-  CUser_Custemor d(ui);
+  CUserManagementDlg d(ui);
   d.OnInitDialog();
 
   ui.ExpectMessage(kSelectToDeleteMessage);
@@ -160,7 +160,7 @@ TEST_P(ManagementTest, DeleteAsksAndRefusesTheLastUser) {
   ui.ExpectMessage(kSelectToEditMessage);
   d.OnEdit();
 
-  d.m_Selected = 1;
+  d.selected = 1;
   ui.ExpectMessage("是否要删除用户:victim?", MessageAnswer::No);
   d.OnDelete();
   EXPECT_EQ(CountUsers(), 2);
@@ -174,7 +174,7 @@ TEST_P(ManagementTest, DeleteAsksAndRefusesTheLastUser) {
 
   // One row left: refused whatever is selected.
   for (int selected : {-1, 0}) {
-    d.m_Selected = selected;
+    d.selected = selected;
     ui.ExpectMessage(kLastUserMessage);
     d.OnDelete();
   }
@@ -187,7 +187,7 @@ TEST_P(ManagementTest, TheEditDialogKeepsToTheNameRules) {
   const std::int32_t twin = AddUser("twin", "t", 1);
   AddUser("twin", "t", 1);  // an older table may hold a name twice
   ScriptedUiServices ui;
-  CUser_Custemor d(ui);
+  CUserManagementDlg d(ui);
   d.OnInitDialog();
 
   ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
@@ -198,13 +198,13 @@ TEST_P(ManagementTest, TheEditDialogKeepsToTheNameRules) {
         {std::string(256, 'x'), UserRefusal::NameTooLong},
         {"first", UserRefusal::NameTaken},
     };
-    e.m_Password = e.m_PasswordConfirm = "pw";
+    e.password = e.passwordConfirm = "pw";
     for (const auto& [name, refusal] : refused) {
-      e.m_UserName = name;
+      e.userName = name;
       ui.ExpectMessage(RefusalMessage(refusal));
       EXPECT_FALSE(e.OnOK(ui)) << name;
     }
-    e.m_UserName = "第二";
+    e.userName = "第二";
     EXPECT_TRUE(e.OnOK(ui));
     return kDialogOk;
   });
@@ -212,15 +212,15 @@ TEST_P(ManagementTest, TheEditDialogKeepsToTheNameRules) {
   EXPECT_EQ(Column(d, false), (std::vector<std::string>{"first", "twin", "twin", "第二"}));
 
   // A name left as it was is not checked again; taking another's is refused.
-  d.m_Selected = 1;
+  d.selected = 1;
   ui.ExpectDialog("CAddNewUser", Edit("twin", "new", "new", &ui));
   ui.ExpectMessage(kUserChangedMessage);
   d.OnEdit();
   EXPECT_TRUE(PasswordMatches("new", StoredPassword(twin)));
-  d.m_Selected = 1;
+  d.selected = 1;
   ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
     auto& e = static_cast<CAddNewUser&>(dialog);
-    e.m_UserName = "第二";
+    e.userName = "第二";
     ui.ExpectMessage("该用户名已经存在,请使用其他用户名!");
     EXPECT_FALSE(e.OnOK(ui));
     return kDialogCancel;
@@ -233,12 +233,12 @@ TEST_P(ManagementTest, TheEditDialogKeepsToTheNameRules) {
 TEST_P(ManagementTest, ANameTakenWhileTheDialogIsOpenIsRefused) {
   AddUser("admin", "a", 0);
   ScriptedUiServices ui;
-  CUser_Custemor d(ui);
+  CUserManagementDlg d(ui);
   d.OnInitDialog();
   ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
     auto& e = static_cast<CAddNewUser&>(dialog);
-    e.m_UserName = "late";
-    e.m_Password = e.m_PasswordConfirm = "pw";
+    e.userName = "late";
+    e.password = e.passwordConfirm = "pw";
     EXPECT_TRUE(e.OnOK(ui));
     AddUser("late", "elsewhere", 1);
     return kDialogOk;
@@ -254,15 +254,15 @@ TEST_P(ManagementTest, TheLastAdministratorIsNeverDeleted) {
   AddUser("second", "s", 0);
   AddUser("op", "o", 1);
   ScriptedUiServices ui;
-  CUser_Custemor d(ui);
+  CUserManagementDlg d(ui);
   d.OnInitDialog();
 
   // One of two administrators may go, and an operator.
-  d.m_Selected = 1;
+  d.selected = 1;
   ui.ExpectMessage(DeleteQuestion("second"), MessageAnswer::Yes);
   ui.ExpectMessage(DeletedMessage("second"));
   d.OnDelete();
-  d.m_Selected = 1;
+  d.selected = 1;
   ui.ExpectMessage(DeleteQuestion("op"), MessageAnswer::Yes);
   ui.ExpectMessage(DeletedMessage("op"));
   d.OnDelete();
@@ -270,7 +270,7 @@ TEST_P(ManagementTest, TheLastAdministratorIsNeverDeleted) {
   d.OnInitDialog();
 
   // The last one is refused before the question.
-  d.m_Selected = 0;
+  d.selected = 0;
   ui.ExpectMessage("最后一位管理员不能被删除!");
   d.OnDelete();
   EXPECT_EQ(CountUsers(), 2);
@@ -279,7 +279,7 @@ TEST_P(ManagementTest, TheLastAdministratorIsNeverDeleted) {
   const std::int32_t gone = AddUser("gone", "g", 0);
   d.OnInitDialog();
   RemoveUser(gone);
-  d.m_Selected = 0;
+  d.selected = 0;
   ui.ExpectMessage(DeleteQuestion("admin"), MessageAnswer::Yes);
   ui.ExpectMessage(RefusalMessage(UserRefusal::LastAdministratorDeleted));
   d.OnDelete();

@@ -83,16 +83,13 @@ INSTANTIATE_TEST_SUITE_P(Stores, UserSetTest, ::testing::Values(Store::SQLite, S
 
 // Broken database files: the record set fails to open or reads nothing, and
 // nothing crashes or gets created.
-class BadDatabaseTest : public ::testing::Test {
+class BadDatabaseTest : public ScratchDirectoryTest {
  protected:
   void SetUp() override {
-    oldCwd_ = std::filesystem::current_path().string();
-    dir_ = EnterScratchDirectory();
-    ASSERT_FALSE(dir_.empty());
+    ScratchDirectoryTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_NE(RegisterDataSource(dir_), 0);
   }
-  void TearDown() override { LeaveScratchDirectory(dir_, oldCwd_); }
-  std::string dir_, oldCwd_;
 };
 
 TEST_F(BadDatabaseTest, MissingEmptyForeignOrTablelessFilesOpenNothing) {

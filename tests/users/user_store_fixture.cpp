@@ -14,28 +14,35 @@ std::string StoreName(const ::testing::TestParamInfo<Store>& info) {
   return info.param == Store::SQLite ? "SQLite" : "PostgreSQL";
 }
 
-std::string EnterScratchDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ocularis-users-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return {};
-  const std::string dir = pattern + "/";
+ScratchDirectory::ScratchDirectory() {
+  std::error_code ec;
+  oldCwd_ = std::filesystem::current_path(ec).string();
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / "ocularis-users-XXXXXX").string();
+  if (ec || !mkdtemp(pattern.data())) return;
+  made_ = pattern;
   setenv("HOME", pattern.c_str(), 1);
-  setenv("ODBCINI", (dir + "odbc.ini").c_str(), 1);
-  if (chdir(pattern.c_str()) != 0) return {};
-  return dir;
+  setenv("ODBCINI", (pattern + "/odbc.ini").c_str(), 1);
+  if (chdir(pattern.c_str()) != 0) return;
+  path_ = pattern + "/";
 }
 
-void LeaveScratchDirectory(const std::string& dir, const std::string& oldCwd) {
-  if (!oldCwd.empty() && chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;
+ScratchDirectory::~ScratchDirectory() {
+  if (!oldCwd_.empty() && chdir(oldCwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd_;
   std::error_code ec;
-  if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  if (!made_.empty()) std::filesystem::remove_all(made_, ec);
+}
+
+void ScratchDirectoryTest::SetUp() {
+  scratch_.emplace();
+  dir_ = scratch_->Path();
+  ASSERT_FALSE(dir_.empty()) << "no scratch directory";
 }
 
 void UserStoreTest::SetUp() {
   const char* pg = std::getenv("OCULARIS_TEST_PG_ATTRIBUTES");
   if (GetParam() == Store::PostgreSQL && (!pg || !*pg)) GTEST_SKIP() << "no PostgreSQL server (with_postgres.sh)";
-  oldCwd_ = std::filesystem::current_path().string();
-  dir_ = EnterScratchDirectory();
-  ASSERT_FALSE(dir_.empty());
+  ScratchDirectoryTest::SetUp();
+  if (HasFatalFailure()) return;
   if (GetParam() == Store::PostgreSQL) {
     Profile settings(dir_ + "Ocularis.ini");
     ASSERT_TRUE(settings.WriteString("USERDB", "DRIVER", "PostgreSQL Unicode"));
@@ -51,8 +58,6 @@ void UserStoreTest::SetUp() {
   // The installation step's connection may create the database file.
   ASSERT_TRUE(CUserset::CreateTable(std::string(kUserConnect) + ";NoCreat=0", &error)) << error;
 }
-
-void UserStoreTest::TearDown() { LeaveScratchDirectory(dir_, oldCwd_); }
 
 std::int32_t UserStoreTest::AddUser(const std::string& name, const std::string& storedPassword, std::int32_t right) {
   CUserset set;

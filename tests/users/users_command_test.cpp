@@ -3,41 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <filesystem>
-#include <sstream>
 
 #include "tests/users/user_store_fixture.h"
+#include "tests/users/users_cli_runner.h"
 #include "users/password_hash.h"
 #include "users/user_set.h"
 
 namespace {
 
-class UsersCommandTest : public ::testing::Test {
+class UsersCommandTest : public ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    oldCwd_ = std::filesystem::current_path().string();
-    dir_ = EnterScratchDirectory();
-    ASSERT_FALSE(dir_.empty());
-  }
-  void TearDown() override { LeaveScratchDirectory(dir_, oldCwd_); }
-
-  // Runs "users ARGS..." with the given passwords to type.
+  // Runs "users ARGS..." with the given passwords to type; no secret ever
+  // shows in what it prints.
   int Run(std::vector<std::string> args, std::deque<std::string> passwords = {}) {
-    args.insert(args.begin(), "users");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    out_.str("");
-    err_.str("");
-    const PasswordReader read = [&passwords](const char*) -> std::optional<std::string> {
-      if (passwords.empty()) return std::nullopt;
-      std::string p = passwords.front();
-      passwords.pop_front();
-      return p;
-    };
-    const int status = RunUsersCommand(static_cast<int>(argv.size()), argv.data(), read, out_, err_);
+    const int status = RunUsersCli(std::move(args), std::move(passwords), &out_, &err_);
     for (const char* secret : {"s3cret", "other-pw"}) {
-      EXPECT_EQ(out_.str().find(secret), std::string::npos);
-      EXPECT_EQ(err_.str().find(secret), std::string::npos);
+      EXPECT_EQ(out_.find(secret), std::string::npos);
+      EXPECT_EQ(err_.find(secret), std::string::npos);
     }
     return status;
   }
@@ -50,13 +32,12 @@ class UsersCommandTest : public ::testing::Test {
     return users;
   }
 
-  std::string dir_, oldCwd_;
-  std::ostringstream out_, err_;
+  std::string out_, err_;
 };
 
 TEST_F(UsersCommandTest, InitThenUpkeepOfTheTable) {
   EXPECT_EQ(Run({"list"}), 1) << "no database yet";
-  ASSERT_EQ(Run({"init", "--admin", "boss"}, {"s3cret"}), 0) << err_.str();
+  ASSERT_EQ(Run({"init", "--admin", "boss"}, {"s3cret"}), 0) << err_;
   auto users = Users();
   ASSERT_EQ(users.size(), 1u);
   EXPECT_EQ(users[0].m_UserName, "boss");
@@ -70,39 +51,39 @@ TEST_F(UsersCommandTest, InitThenUpkeepOfTheTable) {
   EXPECT_EQ(Users().size(), 1u);
 
   EXPECT_EQ(Run({"delete", std::to_string(boss)}), 1) << "the last user";
-  ASSERT_EQ(Run({"add", "op; DROP TABLE user_list", "--operator"}, {"other-pw"}), 0) << err_.str();
+  ASSERT_EQ(Run({"add", "op; DROP TABLE user_list", "--operator"}, {"other-pw"}), 0) << err_;
   EXPECT_EQ(Run({"add", "nobody"}, {""}), 1) << "empty password";
   ASSERT_EQ(Run({"list"}), 0);
   users = Users();
   ASSERT_EQ(users.size(), 2u);
-  EXPECT_EQ(out_.str(), std::to_string(boss) + "\t管理员\tboss\n" + std::to_string(users[1].m_User_ID) +
-                            "\t操作员\top; DROP TABLE user_list\n");
+  EXPECT_EQ(out_, std::to_string(boss) + "\t管理员\tboss\n" + std::to_string(users[1].m_User_ID) +
+                      "\t操作员\top; DROP TABLE user_list\n");
 
-  ASSERT_EQ(Run({"passwd", std::to_string(boss)}, {"other-pw"}), 0) << err_.str();
+  ASSERT_EQ(Run({"passwd", std::to_string(boss)}, {"other-pw"}), 0) << err_;
   EXPECT_TRUE(PasswordMatches("other-pw", Users()[0].m_Password));
   EXPECT_EQ(Run({"passwd", "999"}, {"x"}), 1);
 }
 
 TEST_F(UsersCommandTest, TheLastAdministratorIsNeverDeleted) {
-  ASSERT_EQ(Run({"init", "--admin", "boss"}, {"s3cret"}), 0) << err_.str();
-  ASSERT_EQ(Run({"add", "op", "--operator"}, {"s3cret"}), 0) << err_.str();
+  ASSERT_EQ(Run({"init", "--admin", "boss"}, {"s3cret"}), 0) << err_;
+  ASSERT_EQ(Run({"add", "op", "--operator"}, {"s3cret"}), 0) << err_;
   const std::int32_t boss = Users()[0].m_User_ID, op = Users()[1].m_User_ID;
 
   // Nobody could manage the users any more.
   EXPECT_EQ(Run({"delete", std::to_string(boss)}), 1);
-  EXPECT_EQ(err_.str(), "users: the last administrator cannot be deleted\n");
+  EXPECT_EQ(err_, "users: the last administrator cannot be deleted\n");
   EXPECT_EQ(Users().size(), 2u);
 
-  ASSERT_EQ(Run({"add", "second"}, {"s3cret"}), 0) << err_.str();
-  EXPECT_EQ(Run({"delete", std::to_string(boss)}), 0) << "one of two administrators: " << err_.str();
-  EXPECT_EQ(Run({"delete", std::to_string(op)}), 0) << "an operator: " << err_.str();
+  ASSERT_EQ(Run({"add", "second"}, {"s3cret"}), 0) << err_;
+  EXPECT_EQ(Run({"delete", std::to_string(boss)}), 0) << "one of two administrators: " << err_;
+  EXPECT_EQ(Run({"delete", std::to_string(op)}), 0) << "an operator: " << err_;
   const auto users = Users();
   ASSERT_EQ(users.size(), 1u);
   EXPECT_EQ(users[0].m_UserName, "second");
 }
 
 TEST_F(UsersCommandTest, NamesFollowTheUserRules) {
-  ASSERT_EQ(Run({"init", "--admin", "boss"}, {"s3cret"}), 0) << err_.str();
+  ASSERT_EQ(Run({"init", "--admin", "boss"}, {"s3cret"}), 0) << err_;
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -122,9 +103,9 @@ TEST_F(UsersCommandTest, NamesFollowTheUserRules) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args, {"s3cret"}), c.status) << c.args[1];
-    EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+    EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
     if (c.status == 2 && !c.args.back().empty()) {
-      EXPECT_EQ(err_.str().find(c.args.back()), std::string::npos) << "the name is echoed";
+      EXPECT_EQ(err_.find(c.args.back()), std::string::npos) << "the name is echoed";
     }
   }
   std::vector<std::string> names;

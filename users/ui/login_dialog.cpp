@@ -4,5 +4,5 @@
 #include "users/ui/user_dialog_views.h"
 
 std::optional<UserSS> RunLogin(UiServices& ui) {
-  return RunLoginLoop(ui, [](CLOGDLG& d) { return ShowLoginView(d, nullptr); });
+  return RunLoginLoop(ui, [](CLoginDlg& d) { return ShowLoginView(d, nullptr); });
 }

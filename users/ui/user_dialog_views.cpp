@@ -38,14 +38,14 @@ QHBoxLayout* Buttons(QDialog& dialog, const char* ok, const char* cancel, QPushB
 
 }  // namespace
 
-int ShowLoginView(CLOGDLG& d, QWidget* parent) {
+int ShowLoginView(CLoginDlg& d, QWidget* parent) {
   QDialog dialog(parent);
   dialog.setWindowTitle(QString::fromUtf8("登录"));
   auto* users = new QComboBox(&dialog);  // not editable, entries in list order
   users->setObjectName(kUserListField);
-  for (const auto& u : d.m_UserList) users->addItem(Q(u->m_UserName));
-  users->setCurrentIndex(d.m_UserList.empty() ? -1 : d.m_Selected);
-  QLineEdit* password = MaskedField(kPasswordField, d.m_Password, &dialog);
+  for (const auto& u : d.userList) users->addItem(Q(u->m_UserName));
+  users->setCurrentIndex(d.userList.empty() ? -1 : d.selected);
+  QLineEdit* password = MaskedField(kPasswordField, d.password, &dialog);
   auto* form = new QFormLayout;
   form->addRow(QString::fromUtf8("用户名:"), users);
   form->addRow(QString::fromUtf8("密码:"), password);
@@ -57,8 +57,8 @@ int ShowLoginView(CLOGDLG& d, QWidget* parent) {
   password->setFocus();
   const int result = dialog.exec() == QDialog::Accepted ? kDialogOk : kDialogCancel;
   if (result == kDialogOk) {
-    d.m_Selected = users->currentIndex();
-    d.m_Password = S(password->text());
+    d.selected = users->currentIndex();
+    d.password = S(password->text());
   }
   return result;
 }
@@ -66,10 +66,10 @@ int ShowLoginView(CLOGDLG& d, QWidget* parent) {
 int ShowUserEditView(CAddNewUser& d, UiServices& ui, QWidget* parent) {
   QDialog dialog(parent);
   dialog.setWindowTitle(QString::fromUtf8("用户编辑"));
-  auto* name = new QLineEdit(Q(d.m_UserName), &dialog);
+  auto* name = new QLineEdit(Q(d.userName), &dialog);
   name->setObjectName(kUserNameField);
-  QLineEdit* password = MaskedField(kPasswordField, d.m_Password, &dialog);
-  QLineEdit* confirm = MaskedField(kPasswordConfirmField, d.m_PasswordConfirm, &dialog);
+  QLineEdit* password = MaskedField(kPasswordField, d.password, &dialog);
+  QLineEdit* confirm = MaskedField(kPasswordConfirmField, d.passwordConfirm, &dialog);
   // The rights list exists but is hidden, disabled and empty.
   auto* rightLabel = new QLabel(QString::fromUtf8("权限:"), &dialog);
   auto* rights = new QComboBox(&dialog);
@@ -86,15 +86,15 @@ int ShowUserEditView(CAddNewUser& d, UiServices& ui, QWidget* parent) {
   layout->addLayout(form);
   layout->addLayout(Buttons(dialog, "确定", "取消", &ok));
   QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
-    d.m_UserName = S(name->text());
-    d.m_Password = S(password->text());
-    d.m_PasswordConfirm = S(confirm->text());
+    d.userName = S(name->text());
+    d.password = S(password->text());
+    d.passwordConfirm = S(confirm->text());
     if (d.OnOK(ui)) dialog.accept();
   });
   return dialog.exec() == QDialog::Accepted ? kDialogOk : kDialogCancel;
 }
 
-int ShowUserManagementView(CUser_Custemor& d, QWidget* parent) {
+int ShowUserManagementView(CUserManagementDlg& d, QWidget* parent) {
   QDialog dialog(parent);
   dialog.setWindowTitle(QString::fromUtf8("用户管理"));
   auto* list = new QTableWidget(0, 2, &dialog);
@@ -119,17 +119,18 @@ int ShowUserManagementView(CUser_Custemor& d, QWidget* parent) {
       ++row;
     }
     list->clearSelection();
-    if (d.m_Selected >= 0 && d.m_Selected < list->rowCount()) list->selectRow(d.m_Selected);
+    if (d.selected >= 0 && d.selected < list->rowCount()) list->selectRow(d.selected);
   };
-  const auto run = [&](void (CUser_Custemor::*handler)()) {
+  const auto run = [&](void (CUserManagementDlg::*handler)()) {
     const auto selected = list->selectionModel()->selectedRows();
-    d.m_Selected = selected.isEmpty() ? -1 : selected.front().row();
+    d.selected = selected.isEmpty() ? -1 : selected.front().row();
     (d.*handler)();
     refill();
   };
   auto* buttons = new QVBoxLayout;
-  const std::pair<const char*, void (CUser_Custemor::*)()> actions[] = {
-      {"添加", &CUser_Custemor::OnAdd}, {"删除", &CUser_Custemor::OnDelete}, {"修改", &CUser_Custemor::OnEdit}};
+  const std::pair<const char*, void (CUserManagementDlg::*)()> actions[] = {{"添加", &CUserManagementDlg::OnAdd},
+                                                                            {"删除", &CUserManagementDlg::OnDelete},
+                                                                            {"修改", &CUserManagementDlg::OnEdit}};
   for (const auto& [text, handler] : actions) {
     auto* button = new QPushButton(QString::fromUtf8(text), &dialog);
     QObject::connect(button, &QPushButton::clicked, &dialog, [&run, handler = handler] { run(handler); });

@@ -16,6 +16,6 @@ inline constexpr const char* kPasswordField = "password";
 inline constexpr const char* kPasswordConfirmField = "passwordConfirm";
 inline constexpr const char* kUserListField = "userList";
 
-int ShowLoginView(CLOGDLG& dialog, QWidget* parent);
+int ShowLoginView(CLoginDlg& dialog, QWidget* parent);
 int ShowUserEditView(CAddNewUser& dialog, UiServices& ui, QWidget* parent);
-int ShowUserManagementView(CUser_Custemor& dialog, QWidget* parent);
+int ShowUserManagementView(CUserManagementDlg& dialog, QWidget* parent);

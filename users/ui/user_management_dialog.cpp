@@ -12,8 +12,8 @@ void RunUserManagement(UiServices& ui, const UserSS& currentUser, QWidget* paren
   if (currentUser.m_Right != kRightAdministrator) return;
   QPointer<QWidget> owner = parent;
   // The edit dialog opens over the management dialog, the modal window then.
-  CUser_Custemor dialog(
-      ui, [&](CUser_Custemor& d) { return ShowUserManagementView(d, owner); },
+  CUserManagementDlg dialog(
+      ui, [&](CUserManagementDlg& d) { return ShowUserManagementView(d, owner); },
       [&](CAddNewUser& d) {
         QWidget* over = QApplication::activeModalWidget();
         return ShowUserEditView(d, ui, over ? over : owner.data());
