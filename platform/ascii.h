@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+inline bool AsciiIsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool AsciiIsAlnum(char c) { return AsciiIsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool AsciiIsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 inline std::string AsciiLowered(std::string_view s) {

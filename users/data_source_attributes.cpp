@@ -1,7 +1,6 @@
 #include "users/data_source_attributes.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/ascii.h"
 #include "platform/profile.h"
@@ -23,7 +22,7 @@ bool HasControl(const std::string& s) {
 
 // The reader trims every kind of white space from both ends.
 bool SpaceAtAnEnd(const std::string& s) {
-  const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  const auto space = [](char c) { return AsciiIsSpace(c); };
   return !s.empty() && (space(s.front()) || space(s.back()));
 }
 

@@ -2,7 +2,7 @@
 
 #include <sodium.h>
 
-#include <cctype>
+#include "platform/ascii.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ bool SodiumReady() {
 bool Number(std::string_view& s, unsigned long long* value = nullptr) {
   std::size_t n = 0;
   unsigned long long v = 0;
-  while (n < s.size() && n < 10 && std::isdigit(static_cast<unsigned char>(s[n]))) v = v * 10 + (s[n++] - '0');
+  while (n < s.size() && n < 10 && AsciiIsDigit(s[n])) v = v * 10 + (s[n++] - '0');
   if (n == 0) return false;
   s.remove_prefix(n);
   if (value) *value = v;
@@ -31,7 +31,7 @@ bool Literal(std::string_view& s, std::string_view text) {
 // Consumes unpadded standard base64 up to the next '$' or the end.
 bool Base64(std::string_view& s, bool last) {
   std::size_t n = 0;
-  while (n < s.size() && (std::isalnum(static_cast<unsigned char>(s[n])) || s[n] == '+' || s[n] == '/')) ++n;
+  while (n < s.size() && (AsciiIsAlnum(s[n]) || s[n] == '+' || s[n] == '/')) ++n;
   if (n == 0) return false;
   s.remove_prefix(n);
   return last ? s.empty() : Literal(s, "$");

@@ -11,13 +11,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/ui/qt_text.h"
+
 namespace {
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
 QLineEdit* MaskedField(const char* name, const std::string& text, QWidget* parent) {
-  auto* edit = new QLineEdit(Q(text), parent);
+  auto* edit = new QLineEdit(ToQString(text), parent);
   edit->setObjectName(name);
   edit->setEchoMode(QLineEdit::Password);
   return edit;
@@ -43,7 +43,7 @@ int ShowLoginView(CLoginDlg& d, QWidget* parent) {
   dialog.setWindowTitle(QString::fromUtf8("登录"));
   auto* users = new QComboBox(&dialog);  // not editable, entries in list order
   users->setObjectName(kUserListField);
-  for (const auto& u : d.userList) users->addItem(Q(u->m_UserName));
+  for (const auto& u : d.userList) users->addItem(ToQString(u->m_UserName));
   users->setCurrentIndex(d.userList.empty() ? -1 : d.selected);
   QLineEdit* password = MaskedField(kPasswordField, d.password, &dialog);
   auto* form = new QFormLayout;
@@ -58,7 +58,7 @@ int ShowLoginView(CLoginDlg& d, QWidget* parent) {
   const int result = dialog.exec() == QDialog::Accepted ? kDialogOk : kDialogCancel;
   if (result == kDialogOk) {
     d.selected = users->currentIndex();
-    d.password = S(password->text());
+    d.password = ToUtf8(password->text());
   }
   return result;
 }
@@ -66,7 +66,7 @@ int ShowLoginView(CLoginDlg& d, QWidget* parent) {
 int ShowUserEditView(CAddNewUser& d, UiServices& ui, QWidget* parent) {
   QDialog dialog(parent);
   dialog.setWindowTitle(QString::fromUtf8("用户编辑"));
-  auto* name = new QLineEdit(Q(d.userName), &dialog);
+  auto* name = new QLineEdit(ToQString(d.userName), &dialog);
   name->setObjectName(kUserNameField);
   QLineEdit* password = MaskedField(kPasswordField, d.password, &dialog);
   QLineEdit* confirm = MaskedField(kPasswordConfirmField, d.passwordConfirm, &dialog);
@@ -86,9 +86,9 @@ int ShowUserEditView(CAddNewUser& d, UiServices& ui, QWidget* parent) {
   layout->addLayout(form);
   layout->addLayout(Buttons(dialog, "确定", "取消", &ok));
   QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
-    d.userName = S(name->text());
-    d.password = S(password->text());
-    d.passwordConfirm = S(confirm->text());
+    d.userName = ToUtf8(name->text());
+    d.password = ToUtf8(password->text());
+    d.passwordConfirm = ToUtf8(confirm->text());
     if (d.OnOK(ui)) dialog.accept();
   });
   return dialog.exec() == QDialog::Accepted ? kDialogOk : kDialogCancel;
@@ -114,8 +114,8 @@ int ShowUserManagementView(CUserManagementDlg& d, QWidget* parent) {
     list->setRowCount(static_cast<int>(d.Rows().size()));
     int row = 0;
     for (const auto& r : d.Rows()) {
-      list->setItem(row, 0, new QTableWidgetItem(Q(r.name)));
-      list->setItem(row, 1, new QTableWidgetItem(Q(r.right)));
+      list->setItem(row, 0, new QTableWidgetItem(ToQString(r.name)));
+      list->setItem(row, 1, new QTableWidgetItem(ToQString(r.right)));
       ++row;
     }
     list->clearSelection();
