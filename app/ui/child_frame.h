@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "app/child_frame_sizing.h"
-#include "app/doc_view.h"
+#include "app/ui/doc_view.h"
 
 class CChildFrame : public CMDIChildWnd {
  public:

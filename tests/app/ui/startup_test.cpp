@@ -3,9 +3,9 @@
 #include <QMdiArea>
 #include <filesystem>
 
-#include "app/doc_view.h"
+#include "app/ui/doc_view.h"
 #include "app/menu_resources.h"
-#include "tests/app/shell_fixture.h"
+#include "tests/app/ui/shell_fixture.h"
 
 TEST_F(ShellTest, StartupOrderAndExitPaths) {
   struct Case {

@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "app/main_frame.h"
-#include "app/ocularis_app.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/ocularis_app.h"
 #include "platform/ui/qt_ui_services.h"
 
 #if __has_include("users/data_source.h") && __has_include("users/ui/login_dialog.h") && \

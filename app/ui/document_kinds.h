@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "app/doc_view.h"
+#include "app/ui/doc_view.h"
 
 class PictureWidget;
 

@@ -3,11 +3,11 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 
-#include "app/child_frame.h"
-#include "app/document_kinds.h"
+#include "app/ui/child_frame.h"
+#include "app/ui/document_kinds.h"
 #include "app/menu_resources.h"
-#include "platform/command_table.h"
-#include "tests/app/shell_fixture.h"
+#include "app/command_table.h"
+#include "tests/app/ui/shell_fixture.h"
 
 namespace {
 CDocument* ActiveDoc(CMainFrame& f) { return f.MDIGetActive() ? f.MDIGetActive()->GetActiveDocument() : nullptr; }

@@ -1,4 +1,4 @@
-#include "app/doc_view.h"
+#include "app/ui/doc_view.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/main_frame.h"
-#include "app/win_app.h"
-#include "platform/command_table.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/win_app.h"
+#include "app/command_table.h"
 #include "platform/ui_services.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "app/app_settings.h"
 #include "app/recent_file_list.h"
-#include "app/win_app.h"
+#include "app/ui/win_app.h"
 #include "users/user_record.h"
 
 class Picture;

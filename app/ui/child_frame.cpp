@@ -1,4 +1,4 @@
-#include "app/child_frame.h"
+#include "app/ui/child_frame.h"
 
 #include <QMouseEvent>
 #include <QStyle>

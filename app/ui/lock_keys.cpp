@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-#include "app/main_frame.h"
+#include "app/ui/main_frame.h"
 
 LockKeyState ReadX11LockKeys() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/command_target.h"
-#include "app/doc_view.h"
+#include "app/ui/doc_view.h"
 
 class UiServices;
 class CMainFrame;

@@ -1,4 +1,4 @@
-#include "app/main_frame.h"
+#include "app/ui/main_frame.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,10 +17,10 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "app/doc_view.h"
+#include "app/ui/doc_view.h"
 #include "app/menu_resources.h"
-#include "app/win_app.h"
-#include "platform/command_table.h"
+#include "app/ui/win_app.h"
+#include "app/command_table.h"
 
 namespace {
 constexpr const char* kAppTitle = "Lumetra Pro";

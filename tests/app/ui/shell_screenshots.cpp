@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/main_frame.h"
-#include "app/ocularis_app.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/ocularis_app.h"
 #include "platform/ui/qt_ui_services.h"
 
 namespace {

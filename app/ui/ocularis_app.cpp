@@ -1,13 +1,13 @@
-#include "app/ocularis_app.h"
+#include "app/ui/ocularis_app.h"
 
 #include <QMdiArea>
 
-#include "app/about_dialog.h"
-#include "app/child_frame.h"
-#include "app/document_kinds.h"
-#include "app/main_frame.h"
+#include "app/ui/about_dialog.h"
+#include "app/ui/child_frame.h"
+#include "app/ui/document_kinds.h"
+#include "app/ui/main_frame.h"
 #include "app/menu_resources.h"
-#include "platform/command_table.h"
+#include "app/command_table.h"
 #include "platform/ui_services.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "app/document_kinds.h"
+#include "app/ui/document_kinds.h"
 
 #include <QImageReader>
 
-#include "app/picture_widget.h"
-#include "app/win_app.h"
+#include "app/ui/picture_widget.h"
+#include "app/ui/win_app.h"
 #include "platform/ui_services.h"
 
 namespace {

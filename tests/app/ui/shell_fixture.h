@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main_frame.h"
-#include "app/ocularis_app.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/ocularis_app.h"
 #include "tests/support/scripted_ui_services.h"
 
 class ShellTest : public ::testing::Test {

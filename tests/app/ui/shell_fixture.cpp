@@ -1,4 +1,4 @@
-#include "tests/app/shell_fixture.h"
+#include "tests/app/ui/shell_fixture.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <QMdiSubWindow>
 #include <filesystem>
 
-#include "app/doc_view.h"
+#include "app/ui/doc_view.h"
 
 // The font configuration library keeps its caches for the life of the
 // process; the leak checker of sanitizer builds is told so.

@@ -1,4 +1,4 @@
-#include "app/picture_widget.h"
+#include "app/ui/picture_widget.h"
 
 #include <QPainter>
 

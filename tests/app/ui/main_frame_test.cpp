@@ -7,10 +7,10 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 
-#include "app/about_dialog.h"
+#include "app/ui/about_dialog.h"
 #include "app/menu_resources.h"
-#include "platform/command_table.h"
-#include "tests/app/shell_fixture.h"
+#include "app/command_table.h"
+#include "tests/app/ui/shell_fixture.h"
 
 namespace {
 // "title: id text | - | sub[id text | ...]" for every item of a menu.

@@ -1,6 +1,6 @@
-#include "app/win_app.h"
+#include "app/ui/win_app.h"
 
-#include "app/main_frame.h"
+#include "app/ui/main_frame.h"
 
 namespace {
 CWinApp* g_app = nullptr;
