@@ -1,42 +1,31 @@
 #pragma once
-// The one table of command numbers: for each, the text of its menu item (as
-// most menus show it; a menu may spell it differently), the status bar text
-// shown while the pointer is on it and the tool tip of its button.
+// The one table of commands, command_table.def: for each command its number
+// and name, the text of its menu item (as most menus spell it; a menu may
+// spell it its own way), the status bar text shown while the pointer is on
+// it, the tool tip of its button, its keyboard shortcuts and whether its item
+// can carry a tick. The names below are generated from the same rows, so a
+// number in code always has its row.
 // Qt-free; constant data, safe from any thread.
 
-#include <cstdint>
 #include <span>
 #include <string_view>
 
+enum class CommandId : int {
+#define COMMAND(name, number, ...) name = number,
+#include "app/command_table.def"
+#undef COMMAND
+};
+
 struct CommandInfo {
-  int id;
+  CommandId id;
   std::string_view menuText;
   std::string_view statusText;
   std::string_view toolTip;
+  std::string_view shortcuts;  // Qt's portable key text, "; " between two; empty: none
+  bool checkable;              // its menu item and button show a tick while the command is checked
 };
-
-// Well-known framework command numbers.
-namespace cmd {
-constexpr int kFileNew = 57600;
-constexpr int kFileOpen = 57601;
-constexpr int kFileClose = 57602;
-constexpr int kFileSaveAs = 57604;
-constexpr int kEditUndo = 57643;
-constexpr int kEditRedo = 57644;
-constexpr int kWindowArrange = 57649;
-constexpr int kWindowCascade = 57650;
-constexpr int kWindowTile = 57651;
-constexpr int kAppAbout = 57664;
-constexpr int kAppExit = 57665;
-constexpr int kViewToolBar = 59392;
-constexpr int kViewStatusBar = 59393;
-constexpr int kOpenCapture = 32800;
-constexpr int kOpenCaptureDefault = 32908;
-constexpr int kOpenPictureMeasure = 32933;
-constexpr int kUserManagement = 32783;
-}  // namespace cmd
 
 // Every command of the program, ordered by number.
 std::span<const CommandInfo> AllCommands();
-// The entry of a number, or nullptr.
-const CommandInfo* FindCommand(int id);
+// The row of a command; nullptr for a number that is not in the table.
+const CommandInfo* FindCommand(CommandId id);

@@ -38,10 +38,10 @@ CMDIChildWnd* FrameOf(CView* view) {
 // ---- CDocument ----
 
 CDocument::CDocument() {
-  OnCommand(cmd::kFileClose, [this] {
+  OnCommand(CommandId::FileClose, [this] {
     if (SaveModified()) OnCloseDocument();
   });
-  OnCommand(cmd::kFileSaveAs, [this] { DoSaveAs(); });
+  OnCommand(CommandId::FileSaveAs, [this] { DoSaveAs(); });
 }
 
 CDocument::~CDocument() = default;
@@ -166,7 +166,7 @@ void CMDIChildWnd::closeEvent(QCloseEvent* e) {
 
 // ---- CDocTemplate ----
 
-CDocTemplate::CDocTemplate(CWinApp& app, int resourceId, std::string docString, DocumentFactory doc, FrameFactory frame,
+CDocTemplate::CDocTemplate(CWinApp& app, MenuId resourceId, std::string docString, DocumentFactory doc, FrameFactory frame,
                            ViewFactory view)
     : app_(app),
       resourceId_(resourceId),

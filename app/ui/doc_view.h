@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/command_target.h"
+#include "app/menu_layout.h"
 
 class CDocTemplate;
 class CView;
@@ -112,11 +113,11 @@ class CDocTemplate {
   using FrameFactory = std::function<CMDIChildWnd*()>;
   using ViewFactory = std::function<CView*(CDocument&)>;
 
-  CDocTemplate(CWinApp& app, int resourceId, std::string docString, DocumentFactory doc, FrameFactory frame,
+  CDocTemplate(CWinApp& app, MenuId resourceId, std::string docString, DocumentFactory doc, FrameFactory frame,
                ViewFactory view);
   ~CDocTemplate();
 
-  int ResourceId() const { return resourceId_; }
+  MenuId ResourceId() const { return resourceId_; }
   const std::string& DocString() const { return docString_; }
   std::string GetDocString(DocStringIndex index) const;
   CWinApp& App() const { return app_; }
@@ -136,7 +137,7 @@ class CDocTemplate {
 
  private:
   CWinApp& app_;
-  int resourceId_;
+  MenuId resourceId_;
   std::string docString_;
   DocumentFactory makeDocument_;
   FrameFactory makeFrame_;

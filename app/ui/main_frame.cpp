@@ -18,7 +18,7 @@
 #include <QToolBar>
 
 #include "app/ui/doc_view.h"
-#include "app/menu_resources.h"
+#include "app/menu_layout.h"
 #include "app/ui/win_app.h"
 #include "app/command_table.h"
 
@@ -46,18 +46,18 @@ CMainFrame::CMainFrame(CWinApp& app) : app_(app), lockKeys_(ReadX11LockKeys) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->availableSize() * 9 / 10);
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { OnActiveChildChanged(); });
 
-  OnCommand(cmd::kViewToolBar, [this] { toolBar1_->setVisible(!toolBar1_->isVisible()); });
-  OnUpdateCommandUI(cmd::kViewToolBar, [this](CmdUI& ui) { ui.SetCheck(toolBar1_ && !toolBar1_->isHidden()); });
-  OnCommand(cmd::kViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
-  OnUpdateCommandUI(cmd::kViewStatusBar, [this](CmdUI& ui) { ui.SetCheck(!statusBar()->isHidden()); });
+  OnCommand(CommandId::ViewToolBar, [this] { toolBar1_->setVisible(!toolBar1_->isVisible()); });
+  OnUpdate(CommandId::ViewToolBar, [this](CommandState& ui) { ui.Check(toolBar1_ && !toolBar1_->isHidden()); });
+  OnCommand(CommandId::ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+  OnUpdate(CommandId::ViewStatusBar, [this](CommandState& ui) { ui.Check(!statusBar()->isHidden()); });
   // The window arrangement commands need a document window.
-  const auto needChild = [this](CmdUI& ui) { ui.Enable(MDIGetActive() != nullptr); };
-  OnCommand(cmd::kWindowCascade, [this] { mdi_->cascadeSubWindows(); });
-  OnUpdateCommandUI(cmd::kWindowCascade, needChild);
-  OnCommand(cmd::kWindowTile, [this] { mdi_->tileSubWindows(); });
-  OnUpdateCommandUI(cmd::kWindowTile, needChild);
-  OnCommand(cmd::kWindowArrange, [this] { ArrangeIcons(); });
-  OnUpdateCommandUI(cmd::kWindowArrange, needChild);
+  const auto needChild = [this](CommandState& ui) { ui.Enable(MDIGetActive() != nullptr); };
+  OnCommand(CommandId::WindowCascade, [this] { mdi_->cascadeSubWindows(); });
+  OnUpdate(CommandId::WindowCascade, needChild);
+  OnCommand(CommandId::WindowTile, [this] { mdi_->tileSubWindows(); });
+  OnUpdate(CommandId::WindowTile, needChild);
+  OnCommand(CommandId::WindowArrange, [this] { ArrangeIcons(); });
+  OnUpdate(CommandId::WindowArrange, needChild);
 }
 
 CMainFrame::~CMainFrame() {
@@ -65,9 +65,9 @@ CMainFrame::~CMainFrame() {
   for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
 }
 
-QAction* CMainFrame::MakeAction(int id, std::string_view text, QObject* parent) {
+QAction* CMainFrame::MakeAction(CommandId id, std::string_view text, QObject* parent) {
   auto* a = new QAction(Q(text), parent);
-  a->setData(id);
+  a->setData(static_cast<int>(id));
   if (const CommandInfo* info = FindCommand(id)) {
     a->setStatusTip(Q(info->statusText));
     a->setToolTip(Q(info->toolTip));
@@ -77,7 +77,7 @@ QAction* CMainFrame::MakeAction(int id, std::string_view text, QObject* parent) 
   return a;
 }
 
-QToolBar* CMainFrame::CreateToolBar(int resource, const QString& name) {
+QToolBar* CMainFrame::CreateToolBar(ToolBarId resource, const QString& name) {
   auto* bar = new QToolBar(name, this);
   bar->setObjectName(name);
   const int size = ToolBarButtonSize(resource);
@@ -85,13 +85,15 @@ QToolBar* CMainFrame::CreateToolBar(int resource, const QString& name) {
   bar->setMovable(true);  // gripper
   bar->setFloatable(true);
   bar->setAllowedAreas(Qt::AllToolBarAreas);
-  for (int id : ToolBarResource(resource)) {
-    if (id == res::kToolBarSeparator) {
+  for (const auto& button : ToolBarButtons(resource)) {
+    if (!button) {
       bar->addSeparator();
       continue;
     }
+    const CommandId id = *button;
     const CommandInfo* info = FindCommand(id);
-    const QIcon icon = QFile::exists(IconPath(id)) ? QIcon(IconPath(id)) : QIcon();
+    const QString iconPath = IconPath(static_cast<int>(id));
+    const QIcon icon = QFile::exists(iconPath) ? QIcon(iconPath) : QIcon();
     if (!info || icon.pixmap(size).isNull()) {
       delete bar;
       return nullptr;
@@ -105,8 +107,8 @@ QToolBar* CMainFrame::CreateToolBar(int resource, const QString& name) {
 }
 
 bool CMainFrame::Create() {
-  toolBar1_ = CreateToolBar(res::kToolBarMain, QStringLiteral("toolbar128"));
-  toolBar2_ = CreateToolBar(res::kToolBarMeasure, QStringLiteral("toolbar144"));
+  toolBar1_ = CreateToolBar(ToolBarId::Main, QStringLiteral("toolbar128"));
+  toolBar2_ = CreateToolBar(ToolBarId::Measurement, QStringLiteral("toolbar144"));
   if (!toolBar1_ || !toolBar2_) return false;
 
   QStatusBar* bar = statusBar();
@@ -122,13 +124,13 @@ bool CMainFrame::Create() {
   }
 
   if (!BuildMenus()) return false;
-  ShowMenu(res::kMenuCapture);
+  ShowMenu(MenuId::Capture);
 
   // The shortcuts the menus show.
-  const std::pair<int, QKeySequence> keys[] = {{cmd::kOpenCapture, QKeySequence(Qt::CTRL | Qt::Key_N)},
-                                               {cmd::kFileOpen, QKeySequence(Qt::CTRL | Qt::Key_O)},
-                                               {cmd::kEditUndo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
-                                               {cmd::kEditRedo, QKeySequence(Qt::CTRL | Qt::Key_Y)}};
+  const std::pair<CommandId, QKeySequence> keys[] = {{CommandId::OpenCapture, QKeySequence(Qt::CTRL | Qt::Key_N)},
+                                               {CommandId::FileOpen, QKeySequence(Qt::CTRL | Qt::Key_O)},
+                                               {CommandId::EditUndo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                                               {CommandId::EditRedo, QKeySequence(Qt::CTRL | Qt::Key_Y)}};
   for (const auto& [id, key] : keys) {
     auto* s = new QShortcut(key, this);
     connect(s, &QShortcut::activated, this, [this, id = id] { ExecuteCommand(id); });
@@ -146,7 +148,7 @@ bool CMainFrame::Create() {
 }
 
 bool CMainFrame::BuildMenus() {
-  for (int resource : {res::kMenuImage, res::kMenuCapture, res::kMenuMeasure}) {
+  for (MenuId resource : {MenuId::Image, MenuId::Capture, MenuId::Measurement}) {
     std::function<bool(QMenu*, const std::vector<MenuItem>&)> fill = [&](QMenu* menu,
                                                                          const std::vector<MenuItem>& items) {
       for (const MenuItem& item : items) switch (item.kind) {
@@ -163,7 +165,7 @@ bool CMainFrame::BuildMenus() {
         }
       return true;
     };
-    for (const MenuItem& top : MenuResource(resource)) {
+    for (const MenuItem& top : MenuBar(resource)) {
       auto* menu = new QMenu(Q(top.text), this);
       if (!fill(menu, top.items)) return false;
       connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
@@ -174,7 +176,7 @@ bool CMainFrame::BuildMenus() {
   return true;
 }
 
-void CMainFrame::ShowMenu(int resource) {
+void CMainFrame::ShowMenu(MenuId resource) {
   if (resource == currentMenu_) return;
   QMenuBar* bar = menuBar();
   for (QAction* a : bar->actions()) bar->removeAction(a);
@@ -207,7 +209,7 @@ void CMainFrame::ActivateDocument(CDocument* doc) {
 void CMainFrame::OnActiveChildChanged() {
   CMDIChildWnd* child = MDIGetActive();
   CDocument* doc = child ? child->GetActiveDocument() : nullptr;
-  ShowMenu(doc && doc->GetDocTemplate() ? doc->GetDocTemplate()->ResourceId() : res::kMenuCapture);
+  ShowMenu(doc && doc->GetDocTemplate() ? doc->GetDocTemplate()->ResourceId() : MenuId::Capture);
   OnUpdateFrameTitle();
   UpdateCommandUI();
 }
@@ -242,19 +244,19 @@ std::vector<CommandTarget*> CMainFrame::CommandChainNow() const {
   return {view, doc, child, const_cast<CMainFrame*>(this), &app_};
 }
 
-bool CMainFrame::ExecuteCommand(int id) {
+bool CMainFrame::ExecuteCommand(CommandId id) {
   const bool ran = RouteCommand(CommandChainNow(), id);
   UpdateCommandUI();
   return ran;
 }
 
-CmdUI CMainFrame::QueryCommand(int id) const { return RouteUpdate(CommandChainNow(), id); }
+CommandState CMainFrame::QueryCommand(CommandId id) const { return RouteUpdate(CommandChainNow(), id); }
 
 void CMainFrame::UpdateCommandUI() {
   const std::vector<CommandTarget*> chain = CommandChainNow();
   for (auto it = actions_.begin(); it != actions_.end();) {
-    const int id = it->first;
-    const CmdUI ui = RouteUpdate(chain, id);
+    const CommandId id = it->first;
+    const CommandState ui = RouteUpdate(chain, id);
     for (; it != actions_.end() && it->first == id; ++it) {
       QAction* a = it->second;
       a->setEnabled(ui.enabled);
@@ -264,7 +266,7 @@ void CMainFrame::UpdateCommandUI() {
   }
 }
 
-std::vector<QAction*> CMainFrame::ActionsOf(int id) const {
+std::vector<QAction*> CMainFrame::ActionsOf(CommandId id) const {
   std::vector<QAction*> out;
   auto [first, last] = actions_.equal_range(id);
   for (auto it = first; it != last; ++it) out.push_back(it->second);

@@ -9,9 +9,11 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "app/command_target.h"
+#include "app/menu_layout.h"
 
 class CWinApp;
 class CDocument;
@@ -42,20 +44,20 @@ class CMainFrame : public QMainWindow, public CommandTarget {
 
   // The command chain of the current window: view, document, frame, main frame, application.
   std::vector<CommandTarget*> CommandChainNow() const;
-  bool ExecuteCommand(int id);
-  CmdUI QueryCommand(int id) const;
+  bool ExecuteCommand(CommandId id);
+  CommandState QueryCommand(CommandId id) const;
   // Recomputes enabled and checked of every menu item and button.
   void UpdateCommandUI();
 
   // Resource number of the menu shown now (101, 129 or 148).
-  int CurrentMenu() const { return currentMenu_; }
+  MenuId CurrentMenu() const { return currentMenu_.value_or(MenuId::Capture); }
   void OnUpdateFrameTitle();
   // "Lumetra Pro", "Lumetra Pro - doc" or, maximised, "Lumetra Pro - [doc]".
   QString FrameTitle() const;
 
   QToolBar* ToolBar(int index) const { return index == 0 ? toolBar1_ : toolBar2_; }
   // Menu items and buttons of a command (every copy in every menu and tool bar).
-  std::vector<QAction*> ActionsOf(int id) const;
+  std::vector<QAction*> ActionsOf(CommandId id) const;
   QString MessagePaneText() const;
   QString IndicatorText(int index) const;  // 0 CAP, 1 NUM, 2 SCRL; empty when off
 
@@ -69,12 +71,12 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void changeEvent(QEvent* e) override;
 
  private:
-  QToolBar* CreateToolBar(int resource, const QString& name);
+  QToolBar* CreateToolBar(ToolBarId resource, const QString& name);
   bool BuildMenus();
-  void ShowMenu(int resource);
+  void ShowMenu(MenuId resource);
   void OnActiveChildChanged();
   void ArrangeIcons();
-  QAction* MakeAction(int id, std::string_view text, QObject* parent);
+  QAction* MakeAction(CommandId id, std::string_view text, QObject* parent);
 
   CWinApp& app_;
   QMdiArea* mdi_ = nullptr;
@@ -82,9 +84,9 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   QToolBar* toolBar2_ = nullptr;
   QLabel* messagePane_ = nullptr;
   QLabel* indicators_[3] = {};
-  std::map<int, std::vector<QMenu*>> menus_;
-  std::multimap<int, QAction*> actions_;
-  int currentMenu_ = 0;
+  std::map<MenuId, std::vector<QMenu*>> menus_;
+  std::multimap<CommandId, QAction*> actions_;
+  std::optional<MenuId> currentMenu_;
   QTimer* idleTimer_ = nullptr;
   std::function<LockKeyState()> lockKeys_;
   bool retitling_ = false;

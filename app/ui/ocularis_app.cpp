@@ -6,7 +6,7 @@
 #include "app/ui/child_frame.h"
 #include "app/ui/document_kinds.h"
 #include "app/ui/main_frame.h"
-#include "app/menu_resources.h"
+#include "app/menu_layout.h"
 #include "app/command_table.h"
 #include "platform/ui_services.h"
 
@@ -30,17 +30,17 @@ constexpr std::string_view kMeasureTypeName = "静态测量";
 COcularisApp& OcularisApp() { return *static_cast<COcularisApp*>(AfxGetApp()); }
 
 COcularisApp::COcularisApp(UiServices& ui, StartupServices services) : CWinApp(ui), services_(std::move(services)) {
-  OnCommand(cmd::kAppAbout, [this] { OnAppAbout(); });
-  OnCommand(cmd::kFileNew, [] {});  // creates nothing: the program starts empty
-  OnCommand(cmd::kFileOpen, [this] { OnFileOpen(); });
-  OnCommand(cmd::kAppExit, [this] { OnAppExit(); });
-  OnCommand(cmd::kOpenCapture, [this] { OpenCaptureWindow(0); });
-  OnCommand(cmd::kOpenCaptureDefault, [this] { OpenCaptureWindow(1); });
-  OnCommand(cmd::kOpenPictureMeasure, [this] { OnOpenPictureAndMeasure(); });
-  OnCommand(cmd::kUserManagement, [this] {
+  OnCommand(CommandId::AppAbout, [this] { OnAppAbout(); });
+  OnCommand(CommandId::FileNew, [] {});  // creates nothing: the program starts empty
+  OnCommand(CommandId::FileOpen, [this] { OnFileOpen(); });
+  OnCommand(CommandId::AppExit, [this] { OnAppExit(); });
+  OnCommand(CommandId::OpenCapture, [this] { OpenCaptureWindow(0); });
+  OnCommand(CommandId::OpenCaptureDefault, [this] { OpenCaptureWindow(1); });
+  OnCommand(CommandId::OpenPictureAndMeasure, [this] { OnOpenPictureAndMeasure(); });
+  OnCommand(CommandId::UserManagement, [this] {
     if (currentUser_ && services_.runUserManagement) services_.runUserManagement(Ui(), *currentUser_, MainFrame());
   });
-  OnUpdateCommandUI(cmd::kUserManagement, [this](CmdUI& ui) {
+  OnUpdate(CommandId::UserManagement, [this](CommandState& ui) {
     ui.Enable(currentUser_ && currentUser_->m_Right == 0 && services_.runUserManagement);
   });
 }
@@ -54,13 +54,13 @@ std::filesystem::path COcularisApp::ProfileFile() const {
 
 void COcularisApp::RegisterDocumentTypes() {
   AddDocTemplate(std::make_unique<CDocTemplate>(
-      *this, res::kMenuImage, kImageDocString, [] { return std::make_unique<CMy008Doc>(); },
+      *this, MenuId::Image, kImageDocString, [] { return std::make_unique<CMy008Doc>(); },
       [] { return new CChildFrame; }, [](CDocument& d) { return new CMy008View(d); }));
   AddDocTemplate(std::make_unique<CDocTemplate>(
-      *this, res::kMenuCapture, kCaptureDocString, [] { return std::make_unique<CCapDoc>(); },
+      *this, MenuId::Capture, kCaptureDocString, [] { return std::make_unique<CCapDoc>(); },
       [] { return new CChildFrame; }, [](CDocument& d) { return new CCapView(d); }));
   AddDocTemplate(std::make_unique<CDocTemplate>(
-      *this, res::kMenuMeasure, kMeasureDocString, [] { return std::make_unique<CStaticMeasure>(); },
+      *this, MenuId::Measurement, kMeasureDocString, [] { return std::make_unique<CStaticMeasure>(); },
       [] { return new CStaticChild; }, [](CDocument& d) { return new CStaticMeasurView(d); }));
 }
 
@@ -103,7 +103,7 @@ COcularisApp::StartupResult COcularisApp::InitInstance(const std::vector<std::st
   const auto file =
       std::find_if(args.begin(), args.end(), [](const std::string& a) { return !a.empty() && a[0] != '-'; });
   if (file == args.end()) {
-    mainFrame_->ExecuteCommand(cmd::kFileNew);
+    mainFrame_->ExecuteCommand(CommandId::FileNew);
   } else if (!OpenDocumentFile(*file)) {
     return kFailed;
   }

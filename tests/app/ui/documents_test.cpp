@@ -5,7 +5,7 @@
 
 #include "app/ui/child_frame.h"
 #include "app/ui/document_kinds.h"
-#include "app/menu_resources.h"
+#include "app/menu_layout.h"
 #include "app/command_table.h"
 #include "tests/app/ui/shell_fixture.h"
 
@@ -17,11 +17,11 @@ TEST_F(ShellTest, ThreeDocumentTypesInOrder) {
   ASSERT_TRUE(Start().run);
   const auto& types = app->DocTemplates();
   ASSERT_EQ(types.size(), 3u);
-  EXPECT_EQ(types[0]->ResourceId(), 101);
+  EXPECT_EQ(types[0]->ResourceId(), MenuId::Image);
   EXPECT_EQ(types[0]->DocString(), "Lumetra Pro\nOcularis\nOcularis\n\n\nOcularis.Document\nOcularis.Document");
-  EXPECT_EQ(types[1]->ResourceId(), 129);
+  EXPECT_EQ(types[1]->ResourceId(), MenuId::Capture);
   EXPECT_EQ(types[1]->DocString(), "Lumetra Pro\n视屏捕捉\n视屏捕捉\n\n\nOcuGrab.Document\nOcuGrab.Document");
-  EXPECT_EQ(types[2]->ResourceId(), 148);
+  EXPECT_EQ(types[2]->ResourceId(), MenuId::Measurement);
   EXPECT_EQ(types[2]->DocString(),
             "Lumetra Pro\n静态测量\n静态测量\n测量图形文件(*.QMF)\n.QMF\nOcuGauge.Document\nOcuGauge.Document");
   EXPECT_EQ(types[2]->GetDocString(DocStringIndex::FilterExt), ".QMF");
@@ -52,10 +52,10 @@ TEST_F(ShellTest, ThreeDocumentTypesInOrder) {
 
 TEST_F(ShellTest, CaptureWindowsAreNumberedAndKeepTheOpenMode) {
   ASSERT_TRUE(Start().run);
-  EXPECT_TRUE(Frame().ExecuteCommand(cmd::kOpenCapture));
+  EXPECT_TRUE(Frame().ExecuteCommand(CommandId::OpenCapture));
   EXPECT_EQ(app->CaptureOpenMode(), 0);
   EXPECT_EQ(ActiveDoc(Frame())->GetTitle(), "视屏捕捉1");
-  EXPECT_TRUE(Frame().ExecuteCommand(cmd::kOpenCaptureDefault));
+  EXPECT_TRUE(Frame().ExecuteCommand(CommandId::OpenCaptureDefault));
   EXPECT_EQ(app->CaptureOpenMode(), 1);
   CDocument* second = ActiveDoc(Frame());
   EXPECT_EQ(second->GetTitle(), "视屏捕捉2");
@@ -72,9 +72,9 @@ TEST_F(ShellTest, CaptureWindowsAreNumberedAndKeepTheOpenMode) {
   EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - 视屏捕捉2");
 
   // Numbers run on per type and are not reused.
-  Frame().ExecuteCommand(cmd::kFileClose);
+  Frame().ExecuteCommand(CommandId::FileClose);
   Settle();
-  Frame().ExecuteCommand(cmd::kOpenCapture);
+  Frame().ExecuteCommand(CommandId::OpenCapture);
   EXPECT_EQ(ActiveDoc(Frame())->GetTitle(), "视屏捕捉3");
   app->FindDocumentType("静态测量")->OpenDocumentFile(nullptr);
   EXPECT_EQ(ActiveDoc(Frame())->GetTitle(), "静态测量1");
@@ -86,7 +86,7 @@ TEST_F(ShellTest, OpenRemembersThePathPicksTheImageTypeAndReusesOpenWindows) {
   const std::string jpg = WritePicture("p.jpg", "JPG");
   const std::string bmp = WritePicture("p.bmp", "BMP");
   ui.ExpectOpenFile(jpg).ExpectOpenFile(bmp).ExpectOpenFile(jpg).ExpectOpenFile(std::nullopt);
-  for (int i = 0; i < 4; ++i) Frame().ExecuteCommand(cmd::kFileOpen);
+  for (int i = 0; i < 4; ++i) Frame().ExecuteCommand(CommandId::FileOpen);
   EXPECT_TRUE(ui.Done());
 
   const auto& requests = ui.FileRequests();
@@ -114,36 +114,36 @@ TEST_F(ShellTest, OpenRemembersThePathPicksTheImageTypeAndReusesOpenWindows) {
 TEST_F(ShellTest, OpenPictureAndMeasure) {
   ASSERT_TRUE(Start().run);
   ui.ExpectOpenFile(std::nullopt);
-  Frame().ExecuteCommand(cmd::kOpenPictureMeasure);
+  Frame().ExecuteCommand(CommandId::OpenPictureAndMeasure);
   EXPECT_EQ(WindowCount(), 0);
 
   const std::string bmp = WritePicture("m.bmp", "BMP");
   ui.ExpectOpenFile(bmp);
-  Frame().ExecuteCommand(cmd::kOpenPictureMeasure);
+  Frame().ExecuteCommand(CommandId::OpenPictureAndMeasure);
   auto* doc = dynamic_cast<CStaticMeasure*>(ActiveDoc(Frame()));
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->GetTitle(), "静态测量1");
   EXPECT_EQ(doc->Image().size(), QSize(8, 6));
   EXPECT_EQ(ui.FileRequests().back().defaultExtension, "jpg");
-  EXPECT_EQ(Frame().CurrentMenu(), res::kMenuMeasure);
+  EXPECT_EQ(Frame().CurrentMenu(), MenuId::Measurement);
 }
 
 TEST_F(ShellTest, ExitAsksUnsavedDocumentsAndStopsOnCancel) {
   ASSERT_TRUE(Start().run);
-  Frame().ExecuteCommand(cmd::kOpenCapture);
-  Frame().ExecuteCommand(cmd::kOpenCapture);
+  Frame().ExecuteCommand(CommandId::OpenCapture);
+  Frame().ExecuteCommand(CommandId::OpenCapture);
   ActiveDoc(Frame())->SetModifiedFlag();  // 视屏捕捉2
 
   // Yes, then cancel the save chooser: nothing closes.
   ui.ExpectMessage("是否保存对 视屏捕捉2 的更改?", MessageAnswer::Yes).ExpectSaveFile(std::nullopt);
-  Frame().ExecuteCommand(cmd::kAppExit);
+  Frame().ExecuteCommand(CommandId::AppExit);
   Settle();
   EXPECT_TRUE(Frame().isVisible());
   EXPECT_EQ(WindowCount(), 2);
 
   // No: everything closes.
   ui.ExpectMessage("是否保存对 视屏捕捉2 的更改?", MessageAnswer::No);
-  Frame().ExecuteCommand(cmd::kAppExit);
+  Frame().ExecuteCommand(CommandId::AppExit);
   Settle();
   EXPECT_FALSE(Frame().isVisible());
   EXPECT_EQ(WindowCount(), 0);
@@ -153,7 +153,7 @@ TEST_F(ShellTest, ExitAsksUnsavedDocumentsAndStopsOnCancel) {
 TEST_F(ShellTest, DraggingTheRightEdgeOfACaptureWindowKeepsTheProportion) {
   ASSERT_TRUE(Start().run);
   Frame().resize(1200, 900);
-  Frame().ExecuteCommand(cmd::kOpenCapture);
+  Frame().ExecuteCommand(CommandId::OpenCapture);
   auto* frame = dynamic_cast<CChildFrame*>(Frame().MDIGetActive());
   ASSERT_NE(frame, nullptr);
   frame->showNormal();
@@ -188,7 +188,7 @@ class SavingDoc : public CDocument {
 TEST_F(ShellTest, SaveAsRetitlesTheWindowAndClearsTheModifiedFlag) {
   ASSERT_TRUE(Start().run);
   app->AddDocTemplate(std::make_unique<CDocTemplate>(
-      *app, 129, "T\nProbe\nProbe\nProbe files\n.prb\n\n", [] { return std::make_unique<SavingDoc>(); },
+      *app, MenuId::Capture, "T\nProbe\nProbe\nProbe files\n.prb\n\n", [] { return std::make_unique<SavingDoc>(); },
       [] { return new CChildFrame; }, [](CDocument& d) { return new CCapView(d); }));
   auto* doc = dynamic_cast<SavingDoc*>(app->DocTemplates().back()->OpenDocumentFile(nullptr));
   ASSERT_NE(doc, nullptr);
@@ -196,7 +196,7 @@ TEST_F(ShellTest, SaveAsRetitlesTheWindowAndClearsTheModifiedFlag) {
   doc->SetModifiedFlag();
 
   ui.ExpectSaveFile("/tmp/probe.prb");
-  EXPECT_TRUE(Frame().ExecuteCommand(cmd::kFileSaveAs));
+  EXPECT_TRUE(Frame().ExecuteCommand(CommandId::FileSaveAs));
   EXPECT_EQ(ui.FileRequests().back().filter, "Probe files|*.prb||");
   EXPECT_EQ(ui.FileRequests().back().initialName, "Probe1");
   EXPECT_EQ(doc->saved, "/tmp/probe.prb");

@@ -8,7 +8,7 @@
 #include <QToolBar>
 
 #include "app/ui/about_dialog.h"
-#include "app/menu_resources.h"
+#include "app/menu_layout.h"
 #include "app/command_table.h"
 #include "tests/app/ui/shell_fixture.h"
 
@@ -91,7 +91,8 @@ std::string RenderToolBar(QToolBar* bar) {
   return out;
 }
 
-bool Enabled(CMainFrame& f, int id) { return f.QueryCommand(id).enabled; }
+bool Enabled(CMainFrame& f, CommandId id) { return f.QueryCommand(id).enabled; }
+bool Enabled(CMainFrame& f, int number) { return Enabled(f, CommandId{number}); }
 }  // namespace
 
 TEST_F(ShellTest, MenuFollowsTheActiveWindowType) {
@@ -99,19 +100,19 @@ TEST_F(ShellTest, MenuFollowsTheActiveWindowType) {
   EXPECT_EQ(RenderMenuBar(Frame().menuBar()), kMenu129);
 
   ASSERT_TRUE(app->OpenCaptureWindow(0));
-  EXPECT_EQ(Frame().CurrentMenu(), 129);
+  EXPECT_EQ(Frame().CurrentMenu(), MenuId::Capture);
   EXPECT_EQ(RenderMenuBar(Frame().menuBar()), kMenu129);
 
   ui.ExpectOpenFile(WritePicture("m.bmp", "BMP"));
-  Frame().ExecuteCommand(cmd::kFileOpen);
+  Frame().ExecuteCommand(CommandId::FileOpen);
   EXPECT_EQ(RenderMenuBar(Frame().menuBar()), kMenu101);
 
   app->FindDocumentType("静态测量")->OpenDocumentFile(nullptr);
   EXPECT_EQ(RenderMenuBar(Frame().menuBar()), kMenu148);
 
-  while (Frame().MDIGetActive()) Frame().ExecuteCommand(cmd::kFileClose);
+  while (Frame().MDIGetActive()) Frame().ExecuteCommand(CommandId::FileClose);
   Settle();
-  EXPECT_EQ(Frame().CurrentMenu(), 129);
+  EXPECT_EQ(Frame().CurrentMenu(), MenuId::Capture);
   EXPECT_EQ(WindowCount(), 0);
 }
 
@@ -138,9 +139,9 @@ TEST_F(ShellTest, ToolBarsInOrderWithIconsTipsAndStatusTexts) {
     EXPECT_EQ(Frame().toolBarArea(bar), Qt::TopToolBarArea);
     for (QAction* a : bar->actions()) {
       if (a->isSeparator()) continue;
-      const CommandInfo* info = FindCommand(a->data().toInt());
+      const CommandInfo* info = FindCommand(CommandId{a->data().toInt()});
       ASSERT_NE(info, nullptr);
-      EXPECT_FALSE(a->icon().pixmap(c.size).isNull()) << info->id;
+      EXPECT_FALSE(a->icon().pixmap(c.size).isNull()) << a->data().toInt();
       EXPECT_EQ(a->toolTip().toStdString(), info->toolTip);
       EXPECT_EQ(a->statusTip().toStdString(), info->statusText);
     }
@@ -156,28 +157,28 @@ TEST_F(ShellTest, WithNoWindowOnlyApplicationCommandsAreEnabled) {
     EXPECT_TRUE(Enabled(Frame(), id)) << id;
   // The menu items show the same state.
   Frame().UpdateCommandUI();
-  for (QAction* a : Frame().ActionsOf(32786)) EXPECT_FALSE(a->isEnabled());
-  for (QAction* a : Frame().ActionsOf(32933)) EXPECT_TRUE(a->isEnabled());
+  for (QAction* a : Frame().ActionsOf(CommandId{32786})) EXPECT_FALSE(a->isEnabled());
+  for (QAction* a : Frame().ActionsOf(CommandId{32933})) EXPECT_TRUE(a->isEnabled());
 }
 
 TEST_F(ShellTest, ToolBarCommandHidesOnlyTheFirstToolBar) {
   ASSERT_TRUE(Start().run);
-  EXPECT_TRUE(Frame().QueryCommand(cmd::kViewToolBar).checked);
-  Frame().ExecuteCommand(cmd::kViewToolBar);
+  EXPECT_TRUE(Frame().QueryCommand(CommandId::ViewToolBar).checked);
+  Frame().ExecuteCommand(CommandId::ViewToolBar);
   EXPECT_TRUE(Frame().ToolBar(0)->isHidden());
   EXPECT_FALSE(Frame().ToolBar(1)->isHidden());
-  EXPECT_FALSE(Frame().QueryCommand(cmd::kViewToolBar).checked);
-  Frame().ExecuteCommand(cmd::kViewStatusBar);
+  EXPECT_FALSE(Frame().QueryCommand(CommandId::ViewToolBar).checked);
+  Frame().ExecuteCommand(CommandId::ViewStatusBar);
   EXPECT_TRUE(Frame().statusBar()->isHidden());
-  EXPECT_FALSE(Frame().QueryCommand(cmd::kViewStatusBar).checked);
-  Frame().ExecuteCommand(cmd::kViewToolBar);
+  EXPECT_FALSE(Frame().QueryCommand(CommandId::ViewStatusBar).checked);
+  Frame().ExecuteCommand(CommandId::ViewToolBar);
   EXPECT_FALSE(Frame().ToolBar(0)->isHidden());
 }
 
 TEST_F(ShellTest, StatusBarMessageAndLockIndicators) {
   ASSERT_TRUE(Start().run);
   EXPECT_EQ(Frame().MessagePaneText(), "若要获取帮助，请按 F1");
-  const QAction* capture = Frame().ActionsOf(32786).front();
+  const QAction* capture = Frame().ActionsOf(CommandId{32786}).front();
   QStatusTipEvent hover(capture->statusTip());
   QCoreApplication::sendEvent(&Frame(), &hover);
   EXPECT_EQ(Frame().MessagePaneText(), "捕捉当前图片并建立文档");
@@ -197,8 +198,8 @@ TEST_F(ShellTest, UserManagementOnlyForAnAdministrator) {
     SCOPED_TRACE(right);
     calls.clear();
     ASSERT_TRUE(Start({}, right).run);
-    EXPECT_EQ(Enabled(Frame(), cmd::kUserManagement), right == 0);
-    EXPECT_EQ(Frame().ExecuteCommand(cmd::kUserManagement), right == 0);
+    EXPECT_EQ(Enabled(Frame(), CommandId::UserManagement), right == 0);
+    EXPECT_EQ(Frame().ExecuteCommand(CommandId::UserManagement), right == 0);
     EXPECT_EQ(calls.back() == "management admin", right == 0);
     app.reset();
     Settle();
@@ -214,8 +215,8 @@ TEST_F(ShellTest, AboutBoxAndNewDoNothingElse) {
     EXPECT_FALSE(about.findChild<QLabel*>("icon")->pixmap().isNull());
     return kDialogOk;
   });
-  EXPECT_TRUE(Frame().ExecuteCommand(cmd::kAppAbout));
-  EXPECT_TRUE(Frame().ExecuteCommand(cmd::kFileNew));
+  EXPECT_TRUE(Frame().ExecuteCommand(CommandId::AppAbout));
+  EXPECT_TRUE(Frame().ExecuteCommand(CommandId::FileNew));
   EXPECT_EQ(WindowCount(), 0);
   EXPECT_TRUE(ui.Done());
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/ui/doc_view.h"
-#include "app/menu_resources.h"
+#include "app/menu_layout.h"
 #include "tests/app/ui/shell_fixture.h"
 
 TEST_F(ShellTest, StartupOrderAndExitPaths) {
@@ -67,7 +67,7 @@ TEST_F(ShellTest, StartsEmptyWithMenu129AndTheStartupFolder) {
   const auto r = Start();
   ASSERT_TRUE(r.run);
   EXPECT_TRUE(Frame().isVisible());
-  EXPECT_EQ(Frame().CurrentMenu(), res::kMenuCapture);
+  EXPECT_EQ(Frame().CurrentMenu(), MenuId::Capture);
   EXPECT_EQ(WindowCount(), 0);
   EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro");
   const std::string cwd = std::filesystem::current_path().string();
@@ -82,7 +82,7 @@ TEST_F(ShellTest, CommandLineFileOpensAsImageWindowOrEndsStartup) {
   CDocument* doc = Frame().MDIGetActive()->GetActiveDocument();
   EXPECT_EQ(doc->GetDocTemplate()->GetDocString(DocStringIndex::DocName), "Ocularis");
   EXPECT_EQ(doc->GetPathName(), bmp);
-  EXPECT_EQ(Frame().CurrentMenu(), res::kMenuImage);
+  EXPECT_EQ(Frame().CurrentMenu(), MenuId::Image);
   EXPECT_EQ(app->RecentFiles().Entries(), std::vector<std::string>{bmp});
 
   app.reset();
