@@ -5,15 +5,13 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace {
-QString FromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-}  // namespace
+#include "platform/ui/qt_string.h"
 
 MessageAnswer QtUiServices::Message(std::string_view text, MessageButtons buttons, MessageIcon icon) {
   QMessageBox box(parent_);
   box.setWindowTitle(QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("Ocularis")
                                                                       : QApplication::applicationDisplayName());
-  box.setText(FromUtf8(text));
+  box.setText(ToQString(text));
   switch (icon) {
     case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
     case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
@@ -33,7 +31,7 @@ MessageAnswer QtUiServices::Message(std::string_view text, MessageButtons button
 
 QStringList QtUiServices::TranslateFilter(std::string_view filter) {
   QStringList out;
-  const QStringList parts = FromUtf8(filter).split(QLatin1Char('|'));
+  const QStringList parts = ToQString(filter).split(QLatin1Char('|'));
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     const QString& desc = parts[i];
     if (desc.isEmpty()) break;
@@ -47,7 +45,7 @@ QStringList QtUiServices::TranslateFilter(std::string_view filter) {
 }
 
 std::optional<std::string> QtUiServices::RunFileDialog(const FileChooserRequest& request, bool save) {
-  QFileDialog dialog(parent_, FromUtf8(request.title));
+  QFileDialog dialog(parent_, ToQString(request.title));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = TranslateFilter(request.filter);
@@ -55,9 +53,9 @@ std::optional<std::string> QtUiServices::RunFileDialog(const FileChooserRequest&
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(filters);
   }
-  if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(FromUtf8(request.defaultExtension));
-  if (!request.initialFolder.empty()) dialog.setDirectory(FromUtf8(request.initialFolder));
-  if (!request.initialName.empty()) dialog.selectFile(FromUtf8(request.initialName));
+  if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(ToQString(request.defaultExtension));
+  if (!request.initialFolder.empty()) dialog.setDirectory(ToQString(request.initialFolder));
+  if (!request.initialName.empty()) dialog.selectFile(ToQString(request.initialName));
   if (save && !request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
@@ -72,7 +70,7 @@ std::optional<std::string> QtUiServices::ChooseSaveFile(const FileChooserRequest
 }
 
 std::optional<std::string> QtUiServices::ChooseFolder(std::string_view title, std::string_view initialFolder) {
-  const QString dir = QFileDialog::getExistingDirectory(parent_, FromUtf8(title), FromUtf8(initialFolder));
+  const QString dir = QFileDialog::getExistingDirectory(parent_, ToQString(title), ToQString(initialFolder));
   if (dir.isEmpty()) return std::nullopt;
   return dir.toStdString();
 }
