@@ -28,17 +28,17 @@ std::optional<SizingEdge> CChildFrame::EdgeAt(const QPoint& pos) const {
 
 void CChildFrame::mousePressEvent(QMouseEvent* e) {
   dragging_ = e->button() == Qt::LeftButton ? EdgeAt(e->position().toPoint()) : std::nullopt;
-  CMDIChildWnd::mousePressEvent(e);
+  DocumentFrame::mousePressEvent(e);
 }
 
 void CChildFrame::mouseMoveEvent(QMouseEvent* e) {
   if (!dragging_) {
-    CMDIChildWnd::mouseMoveEvent(e);
+    DocumentFrame::mouseMoveEvent(e);
     return;
   }
   // Let the frame propose the step, then bend it to the proportion rule.
   const FrameRect before = ToFrameRect(geometry());
-  CMDIChildWnd::mouseMoveEvent(e);
+  DocumentFrame::mouseMoveEvent(e);
   const FrameRect proposed = ToFrameRect(geometry());
   // A step that only moves the window (the caption was grabbed) is left alone.
   if (proposed.Width() == before.Width() && proposed.Height() == before.Height()) return;
@@ -48,5 +48,5 @@ void CChildFrame::mouseMoveEvent(QMouseEvent* e) {
 
 void CChildFrame::mouseReleaseEvent(QMouseEvent* e) {
   dragging_.reset();
-  CMDIChildWnd::mouseReleaseEvent(e);
+  DocumentFrame::mouseReleaseEvent(e);
 }

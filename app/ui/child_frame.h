@@ -1,19 +1,17 @@
 #pragma once
-// The frames of document windows. CChildFrame (image and capture windows)
-// keeps its outer rectangle close to 4 : 3 plus the caption while the user
-// drags an edge or the bottom-right corner; CStaticChild (measurement
-// windows) has no size rule. Both open maximised and restore to 640 x 480 at
-// the top-left corner of the area.
+// The frame of image and capture windows: while the user drags an edge or
+// the bottom-right corner, its outer rectangle keeps close to 4 : 3 plus the
+// caption (child_frame_sizing.h).
 // Thread-bound: the user-interface thread.
 
 #include <optional>
 
 #include "app/child_frame_sizing.h"
-#include "app/ui/doc_view.h"
+#include "app/ui/document_frame.h"
 
-class CChildFrame : public CMDIChildWnd {
+class CChildFrame : public DocumentFrame {
  public:
-  CChildFrame() = default;
+  using DocumentFrame::DocumentFrame;
 
   // The edge or corner under a point of the frame (frame coordinates), or
   // nothing when the point is not on the border.
@@ -26,9 +24,4 @@ class CChildFrame : public CMDIChildWnd {
 
  private:
   std::optional<SizingEdge> dragging_;
-};
-
-class CStaticChild : public CMDIChildWnd {
- public:
-  CStaticChild() = default;
 };

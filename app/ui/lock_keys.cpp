@@ -1,8 +1,9 @@
+#include "app/ui/lock_keys.h"
+
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
-
-#include "app/ui/main_frame.h"
+#include <cstdlib>
 
 LockKeyState ReadX11LockKeys() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

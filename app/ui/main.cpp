@@ -7,14 +7,9 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/ocularis_app.h"
 #include "platform/ui/qt_ui_services.h"
-
-#if __has_include("users/data_source.h") && __has_include("users/ui/login_dialog.h") && \
-                                                          __has_include("users/ui/user_management_dialog.h")
-#define OCULARIS_HAVE_USERS 1
 #include "users/data_source.h"
 #include "users/ui/login_dialog.h"
 #include "users/ui/user_management_dialog.h"
-#endif
 
 namespace {
 std::filesystem::path ConfigFolder() {
@@ -31,7 +26,7 @@ StartupServices RealServices() {
   s.runUserManagement = [](UiServices& ui, const UserSS& user, QWidget* parent) {
     RunUserManagement(ui, user, parent);
   };
-  s.profileFolder = ConfigFolder();
+  s.configFolder = ConfigFolder();
   return s;
 }
 }  // namespace
@@ -44,10 +39,10 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> args;
   for (const QString& a : QApplication::arguments().mid(1)) args.push_back(a.toStdString());
-  const auto started = app.InitInstance(args, Qt::WindowMaximized);
+  const auto started = app.StartUp(args, Qt::WindowMaximized);
   if (!started.run) return started.exitCode;
   ui.SetParent(app.MainFrame());
   const int code = QApplication::exec();
-  app.ExitInstance();
+  app.SaveRecentFiles();
   return code;
 }

@@ -1,10 +1,11 @@
 #include "app/ui/main_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
@@ -12,218 +13,258 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QShortcut>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 
-#include "app/ui/doc_view.h"
-#include "app/menu_layout.h"
-#include "app/ui/win_app.h"
-#include "app/command_table.h"
+#include "app/ui/document.h"
+#include "app/ui/document_frame.h"
+#include "app/ui/document_kind.h"
+#include "app/ui/document_view.h"
+#include "app/ui/menu_style.h"
+#include "platform/ui/qt_string.h"
 
 namespace {
 constexpr const char* kAppTitle = "Lumetra Pro";
 constexpr const char* kIdleMessage = "若要获取帮助，请按 F1";
 constexpr const char* kIndicatorNames[3] = {"CAP", "NUM", "SCRL"};
-constexpr int kIdleUpdateMs = 200;
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-QString IconPath(int id) { return QStringLiteral(":/icons/%1.svg").arg(id); }
+QString IconPath(CommandId id) { return QStringLiteral(":/icons/%1.svg").arg(static_cast<int>(id)); }
+
+bool IsLockKey(int key) { return key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock; }
 }  // namespace
 
 // The icons live in this static library; the linker keeps them only when asked.
 static void InitIconResources() { Q_INIT_RESOURCE(icons); }
 
-CMainFrame::CMainFrame(CWinApp& app) : app_(app), lockKeys_(ReadX11LockKeys) {
+CMainFrame::CMainFrame(CommandTarget& application) : application_(application), lockKeys_(ReadX11LockKeys) {
   InitIconResources();
-  setWindowTitle(kAppTitle);
-  setWindowIcon(QIcon(QStringLiteral(":/icons/ocularis.svg")));
   mdi_ = new QMdiArea(this);
   mdi_->setBackground(palette().dark());
   setCentralWidget(mdi_);
+  setWindowTitle(kAppTitle);  // after the area: a title change looks at the active window
+  setWindowIcon(QIcon(QStringLiteral(":/icons/ocularis.svg")));
   // Restored size: most of the screen (the program normally starts maximised).
   if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->availableSize() * 9 / 10);
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { OnActiveChildChanged(); });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnActiveWindowChanged);
 
-  OnCommand(CommandId::ViewToolBar, [this] { toolBar1_->setVisible(!toolBar1_->isVisible()); });
-  OnUpdate(CommandId::ViewToolBar, [this](CommandState& ui) { ui.Check(toolBar1_ && !toolBar1_->isHidden()); });
+  // The tool bar command shows and hides the first tool bar only.
+  OnCommand(CommandId::ViewToolBar, [this] { toolBars_[0]->setVisible(!toolBars_[0]->isVisible()); });
+  OnUpdate(CommandId::ViewToolBar, [this](CommandState& s) { s.Check(toolBars_[0] && !toolBars_[0]->isHidden()); });
   OnCommand(CommandId::ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
-  OnUpdate(CommandId::ViewStatusBar, [this](CommandState& ui) { ui.Check(!statusBar()->isHidden()); });
+  OnUpdate(CommandId::ViewStatusBar, [this](CommandState& s) { s.Check(!statusBar()->isHidden()); });
   // The window arrangement commands need a document window.
-  const auto needChild = [this](CommandState& ui) { ui.Enable(MDIGetActive() != nullptr); };
+  const auto needWindow = [this](CommandState& s) { s.Enable(ActiveFrame() != nullptr); };
   OnCommand(CommandId::WindowCascade, [this] { mdi_->cascadeSubWindows(); });
-  OnUpdate(CommandId::WindowCascade, needChild);
+  OnUpdate(CommandId::WindowCascade, needWindow);
   OnCommand(CommandId::WindowTile, [this] { mdi_->tileSubWindows(); });
-  OnUpdate(CommandId::WindowTile, needChild);
+  OnUpdate(CommandId::WindowTile, needWindow);
   OnCommand(CommandId::WindowArrange, [this] { ArrangeIcons(); });
-  OnUpdate(CommandId::WindowArrange, needChild);
+  OnUpdate(CommandId::WindowArrange, needWindow);
 }
 
 CMainFrame::~CMainFrame() {
-  // Document windows leave their documents before the application's types go.
-  for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
+  // Document windows go while this window is whole: their going reaches its slots.
+  qDeleteAll(mdi_->subWindowList());
+  for (QToolBar* bar : toolBars_)
+    if (bar) bar->disconnect(this);
+  // The menus go before their style.
+  for (const auto& [id, menus] : menus_) qDeleteAll(menus);
 }
 
-QAction* CMainFrame::MakeAction(CommandId id, std::string_view text, QObject* parent) {
-  auto* a = new QAction(Q(text), parent);
-  a->setData(static_cast<int>(id));
-  if (const CommandInfo* info = FindCommand(id)) {
-    a->setStatusTip(Q(info->statusText));
-    a->setToolTip(Q(info->toolTip));
+bool CMainFrame::Create() {
+  CreateActions();
+  toolBars_ = {CreateToolBar(ToolBarId::Main, QStringLiteral("toolbar128")),
+               CreateToolBar(ToolBarId::Measurement, QStringLiteral("toolbar144"))};
+  if (!toolBars_[0] || !toolBars_[1]) return false;
+  // However the first tool bar is hidden (its command, the tool bar menu), its tick follows.
+  connect(toolBars_[0], &QToolBar::visibilityChanged, this, &CMainFrame::UpdateActions);
+  CreateStatusBar();
+  CreateMenus();
+  ShowMenuBar(MenuId::Capture);
+  qApp->installEventFilter(this);
+  RefreshIndicators();
+  UpdateActions();
+  return true;
+}
+
+void CMainFrame::CreateActions() {
+  for (const CommandInfo& command : AllCommands()) {
+    auto* a = new QAction(ToQString(command.menuText), this);
+    a->setData(static_cast<int>(command.id));
+    a->setStatusTip(ToQString(command.statusText));
+    a->setToolTip(ToQString(command.toolTip));
+    if (const QString icon = IconPath(command.id); QFile::exists(icon)) a->setIcon(QIcon(icon));
+    a->setIconVisibleInMenu(false);  // the icons are the tool bars'; menus show text only
+    if (!command.shortcuts.empty())
+      a->setShortcuts(QKeySequence::listFromString(ToQString(command.shortcuts), QKeySequence::PortableText));
+    // Added to this window, the keys work whichever menu bar shows and wherever the focus is in it.
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    a->setCheckable(command.checkable);
+    connect(a, &QAction::triggered, this, [this, id = command.id] { ExecuteCommand(id); });
+    actions_.emplace(command.id, a);
   }
-  connect(a, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
-  actions_.emplace(id, a);
-  return a;
 }
 
-QToolBar* CMainFrame::CreateToolBar(ToolBarId resource, const QString& name) {
+QToolBar* CMainFrame::CreateToolBar(ToolBarId id, const QString& name) {
   auto* bar = new QToolBar(name, this);
   bar->setObjectName(name);
-  const int size = ToolBarButtonSize(resource);
+  const int size = ToolBarButtonSize(id);
   bar->setIconSize(QSize(size, size));
   bar->setMovable(true);  // gripper
   bar->setFloatable(true);
   bar->setAllowedAreas(Qt::AllToolBarAreas);
-  for (const auto& button : ToolBarButtons(resource)) {
+  for (const std::optional<CommandId>& button : ToolBarButtons(id)) {
     if (!button) {
       bar->addSeparator();
       continue;
     }
-    const CommandId id = *button;
-    const CommandInfo* info = FindCommand(id);
-    const QString iconPath = IconPath(static_cast<int>(id));
-    const QIcon icon = QFile::exists(iconPath) ? QIcon(iconPath) : QIcon();
-    if (!info || icon.pixmap(size).isNull()) {
+    QAction* a = Action(*button);
+    if (a->icon().pixmap(size).isNull()) {
       delete bar;
       return nullptr;
     }
-    QAction* a = MakeAction(id, info->menuText, bar);
-    a->setIcon(icon);
     bar->addAction(a);
   }
   addToolBar(Qt::TopToolBarArea, bar);
   return bar;
 }
 
-bool CMainFrame::Create() {
-  toolBar1_ = CreateToolBar(ToolBarId::Main, QStringLiteral("toolbar128"));
-  toolBar2_ = CreateToolBar(ToolBarId::Measurement, QStringLiteral("toolbar144"));
-  if (!toolBar1_ || !toolBar2_) return false;
-
+void CMainFrame::CreateStatusBar() {
   QStatusBar* bar = statusBar();
   messagePane_ = new QLabel(kIdleMessage, bar);
   bar->addWidget(messagePane_, 1);
-  for (int i = 0; i < 3; ++i) {
-    indicators_[i] = new QLabel(bar);
-    indicators_[i]->setFrameShape(QFrame::Panel);
-    indicators_[i]->setFrameShadow(QFrame::Sunken);
-    indicators_[i]->setAlignment(Qt::AlignCenter);
-    indicators_[i]->setMinimumWidth(indicators_[i]->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 12);
-    bar->addPermanentWidget(indicators_[i]);
+  for (QLabel*& indicator : indicators_) {
+    indicator = new QLabel(bar);
+    indicator->setFrameShape(QFrame::Panel);
+    indicator->setFrameShadow(QFrame::Sunken);
+    indicator->setAlignment(Qt::AlignCenter);
+    indicator->setMinimumWidth(indicator->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 12);
+    bar->addPermanentWidget(indicator);
   }
-
-  if (!BuildMenus()) return false;
-  ShowMenu(MenuId::Capture);
-
-  // The shortcuts the menus show.
-  const std::pair<CommandId, QKeySequence> keys[] = {{CommandId::OpenCapture, QKeySequence(Qt::CTRL | Qt::Key_N)},
-                                               {CommandId::FileOpen, QKeySequence(Qt::CTRL | Qt::Key_O)},
-                                               {CommandId::EditUndo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
-                                               {CommandId::EditRedo, QKeySequence(Qt::CTRL | Qt::Key_Y)}};
-  for (const auto& [id, key] : keys) {
-    auto* s = new QShortcut(key, this);
-    connect(s, &QShortcut::activated, this, [this, id = id] { ExecuteCommand(id); });
-  }
-
-  idleTimer_ = new QTimer(this);
-  connect(idleTimer_, &QTimer::timeout, this, [this] {
-    UpdateCommandUI();
-    RefreshIndicators();
-  });
-  idleTimer_->start(kIdleUpdateMs);
-  RefreshIndicators();
-  UpdateCommandUI();
-  return true;
 }
 
-bool CMainFrame::BuildMenus() {
-  for (MenuId resource : {MenuId::Image, MenuId::Capture, MenuId::Measurement}) {
-    std::function<bool(QMenu*, const std::vector<MenuItem>&)> fill = [&](QMenu* menu,
-                                                                         const std::vector<MenuItem>& items) {
-      for (const MenuItem& item : items) switch (item.kind) {
-          case MenuItem::Kind::Separator:
-            menu->addSeparator();
-            break;
-          case MenuItem::Kind::Popup:
-            if (!fill(menu->addMenu(Q(item.text)), item.items)) return false;
-            break;
-          case MenuItem::Kind::Command:
-            if (!FindCommand(item.id)) return false;
-            menu->addAction(MakeAction(item.id, item.text, menu));
-            break;
-        }
-      return true;
-    };
-    for (const MenuItem& top : MenuBar(resource)) {
-      auto* menu = new QMenu(Q(top.text), this);
-      if (!fill(menu, top.items)) return false;
-      connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
-      menus_[resource].push_back(menu);
+void CMainFrame::CreateMenus() {
+  menuStyle_ = new MenuStyle(this);
+  for (MenuId id : {MenuId::Image, MenuId::Capture, MenuId::Measurement})
+    for (const MenuItem& popup : MenuBar(id)) {
+      QMenu* menu = CreateMenu(popup, this);
+      connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateActions);
+      menus_[id].push_back(menu);
     }
-    if (menus_[resource].empty()) return false;
-  }
-  return true;
 }
 
-void CMainFrame::ShowMenu(MenuId resource) {
-  if (resource == currentMenu_) return;
+QMenu* CMainFrame::CreateMenu(const MenuItem& popup, QWidget* parent) {
+  auto* menu = new QMenu(ToQString(popup.text), parent);
+  menu->setStyle(menuStyle_);
+  for (const MenuItem& item : popup.items) switch (item.kind) {
+      case MenuItem::Kind::Separator:
+        menu->addSeparator();
+        break;
+      case MenuItem::Kind::Popup:
+        menu->addMenu(CreateMenu(item, menu));
+        break;
+      case MenuItem::Kind::Command:
+        menu->addAction(Action(item.id));
+        break;
+    }
+  return menu;
+}
+
+void CMainFrame::ShowMenuBar(MenuId id) {
+  if (id == currentMenu_) return;
+  // The shared actions take the spelling of the menu bar now shown.
+  const std::function<void(const std::vector<MenuItem>&)> spell = [&](const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+      if (item.kind == MenuItem::Kind::Command) Action(item.id)->setText(ToQString(item.text));
+      if (item.kind == MenuItem::Kind::Popup) spell(item.items);
+    }
+  };
+  spell(MenuBar(id));
   QMenuBar* bar = menuBar();
   for (QAction* a : bar->actions()) bar->removeAction(a);
-  for (QMenu* m : menus_[resource]) bar->addMenu(m);
-  currentMenu_ = resource;
+  for (QMenu* m : menus_[id]) bar->addMenu(m);
+  currentMenu_ = id;
 }
 
-void CMainFrame::AddChild(CMDIChildWnd* child) {
-  mdi_->addSubWindow(child);
-  connect(child, &QMdiSubWindow::windowStateChanged, this, [this] { OnUpdateFrameTitle(); });
-  connect(child, &QObject::destroyed, this, [this] { OnActiveChildChanged(); });
+void CMainFrame::AddDocumentWindow(DocumentFrame* frame) {
+  Document& document = frame->GetDocument();
+  connect(&document, &Document::TitleChanged, this, &CMainFrame::UpdateTitle);
+  connect(&document, &Document::CommandStateChanged, this, &CMainFrame::UpdateActions);
+  connect(frame, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateTitle);
+  connect(frame, &DocumentFrame::Closed, this, &CMainFrame::OnActiveWindowChanged);
+  mdi_->addSubWindow(frame);
+  frame->ShowInitial();
+  UpdateTitle();
 }
 
-CMDIChildWnd* CMainFrame::MDIGetActive() const {
-  if (!mdi_) return nullptr;  // still being built
-  // Closed windows wait for their deferred delete; they no longer count.
-  auto* w = dynamic_cast<CMDIChildWnd*>(mdi_->currentSubWindow());
-  return w && w->GetActiveDocument() ? w : nullptr;
+DocumentFrame* CMainFrame::ActiveFrame() const { return qobject_cast<DocumentFrame*>(mdi_->currentSubWindow()); }
+
+Document* CMainFrame::ActiveDocument() const {
+  DocumentFrame* frame = ActiveFrame();
+  return frame ? &frame->GetDocument() : nullptr;
 }
 
-void CMainFrame::ActivateDocument(CDocument* doc) {
-  for (QMdiSubWindow* w : mdi_->subWindowList())
-    if (auto* frame = dynamic_cast<CMDIChildWnd*>(w); frame && frame->GetActiveDocument() == doc) {
-      if (frame->isMinimized()) frame->showNormal();
-      mdi_->setActiveSubWindow(frame);
-      return;
-    }
+std::vector<DocumentFrame*> CMainFrame::Frames() const {
+  std::vector<DocumentFrame*> frames;
+  for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder))
+    if (auto* frame = qobject_cast<DocumentFrame*>(w)) frames.push_back(frame);
+  return frames;
 }
 
-void CMainFrame::OnActiveChildChanged() {
-  CMDIChildWnd* child = MDIGetActive();
-  CDocument* doc = child ? child->GetActiveDocument() : nullptr;
-  ShowMenu(doc && doc->GetDocTemplate() ? doc->GetDocTemplate()->ResourceId() : MenuId::Capture);
-  OnUpdateFrameTitle();
-  UpdateCommandUI();
+std::vector<Document*> CMainFrame::Documents() const {
+  std::vector<Document*> documents;
+  for (DocumentFrame* frame : Frames()) documents.push_back(&frame->GetDocument());
+  return documents;
+}
+
+void CMainFrame::Activate(Document& document) {
+  // A document's QObject parent is its window.
+  auto* frame = qobject_cast<DocumentFrame*>(document.parent());
+  if (!frame) return;
+  if (frame->isMinimized()) frame->showNormal();
+  mdi_->setActiveSubWindow(frame);
+}
+
+void CMainFrame::OnActiveWindowChanged() {
+  const Document* document = ActiveDocument();
+  ShowMenuBar(document ? document->Kind().menu : MenuId::Capture);
+  UpdateTitle();
+  UpdateActions();
+}
+
+std::array<CommandTarget*, 5> CMainFrame::ActiveChain() {
+  DocumentFrame* frame = ActiveFrame();
+  if (!frame) return {nullptr, nullptr, nullptr, this, &application_};
+  return {frame->View(), &frame->GetDocument(), frame, this, &application_};
+}
+
+bool CMainFrame::ExecuteCommand(CommandId id) {
+  const bool ran = RouteCommand(ActiveChain(), id);
+  UpdateActions();
+  return ran;
+}
+
+CommandState CMainFrame::QueryCommand(CommandId id) { return RouteUpdate(ActiveChain(), id); }
+
+void CMainFrame::UpdateActions() {
+  const std::array<CommandTarget*, 5> chain = ActiveChain();
+  for (const auto& [id, action] : actions_) {
+    const CommandState state = RouteUpdate(chain, id);
+    action->setEnabled(state.enabled);
+    action->setChecked(state.checked);  // ignored by an action that cannot be ticked
+  }
 }
 
 QString CMainFrame::FrameTitle() const {
-  CMDIChildWnd* child = MDIGetActive();
-  CDocument* doc = child ? child->GetActiveDocument() : nullptr;
-  if (!doc) return kAppTitle;
-  const QString title = QString::fromStdString(doc->GetTitle());
+  DocumentFrame* frame = ActiveFrame();
+  if (!frame) return kAppTitle;
+  const QString title = ToQString(frame->GetDocument().Title());
   // A maximised document window shares the caption, in brackets.
-  return QStringLiteral("%1 - %2").arg(kAppTitle, child->isMaximized() ? "[" + title + "]" : title);
+  return QStringLiteral("%1 - %2").arg(kAppTitle, frame->isMaximized() ? "[" + title + "]" : title);
 }
 
-void CMainFrame::OnUpdateFrameTitle() {
+void CMainFrame::UpdateTitle() {
   if (windowTitle() != FrameTitle()) setWindowTitle(FrameTitle());
 }
 
@@ -232,45 +273,9 @@ void CMainFrame::changeEvent(QEvent* e) {
   // The MDI area retitles the window when a child is maximised; ours wins.
   if (e->type() == QEvent::WindowTitleChange && !retitling_) {
     retitling_ = true;
-    OnUpdateFrameTitle();
+    UpdateTitle();
     retitling_ = false;
   }
-}
-
-std::vector<CommandTarget*> CMainFrame::CommandChainNow() const {
-  CMDIChildWnd* child = MDIGetActive();
-  CView* view = child ? child->GetActiveView() : nullptr;
-  CDocument* doc = view ? view->GetDocument() : nullptr;
-  return {view, doc, child, const_cast<CMainFrame*>(this), &app_};
-}
-
-bool CMainFrame::ExecuteCommand(CommandId id) {
-  const bool ran = RouteCommand(CommandChainNow(), id);
-  UpdateCommandUI();
-  return ran;
-}
-
-CommandState CMainFrame::QueryCommand(CommandId id) const { return RouteUpdate(CommandChainNow(), id); }
-
-void CMainFrame::UpdateCommandUI() {
-  const std::vector<CommandTarget*> chain = CommandChainNow();
-  for (auto it = actions_.begin(); it != actions_.end();) {
-    const CommandId id = it->first;
-    const CommandState ui = RouteUpdate(chain, id);
-    for (; it != actions_.end() && it->first == id; ++it) {
-      QAction* a = it->second;
-      a->setEnabled(ui.enabled);
-      a->setCheckable(ui.checked);
-      a->setChecked(ui.checked);
-    }
-  }
-}
-
-std::vector<QAction*> CMainFrame::ActionsOf(CommandId id) const {
-  std::vector<QAction*> out;
-  auto [first, last] = actions_.equal_range(id);
-  for (auto it = first; it != last; ++it) out.push_back(it->second);
-  return out;
 }
 
 QString CMainFrame::MessagePaneText() const {
@@ -287,6 +292,15 @@ void CMainFrame::RefreshIndicators() {
     if (indicators_[i]) indicators_[i]->setText(on[i] ? kIndicatorNames[i] : "");
 }
 
+bool CMainFrame::eventFilter(QObject* watched, QEvent* e) {
+  // A key event reaches its window first, then each widget on its way: count it once.
+  const bool lockKey =
+      e->type() == QEvent::KeyRelease && watched->isWindowType() && IsLockKey(static_cast<QKeyEvent*>(e)->key());
+  // The lights may also have changed while another program had the keyboard.
+  if (lockKey || e->type() == QEvent::ApplicationStateChange) RefreshIndicators();
+  return QMainWindow::eventFilter(watched, e);
+}
+
 void CMainFrame::ArrangeIcons() {
   // Iconised windows in a row along the bottom of the area, in window order.
   int x = 0;
@@ -299,10 +313,13 @@ void CMainFrame::ArrangeIcons() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
-  if (!app_.SaveAllModified()) {
-    e->ignore();
-    return;
-  }
-  app_.CloseAllDocuments();
+  // Every unsaved document is asked first; the windows close only when none was cancelled.
+  const std::vector<DocumentFrame*> frames = Frames();
+  for (DocumentFrame* frame : frames)
+    if (!frame->GetDocument().SaveModified()) {
+      e->ignore();
+      return;
+    }
+  for (DocumentFrame* frame : frames) frame->CloseWithoutAsking();
   QMainWindow::closeEvent(e);
 }

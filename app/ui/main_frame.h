@@ -1,12 +1,18 @@
 #pragma once
-// The main window: document windows in an MDI area, the menu of the active
-// window's type, two tool bars and the status bar. Menu items and buttons are
-// actions built from the menu resources and the command table; every action
-// routes through the command chain of the active window, and their enabled
-// and checked states are recomputed from the same chain.
+// The main window: document windows in an MDI area, the menu bar of the
+// active window's kind, two tool bars and the status bar.
+//
+// There is one action per command, made from the command table and shared
+// by every menu and tool bar that shows the command; triggering it runs the
+// command along the chain of the active window (view, document, frame, this
+// window, the application). The actions' enabled and checked states are
+// recomputed in one place, UpdateActions, whenever they may have changed:
+// after a command, when another window becomes active, before a menu opens,
+// and when a document says so. Nothing runs while the program is idle.
 // Thread-bound: the user-interface thread.
 
 #include <QMainWindow>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,50 +20,49 @@
 
 #include "app/command_target.h"
 #include "app/menu_layout.h"
+#include "app/ui/lock_keys.h"
 
-class CWinApp;
-class CDocument;
-class CMDIChildWnd;
+class Document;
+class DocumentFrame;
+class MenuStyle;
 class QLabel;
 class QMdiArea;
 class QMenu;
 class QToolBar;
-class QTimer;
-
-struct LockKeyState {
-  bool caps = false, num = false, scroll = false;
-};
 
 class CMainFrame : public QMainWindow, public CommandTarget {
+  Q_OBJECT
+
  public:
-  explicit CMainFrame(CWinApp& app);
+  // application: the last stop of every command.
+  explicit CMainFrame(CommandTarget& application);
   ~CMainFrame() override;
 
-  // Tool bars, status bar and menus; false when a resource cannot be loaded.
+  // Actions, tool bars, status bar and menus; false when a tool bar button
+  // has no icon.
   bool Create();
 
-  QMdiArea* MdiArea() const { return mdi_; }
-  void AddChild(CMDIChildWnd* child);
+  // A new document window, shown maximised and made active.
+  void AddDocumentWindow(DocumentFrame* frame);
   // The current document window, also while the main window is inactive.
-  CMDIChildWnd* MDIGetActive() const;
-  void ActivateDocument(CDocument* doc);
+  DocumentFrame* ActiveFrame() const;
+  Document* ActiveDocument() const;
+  void Activate(Document& document);
+  // Every open document, oldest window first.
+  std::vector<Document*> Documents() const;
+  QMdiArea* MdiArea() const { return mdi_; }
 
-  // The command chain of the current window: view, document, frame, main frame, application.
-  std::vector<CommandTarget*> CommandChainNow() const;
+  // Runs a command along the active chain, if it is enabled.
   bool ExecuteCommand(CommandId id);
-  CommandState QueryCommand(CommandId id) const;
-  // Recomputes enabled and checked of every menu item and button.
-  void UpdateCommandUI();
+  CommandState QueryCommand(CommandId id);
+  // The one action of a command.
+  QAction* Action(CommandId id) const { return actions_.at(id); }
+  void UpdateActions();
 
-  // Resource number of the menu shown now (101, 129 or 148).
   MenuId CurrentMenu() const { return currentMenu_.value_or(MenuId::Capture); }
-  void OnUpdateFrameTitle();
   // "Lumetra Pro", "Lumetra Pro - doc" or, maximised, "Lumetra Pro - [doc]".
   QString FrameTitle() const;
-
-  QToolBar* ToolBar(int index) const { return index == 0 ? toolBar1_ : toolBar2_; }
-  // Menu items and buttons of a command (every copy in every menu and tool bar).
-  std::vector<QAction*> ActionsOf(CommandId id) const;
+  QToolBar* ToolBar(int index) const { return toolBars_[index]; }
   QString MessagePaneText() const;
   QString IndicatorText(int index) const;  // 0 CAP, 1 NUM, 2 SCRL; empty when off
 
@@ -69,29 +74,31 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   // Closing the main window asks every unsaved document first.
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
+  // Lock key presses and returns to the program refresh the indicators.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  QToolBar* CreateToolBar(ToolBarId resource, const QString& name);
-  bool BuildMenus();
-  void ShowMenu(MenuId resource);
-  void OnActiveChildChanged();
+  void CreateActions();
+  QToolBar* CreateToolBar(ToolBarId id, const QString& name);
+  void CreateStatusBar();
+  void CreateMenus();
+  QMenu* CreateMenu(const MenuItem& popup, QWidget* parent);
+  void ShowMenuBar(MenuId id);
+  void OnActiveWindowChanged();
+  void UpdateTitle();
   void ArrangeIcons();
-  QAction* MakeAction(CommandId id, std::string_view text, QObject* parent);
+  std::vector<DocumentFrame*> Frames() const;
+  std::array<CommandTarget*, 5> ActiveChain();
 
-  CWinApp& app_;
+  CommandTarget& application_;
   QMdiArea* mdi_ = nullptr;
-  QToolBar* toolBar1_ = nullptr;
-  QToolBar* toolBar2_ = nullptr;
+  std::array<QToolBar*, 2> toolBars_{};
   QLabel* messagePane_ = nullptr;
-  QLabel* indicators_[3] = {};
+  std::array<QLabel*, 3> indicators_{};
+  std::map<CommandId, QAction*> actions_;
   std::map<MenuId, std::vector<QMenu*>> menus_;
-  std::multimap<CommandId, QAction*> actions_;
+  MenuStyle* menuStyle_ = nullptr;
   std::optional<MenuId> currentMenu_;
-  QTimer* idleTimer_ = nullptr;
   std::function<LockKeyState()> lockKeys_;
   bool retitling_ = false;
 };
-
-// The lock keys as the X server shows them on the keyboard lights; all off
-// when not on X11.
-LockKeyState ReadX11LockKeys();

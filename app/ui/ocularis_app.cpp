@@ -1,35 +1,42 @@
 #include "app/ui/ocularis_app.h"
 
-#include <QMdiArea>
+#include <algorithm>
 
 #include "app/ui/about_dialog.h"
+#include "app/ui/cap_doc.h"
+#include "app/ui/cap_view.h"
 #include "app/ui/child_frame.h"
-#include "app/ui/document_kinds.h"
 #include "app/ui/main_frame.h"
-#include "app/menu_layout.h"
-#include "app/command_table.h"
+#include "app/ui/my008_doc.h"
+#include "app/ui/my008_view.h"
+#include "app/ui/static_child.h"
+#include "app/ui/static_measur_view.h"
+#include "app/ui/static_measure.h"
 #include "platform/ui_services.h"
 
 namespace {
-constexpr const char* kOleInitFailed = "OLE 初始化失败。请确保 OLE 库是正确的版本。";
+constexpr const char* kMediaFrameworkFailed = "OLE 初始化失败。请确保 OLE 库是正确的版本。";
 constexpr const char* kDataSourceFailed = "数据库链接失败！";
-constexpr const char* kProfileKey = "应用程序向导生成的本地应用程序";
-constexpr const char* kAppTitle = "Lumetra Pro";
 constexpr const char* kPictureFilter =
     "Image File (*.bmp, *.jpg)|*.bmp; *.jpg; *.jpeg|Windows Bitmap (*.bmp)|*.bmp|JPEG File (*.jpg;*.jpeg)|*.jpg; "
     "*.jpeg||";
+constexpr std::string_view kImageKind = "Ocularis";
+constexpr std::string_view kCaptureKind = "视屏捕捉";
+constexpr std::string_view kMeasurementKind = "静态测量";
 
-constexpr const char* kImageDocString = "Lumetra Pro\nOcularis\nOcularis\n\n\nOcularis.Document\nOcularis.Document";
-constexpr const char* kCaptureDocString = "Lumetra Pro\n视屏捕捉\n视屏捕捉\n\n\nOcuGrab.Document\nOcuGrab.Document";
-constexpr const char* kMeasureDocString =
-    "Lumetra Pro\n静态测量\n静态测量\n测量图形文件(*.QMF)\n.QMF\nOcuGauge.Document\nOcuGauge.Document";
-constexpr std::string_view kCaptureTypeName = "视屏捕捉";
-constexpr std::string_view kMeasureTypeName = "静态测量";
+std::filesystem::path RecentFilesProfile(const std::filesystem::path& config) {
+  return config / "应用程序向导生成的本地应用程序" / "Lumetra Pro.ini";
+}
+
+// Same file, whatever the spelling of the path.
+bool SamePath(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
 }  // namespace
 
-COcularisApp& OcularisApp() { return *static_cast<COcularisApp*>(AfxGetApp()); }
-
-COcularisApp::COcularisApp(UiServices& ui, StartupServices services) : CWinApp(ui), services_(std::move(services)) {
+COcularisApp::COcularisApp(UiServices& ui, StartupServices services) : ui_(ui), services_(std::move(services)) {
   OnCommand(CommandId::AppAbout, [this] { OnAppAbout(); });
   OnCommand(CommandId::FileNew, [] {});  // creates nothing: the program starts empty
   OnCommand(CommandId::FileOpen, [this] { OnFileOpen(); });
@@ -40,40 +47,40 @@ COcularisApp::COcularisApp(UiServices& ui, StartupServices services) : CWinApp(u
   OnCommand(CommandId::UserManagement, [this] {
     if (currentUser_ && services_.runUserManagement) services_.runUserManagement(Ui(), *currentUser_, MainFrame());
   });
-  OnUpdate(CommandId::UserManagement, [this](CommandState& ui) {
-    ui.Enable(currentUser_ && currentUser_->m_Right == 0 && services_.runUserManagement);
+  OnUpdate(CommandId::UserManagement, [this](CommandState& s) {
+    s.Enable(currentUser_ && currentUser_->m_Right == 0 && services_.runUserManagement);
   });
 }
 
 COcularisApp::~COcularisApp() = default;
 
-std::filesystem::path COcularisApp::ProfileFile() const {
-  if (services_.profileFolder.empty()) return {};
-  return services_.profileFolder / kProfileKey / (std::string(kAppTitle) + ".ini");
+void COcularisApp::RegisterDocumentKinds() {
+  AddDocumentKind({std::string(kImageKind), "", "", MenuId::Image, [this](const DocumentKind& kind) {
+                     auto* document = new CMy008Doc(kind, Ui());
+                     return new CChildFrame(*document, new CMy008View(*document));
+                   }});
+  AddDocumentKind({std::string(kCaptureKind), "", "", MenuId::Capture, [this](const DocumentKind& kind) {
+                     auto* document = new CCapDoc(kind, Ui());
+                     return new CChildFrame(*document, new CCapView);
+                   }});
+  AddDocumentKind({std::string(kMeasurementKind), "测量图形文件(*.QMF)", ".QMF", MenuId::Measurement,
+                   [this](const DocumentKind& kind) {
+                     auto* document = new CStaticMeasure(kind, Ui());
+                     return new CStaticChild(*document, new CStaticMeasurView(*document));
+                   }});
 }
 
-void COcularisApp::RegisterDocumentTypes() {
-  AddDocTemplate(std::make_unique<CDocTemplate>(
-      *this, MenuId::Image, kImageDocString, [] { return std::make_unique<CMy008Doc>(); },
-      [] { return new CChildFrame; }, [](CDocument& d) { return new CMy008View(d); }));
-  AddDocTemplate(std::make_unique<CDocTemplate>(
-      *this, MenuId::Capture, kCaptureDocString, [] { return std::make_unique<CCapDoc>(); },
-      [] { return new CChildFrame; }, [](CDocument& d) { return new CCapView(d); }));
-  AddDocTemplate(std::make_unique<CDocTemplate>(
-      *this, MenuId::Measurement, kMeasureDocString, [] { return std::make_unique<CStaticMeasure>(); },
-      [] { return new CStaticChild; }, [](CDocument& d) { return new CStaticMeasurView(d); }));
-}
-
-COcularisApp::StartupResult COcularisApp::InitInstance(const std::vector<std::string>& args, Qt::WindowStates show) {
+COcularisApp::StartupResult COcularisApp::StartUp(const std::vector<std::string>& args, Qt::WindowStates show) {
   constexpr StartupResult kFailed{false, 1};
-  // The component object system of the original platform is the media framework here.
   if (!services_.initMediaFramework || !services_.initMediaFramework()) {
-    Ui().Message(kOleInitFailed, MessageButtons::Ok, MessageIcon::Error);
+    Ui().Message(kMediaFrameworkFailed, MessageButtons::Ok, MessageIcon::Error);
     return kFailed;
   }
-  if (const auto profile = ProfileFile(); !profile.empty()) recentFiles_.Load(profile);
+  if (!services_.configFolder.empty()) {
+    recentFiles_.Load(RecentFilesProfile(services_.configFolder));
+  }
 
-  RegisterDocumentTypes();
+  RegisterDocumentKinds();
 
   mainFrame_ = std::make_unique<CMainFrame>(*this);
   if (!mainFrame_->Create()) {
@@ -111,29 +118,64 @@ COcularisApp::StartupResult COcularisApp::InitInstance(const std::vector<std::st
   mainFrame_->setWindowState(show);
   mainFrame_->show();
   mainFrame_->repaint();
-  mainFrame_->UpdateCommandUI();
+  mainFrame_->UpdateActions();
   return {true, 0};
 }
 
-void COcularisApp::ExitInstance() {
-  if (const auto profile = ProfileFile(); !profile.empty()) recentFiles_.Save(profile);
+void COcularisApp::SaveRecentFiles() {
+  if (!services_.configFolder.empty()) recentFiles_.Save(RecentFilesProfile(services_.configFolder));
 }
 
-CDocTemplate* COcularisApp::FindDocumentType(std::string_view name) const {
-  for (const auto& t : DocTemplates())
-    if (t->GetDocString(DocStringIndex::DocName) == name) return t.get();
+void COcularisApp::AddDocumentKind(DocumentKind kind) { kinds_.push_back(std::move(kind)); }
+
+const DocumentKind* COcularisApp::FindDocumentType(std::string_view name) const {
+  for (const DocumentKind& kind : kinds_)
+    if (kind.name == name) return &kind;
   return nullptr;
+}
+
+Document* COcularisApp::OpenNewDocument(const DocumentKind& kind) { return OpenDocument(kind, nullptr); }
+
+Document* COcularisApp::OpenDocumentFile(const std::string& path) {
+  if (!mainFrame_ || kinds_.empty()) return nullptr;
+  for (Document* open : mainFrame_->Documents())
+    if (!open->Path().empty() && SamePath(open->Path(), path)) {
+      mainFrame_->Activate(*open);
+      recentFiles_.Add(open->Path());
+      return open;
+    }
+  const auto claiming =
+      std::find_if(kinds_.begin(), kinds_.end(), [&](const DocumentKind& k) { return k.Claims(path); });
+  return OpenDocument(claiming != kinds_.end() ? *claiming : kinds_.front(), &path);
+}
+
+Document* COcularisApp::OpenDocument(const DocumentKind& kind, const std::string* path) {
+  if (!mainFrame_ || !kind.makeWindow) return nullptr;
+  DocumentFrame* frame = kind.makeWindow(kind);
+  if (!frame) return nullptr;
+  Document& document = frame->GetDocument();
+  // A document that takes a file's name puts it at the top of the recent files.
+  QObject::connect(&document, &Document::PathChanged, &document,
+                   [this, &document] { recentFiles_.Add(document.Path()); });
+  if (!(path ? document.OnOpenDocument(*path) : document.OnNewDocument())) {
+    delete frame;  // and with it the document
+    return nullptr;
+  }
+  if (path)
+    document.SetPath(*path);
+  else
+    document.SetTitle(kind.name + std::to_string(++untitledCount_[&kind]));
+  mainFrame_->AddDocumentWindow(frame);
+  return &document;
 }
 
 bool COcularisApp::OpenCaptureWindow(int mode) {
   captureOpenMode_ = mode;
-  CDocTemplate* type = FindDocumentType(kCaptureTypeName);
-  if (!type) return false;
-  type->OpenDocumentFile(nullptr);
+  const DocumentKind* kind = FindDocumentType(kCaptureKind);
+  if (!kind) return false;
+  OpenNewDocument(*kind);
   return true;
 }
-
-void COcularisApp::AddToRecentFileList(const std::string& path) { recentFiles_.Add(path); }
 
 void COcularisApp::OnFileOpen() {
   FileChooserRequest request;
@@ -153,9 +195,9 @@ void COcularisApp::OnOpenPictureAndMeasure() {
   request.overwritePrompt = false;
   auto path = Ui().ChooseOpenFile(request);
   if (!path) return;
-  CDocTemplate* type = FindDocumentType(kMeasureTypeName);
-  if (!type) return;
-  if (auto* doc = dynamic_cast<CStaticMeasure*>(type->OpenDocumentFile(nullptr))) doc->AttachPictureFile(*path);
+  const DocumentKind* kind = FindDocumentType(kMeasurementKind);
+  if (!kind) return;
+  if (auto* document = qobject_cast<CStaticMeasure*>(OpenNewDocument(*kind))) document->AttachPictureFile(*path);
 }
 
 void COcularisApp::OnAppAbout() {

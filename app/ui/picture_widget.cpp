@@ -1,6 +1,7 @@
 #include "app/ui/picture_widget.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 
 class PictureWidget::Canvas : public QWidget {
  public:
@@ -27,4 +28,12 @@ void PictureWidget::SetPicture(const QImage& image) {
   image_ = image;
   canvas_->resize(image_.size());
   canvas_->update();
+}
+
+PictureWidget* PictureWidget::Filling(QWidget& host) {
+  auto* layout = new QVBoxLayout(&host);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* picture = new PictureWidget(&host);
+  layout->addWidget(picture);
+  return picture;
 }

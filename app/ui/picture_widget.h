@@ -8,6 +8,8 @@
 class PictureWidget : public QScrollArea {
  public:
   explicit PictureWidget(QWidget* parent = nullptr);
+  // A picture widget that fills the whole of host.
+  static PictureWidget* Filling(QWidget& host);
   void SetPicture(const QImage& image);
   const QImage& Picture() const { return image_; }
 

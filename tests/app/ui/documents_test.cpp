@@ -1,52 +1,51 @@
 #include <QCoreApplication>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 
-#include "app/ui/child_frame.h"
-#include "app/ui/document_kinds.h"
-#include "app/menu_layout.h"
 #include "app/command_table.h"
+#include "app/menu_layout.h"
+#include "app/ui/cap_doc.h"
+#include "app/ui/cap_view.h"
+#include "app/ui/child_frame.h"
+#include "app/ui/my008_doc.h"
+#include "app/ui/static_child.h"
+#include "app/ui/static_measure.h"
 #include "tests/app/ui/shell_fixture.h"
 
-namespace {
-CDocument* ActiveDoc(CMainFrame& f) { return f.MDIGetActive() ? f.MDIGetActive()->GetActiveDocument() : nullptr; }
-}  // namespace
-
-TEST_F(ShellTest, ThreeDocumentTypesInOrder) {
+TEST_F(ShellTest, ThreeDocumentKindsInOrder) {
   ASSERT_TRUE(Start().run);
-  const auto& types = app->DocTemplates();
-  ASSERT_EQ(types.size(), 3u);
-  EXPECT_EQ(types[0]->ResourceId(), MenuId::Image);
-  EXPECT_EQ(types[0]->DocString(), "Lumetra Pro\nOcularis\nOcularis\n\n\nOcularis.Document\nOcularis.Document");
-  EXPECT_EQ(types[1]->ResourceId(), MenuId::Capture);
-  EXPECT_EQ(types[1]->DocString(), "Lumetra Pro\n视屏捕捉\n视屏捕捉\n\n\nOcuGrab.Document\nOcuGrab.Document");
-  EXPECT_EQ(types[2]->ResourceId(), MenuId::Measurement);
-  EXPECT_EQ(types[2]->DocString(),
-            "Lumetra Pro\n静态测量\n静态测量\n测量图形文件(*.QMF)\n.QMF\nOcuGauge.Document\nOcuGauge.Document");
-  EXPECT_EQ(types[2]->GetDocString(DocStringIndex::FilterExt), ".QMF");
-  EXPECT_EQ(types[2]->GetDocString(DocStringIndex::RegFileTypeName), "OcuGauge.Document");
-
-  EXPECT_EQ(app->FindDocumentType("Ocularis"), types[0].get());
-  EXPECT_EQ(app->FindDocumentType("视屏捕捉"), types[1].get());
-  EXPECT_EQ(app->FindDocumentType("静态测量"), types[2].get());
+  struct Kind {
+    const char* name;
+    const char* filterName;
+    const char* extension;
+    MenuId menu;
+  };
+  const Kind want[] = {{"Ocularis", "", "", MenuId::Image},
+                       {"视屏捕捉", "", "", MenuId::Capture},
+                       {"静态测量", "测量图形文件(*.QMF)", ".QMF", MenuId::Measurement}};
+  const auto& kinds = app->DocumentKinds();
+  ASSERT_EQ(kinds.size(), std::size(want));
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    EXPECT_EQ(kinds[i].name, want[i].name);
+    EXPECT_EQ(kinds[i].filterName, want[i].filterName);
+    EXPECT_EQ(kinds[i].extension, want[i].extension);
+    EXPECT_EQ(kinds[i].menu, want[i].menu);
+    EXPECT_EQ(app->FindDocumentType(want[i].name), &kinds[i]);
+  }
   EXPECT_EQ(app->FindDocumentType("ocularis"), nullptr);  // byte for byte
   EXPECT_EQ(app->FindDocumentType(""), nullptr);
 
-  // Only the measurement type claims a file by its extension.
-  using C = CDocTemplate::Confidence;
+  // Only the measurement kind claims a file by its extension.
   struct Match {
     const char* path;
-    C image, capture, measure;
+    bool measurement;
   };
-  for (const Match& m : {Match{"/x/a.QMF", C::MaybeForeign, C::MaybeForeign, C::AttemptNative},
-                         Match{"/x/a.qmf", C::MaybeForeign, C::MaybeForeign, C::AttemptNative},
-                         Match{"/x/a.jpg", C::MaybeForeign, C::MaybeForeign, C::MaybeForeign},
-                         Match{"/x/a.bmp", C::MaybeForeign, C::MaybeForeign, C::MaybeForeign},
-                         Match{"/x/QMF", C::MaybeForeign, C::MaybeForeign, C::MaybeForeign}}) {
-    EXPECT_EQ(types[0]->MatchDocType(m.path, nullptr), m.image) << m.path;
-    EXPECT_EQ(types[1]->MatchDocType(m.path, nullptr), m.capture) << m.path;
-    EXPECT_EQ(types[2]->MatchDocType(m.path, nullptr), m.measure) << m.path;
+  for (const Match& m : {Match{"/x/a.QMF", true}, Match{"/x/a.qmf", true}, Match{"/x/a.jpg", false},
+                         Match{"/x/a.bmp", false}, Match{"/x/QMF", false}}) {
+    EXPECT_FALSE(kinds[0].Claims(m.path)) << m.path;
+    EXPECT_FALSE(kinds[1].Claims(m.path)) << m.path;
+    EXPECT_EQ(kinds[2].Claims(m.path), m.measurement) << m.path;
   }
 }
 
@@ -54,34 +53,34 @@ TEST_F(ShellTest, CaptureWindowsAreNumberedAndKeepTheOpenMode) {
   ASSERT_TRUE(Start().run);
   EXPECT_TRUE(Frame().ExecuteCommand(CommandId::OpenCapture));
   EXPECT_EQ(app->CaptureOpenMode(), 0);
-  EXPECT_EQ(ActiveDoc(Frame())->GetTitle(), "视屏捕捉1");
+  EXPECT_EQ(ActiveDoc()->Title(), "视屏捕捉1");
   EXPECT_TRUE(Frame().ExecuteCommand(CommandId::OpenCaptureDefault));
   EXPECT_EQ(app->CaptureOpenMode(), 1);
-  CDocument* second = ActiveDoc(Frame());
-  EXPECT_EQ(second->GetTitle(), "视屏捕捉2");
-  EXPECT_NE(dynamic_cast<CCapDoc*>(second), nullptr);
+  Document* second = ActiveDoc();
+  EXPECT_EQ(second->Title(), "视屏捕捉2");
+  EXPECT_NE(qobject_cast<CCapDoc*>(second), nullptr);
   EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - [视屏捕捉2]");
   EXPECT_EQ(WindowCount(), 2);
 
   // Maximised; restored, 640 x 480 at the corner of the area.
-  auto* frame = dynamic_cast<CChildFrame*>(Frame().MDIGetActive());
+  auto* frame = dynamic_cast<CChildFrame*>(Frame().ActiveFrame());
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(frame->isMaximized());
   frame->showNormal();
   EXPECT_EQ(frame->geometry(), QRect(0, 0, 640, 480));
   EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - 视屏捕捉2");
 
-  // Numbers run on per type and are not reused.
+  // Numbers run on per kind and are not reused.
   Frame().ExecuteCommand(CommandId::FileClose);
   Settle();
   Frame().ExecuteCommand(CommandId::OpenCapture);
-  EXPECT_EQ(ActiveDoc(Frame())->GetTitle(), "视屏捕捉3");
-  app->FindDocumentType("静态测量")->OpenDocumentFile(nullptr);
-  EXPECT_EQ(ActiveDoc(Frame())->GetTitle(), "静态测量1");
-  EXPECT_NE(dynamic_cast<CStaticChild*>(Frame().MDIGetActive()), nullptr);
+  EXPECT_EQ(ActiveDoc()->Title(), "视屏捕捉3");
+  app->OpenNewDocument(*app->FindDocumentType("静态测量"));
+  EXPECT_EQ(ActiveDoc()->Title(), "静态测量1");
+  EXPECT_NE(dynamic_cast<CStaticChild*>(Frame().ActiveFrame()), nullptr);
 }
 
-TEST_F(ShellTest, OpenRemembersThePathPicksTheImageTypeAndReusesOpenWindows) {
+TEST_F(ShellTest, OpenRemembersThePathPicksTheImageKindAndReusesOpenWindows) {
   ASSERT_TRUE(Start().run);
   const std::string jpg = WritePicture("p.jpg", "JPG");
   const std::string bmp = WritePicture("p.bmp", "BMP");
@@ -103,11 +102,11 @@ TEST_F(ShellTest, OpenRemembersThePathPicksTheImageTypeAndReusesOpenWindows) {
 
   // Two windows: the third Open activated the JPEG's window; both are images.
   EXPECT_EQ(WindowCount(), 2);
-  auto* active = dynamic_cast<CMy008Doc*>(ActiveDoc(Frame()));
+  auto* active = qobject_cast<CMy008Doc*>(ActiveDoc());
   ASSERT_NE(active, nullptr);
-  EXPECT_EQ(active->GetPathName(), jpg);
+  EXPECT_EQ(active->Path(), jpg);
   EXPECT_EQ(active->Image().size(), QSize(8, 6));
-  for (CDocument* d : app->FindDocumentType("Ocularis")->Documents()) EXPECT_NE(dynamic_cast<CMy008Doc*>(d), nullptr);
+  for (Document* d : Frame().Documents()) EXPECT_NE(qobject_cast<CMy008Doc*>(d), nullptr);
   EXPECT_EQ(app->RecentFiles().Entries(), (std::vector<std::string>{jpg, bmp}));
 }
 
@@ -120,19 +119,25 @@ TEST_F(ShellTest, OpenPictureAndMeasure) {
   const std::string bmp = WritePicture("m.bmp", "BMP");
   ui.ExpectOpenFile(bmp);
   Frame().ExecuteCommand(CommandId::OpenPictureAndMeasure);
-  auto* doc = dynamic_cast<CStaticMeasure*>(ActiveDoc(Frame()));
+  auto* doc = qobject_cast<CStaticMeasure*>(ActiveDoc());
   ASSERT_NE(doc, nullptr);
-  EXPECT_EQ(doc->GetTitle(), "静态测量1");
+  EXPECT_EQ(doc->Title(), "静态测量1");
   EXPECT_EQ(doc->Image().size(), QSize(8, 6));
   EXPECT_EQ(ui.FileRequests().back().defaultExtension, "jpg");
   EXPECT_EQ(Frame().CurrentMenu(), MenuId::Measurement);
+
+  // A picture that cannot be read: the one message for unreadable files; the window stays, empty.
+  ui.ExpectOpenFile("/nonexistent/m.bmp").ExpectMessage("无法打开文件“/nonexistent/m.bmp”。");
+  Frame().ExecuteCommand(CommandId::OpenPictureAndMeasure);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(ActiveDoc()->Title(), "静态测量2");
 }
 
 TEST_F(ShellTest, ExitAsksUnsavedDocumentsAndStopsOnCancel) {
   ASSERT_TRUE(Start().run);
   Frame().ExecuteCommand(CommandId::OpenCapture);
   Frame().ExecuteCommand(CommandId::OpenCapture);
-  ActiveDoc(Frame())->SetModifiedFlag();  // 视屏捕捉2
+  ActiveDoc()->SetModified();  // 视屏捕捉2
 
   // Yes, then cancel the save chooser: nothing closes.
   ui.ExpectMessage("是否保存对 视屏捕捉2 的更改?", MessageAnswer::Yes).ExpectSaveFile(std::nullopt);
@@ -150,11 +155,35 @@ TEST_F(ShellTest, ExitAsksUnsavedDocumentsAndStopsOnCancel) {
   EXPECT_TRUE(ui.Done());
 }
 
+TEST_F(ShellTest, ClosingAWindowFromItsOwnCommandDeletesItsDocumentLater) {
+  ASSERT_TRUE(Start().run);
+  Frame().ExecuteCommand(CommandId::OpenCapture);
+  ui.ExpectOpenFile(WritePicture("c.bmp", "BMP"));
+  Frame().ExecuteCommand(CommandId::FileOpen);
+  ASSERT_EQ(Frame().CurrentMenu(), MenuId::Image);
+  QPointer<Document> image = ActiveDoc();
+
+  // The window leaves at once (menu, title and the other window take over),
+  // but the document lives until the event loop runs: its handler was running.
+  EXPECT_TRUE(Frame().ExecuteCommand(CommandId::FileClose));
+  EXPECT_EQ(WindowCount(), 1);
+  EXPECT_EQ(Frame().CurrentMenu(), MenuId::Capture);
+  EXPECT_EQ(ActiveDoc()->Title(), "视屏捕捉1");
+  EXPECT_FALSE(image.isNull());
+  Settle();
+  EXPECT_TRUE(image.isNull());
+
+  Frame().ExecuteCommand(CommandId::FileClose);
+  EXPECT_EQ(WindowCount(), 0);
+  EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro");
+  EXPECT_FALSE(Frame().Action(CommandId::FileClose)->isEnabled());
+}
+
 TEST_F(ShellTest, DraggingTheRightEdgeOfACaptureWindowKeepsTheProportion) {
   ASSERT_TRUE(Start().run);
   Frame().resize(1200, 900);
   Frame().ExecuteCommand(CommandId::OpenCapture);
-  auto* frame = dynamic_cast<CChildFrame*>(Frame().MDIGetActive());
+  auto* frame = dynamic_cast<CChildFrame*>(Frame().ActiveFrame());
   ASSERT_NE(frame, nullptr);
   frame->showNormal();
   ASSERT_EQ(frame->geometry(), QRect(0, 0, 640, 480));
@@ -175,8 +204,9 @@ TEST_F(ShellTest, DraggingTheRightEdgeOfACaptureWindowKeepsTheProportion) {
 
 namespace {
 // A document kind that stores itself, to follow Save As through the frame.
-class SavingDoc : public CDocument {
+class SavingDoc : public Document {
  public:
+  using Document::Document;
   bool OnSaveDocument(const std::string& path) override {
     saved = path;
     return true;
@@ -185,24 +215,32 @@ class SavingDoc : public CDocument {
 };
 }  // namespace
 
-TEST_F(ShellTest, SaveAsRetitlesTheWindowAndClearsTheModifiedFlag) {
+TEST_F(ShellTest, SaveAsRetitlesTheWindowAndClearsTheModifiedMark) {
   ASSERT_TRUE(Start().run);
-  app->AddDocTemplate(std::make_unique<CDocTemplate>(
-      *app, MenuId::Capture, "T\nProbe\nProbe\nProbe files\n.prb\n\n", [] { return std::make_unique<SavingDoc>(); },
-      [] { return new CChildFrame; }, [](CDocument& d) { return new CCapView(d); }));
-  auto* doc = dynamic_cast<SavingDoc*>(app->DocTemplates().back()->OpenDocumentFile(nullptr));
+  app->AddDocumentKind({"Probe", "Probe files", ".prb", MenuId::Capture, [this](const DocumentKind& kind) {
+                          auto* document = new SavingDoc(kind, ui);
+                          return new CChildFrame(*document, new CCapView);
+                        }});
+  auto* doc = static_cast<SavingDoc*>(app->OpenNewDocument(app->DocumentKinds().back()));
   ASSERT_NE(doc, nullptr);
-  EXPECT_EQ(doc->GetTitle(), "Probe1");
-  doc->SetModifiedFlag();
+  DocumentFrame* frame = Frame().ActiveFrame();
+  EXPECT_EQ(doc->Title(), "Probe1");
+  EXPECT_EQ(frame->windowTitle(), "Probe1[*]");
+  EXPECT_FALSE(frame->isWindowModified());
+  doc->SetModified();
+  EXPECT_TRUE(frame->isWindowModified());
+  EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - [Probe1]");  // the main window shows no mark
 
   ui.ExpectSaveFile("/tmp/probe.prb");
   EXPECT_TRUE(Frame().ExecuteCommand(CommandId::FileSaveAs));
   EXPECT_EQ(ui.FileRequests().back().filter, "Probe files|*.prb||");
+  EXPECT_EQ(ui.FileRequests().back().defaultExtension, "prb");
   EXPECT_EQ(ui.FileRequests().back().initialName, "Probe1");
   EXPECT_EQ(doc->saved, "/tmp/probe.prb");
-  EXPECT_EQ(doc->GetTitle(), "probe.prb");
+  EXPECT_EQ(doc->Title(), "probe.prb");
   EXPECT_FALSE(doc->IsModified());
-  EXPECT_EQ(Frame().MDIGetActive()->windowTitle(), "probe.prb");
+  EXPECT_EQ(frame->windowTitle(), "probe.prb[*]");
+  EXPECT_FALSE(frame->isWindowModified());
   EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - [probe.prb]");
   EXPECT_EQ(app->RecentFiles().Entries().front(), "/tmp/probe.prb");
 }

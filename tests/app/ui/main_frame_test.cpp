@@ -1,15 +1,22 @@
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <map>
+#include <set>
 
-#include "app/ui/about_dialog.h"
-#include "app/menu_layout.h"
 #include "app/command_table.h"
+#include "app/menu_layout.h"
+#include "app/ui/about_dialog.h"
+#include "app/ui/cap_view.h"
+#include "app/ui/child_frame.h"
 #include "tests/app/ui/shell_fixture.h"
 
 namespace {
@@ -107,13 +114,198 @@ TEST_F(ShellTest, MenuFollowsTheActiveWindowType) {
   Frame().ExecuteCommand(CommandId::FileOpen);
   EXPECT_EQ(RenderMenuBar(Frame().menuBar()), kMenu101);
 
-  app->FindDocumentType("静态测量")->OpenDocumentFile(nullptr);
+  app->OpenNewDocument(*app->FindDocumentType("静态测量"));
   EXPECT_EQ(RenderMenuBar(Frame().menuBar()), kMenu148);
 
-  while (Frame().MDIGetActive()) Frame().ExecuteCommand(CommandId::FileClose);
-  Settle();
+  while (Frame().ActiveFrame()) Frame().ExecuteCommand(CommandId::FileClose);
   EXPECT_EQ(Frame().CurrentMenu(), MenuId::Capture);
+  EXPECT_EQ(RenderMenuBar(Frame().menuBar()), kMenu129);  // the image menu's own spellings are gone
   EXPECT_EQ(WindowCount(), 0);
+}
+
+TEST_F(ShellTest, OneActionPerCommandSharedByEveryMenuAndToolBar) {
+  ASSERT_TRUE(Start().run);
+  std::map<int, std::set<QAction*>> found;
+  const std::function<void(QWidget*)> collect = [&](QWidget* w) {
+    for (QAction* a : w->actions()) {
+      if (a->menu())
+        collect(a->menu());
+      else if (!a->isSeparator())
+        found[a->data().toInt()].insert(a);
+    }
+  };
+  for (int bar : {0, 1}) collect(Frame().ToolBar(bar));
+  collect(Frame().menuBar());  // 129
+  ui.ExpectOpenFile(WritePicture("a.bmp", "BMP"));
+  Frame().ExecuteCommand(CommandId::FileOpen);
+  collect(Frame().menuBar());  // 101
+  app->OpenNewDocument(*app->FindDocumentType("静态测量"));
+  collect(Frame().menuBar());  // 148
+
+  for (const auto& [number, actions] : found) {
+    ASSERT_EQ(actions.size(), 1u) << number;
+    EXPECT_EQ(*actions.begin(), Frame().Action(CommandId{number})) << number;
+  }
+  // Every command of the table has its action, made from its row.
+  for (const CommandInfo& c : AllCommands()) {
+    const QAction* a = Frame().Action(c.id);
+    EXPECT_EQ(a->statusTip().toStdString(), c.statusText) << static_cast<int>(c.id);
+    EXPECT_EQ(a->toolTip().toStdString(), c.toolTip) << static_cast<int>(c.id);
+    EXPECT_EQ(a->isCheckable(), c.checkable) << static_cast<int>(c.id);
+    EXPECT_FALSE(a->isIconVisibleInMenu()) << static_cast<int>(c.id);
+  }
+}
+
+namespace {
+// A menu as items of its own would draw it: no icons, a tick box on checked items only.
+QImage Look(QMenu& menu) {
+  menu.resize(menu.sizeHint());
+  return menu.grab().toImage();
+}
+QImage LookWithPlainItems(const QMenu& shared) {
+  QMenu plain;
+  for (QAction* a : shared.actions()) {
+    if (a->isSeparator()) {
+      plain.addSeparator();
+    } else if (a->menu()) {
+      plain.addMenu(a->text());
+    } else {
+      QAction* item = plain.addAction(a->text());
+      item->setEnabled(a->isEnabled());
+      item->setCheckable(a->isChecked());
+      item->setChecked(a->isChecked());
+    }
+  }
+  return Look(plain);
+}
+QMenu* TopMenu(QMenuBar* bar, const char* title) {
+  for (QAction* a : bar->actions())
+    if (a->text() == QString::fromUtf8(title)) return a->menu();
+  return nullptr;
+}
+}  // namespace
+
+TEST_F(ShellTest, SharedActionsLeaveTheMenusLookingAsBefore) {
+  ASSERT_TRUE(Start().run);
+  // File and measure menus hold commands with tool bar icons; the measuring tools can be ticked.
+  for (const char* title : {"文件(&F)", "测量(&D)", "视图(&V)"}) {
+    QMenu* menu = TopMenu(Frame().menuBar(), title);
+    ASSERT_NE(menu, nullptr) << title;
+    EXPECT_EQ(Look(*menu), LookWithPlainItems(*menu)) << title;
+  }
+  Frame().ExecuteCommand(CommandId::ViewToolBar);  // unticked now
+  QMenu* view = TopMenu(Frame().menuBar(), "视图(&V)");
+  EXPECT_EQ(Look(*view), LookWithPlainItems(*view));
+}
+
+TEST_F(ShellTest, ShortcutsLiveOnTheActionsAndWorkWhateverMenuShows) {
+  ASSERT_TRUE(Start().run);
+  const auto keys = [](const char* portable) { return QKeySequence::listFromString(portable); };
+  struct Case {
+    CommandId id;
+    QList<QKeySequence> want;
+  };
+  const Case cases[] = {
+      {CommandId::OpenCapture, keys("Ctrl+N")},        {CommandId::FileOpen, keys("Ctrl+O")},
+      {CommandId::FileSave, keys("Ctrl+S")},           {CommandId::FilePrint, keys("Ctrl+P")},
+      {CommandId::EditCopy, keys("Ctrl+C; Ctrl+Ins")}, {CommandId::EditUndo, keys("Ctrl+Z; Alt+Backspace")},
+      {CommandId::EditRedo, keys("Ctrl+Y")},           {CommandId::FileNew, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Frame().Action(c.id)->shortcuts(), c.want) << static_cast<int>(c.id);
+    EXPECT_EQ(Frame().Action(c.id)->shortcutContext(), Qt::WindowShortcut) << static_cast<int>(c.id);
+  }
+  // A key on two actions would be ambiguous, and neither would run.
+  std::map<QString, int> owners;
+  for (const CommandInfo& c : AllCommands())
+    for (const QKeySequence& key : Frame().Action(c.id)->shortcuts())
+      EXPECT_TRUE(owners.emplace(key.toString(), static_cast<int>(c.id)).second) << key.toString().toStdString();
+
+  // Ctrl+O opens a file while the measurement menu bar, which has no Open, is shown.
+  QApplication::setActiveWindow(&Frame());
+  QTest::keyClick(&Frame(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(WindowCount(), 1);
+  app->OpenNewDocument(*app->FindDocumentType("静态测量"));
+  ASSERT_EQ(Frame().CurrentMenu(), MenuId::Measurement);
+  ui.ExpectOpenFile(std::nullopt);
+  QTest::keyClick(&Frame(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(ui.Done());
+  // Nothing handles undo here: its key does nothing.
+  QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(WindowCount(), 2);
+}
+
+namespace {
+// A document kind with a command of its document and one of its view, as a
+// window adds them: each enabled by a flag of its own.
+class ProbeDoc : public Document {
+ public:
+  ProbeDoc(const DocumentKind& kind, UiServices& ui) : Document(kind, ui) {
+    OnCommand(CommandId::ZoomIn, [] {});
+    OnUpdate(CommandId::ZoomIn, [this](CommandState& s) { s.Enable(zoomable); });
+  }
+  void SetZoomable(bool on) {
+    zoomable = on;
+    emit CommandStateChanged();
+  }
+  bool zoomable = false;
+};
+class ProbeView : public CCapView {
+ public:
+  ProbeView() {
+    OnCommand(CommandId::ZoomOut, [] {});
+  }
+};
+
+// Counts the timer events the whole program receives.
+class TimerCounter : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Timer) ++count;
+    return false;
+  }
+  int count = 0;
+};
+}  // namespace
+
+TEST_F(ShellTest, ActionStatesFollowEventsAndNothingRunsWhileIdle) {
+  ASSERT_TRUE(Start().run);
+  app->AddDocumentKind({"Probe", "", "", MenuId::Image, [this](const DocumentKind& kind) {
+                          return new CChildFrame(*new ProbeDoc(kind, ui), new ProbeView);
+                        }});
+  auto* probe = static_cast<ProbeDoc*>(app->OpenNewDocument(app->DocumentKinds().back()));
+  QAction* zoomIn = Frame().Action(CommandId::ZoomIn);
+  QAction* zoomOut = Frame().Action(CommandId::ZoomOut);
+  EXPECT_FALSE(zoomIn->isEnabled());
+  EXPECT_TRUE(zoomOut->isEnabled());
+  probe->SetZoomable(true);  // no command ran: the document's signal alone
+  EXPECT_TRUE(zoomIn->isEnabled());
+
+  // Another window active: the probe's commands go; back again, they return.
+  Frame().ExecuteCommand(CommandId::OpenCapture);
+  EXPECT_FALSE(zoomIn->isEnabled());
+  EXPECT_FALSE(zoomOut->isEnabled());
+  Frame().Activate(*probe);
+  EXPECT_TRUE(zoomIn->isEnabled());
+
+  // The tool bar hidden by its own toggle (as the tool bar context menu does) loses its tick.
+  QAction* toolBar = Frame().Action(CommandId::ViewToolBar);
+  EXPECT_TRUE(toolBar->isChecked());
+  Frame().ToolBar(0)->toggleViewAction()->trigger();
+  EXPECT_FALSE(toolBar->isChecked());
+
+  // Idle with two document windows, once the last layout has settled: no timer fires anywhere.
+  const auto idle = [](int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  idle(500);
+  TimerCounter timers;
+  qApp->installEventFilter(&timers);
+  idle(1000);
+  qApp->removeEventFilter(&timers);
+  EXPECT_EQ(timers.count, 1);  // the one that ended the wait
 }
 
 TEST_F(ShellTest, ToolBarsInOrderWithIconsTipsAndStatusTexts) {
@@ -155,10 +347,9 @@ TEST_F(ShellTest, WithNoWindowOnlyApplicationCommandsAreEnabled) {
     EXPECT_FALSE(Enabled(Frame(), id)) << id;
   for (int id : {32800, 32908, 57601, 32933, 57665, 59392, 59393, 32783, 57664})
     EXPECT_TRUE(Enabled(Frame(), id)) << id;
-  // The menu items show the same state.
-  Frame().UpdateCommandUI();
-  for (QAction* a : Frame().ActionsOf(CommandId{32786})) EXPECT_FALSE(a->isEnabled());
-  for (QAction* a : Frame().ActionsOf(CommandId{32933})) EXPECT_TRUE(a->isEnabled());
+  // The menu items and buttons show the same state.
+  EXPECT_FALSE(Frame().Action(CommandId{32786})->isEnabled());
+  EXPECT_TRUE(Frame().Action(CommandId{32933})->isEnabled());
 }
 
 TEST_F(ShellTest, ToolBarCommandHidesOnlyTheFirstToolBar) {
@@ -178,7 +369,7 @@ TEST_F(ShellTest, ToolBarCommandHidesOnlyTheFirstToolBar) {
 TEST_F(ShellTest, StatusBarMessageAndLockIndicators) {
   ASSERT_TRUE(Start().run);
   EXPECT_EQ(Frame().MessagePaneText(), "若要获取帮助，请按 F1");
-  const QAction* capture = Frame().ActionsOf(CommandId{32786}).front();
+  const QAction* capture = Frame().Action(CommandId{32786});
   QStatusTipEvent hover(capture->statusTip());
   QCoreApplication::sendEvent(&Frame(), &hover);
   EXPECT_EQ(Frame().MessagePaneText(), "捕捉当前图片并建立文档");
@@ -186,11 +377,23 @@ TEST_F(ShellTest, StatusBarMessageAndLockIndicators) {
   QCoreApplication::sendEvent(&Frame(), &leave);
   EXPECT_EQ(Frame().MessagePaneText(), "若要获取帮助，请按 F1");
 
-  Frame().SetLockKeyReader([] { return LockKeyState{true, false, true}; });
-  Frame().RefreshIndicators();
+  // A lock key's release shows the lights as they are now.
+  LockKeyState lights{true, false, true};
+  Frame().SetLockKeyReader([&] { return lights; });
+  const auto release = [&](Qt::Key key) {
+    QKeyEvent e(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(Frame().windowHandle(), &e);
+  };
+  release(Qt::Key_CapsLock);
   EXPECT_EQ(Frame().IndicatorText(0), "CAP");
   EXPECT_EQ(Frame().IndicatorText(1), "");
   EXPECT_EQ(Frame().IndicatorText(2), "SCRL");
+  lights = {false, true, false};
+  release(Qt::Key_A);  // other keys leave them
+  EXPECT_EQ(Frame().IndicatorText(0), "CAP");
+  release(Qt::Key_NumLock);
+  EXPECT_EQ(Frame().IndicatorText(0), "");
+  EXPECT_EQ(Frame().IndicatorText(1), "NUM");
 }
 
 TEST_F(ShellTest, UserManagementOnlyForAnAdministrator) {

@@ -4,11 +4,9 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <filesystem>
 
-#include "app/ui/doc_view.h"
+#include "app/ui/document.h"
 
 // The font configuration library keeps its caches for the life of the
 // process; the leak checker of sanitizer builds is told so.
@@ -59,7 +57,7 @@ StartupServices ShellTest::Services(int right) {
 
 COcularisApp::StartupResult ShellTest::Start(std::vector<std::string> args, int right) {
   app = std::make_unique<COcularisApp>(ui, Services(right));
-  auto r = app->InitInstance(args);
+  auto r = app->StartUp(args);
   Settle();
   return r;
 }
@@ -73,9 +71,4 @@ std::string ShellTest::WritePicture(const std::string& name, const char* format)
   return path.string();
 }
 
-int ShellTest::WindowCount() {
-  int n = 0;
-  for (QMdiSubWindow* w : Frame().MdiArea()->subWindowList())
-    if (auto* f = dynamic_cast<CMDIChildWnd*>(w); f && f->GetActiveDocument()) ++n;
-  return n;
-}
+int ShellTest::WindowCount() { return static_cast<int>(Frame().Documents().size()); }

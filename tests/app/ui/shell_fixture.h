@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/document.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/ocularis_app.h"
 #include "tests/support/scripted_ui_services.h"
@@ -25,7 +26,9 @@ class ShellTest : public ::testing::Test {
   static void Settle();
   // A small picture file in a temporary folder.
   std::string WritePicture(const std::string& name, const char* format);
+  // Open document windows (closed ones waiting for deletion do not count).
   int WindowCount();
+  Document* ActiveDoc() { return Frame().ActiveDocument(); }
 
   ScriptedUiServices ui;
   std::unique_ptr<COcularisApp> app;

@@ -29,7 +29,6 @@ void Shoot(CMainFrame& frame, const QString& menuTitle, const QString& subTitle,
   for (QAction* a : frame.menuBar()->actions())
     if (a->text() == menuTitle) top = a->menu();
   if (!top) return;
-  frame.UpdateCommandUI();
   top->popup(frame.menuBar()->mapToGlobal(frame.menuBar()->actionGeometry(top->menuAction()).bottomLeft()));
   Pump(300);
   for (QAction* a : top->actions())
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
   s.runLogin = [](UiServices&) -> std::optional<UserSS> { return UserSS{1, "admin", "", 0}; };
   s.runUserManagement = [](UiServices&, const UserSS&, QWidget*) {};
   COcularisApp app(ui, s);
-  if (!app.InitInstance({}, Qt::WindowMaximized).run) return 1;
+  if (!app.StartUp({}, Qt::WindowMaximized).run) return 1;
   CMainFrame& frame = *app.MainFrame();
   frame.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());  // no window manager to maximise
   Pump(500);
@@ -75,7 +74,7 @@ int main(int argc, char** argv) {
   Pump(300);
   Shoot(frame, "图像调整(&A)", "色彩", QString::fromStdString((out / "menu-101.png").string()));
 
-  app.FindDocumentType("静态测量")->OpenDocumentFile(nullptr);
+  app.OpenNewDocument(*app.FindDocumentType("静态测量"));
   Pump(300);
   Shoot(frame, "测量(&D)", "圆", QString::fromStdString((out / "menu-148.png").string()));
   std::filesystem::remove(picture);

@@ -3,8 +3,8 @@
 #include <QMdiArea>
 #include <filesystem>
 
-#include "app/ui/doc_view.h"
 #include "app/menu_layout.h"
+#include "app/ui/document_kind.h"
 #include "tests/app/ui/shell_fixture.h"
 
 TEST_F(ShellTest, StartupOrderAndExitPaths) {
@@ -35,6 +35,7 @@ TEST_F(ShellTest, StartupOrderAndExitPaths) {
     for (const auto& m : c.messages) script.ExpectMessage(m);
     std::vector<std::string> seen;
     bool hiddenDuringLogin = false;
+    COcularisApp* starting = nullptr;
     StartupServices s;
     s.initMediaFramework = [&] {
       seen.push_back("media");
@@ -46,11 +47,12 @@ TEST_F(ShellTest, StartupOrderAndExitPaths) {
     };
     s.runLogin = [&](UiServices&) -> std::optional<UserSS> {
       seen.push_back("login");
-      hiddenDuringLogin = AfxGetApp()->MainFrame() && !AfxGetApp()->MainFrame()->isVisible();
+      hiddenDuringLogin = starting->MainFrame() && !starting->MainFrame()->isVisible();
       return c.login ? std::optional<UserSS>(UserSS{}) : std::nullopt;
     };
     COcularisApp a(script, s);
-    const auto r = a.InitInstance({});
+    starting = &a;
+    const auto r = a.StartUp({});
     EXPECT_EQ(r.run, c.run);
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_EQ(seen, c.calls);
@@ -79,9 +81,9 @@ TEST_F(ShellTest, CommandLineFileOpensAsImageWindowOrEndsStartup) {
   const std::string bmp = WritePicture("arg.bmp", "BMP");
   ASSERT_TRUE(Start({bmp}).run);
   ASSERT_EQ(WindowCount(), 1);
-  CDocument* doc = Frame().MDIGetActive()->GetActiveDocument();
-  EXPECT_EQ(doc->GetDocTemplate()->GetDocString(DocStringIndex::DocName), "Ocularis");
-  EXPECT_EQ(doc->GetPathName(), bmp);
+  const Document* doc = ActiveDoc();
+  EXPECT_EQ(doc->Kind().name, "Ocularis");
+  EXPECT_EQ(doc->Path(), bmp);
   EXPECT_EQ(Frame().CurrentMenu(), MenuId::Image);
   EXPECT_EQ(app->RecentFiles().Entries(), std::vector<std::string>{bmp});
 
@@ -100,16 +102,16 @@ TEST_F(ShellTest, RecentFilesLiveInTheUserProfileAcrossRuns) {
   const auto folder = std::filesystem::temp_directory_path() / ("profile_" + std::to_string(::getpid()));
   const std::string bmp = WritePicture("recent.bmp", "BMP");
   StartupServices s = Services();
-  s.profileFolder = folder;
+  s.configFolder = folder;
   app = std::make_unique<COcularisApp>(ui, s);
-  ASSERT_TRUE(app->InitInstance({bmp}).run);
-  app->ExitInstance();
+  ASSERT_TRUE(app->StartUp({bmp}).run);
+  app->SaveRecentFiles();
   app.reset();
   Settle();
   EXPECT_TRUE(std::filesystem::exists(folder / "应用程序向导生成的本地应用程序" / "Lumetra Pro.ini"));
 
   app = std::make_unique<COcularisApp>(ui, s);
-  ASSERT_TRUE(app->InitInstance({}).run);
+  ASSERT_TRUE(app->StartUp({}).run);
   EXPECT_EQ(app->RecentFiles().Entries(), std::vector<std::string>{bmp});
   std::filesystem::remove_all(folder);
 }
