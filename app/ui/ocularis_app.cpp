@@ -15,7 +15,7 @@
 #include "platform/ui_services.h"
 
 namespace {
-constexpr const char* kMediaFrameworkFailed = "OLE 初始化失败。请确保 OLE 库是正确的版本。";
+constexpr const char* kMediaFrameworkFailed = "无法初始化 GStreamer 多媒体框架。请确认 GStreamer 已正确安装。";
 constexpr const char* kDataSourceFailed = "数据库链接失败！";
 constexpr const char* kPictureFilter =
     "Image File (*.bmp, *.jpg)|*.bmp; *.jpg; *.jpeg|Windows Bitmap (*.bmp)|*.bmp|JPEG File (*.jpg;*.jpeg)|*.jpg; "
@@ -24,7 +24,11 @@ constexpr std::string_view kImageKind = "Ocularis";
 constexpr std::string_view kCaptureKind = "视屏捕捉";
 constexpr std::string_view kMeasurementKind = "静态测量";
 
+// The recent-file list, and where earlier versions kept it.
 std::filesystem::path RecentFilesProfile(const std::filesystem::path& config) {
+  return config / "Ocularis" / "profile.ini";
+}
+std::filesystem::path OldRecentFilesProfile(const std::filesystem::path& config) {
   return config / "应用程序向导生成的本地应用程序" / "Lumetra Pro.ini";
 }
 
@@ -77,7 +81,8 @@ COcularisApp::StartupResult COcularisApp::StartUp(const std::vector<std::string>
     return kFailed;
   }
   if (!services_.configFolder.empty()) {
-    recentFiles_.Load(RecentFilesProfile(services_.configFolder));
+    const auto profile = RecentFilesProfile(services_.configFolder);
+    recentFiles_.Load(std::filesystem::exists(profile) ? profile : OldRecentFilesProfile(services_.configFolder));
   }
 
   RegisterDocumentKinds();

@@ -23,7 +23,7 @@ TEST_F(ShellTest, StartupOrderAndExitPaths) {
        true,
        false,
        1,
-       {"OLE 初始化失败。请确保 OLE 库是正确的版本。"},
+       {"无法初始化 GStreamer 多媒体框架。请确认 GStreamer 已正确安装。"},
        {"media"}},
       {"data source fails", true, false, true, false, 0, {"数据库链接失败！"}, {"media", "datasource"}},
       {"login cancelled", true, true, false, false, 0, {}, {"media", "datasource", "login"}},
@@ -98,20 +98,34 @@ TEST_F(ShellTest, CommandLineFileOpensAsImageWindowOrEndsStartup) {
   EXPECT_TRUE(ui.Done());
 }
 
-TEST_F(ShellTest, RecentFilesLiveInTheUserProfileAcrossRuns) {
-  const auto folder = std::filesystem::temp_directory_path() / ("profile_" + std::to_string(::getpid()));
+TEST_F(ShellTest, RecentFilesLiveInTheProgramsConfigFolderAcrossRuns) {
+  const auto folder = std::filesystem::temp_directory_path() / ("config_" + std::to_string(::getpid()));
+  const auto profile = folder / "Ocularis" / "profile.ini";
+  const auto oldProfile = folder / "应用程序向导生成的本地应用程序" / "Lumetra Pro.ini";
   const std::string bmp = WritePicture("recent.bmp", "BMP");
   StartupServices s = Services();
   s.configFolder = folder;
-  app = std::make_unique<COcularisApp>(ui, s);
-  ASSERT_TRUE(app->StartUp({bmp}).run);
-  app->SaveRecentFiles();
-  app.reset();
-  Settle();
-  EXPECT_TRUE(std::filesystem::exists(folder / "应用程序向导生成的本地应用程序" / "Lumetra Pro.ini"));
+  const auto run = [&](std::vector<std::string> args) {
+    app = std::make_unique<COcularisApp>(ui, s);
+    EXPECT_TRUE(app->StartUp(args).run);
+    const std::vector<std::string> entries = app->RecentFiles().Entries();
+    app->SaveRecentFiles();
+    app.reset();
+    Settle();
+    return entries;
+  };
 
-  app = std::make_unique<COcularisApp>(ui, s);
-  ASSERT_TRUE(app->StartUp({}).run);
-  EXPECT_EQ(app->RecentFiles().Entries(), std::vector<std::string>{bmp});
+  // The list of an earlier version is read once, where that version kept it.
+  RecentFileList old(4);
+  old.Add("/old.bmp");
+  ASSERT_TRUE(old.Save(oldProfile));
+  EXPECT_EQ(run({bmp}), (std::vector<std::string>{bmp, "/old.bmp"}));
+  EXPECT_TRUE(std::filesystem::exists(profile));
+
+  // From then on the program's own file counts.
+  RecentFileList changedOld(4);
+  changedOld.Add("/other.bmp");
+  ASSERT_TRUE(changedOld.Save(oldProfile));
+  EXPECT_EQ(run({}), (std::vector<std::string>{bmp, "/old.bmp"}));
   std::filesystem::remove_all(folder);
 }
