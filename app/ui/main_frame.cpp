@@ -79,7 +79,7 @@ bool CMainFrame::Create() {
   // However the first tool bar is hidden (its command, the tool bar menu), its tick follows.
   connect(toolBars_[0], &QToolBar::visibilityChanged, this, &CMainFrame::UpdateActions);
   CreateStatusBar();
-  CreateMenus();
+  menuStyle_ = new MenuStyle(this);
   ShowMenuBar(MenuId::Capture);
   qApp->installEventFilter(this);
   RefreshIndicators();
@@ -144,14 +144,14 @@ void CMainFrame::CreateStatusBar() {
   }
 }
 
-void CMainFrame::CreateMenus() {
-  menuStyle_ = new MenuStyle(this);
-  for (MenuId id : {MenuId::Image, MenuId::Capture, MenuId::Measurement})
-    for (const MenuItem& popup : MenuBar(id)) {
-      QMenu* menu = CreateMenu(popup, this);
-      connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateActions);
-      menus_[id].push_back(menu);
-    }
+std::vector<QMenu*> CMainFrame::CreateMenuBar(MenuId id) {
+  std::vector<QMenu*> menus;
+  for (const MenuItem& popup : MenuBar(id)) {
+    QMenu* menu = CreateMenu(popup, this);
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateActions);
+    menus.push_back(menu);
+  }
+  return menus;
 }
 
 QMenu* CMainFrame::CreateMenu(const MenuItem& popup, QWidget* parent) {
@@ -181,9 +181,11 @@ void CMainFrame::ShowMenuBar(MenuId id) {
     }
   };
   spell(MenuBar(id));
+  std::vector<QMenu*>& menus = menus_[id];
+  if (menus.empty()) menus = CreateMenuBar(id);  // the first time a window of its kind is active
   QMenuBar* bar = menuBar();
   for (QAction* a : bar->actions()) bar->removeAction(a);
-  for (QMenu* m : menus_[id]) bar->addMenu(m);
+  for (QMenu* m : menus) bar->addMenu(m);
   currentMenu_ = id;
 }
 

@@ -81,7 +81,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void CreateActions();
   QToolBar* CreateToolBar(ToolBarId id, const QString& name);
   void CreateStatusBar();
-  void CreateMenus();
+  std::vector<QMenu*> CreateMenuBar(MenuId id);
   QMenu* CreateMenu(const MenuItem& popup, QWidget* parent);
   void ShowMenuBar(MenuId id);
   void OnActiveWindowChanged();
