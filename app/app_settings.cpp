@@ -27,8 +27,8 @@ void WriteColour(Profile::Batch& b, const char* section, const cv::Scalar& c) {
 }
 
 std::string DefaultCaptureFolder() {
-  // The capture folder's default is the root of the system drive on the
-  // original platform; the user's home folder is the writable equivalent.
+  // Captures go to the user's home folder until a folder is chosen: one
+  // that every user can write to.
   const char* home = std::getenv("HOME");
   return home && *home ? home : "/";
 }

@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "platform/ui/qt_text.h"
+#include "platform/ui/qt_string.h"
 
 
 MessageAnswer QtUiServices::Message(std::string_view text, MessageButtons buttons, MessageIcon icon) {

@@ -14,14 +14,15 @@ struct Chain {
   CommandTarget* at(int i) { return std::vector<CommandTarget*>{&view, &doc, &frame, &main, &app}[i]; }
   std::vector<CommandTarget*> all() { return {&view, &doc, &frame, &main, &app}; }
 };
+constexpr CommandId kProbe = CommandId::ImageInvert;
 }  // namespace
 
 TEST(CommandRouting, FirstHandlerAlongTheChainRuns) {
   const char* names[] = {"view", "doc", "frame", "main", "app"};
   for (int first = 0; first < 5; ++first) {
     Chain c;
-    for (int i = first; i < 5; ++i) c.at(i)->OnCommand(1, [&c, n = names[i]] { c.ran.push_back(n); });
-    EXPECT_TRUE(RouteCommand(c.all(), 1));
+    for (int i = first; i < 5; ++i) c.at(i)->OnCommand(kProbe, [&c, n = names[i]] { c.ran.push_back(n); });
+    EXPECT_TRUE(RouteCommand(c.all(), kProbe));
     EXPECT_EQ(c.ran, std::vector<std::string>{names[first]}) << "first handler at " << first;
   }
 }
@@ -45,17 +46,17 @@ TEST(CommandRouting, EnabledCheckedAndDisabledStates) {
   for (const Case& k : cases) {
     Chain c;
     bool ran = false;
-    if (k.runAt >= 0) c.at(k.runAt)->OnCommand(7, [&] { ran = true; });
+    if (k.runAt >= 0) c.at(k.runAt)->OnCommand(kProbe, [&] { ran = true; });
     if (k.updateAt >= 0)
-      c.at(k.updateAt)->OnUpdateCommandUI(7, [&](CmdUI& ui) {
-        ui.Enable(k.enable);
-        ui.SetCheck(k.check);
+      c.at(k.updateAt)->OnUpdate(kProbe, [&](CommandState& state) {
+        state.Enable(k.enable);
+        state.Check(k.check);
       });
-    const CmdUI ui = RouteUpdate(c.all(), 7);
-    EXPECT_EQ(ui.enabled, k.wantEnabled) << k.name;
-    EXPECT_EQ(ui.checked, k.wantChecked) << k.name;
+    const CommandState state = RouteUpdate(c.all(), kProbe);
+    EXPECT_EQ(state.enabled, k.wantEnabled) << k.name;
+    EXPECT_EQ(state.checked, k.wantChecked) << k.name;
     // A disabled command never runs, even when asked directly.
-    EXPECT_EQ(RouteCommand(c.all(), 7), k.wantEnabled && k.runAt >= 0) << k.name;
+    EXPECT_EQ(RouteCommand(c.all(), kProbe), k.wantEnabled && k.runAt >= 0) << k.name;
     EXPECT_EQ(ran, k.wantEnabled && k.runAt >= 0) << k.name;
   }
 }
@@ -64,11 +65,11 @@ TEST(CommandRouting, MissingLinksAreSkippedAndAHandlerMayDestroyItsTarget) {
   auto* doc = new CommandTarget;
   CommandTarget app;
   int closed = 0;
-  doc->OnCommand(57602, [&] {
+  doc->OnCommand(CommandId::FileClose, [&] {
     delete doc;  // closing a document destroys it inside its own handler
     ++closed;
   });
   std::vector<CommandTarget*> chain = {nullptr, doc, nullptr, nullptr, &app};
-  EXPECT_TRUE(RouteCommand(chain, 57602));
+  EXPECT_TRUE(RouteCommand(chain, CommandId::FileClose));
   EXPECT_EQ(closed, 1);
 }

@@ -11,7 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "platform/ui/qt_text.h"
+#include "platform/ui/qt_string.h"
 
 namespace {
 

@@ -1,0 +1,215 @@
+#include "app/ui/ocularis_app.h"
+
+#include <algorithm>
+
+#include "app/ui/about_dialog.h"
+#include "app/ui/cap_doc.h"
+#include "app/ui/cap_view.h"
+#include "app/ui/child_frame.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/my008_doc.h"
+#include "app/ui/my008_view.h"
+#include "app/ui/static_child.h"
+#include "app/ui/static_measur_view.h"
+#include "app/ui/static_measure.h"
+#include "platform/ui_services.h"
+
+namespace {
+constexpr const char* kMediaFrameworkFailed = "无法初始化 GStreamer 多媒体框架。请确认 GStreamer 已正确安装。";
+constexpr const char* kDataSourceFailed = "数据库链接失败！";
+constexpr const char* kPictureFilter =
+    "Image File (*.bmp, *.jpg)|*.bmp; *.jpg; *.jpeg|Windows Bitmap (*.bmp)|*.bmp|JPEG File (*.jpg;*.jpeg)|*.jpg; "
+    "*.jpeg||";
+constexpr std::string_view kImageKind = "Ocularis";
+constexpr std::string_view kCaptureKind = "视屏捕捉";
+constexpr std::string_view kMeasurementKind = "静态测量";
+
+// The recent-file list, and where earlier versions kept it.
+std::filesystem::path RecentFilesProfile(const std::filesystem::path& config) {
+  return config / "Ocularis" / "profile.ini";
+}
+std::filesystem::path OldRecentFilesProfile(const std::filesystem::path& config) {
+  return config / "应用程序向导生成的本地应用程序" / "Lumetra Pro.ini";
+}
+
+// Same file, whatever the spelling of the path.
+bool SamePath(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+}  // namespace
+
+COcularisApp::COcularisApp(UiServices& ui, StartupServices services) : ui_(ui), services_(std::move(services)) {
+  OnCommand(CommandId::AppAbout, [this] { OnAppAbout(); });
+  OnCommand(CommandId::FileNew, [] {});  // creates nothing: the program starts empty
+  OnCommand(CommandId::FileOpen, [this] { OnFileOpen(); });
+  OnCommand(CommandId::AppExit, [this] { OnAppExit(); });
+  OnCommand(CommandId::OpenCapture, [this] { OpenCaptureWindow(0); });
+  OnCommand(CommandId::OpenCaptureDefault, [this] { OpenCaptureWindow(1); });
+  OnCommand(CommandId::OpenPictureAndMeasure, [this] { OnOpenPictureAndMeasure(); });
+  OnCommand(CommandId::UserManagement, [this] {
+    if (currentUser_ && services_.runUserManagement) services_.runUserManagement(Ui(), *currentUser_, MainFrame());
+  });
+  OnUpdate(CommandId::UserManagement, [this](CommandState& s) {
+    s.Enable(currentUser_ && currentUser_->m_Right == 0 && services_.runUserManagement);
+  });
+}
+
+COcularisApp::~COcularisApp() = default;
+
+void COcularisApp::RegisterDocumentKinds() {
+  AddDocumentKind({std::string(kImageKind), "", "", MenuId::Image, [this](const DocumentKind& kind) {
+                     auto* document = new CMy008Doc(kind, Ui());
+                     return new CChildFrame(*document, new CMy008View(*document));
+                   }});
+  AddDocumentKind({std::string(kCaptureKind), "", "", MenuId::Capture, [this](const DocumentKind& kind) {
+                     auto* document = new CCapDoc(kind, Ui());
+                     return new CChildFrame(*document, new CCapView);
+                   }});
+  AddDocumentKind({std::string(kMeasurementKind), "测量图形文件(*.QMF)", ".QMF", MenuId::Measurement,
+                   [this](const DocumentKind& kind) {
+                     auto* document = new CStaticMeasure(kind, Ui());
+                     return new CStaticChild(*document, new CStaticMeasurView(*document));
+                   }});
+}
+
+COcularisApp::StartupResult COcularisApp::StartUp(const std::vector<std::string>& args, Qt::WindowStates show) {
+  constexpr StartupResult kFailed{false, 1};
+  if (!services_.initMediaFramework || !services_.initMediaFramework()) {
+    Ui().Message(kMediaFrameworkFailed, MessageButtons::Ok, MessageIcon::Error);
+    return kFailed;
+  }
+  if (!services_.configFolder.empty()) {
+    const auto profile = RecentFilesProfile(services_.configFolder);
+    recentFiles_.Load(std::filesystem::exists(profile) ? profile : OldRecentFilesProfile(services_.configFolder));
+  }
+
+  RegisterDocumentKinds();
+
+  mainFrame_ = std::make_unique<CMainFrame>(*this);
+  if (!mainFrame_->Create()) {
+    mainFrame_.reset();
+    return kFailed;
+  }
+  // Hidden until the login and the settings are done.
+
+  std::error_code ec;
+  startupDirectory_ = std::filesystem::current_path(ec);
+  std::string directory = startupDirectory_.string();
+  if (directory.empty() || directory.back() != '/') directory += '/';
+
+  if (!services_.registerDataSource || services_.registerDataSource(directory) == 0) {
+    Ui().Message(kDataSourceFailed, MessageButtons::Ok, MessageIcon::Warning);
+    return {false, 0};
+  }
+  std::optional<UserSS> user = services_.runLogin ? services_.runLogin(Ui()) : std::nullopt;
+  if (!user) return {false, 0};
+  currentUser_ = std::move(user);
+
+  const SettingsFile ini = Ini();
+  ini.ReadScales(settings_);
+  ini.ReadDrawingDefaults(settings_);
+
+  // The command line: a file to open, or nothing (New creates no window).
+  const auto file =
+      std::find_if(args.begin(), args.end(), [](const std::string& a) { return !a.empty() && a[0] != '-'; });
+  if (file == args.end()) {
+    mainFrame_->ExecuteCommand(CommandId::FileNew);
+  } else if (!OpenDocumentFile(*file)) {
+    return kFailed;
+  }
+
+  mainFrame_->setWindowState(show);
+  mainFrame_->show();
+  mainFrame_->repaint();
+  mainFrame_->UpdateActions();
+  return {true, 0};
+}
+
+void COcularisApp::SaveRecentFiles() {
+  if (!services_.configFolder.empty()) recentFiles_.Save(RecentFilesProfile(services_.configFolder));
+}
+
+void COcularisApp::AddDocumentKind(DocumentKind kind) { kinds_.push_back(std::move(kind)); }
+
+const DocumentKind* COcularisApp::FindDocumentType(std::string_view name) const {
+  for (const DocumentKind& kind : kinds_)
+    if (kind.name == name) return &kind;
+  return nullptr;
+}
+
+Document* COcularisApp::OpenNewDocument(const DocumentKind& kind) { return OpenDocument(kind, nullptr); }
+
+Document* COcularisApp::OpenDocumentFile(const std::string& path) {
+  if (!mainFrame_ || kinds_.empty()) return nullptr;
+  for (Document* open : mainFrame_->Documents())
+    if (!open->Path().empty() && SamePath(open->Path(), path)) {
+      mainFrame_->Activate(*open);
+      recentFiles_.Add(open->Path());
+      return open;
+    }
+  const auto claiming =
+      std::find_if(kinds_.begin(), kinds_.end(), [&](const DocumentKind& k) { return k.Claims(path); });
+  return OpenDocument(claiming != kinds_.end() ? *claiming : kinds_.front(), &path);
+}
+
+Document* COcularisApp::OpenDocument(const DocumentKind& kind, const std::string* path) {
+  if (!mainFrame_ || !kind.makeWindow) return nullptr;
+  DocumentFrame* frame = kind.makeWindow(kind);
+  if (!frame) return nullptr;
+  Document& document = frame->GetDocument();
+  // A document that takes a file's name puts it at the top of the recent files.
+  QObject::connect(&document, &Document::PathChanged, &document,
+                   [this, &document] { recentFiles_.Add(document.Path()); });
+  if (!(path ? document.OnOpenDocument(*path) : document.OnNewDocument())) {
+    delete frame;  // and with it the document
+    return nullptr;
+  }
+  if (path)
+    document.SetPath(*path);
+  else
+    document.SetTitle(kind.name + std::to_string(++untitledCount_[&kind]));
+  mainFrame_->AddDocumentWindow(frame);
+  return &document;
+}
+
+bool COcularisApp::OpenCaptureWindow(int mode) {
+  captureOpenMode_ = mode;
+  const DocumentKind* kind = FindDocumentType(kCaptureKind);
+  if (!kind) return false;
+  OpenNewDocument(*kind);
+  return true;
+}
+
+void COcularisApp::OnFileOpen() {
+  FileChooserRequest request;
+  request.filter = kPictureFilter;
+  request.initialName = lastOpenPath_;
+  request.overwritePrompt = false;
+  auto path = Ui().ChooseOpenFile(request);
+  if (!path) return;
+  lastOpenPath_ = *path;
+  OpenDocumentFile(*path);
+}
+
+void COcularisApp::OnOpenPictureAndMeasure() {
+  FileChooserRequest request;
+  request.filter = kPictureFilter;
+  request.defaultExtension = "jpg";
+  request.overwritePrompt = false;
+  auto path = Ui().ChooseOpenFile(request);
+  if (!path) return;
+  const DocumentKind* kind = FindDocumentType(kMeasurementKind);
+  if (!kind) return;
+  if (auto* document = qobject_cast<CStaticMeasure*>(OpenNewDocument(*kind))) document->AttachPictureFile(*path);
+}
+
+void COcularisApp::OnAppAbout() {
+  CAboutDlg dialog(MainFrame());
+  Ui().RunDialog(dialog);
+}
+
+void COcularisApp::OnAppExit() {
+  if (MainFrame()) MainFrame()->close();  // asks every unsaved document
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The application object: start-up in its fixed order, the document kinds,
+// the state every window shares, the commands no window handles, and the
+// operations with which one window opens another. It is the last stop of
+// every command; whatever needs it is given it by reference.
+// Thread-bound: the user-interface thread.
+
+#include <QWidget>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_settings.h"
+#include "app/command_target.h"
+#include "app/recent_file_list.h"
+#include "app/ui/document_kind.h"
+#include "users/user_record.h"
+
+class CMainFrame;
+class Document;
+class Picture;
+class UiServices;
+
+// The steps of start-up that reach outside the program, replaceable by tests.
+struct StartupServices {
+  // The media framework; false when it cannot be initialised.
+  std::function<bool()> initMediaFramework;
+  // Non-zero on success; the directory ends with '/'.
+  std::function<int(const std::string& directory)> registerDataSource;
+  std::function<std::optional<UserSS>(UiServices&)> runLogin;
+  std::function<void(UiServices&, const UserSS& currentUser, QWidget* parent)> runUserManagement;
+  // The folder of per-user configuration ($XDG_CONFIG_HOME); empty: none.
+  std::filesystem::path configFolder;
+};
+
+class COcularisApp : public CommandTarget {
+ public:
+  COcularisApp(UiServices& ui, StartupServices services);
+  ~COcularisApp() override;
+  COcularisApp(const COcularisApp&) = delete;
+  COcularisApp& operator=(const COcularisApp&) = delete;
+
+  struct StartupResult {
+    bool run = false;  // true: enter the event loop
+    int exitCode = 0;  // when not running
+  };
+  // Start-up; args are the command-line arguments after the program name.
+  // show: how the main window is shown at the end.
+  StartupResult StartUp(const std::vector<std::string>& args, Qt::WindowStates show = Qt::WindowNoState);
+  // At the end of a run: writes the recent-file list.
+  void SaveRecentFiles();
+
+  UiServices& Ui() const { return ui_; }
+  CMainFrame* MainFrame() const { return mainFrame_.get(); }
+
+  // Document kinds, in the order they were added: the order decides which
+  // kind a file opens as.
+  void AddDocumentKind(DocumentKind kind);
+  const std::deque<DocumentKind>& DocumentKinds() const { return kinds_; }
+  // The kind by its name ("Ocularis", "视屏捕捉", "静态测量"), byte for byte.
+  const DocumentKind* FindDocumentType(std::string_view name) const;
+
+  // A new untitled document of a kind in a new window; nullptr on failure.
+  Document* OpenNewDocument(const DocumentKind& kind);
+  // Opens a file as the kind that claims it (else the first kind), or
+  // activates the window already showing it. nullptr on failure.
+  Document* OpenDocumentFile(const std::string& path);
+
+  // Hand-over operations; each returns whether the target kind was found.
+  bool OpenCaptureWindow(int mode);
+  // A complete BMP file in memory into a new image window. Written with the
+  // image document.
+  bool OpenImageDocumentFromBmp(const std::uint8_t* bytes, std::size_t length);
+  // A 24-bit frame into a new measurement window (three copies). Written with
+  // the measurement document.
+  bool OpenMeasurementDocumentFromFrame(const Picture& frame);
+  // Bottom-up 24-bit rows (stride 3 * width rounded up to 4) into a new
+  // measurement window. Written with the measurement document.
+  bool OpenMeasurementDocumentFromPixels(int width, int height, const std::uint8_t* rows);
+
+  const RecentFileList& RecentFiles() const { return recentFiles_; }
+
+  // Shared state.
+  AppSettings& Settings() { return settings_; }
+  const std::filesystem::path& StartupDirectory() const { return startupDirectory_; }
+  SettingsFile Ini() const { return SettingsFile(startupDirectory_); }
+  int CaptureOpenMode() const { return captureOpenMode_; }
+  const std::optional<UserSS>& CurrentUser() const { return currentUser_; }
+
+ private:
+  void RegisterDocumentKinds();
+  Document* OpenDocument(const DocumentKind& kind, const std::string* path);
+  void OnFileOpen();
+  void OnOpenPictureAndMeasure();
+  void OnAppAbout();
+  void OnAppExit();
+
+  UiServices& ui_;
+  StartupServices services_;
+  AppSettings settings_;
+  std::filesystem::path startupDirectory_;
+  int captureOpenMode_ = 0;
+  std::optional<UserSS> currentUser_;
+  RecentFileList recentFiles_{4};
+  std::string lastOpenPath_;
+  // A deque: documents keep references to their kinds while more are added.
+  std::deque<DocumentKind> kinds_;
+  std::map<const DocumentKind*, int> untitledCount_;
+  // Declared last, destroyed first: the windows and their documents go before the kinds.
+  std::unique_ptr<CMainFrame> mainFrame_;
+};

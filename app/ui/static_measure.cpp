@@ -1,0 +1,13 @@
+#include "app/ui/static_measure.h"
+
+#include "app/ui/picture_file.h"
+
+bool CStaticMeasure::AttachPictureFile(const std::string& path) {
+  image_ = ReadPictureFile(path);
+  if (image_.isNull()) {
+    ReportCannotOpen(path);
+    return false;
+  }
+  emit Changed();
+  return true;
+}

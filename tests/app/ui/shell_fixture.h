@@ -1,0 +1,37 @@
+#pragma once
+// A headless application object with scripted start-up services.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/document.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/ocularis_app.h"
+#include "tests/support/scripted_ui_services.h"
+
+class ShellTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void TearDown() override;
+
+  // Services that succeed and log each call; a user with the given right.
+  StartupServices Services(int right = 0);
+  // Runs start-up; the application stays for the test.
+  COcularisApp::StartupResult Start(std::vector<std::string> args = {}, int right = 0);
+  CMainFrame& Frame() { return *app->MainFrame(); }
+  // Lets deferred deletes and queued calls run.
+  static void Settle();
+  // A small picture file in a temporary folder.
+  std::string WritePicture(const std::string& name, const char* format);
+  // Open document windows (closed ones waiting for deletion do not count).
+  int WindowCount();
+  Document* ActiveDoc() { return Frame().ActiveDocument(); }
+
+  ScriptedUiServices ui;
+  std::unique_ptr<COcularisApp> app;
+  std::vector<std::string> calls;
+  std::vector<std::string> tempFiles;
+};

@@ -1,0 +1,131 @@
+#include <unistd.h>
+
+#include <QMdiArea>
+#include <filesystem>
+
+#include "app/menu_layout.h"
+#include "app/ui/document_kind.h"
+#include "tests/app/ui/shell_fixture.h"
+
+TEST_F(ShellTest, StartupOrderAndExitPaths) {
+  struct Case {
+    const char* name;
+    bool media, dataSource, login;
+    bool run;
+    int exitCode;
+    std::vector<std::string> messages;
+    std::vector<std::string> calls;  // data source call without its folder
+  };
+  const Case cases[] = {
+      {"media framework fails",
+       false,
+       true,
+       true,
+       false,
+       1,
+       {"无法初始化 GStreamer 多媒体框架。请确认 GStreamer 已正确安装。"},
+       {"media"}},
+      {"data source fails", true, false, true, false, 0, {"数据库链接失败！"}, {"media", "datasource"}},
+      {"login cancelled", true, true, false, false, 0, {}, {"media", "datasource", "login"}},
+      {"login succeeds", true, true, true, true, 0, {}, {"media", "datasource", "login"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedUiServices script;
+    for (const auto& m : c.messages) script.ExpectMessage(m);
+    std::vector<std::string> seen;
+    bool hiddenDuringLogin = false;
+    COcularisApp* starting = nullptr;
+    StartupServices s;
+    s.initMediaFramework = [&] {
+      seen.push_back("media");
+      return c.media;
+    };
+    s.registerDataSource = [&](const std::string&) {
+      seen.push_back("datasource");
+      return c.dataSource ? 1 : 0;
+    };
+    s.runLogin = [&](UiServices&) -> std::optional<UserSS> {
+      seen.push_back("login");
+      hiddenDuringLogin = starting->MainFrame() && !starting->MainFrame()->isVisible();
+      return c.login ? std::optional<UserSS>(UserSS{}) : std::nullopt;
+    };
+    COcularisApp a(script, s);
+    starting = &a;
+    const auto r = a.StartUp({});
+    EXPECT_EQ(r.run, c.run);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(seen, c.calls);
+    EXPECT_TRUE(script.Done());
+    if (c.media && c.dataSource) {
+      EXPECT_TRUE(hiddenDuringLogin);
+    }
+    EXPECT_EQ(a.MainFrame() && a.MainFrame()->isVisible(), c.run);
+    EXPECT_EQ(a.CurrentUser().has_value(), c.run);
+  }
+}
+
+TEST_F(ShellTest, StartsEmptyWithMenu129AndTheStartupFolder) {
+  const auto r = Start();
+  ASSERT_TRUE(r.run);
+  EXPECT_TRUE(Frame().isVisible());
+  EXPECT_EQ(Frame().CurrentMenu(), MenuId::Capture);
+  EXPECT_EQ(WindowCount(), 0);
+  EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro");
+  const std::string cwd = std::filesystem::current_path().string();
+  EXPECT_EQ(calls, (std::vector<std::string>{"media", "datasource " + cwd + "/", "login"}));
+  EXPECT_EQ(app->StartupDirectory(), std::filesystem::current_path());
+}
+
+TEST_F(ShellTest, CommandLineFileOpensAsImageWindowOrEndsStartup) {
+  const std::string bmp = WritePicture("arg.bmp", "BMP");
+  ASSERT_TRUE(Start({bmp}).run);
+  ASSERT_EQ(WindowCount(), 1);
+  const Document* doc = ActiveDoc();
+  EXPECT_EQ(doc->Kind().name, "Ocularis");
+  EXPECT_EQ(doc->Path(), bmp);
+  EXPECT_EQ(Frame().CurrentMenu(), MenuId::Image);
+  EXPECT_EQ(app->RecentFiles().Entries(), std::vector<std::string>{bmp});
+
+  app.reset();
+  Settle();
+  const std::string missing = "/nonexistent/x.bmp";
+  ui.ExpectMessage("无法打开文件“" + missing + "”。");
+  const auto r = Start({missing});
+  EXPECT_FALSE(r.run);
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_FALSE(Frame().isVisible());
+  EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(ShellTest, RecentFilesLiveInTheProgramsConfigFolderAcrossRuns) {
+  const auto folder = std::filesystem::temp_directory_path() / ("config_" + std::to_string(::getpid()));
+  const auto profile = folder / "Ocularis" / "profile.ini";
+  const auto oldProfile = folder / "应用程序向导生成的本地应用程序" / "Lumetra Pro.ini";
+  const std::string bmp = WritePicture("recent.bmp", "BMP");
+  StartupServices s = Services();
+  s.configFolder = folder;
+  const auto run = [&](std::vector<std::string> args) {
+    app = std::make_unique<COcularisApp>(ui, s);
+    EXPECT_TRUE(app->StartUp(args).run);
+    const std::vector<std::string> entries = app->RecentFiles().Entries();
+    app->SaveRecentFiles();
+    app.reset();
+    Settle();
+    return entries;
+  };
+
+  // The list of an earlier version is read once, where that version kept it.
+  RecentFileList old(4);
+  old.Add("/old.bmp");
+  ASSERT_TRUE(old.Save(oldProfile));
+  EXPECT_EQ(run({bmp}), (std::vector<std::string>{bmp, "/old.bmp"}));
+  EXPECT_TRUE(std::filesystem::exists(profile));
+
+  // From then on the program's own file counts.
+  RecentFileList changedOld(4);
+  changedOld.Add("/other.bmp");
+  ASSERT_TRUE(changedOld.Save(oldProfile));
+  EXPECT_EQ(run({}), (std::vector<std::string>{bmp, "/old.bmp"}));
+  std::filesystem::remove_all(folder);
+}
