@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "measure/main_manager.h"
 #include "platform/colour.h"
 #include "platform/profile.h"
 
@@ -138,4 +139,30 @@ bool SettingsFile::WriteAutoCapture(const AppSettings& s) const {
   b.Int("AUTOCAP", "PICTYPE", s.autoCap.picType);
   b.Unsigned("AUTOCAP", "ID", s.autoCap.id);
   return Profile(path_).Write(b);
+}
+
+void CopyDrawingDefaults(const DrawingDefaults& from, CMainManager& to) {
+  to.defaultLineWidth = from.penWidth;
+  to.defaultEntityColour = from.entityColour;
+  to.defaultNodeColour = from.nodeColour;
+  to.nodeSize = from.nodeSize;
+  to.fontSize = from.fontSize;
+  to.showLabels = from.showEntityLabels;
+  to.cursorSize = from.cursorSize;
+  to.cursorHide = from.cursorHide;
+  to.cursorColour = from.cursorColour;
+}
+
+DrawingDefaults DrawingDefaultsOf(const CMainManager& manager) {
+  DrawingDefaults d;
+  d.penWidth = manager.defaultLineWidth;
+  d.entityColour = manager.defaultEntityColour;
+  d.nodeColour = manager.defaultNodeColour;
+  d.nodeSize = manager.nodeSize;
+  d.fontSize = manager.fontSize;
+  d.showEntityLabels = manager.showLabels;
+  d.cursorSize = manager.cursorSize;
+  d.cursorHide = manager.cursorHide;
+  d.cursorColour = manager.cursorColour;
+  return d;
 }

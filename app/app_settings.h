@@ -30,6 +30,13 @@ struct DrawingDefaults {
   cv::Scalar cursorColour{255, 0, 0, 0};
 };
 
+class CMainManager;
+// A window's entity manager takes the drawing defaults when its view is first
+// shown, and the options sheet hands its choices back to the application:
+// both copy here, every field in one place.
+void CopyDrawingDefaults(const DrawingDefaults& from, CMainManager& to);
+DrawingDefaults DrawingDefaultsOf(const CMainManager& manager);
+
 struct AppSettings {
   std::vector<CScaleStruct> scales;
   std::int32_t defaultScaleIndex = 0;

@@ -5,6 +5,7 @@
 #                        include their own folder and platform/, no Qt, no ui/
 #   <subsystem>/ui/ platform/ui/
 #                        the above plus Qt, their own ui/ and platform/ui/; never app/
+#   app/ (its top)       the cores and platform/, no Qt, never app/ui/
 # Fails with one line per broken include.
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P check_layers.cmake")
@@ -51,6 +52,7 @@ foreach(sub measure imaging users capture)
   check_folder(${sub} "${sub};platform" FALSE)
   check_folder(${sub}/ui "${sub};${sub}/ui;platform;platform/ui" TRUE)
 endforeach()
+check_folder(app "app;platform;measure;imaging;users;capture" FALSE)
 
 if(broken)
   list(JOIN broken "\n" text)

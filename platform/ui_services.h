@@ -34,8 +34,8 @@ class ModalDialog {
   virtual std::string_view DialogName() const = 0;
   virtual int RunModal() = 0;
 };
-constexpr int kDialogOk = 1;      // IDOK
-constexpr int kDialogCancel = 2;  // IDCANCEL
+constexpr int kDialogOk = 1;
+constexpr int kDialogCancel = 2;
 
 class UiServices {
  public:

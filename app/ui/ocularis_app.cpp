@@ -7,10 +7,10 @@
 #include "app/ui/cap_view.h"
 #include "app/ui/child_frame.h"
 #include "app/ui/main_frame.h"
-#include "app/ui/my008_doc.h"
-#include "app/ui/my008_view.h"
+#include "app/ui/image_doc.h"
+#include "app/ui/image_view.h"
 #include "app/ui/static_child.h"
-#include "app/ui/static_measur_view.h"
+#include "app/ui/static_measure_view.h"
 #include "app/ui/static_measure.h"
 #include "platform/ui_services.h"
 
@@ -60,8 +60,8 @@ COcularisApp::~COcularisApp() = default;
 
 void COcularisApp::RegisterDocumentKinds() {
   AddDocumentKind({std::string(kImageKind), "", "", MenuId::Image, [this](const DocumentKind& kind) {
-                     auto* document = new CMy008Doc(kind, Ui());
-                     return new CChildFrame(*document, new CMy008View(*document));
+                     auto* document = new CImageDoc(kind, Ui());
+                     return new CChildFrame(*document, new CImageView(*document));
                    }});
   AddDocumentKind({std::string(kCaptureKind), "", "", MenuId::Capture, [this](const DocumentKind& kind) {
                      auto* document = new CCapDoc(kind, Ui());
@@ -70,7 +70,7 @@ void COcularisApp::RegisterDocumentKinds() {
   AddDocumentKind({std::string(kMeasurementKind), "测量图形文件(*.QMF)", ".QMF", MenuId::Measurement,
                    [this](const DocumentKind& kind) {
                      auto* document = new CStaticMeasure(kind, Ui());
-                     return new CStaticChild(*document, new CStaticMeasurView(*document));
+                     return new CStaticChild(*document, new CStaticMeasureView(*document));
                    }});
 }
 

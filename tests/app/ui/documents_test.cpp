@@ -8,7 +8,7 @@
 #include "app/ui/cap_doc.h"
 #include "app/ui/cap_view.h"
 #include "app/ui/child_frame.h"
-#include "app/ui/my008_doc.h"
+#include "app/ui/image_doc.h"
 #include "app/ui/static_child.h"
 #include "app/ui/static_measure.h"
 #include "tests/app/ui/shell_fixture.h"
@@ -102,11 +102,11 @@ TEST_F(ShellTest, OpenRemembersThePathPicksTheImageKindAndReusesOpenWindows) {
 
   // Two windows: the third Open activated the JPEG's window; both are images.
   EXPECT_EQ(WindowCount(), 2);
-  auto* active = qobject_cast<CMy008Doc*>(ActiveDoc());
+  auto* active = qobject_cast<CImageDoc*>(ActiveDoc());
   ASSERT_NE(active, nullptr);
   EXPECT_EQ(active->Path(), jpg);
   EXPECT_EQ(active->Image().size(), QSize(8, 6));
-  for (Document* d : Frame().Documents()) EXPECT_NE(qobject_cast<CMy008Doc*>(d), nullptr);
+  for (Document* d : Frame().Documents()) EXPECT_NE(qobject_cast<CImageDoc*>(d), nullptr);
   EXPECT_EQ(app->RecentFiles().Entries(), (std::vector<std::string>{jpg, bmp}));
 }
 

@@ -7,7 +7,7 @@
 
 #include "app/ui/document.h"
 
-class CMy008Doc : public Document {
+class CImageDoc : public Document {
   Q_OBJECT
 
  public:

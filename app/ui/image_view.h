@@ -4,12 +4,12 @@
 
 #include "app/ui/document_view.h"
 
-class CMy008Doc;
+class CImageDoc;
 class PictureWidget;
 
-class CMy008View : public DocumentView {
+class CImageView : public DocumentView {
  public:
-  explicit CMy008View(CMy008Doc& document);
+  explicit CImageView(CImageDoc& document);
 
  private:
   PictureWidget* picture_;

@@ -7,9 +7,9 @@
 class CStaticMeasure;
 class PictureWidget;
 
-class CStaticMeasurView : public DocumentView {
+class CStaticMeasureView : public DocumentView {
  public:
-  explicit CStaticMeasurView(CStaticMeasure& document);
+  explicit CStaticMeasureView(CStaticMeasure& document);
 
  private:
   PictureWidget* picture_;
