@@ -16,11 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto header = ProbePictureHeader(bytes);
   // Sizes up to the cap are allowed; decoding large ones would only slow the search.
   if (!header || header->width * header->height > (1u << 20)) return 0;
+  // The decoder must make what the header said (a TIFF's orientation may
+  // swap the sides), never more.
   cv::Mat decoded;
-  if (DecodePictureBgr(bytes, decoded) &&
-      (decoded.cols != static_cast<int>(header->width) || decoded.rows != static_cast<int>(header->height)) &&
-      header->format != PictureFormat::kGif)
-    std::abort();  // the decoder made something else than the header said
+  if (DecodePictureBgr(bytes, decoded)) {
+    const auto w = static_cast<std::uint64_t>(decoded.cols), h = static_cast<std::uint64_t>(decoded.rows);
+    const bool same = (w == header->width && h == header->height) || (w == header->height && h == header->width);
+    if (!same) std::abort();
+  }
   RasterImage image;
   (void)DecodePictureImage(bytes, image);
   return 0;

@@ -5,8 +5,13 @@
 #include <span>
 
 #include "imaging/image_readers.h"
+#include "platform/byte_order.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // A header may claim any size up to the cap, and the reader then zero-fills
+  // that much memory (the pixels the file lacks): valid, but under the
+  // sanitizers it only slows the search, so such claims are skipped here.
+  if (size >= 18 && std::uint64_t{GetLE16(data + 12)} * GetLE16(data + 14) > (1u << 24)) return 0;
   RasterImage image;
   if (!ReadTgaImage(std::span<const std::uint8_t>(data, size), image)) return 0;
   // Large claimed sizes are allowed up to the cap; converting them would only slow the search.
