@@ -53,9 +53,9 @@ void SettingsFile::ReadScales(AppSettings& s) const {
   s.currentXScale = r.ReadDouble("COORDINATE", "XSCALE", 0.0);
   s.currentYScale = r.ReadDouble("COORDINATE", "YSCALE", 0.0);
   // The count is used truncated toward zero; NaN, negative and absurd counts read no or capped entries.
-  const std::int64_t n = std::isnan(count) || count <= 0 ? 0 : count >= static_cast<double>(kMaxScaleEntries)
-                                                                     ? kMaxScaleEntries
-                                                                     : static_cast<std::int64_t>(count);
+  const std::int64_t n = std::isnan(count) || count <= 0                  ? 0
+                         : count >= static_cast<double>(kMaxScaleEntries) ? kMaxScaleEntries
+                                                                          : static_cast<std::int64_t>(count);
   s.scales.clear();
   for (std::int64_t i = 0; i < n; ++i) {
     const std::string section = ScaleSection(static_cast<std::size_t>(i));

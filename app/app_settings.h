@@ -8,10 +8,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <opencv2/core/types.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core/types.hpp>
 
 #include "capture/auto_cap.h"
 #include "measure/scale_struct.h"
@@ -52,8 +51,7 @@ struct AppSettings {
 // cannot make the program read defaults and lose its settings.
 class SettingsFile {
  public:
-  explicit SettingsFile(const std::filesystem::path& startupDirectory)
-      : path_(startupDirectory / kSettingsFileName) {}
+  explicit SettingsFile(const std::filesystem::path& startupDirectory) : path_(startupDirectory / kSettingsFileName) {}
   const std::filesystem::path& Path() const { return path_; }
 
   void ReadScales(AppSettings& s) const;

@@ -404,7 +404,9 @@ std::int32_t CameraSetExposureTime(std::uint32_t exposure) {
   return SetParameter(std::min(exposure, kMaxExposure), &CCameraDevice::exposure);
 }
 std::int32_t CameraGetExposureTime(std::uint32_t* exposure) { return GetParameter(exposure, &CCameraDevice::exposure); }
-std::int32_t CameraGetMaxExposureTime(std::uint16_t* maximum) { return GetParameter(maximum, &CCameraDevice::maxExposure); }
+std::int32_t CameraGetMaxExposureTime(std::uint16_t* maximum) {
+  return GetParameter(maximum, &CCameraDevice::maxExposure);
+}
 std::int32_t CameraSetAnalogGain(std::uint16_t gain) {
   return SetParameter(std::min(gain, kMaxAnalogGain), &CCameraDevice::analogGain, &CCameraDevice::WriteAnalogGain);
 }
@@ -438,7 +440,9 @@ std::int32_t CameraGetContrast(std::uint8_t* contrast) { return GetParameter(con
 std::int32_t CameraSetSaturation(std::uint8_t saturation) {
   return SetParameter(saturation, &CCameraDevice::saturation);
 }
-std::int32_t CameraGetSaturation(std::uint8_t* saturation) { return GetParameter(saturation, &CCameraDevice::saturation); }
+std::int32_t CameraGetSaturation(std::uint8_t* saturation) {
+  return GetParameter(saturation, &CCameraDevice::saturation);
+}
 std::int32_t CameraSetColorEnhancement(std::int32_t on) { return SetParameter(on, &CCameraDevice::colourCorrection); }
 std::int32_t CameraGetColorEnhancement(std::int32_t* on) { return GetParameter(on, &CCameraDevice::colourCorrection); }
 std::int32_t CameraSetMonochrome(std::int32_t on) { return SetParameter(on, &CCameraDevice::monochrome); }

@@ -1,8 +1,8 @@
 #include "camlib/snapshot.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <jpeglib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>

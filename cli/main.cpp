@@ -11,8 +11,8 @@ static void PrintUsage(std::FILE* to) {
   auto commands = CliCommands();
   std::sort(commands.begin(), commands.end(), [](const CliCommand& a, const CliCommand& b) { return a.name < b.name; });
   for (const CliCommand& c : commands)
-    std::fprintf(to, "  %-12.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(), static_cast<int>(c.summary.size()),
-                 c.summary.data());
+    std::fprintf(to, "  %-12.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
+                 static_cast<int>(c.summary.size()), c.summary.data());
 }
 
 int main(int argc, char** argv) {

@@ -2,9 +2,9 @@
 // a fuzz target's entry point once, so that inputs the fuzzer found keep
 // being checked by every build, with any compiler. Exits non-zero when a
 // path cannot be read; a fault in the target ends the run as it would the fuzzer.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

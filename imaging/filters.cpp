@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // Rows run downwards in memory; fetching the next one ahead keeps its loads
 // from waiting.
 void PrefetchRow(const RasterImage& image, int y) {
@@ -102,7 +101,7 @@ class ConvolutionProcess : public PixelProcess {
   }
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
   bool SameBytesAtAnyDepth() const override { return true; }  // alpha is never read
-  bool WritesNewPicture() const override { return true; }      // rows come from the picture Enter saw
+  bool WritesNewPicture() const override { return true; }     // rows come from the picture Enter saw
   void Enter(RasterImage& image) override {
     source_ = &image;
     if (!ring_.Start(image, k_)) failed_ = true;
@@ -216,8 +215,7 @@ OCULARIS_VECTOR_CLONES void RunningSums3(const std::uint32_t* __restrict col, st
     local(col + i + 32, v2);
     v1 += OCULARIS_SHUFFLE(v0, last);
     v2 += OCULARIS_SHUFFLE(v1, last);
-    const U32x16 p0 = v0 + carry, p1 = v1 + OCULARIS_SHUFFLE(carry, shift1),
-                 p2 = v2 + OCULARIS_SHUFFLE(carry, shift2);
+    const U32x16 p0 = v0 + carry, p1 = v1 + OCULARIS_SHUFFLE(carry, shift1), p2 = v2 + OCULARIS_SHUFFLE(carry, shift2);
     std::memcpy(pre + i + 3, &p0, sizeof p0);
     std::memcpy(pre + i + 19, &p1, sizeof p1);
     std::memcpy(pre + i + 35, &p2, sizeof p2);

@@ -147,8 +147,7 @@ Axis ResizeAxis(int i, int from, int to) {
 // same operations in the same order, so the bytes do not depend on the CPU.
 
 // Pixels [from, to): the target pixel x reads source bytes offset[x] … + 5.
-void HorizontalPlain(const std::uint8_t* s, const int* offset, const double* fraction, int from, int to,
-                     double* out) {
+void HorizontalPlain(const std::uint8_t* s, const int* offset, const double* fraction, int from, int to, double* out) {
   for (int x = from; x < to; ++x) {
     const std::uint8_t* p = s + offset[x];
     const double f = fraction[4 * x];

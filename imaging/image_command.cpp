@@ -49,8 +49,7 @@ ImageCommandResult ExecuteResizeCommand(RasterImage& image, UndoHistory& history
                                         ProgressSink* progress) {
   std::unique_ptr<CUndoCommand> step(new (std::nothrow) CUndoCommand_Stretch(width, height, quality));
   if (!step) return ImageCommandResult::kNoMemory;
-  return RunStep(image, history, std::move(step),
-                 [&](CUndoCommand& s) { s.Execute(image, nullptr, progress); });
+  return RunStep(image, history, std::move(step), [&](CUndoCommand& s) { s.Execute(image, nullptr, progress); });
 }
 
 ResizeCheck CheckResizeTarget(int& width, int& height) {

@@ -195,8 +195,7 @@ bool DecodeGif(std::span<const std::uint8_t> bytes, RasterImage& out, std::strin
     if (record == EXTENSION_RECORD_TYPE && !SkipGifExtension(gif)) return Fail(error, out, "GIF data damaged");
     if (record == TERMINATE_RECORD_TYPE) return Fail(error, out, "GIF without a picture");
   } while (record != IMAGE_DESC_RECORD_TYPE);
-  if (DGifGetImageDesc(gif) != GIF_OK)
-    return Fail(error, out, "GIF data damaged");
+  if (DGifGetImageDesc(gif) != GIF_OK) return Fail(error, out, "GIF data damaged");
   const GifImageDesc desc = gif->Image;
   if (desc.Width <= 0 || desc.Height <= 0 ||
       !PictureSizeAllowed(static_cast<std::uint64_t>(desc.Width), static_cast<std::uint64_t>(desc.Height)))

@@ -56,7 +56,8 @@ bool RasterImage::Make(int width, int height, int bitsPerPixel, std::uint32_t co
   stride_ = stride;
   const std::size_t used = (static_cast<std::size_t>(bitsPerPixel) * width + 7) / 8;
   if (!zero && used < stride)
-    for (int y = 0; y < height; ++y) std::memset(block.data + static_cast<std::size_t>(y) * stride + used, 0, stride - used);
+    for (int y = 0; y < height; ++y)
+      std::memset(block.data + static_cast<std::size_t>(y) * stride + used, 0, stride - used);
   header_ = BitmapInfoHeader{};
   header_.width = width;
   header_.height = height;

@@ -27,8 +27,8 @@
 #include <new>
 #include <numbers>
 
-#include "imaging/pixel_memory.h"
 #include "imaging/filters.h"
+#include "imaging/pixel_memory.h"
 #include "imaging/vector_clones.h"
 
 // GCC only, like the vector clones: clang cannot inline AVX-512 helpers into a

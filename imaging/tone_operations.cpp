@@ -15,7 +15,6 @@ namespace {
 
 using Table = std::array<std::uint8_t, 256>;
 
-
 // Per-pixel operation on 24- or 32-bit pixels: Fn(pixel) is the step.
 template <typename Derived>
 class PerPixel : public PixelProcess {

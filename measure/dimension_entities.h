@@ -37,8 +37,7 @@ class CAngleDIM : public CEntityBase {
  public:
   CAngleDIM() = default;
   // A new angle: all six points at the first click.
-  CAngleDIM(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point first)
-      : CEntityBase(id, colour, width) {
+  CAngleDIM(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point first) : CEntityBase(id, colour, width) {
     points.fill(first);
   }
   std::string_view ClassName() const override { return "CAngleDIM"; }

@@ -327,8 +327,8 @@ namespace {
 // mode (checked while it is on); the others run on the entity being entered
 // or the selection, and the label commands are checked while the label shows.
 struct ManagerCommand {
-  int first, last;      // a range of numbers (the four widths) or one number
-  std::int32_t mode;    // a tool command's mode, else 0
+  int first, last;    // a range of numbers (the four widths) or one number
+  std::int32_t mode;  // a tool command's mode, else 0
   void (*run)(CMainManager& m, int command, const CMainManager::ColourChooser& chooser);
   bool (*checked)(const CMainManager& m);
 };
@@ -356,8 +356,7 @@ const ManagerCommand kCommands[] = {
      [](CMainManager& m, int c, const auto&) { m.SetWidth(m.Selected(), c - measure_cmd::kSelectedWidth1 + 1); },
      nullptr},
     {measure_cmd::kFinish, measure_cmd::kFinish, 0, [](CMainManager& m, int, const auto&) { m.Finish(); }, nullptr},
-    {measure_cmd::kClose, measure_cmd::kClose, 0, [](CMainManager& m, int, const auto&) { m.FinishClosed(); },
-     nullptr},
+    {measure_cmd::kClose, measure_cmd::kClose, 0, [](CMainManager& m, int, const auto&) { m.FinishClosed(); }, nullptr},
     {measure_cmd::kUndoPoint, measure_cmd::kUndoPoint, 0, [](CMainManager& m, int, const auto&) { m.UndoLastPoint(); },
      nullptr},
     {measure_cmd::kCancel, measure_cmd::kCancel, 0,

@@ -8,8 +8,8 @@
 #include "measure/dimension_entities.h"
 #include "measure/line_entities.h"
 #include "platform/atomic_file.h"
-#include "platform/regular_file.h"
 #include "platform/object_archive.h"
+#include "platform/regular_file.h"
 
 namespace {
 // The smallest entity record: a class tag, the common fields and one int.
@@ -107,6 +107,7 @@ bool SaveMeasurementFile(const std::filesystem::path& path, const CMainManager& 
 
 MeasurementLoadResult LoadMeasurementFile(const std::filesystem::path& path, CMainManager& manager) {
   const FileReadResult file = ReadRegularFile(path, kMaxMeasurementFileBytes);
-  if (!file.Ok()) return {false, "cannot read " + path.string() + ": " + DescribeFileReadError(file, kMaxMeasurementFileBytes)};
+  if (!file.Ok())
+    return {false, "cannot read " + path.string() + ": " + DescribeFileReadError(file, kMaxMeasurementFileBytes)};
   return LoadMeasurements(file.Bytes(), manager);
 }

@@ -76,7 +76,8 @@ std::optional<Picture> ParseBmpFileImage(std::span<const std::uint8_t> bytes, st
   const int height = info.height > 0 ? info.height : -info.height;
   const std::uint64_t stride = static_cast<std::uint64_t>(Picture::StrideFor(width));
   if (width > 0x7FFFFFF / 3) return fail("bad picture size");
-  if (offset < kBmpHeadersBytes || offset > bytes.size() || (bytes.size() - offset) / stride < static_cast<std::uint64_t>(height))
+  if (offset < kBmpHeadersBytes || offset > bytes.size() ||
+      (bytes.size() - offset) / stride < static_cast<std::uint64_t>(height))
     return fail("pixel rows missing");
   Picture picture(width, height, true);
   const std::uint8_t* rows = bytes.data() + offset;

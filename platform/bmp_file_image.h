@@ -25,7 +25,7 @@ struct BitmapInfoHeader {
   std::uint32_t clrImportant = 0;
 
   static constexpr std::size_t kBytes = 40;
-  void WriteTo(std::uint8_t* out) const;                   // 40 bytes
+  void WriteTo(std::uint8_t* out) const;                     // 40 bytes
   static BitmapInfoHeader ReadFrom(const std::uint8_t* in);  // 40 bytes
 };
 

@@ -5,7 +5,6 @@
 // keeps its low byte.
 
 #include <cstdint>
-
 #include <opencv2/core/types.hpp>
 
 using ColourRef = std::uint32_t;

@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
 #include <opencv2/core/mat.hpp>
 
 class Picture {

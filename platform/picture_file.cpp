@@ -149,8 +149,7 @@ std::optional<PictureHeader> ProbePictureHeader(std::span<const std::uint8_t> b)
   static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (n >= 24 && std::memcmp(b.data(), kPng, 8) == 0 && std::memcmp(b.data() + 12, "IHDR", 4) == 0)
     return PictureHeader{PictureFormat::kPng, GetBE32(b.data() + 16), GetBE32(b.data() + 20)};
-  if (n >= 8 && (std::memcmp(b.data(), "II*\0", 4) == 0 || std::memcmp(b.data(), "MM\0*", 4) == 0))
-    return ProbeTiff(b);
+  if (n >= 8 && (std::memcmp(b.data(), "II*\0", 4) == 0 || std::memcmp(b.data(), "MM\0*", 4) == 0)) return ProbeTiff(b);
   if (n >= 10 && std::memcmp(b.data(), "GIF", 3) == 0)
     return PictureHeader{PictureFormat::kGif, GetLE16(b.data() + 6), GetLE16(b.data() + 8)};
   if (n >= 3 && b[0] == 'P' && b[1] >= '1' && b[1] <= '6') return ProbePnm(b);

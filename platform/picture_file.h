@@ -8,11 +8,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <opencv2/core/mat.hpp>
 #include <optional>
 #include <span>
 #include <string>
-
-#include <opencv2/core/mat.hpp>
 
 // Largest picture any reader or operation creates, measured as its 24-bit form
 // (row stride × height). A header claiming more is refused before decoding.

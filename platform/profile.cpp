@@ -1,11 +1,12 @@
 #include "platform/profile.h"
 
+#include <locale.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 
 #include "platform/ascii.h"
 #include "platform/atomic_file.h"
@@ -136,7 +137,8 @@ std::uint32_t IniDocument::AddSection(Text name, std::uint32_t insertAt) {
   sections_.push_back(Section{name, insertAt, {}});
   const std::string_view n = View(name);
   if (FindSection(n) == kNone)
-    Insert(sectionTable_, index, SectionHash(n), [&](std::uint32_t at) { return SectionHash(View(sections_[at].name)); });
+    Insert(sectionTable_, index, SectionHash(n),
+           [&](std::uint32_t at) { return SectionHash(View(sections_[at].name)); });
   return index;
 }
 
@@ -145,9 +147,8 @@ std::uint32_t IniDocument::AddKey(KeyLine key) {
   keys_.push_back(key);
   const auto kv = SplitKey(View(key.line));
   if (kv && FindKey(key.section, kv->key) == kNone)
-    Insert(keyTable_, index, KeyHash(key.section, kv->key), [&](std::uint32_t at) {
-      return KeyHash(keys_[at].section, SplitKey(View(keys_[at].line))->key);
-    });
+    Insert(keyTable_, index, KeyHash(key.section, kv->key),
+           [&](std::uint32_t at) { return KeyHash(keys_[at].section, SplitKey(View(keys_[at].line))->key); });
   return index;
 }
 
@@ -245,7 +246,8 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
   key = Trim(key);
   // Names are the program's own; one that would read back as another line
   // (a section header, a comment, another key) is not written.
-  if (section.find_first_of("[]\r\n") != std::string_view::npos || key.find_first_of("=\r\n") != std::string_view::npos ||
+  if (section.find_first_of("[]\r\n") != std::string_view::npos ||
+      key.find_first_of("=\r\n") != std::string_view::npos ||
       (!key.empty() && (key.front() == '[' || key.front() == ';')))
     return;
   const std::string stored = OneLine(value);

@@ -57,8 +57,8 @@ class IniDocument {
     std::uint32_t section;  // index into sections_
   };
   struct Section {
-    Text name;                      // trimmed, as stored
-    std::uint32_t insertAt = kNone;  // where added keys go: after its last non-blank line; kNone: a new section
+    Text name;                         // trimmed, as stored
+    std::uint32_t insertAt = kNone;    // where added keys go: after its last non-blank line; kNone: a new section
     std::vector<std::uint32_t> added;  // key lines appended to it, in order
   };
   // Open addressing over indices (sections_ or keys_), first occurrence only.
@@ -80,7 +80,7 @@ class IniDocument {
   template <typename HashOf>
   static void Insert(Table& t, std::uint32_t index, std::uint64_t hash, HashOf hashOf);
 
-  std::string text_;            // the file's bytes, then the text of changed and added lines
+  std::string text_;             // the file's bytes, then the text of changed and added lines
   std::uint32_t fileBytes_ = 0;  // how much of text_ is the file
   std::vector<Section> sections_;
   std::vector<KeyLine> keys_;
@@ -89,7 +89,7 @@ class IniDocument {
 };
 
 // Number parsing of stored values (exposed for tests and other readers).
-int ParseProfileInt(std::string_view value);          // saturates to the int range
+int ParseProfileInt(std::string_view value);             // saturates to the int range
 std::int64_t ParseProfileInt64(std::string_view value);  // saturates to the 64-bit range
 double ParseProfileDouble(std::string_view value);
 
@@ -122,7 +122,7 @@ class Profile {
   // Each write is one read-modify-replace of the file; false when the file
   // could not be written (the old file is then untouched).
   bool WriteString(std::string_view section, std::string_view key, std::string_view utf8Value);
-  bool WriteInt(std::string_view section, std::string_view key, int value);            // "%d"
+  bool WriteInt(std::string_view section, std::string_view key, int value);             // "%d"
   bool WriteUnsigned(std::string_view section, std::string_view key, std::uint32_t v);  // "%u"
   bool WriteDouble(std::string_view section, std::string_view key, double value);       // "%f"
 

@@ -64,8 +64,8 @@ FileReadResult ReadRegularFile(const std::filesystem::path& path, std::uint64_t 
   while (got < r.bytes.size()) {
     const ssize_t n = ::read(f.fd, r.bytes.data() + got, r.bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(FromErrno(errno) == FileReadError::kNoMemory ? FileReadError::kNoMemory
-                                                                          : FileReadError::kReadFailed);
+    if (n < 0)
+      return fail(FromErrno(errno) == FileReadError::kNoMemory ? FileReadError::kNoMemory : FileReadError::kReadFailed);
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
@@ -84,8 +84,7 @@ std::string DescribeFileReadError(const FileReadResult& result, std::uint64_t ma
     case FileReadError::kNotRegular:
       return "not a regular file";
     case FileReadError::kTooLarge:
-      return "file too large (" + std::to_string(result.size) + " bytes, at most " + std::to_string(maxBytes) +
-             ")";
+      return "file too large (" + std::to_string(result.size) + " bytes, at most " + std::to_string(maxBytes) + ")";
     case FileReadError::kReadFailed:
       return "cannot read the file";
     case FileReadError::kNoMemory:

@@ -15,7 +15,7 @@ enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageAnswer { Ok, Yes, No };
 
 struct FileChooserRequest {
-  std::string title;             // empty: the platform's default title
+  std::string title;  // empty: the platform's default title
   // Filter in the classic form "BMP 文件 (*.bmp)|*.bmp|所有文件 (*.*)|*.*||":
   // pairs of description and ';'-separated patterns.
   std::string filter;

@@ -6,12 +6,12 @@
 #include "app/ui/cap_doc.h"
 #include "app/ui/cap_view.h"
 #include "app/ui/child_frame.h"
-#include "app/ui/main_frame.h"
 #include "app/ui/image_doc.h"
 #include "app/ui/image_view.h"
+#include "app/ui/main_frame.h"
 #include "app/ui/static_child.h"
-#include "app/ui/static_measure_view.h"
 #include "app/ui/static_measure.h"
+#include "app/ui/static_measure_view.h"
 #include "platform/ui_services.h"
 
 namespace {

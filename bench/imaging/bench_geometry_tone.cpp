@@ -56,11 +56,21 @@ int main(int argc, char** argv) {
          }();
          cv::LUT(s, lut, d);
        }},
-      {"resize-nearest", [](RasterImage& i) { RasterImage o; ResizeNearest(i, 3000, 2000, o); i = std::move(o); },
+      {"resize-nearest",
+       [](RasterImage& i) {
+         RasterImage o;
+         ResizeNearest(i, 3000, 2000, o);
+         i = std::move(o);
+       },
        [](const cv::Mat& s, cv::Mat& d) {
          cv::resize(s, d, {3000, 2000}, 0, 0, cv::INTER_NEAREST);
        }},
-      {"resize-bilinear", [](RasterImage& i) { RasterImage o; ResizeBilinear(i, 3000, 2000, o, nullptr); i = std::move(o); },
+      {"resize-bilinear",
+       [](RasterImage& i) {
+         RasterImage o;
+         ResizeBilinear(i, 3000, 2000, o, nullptr);
+         i = std::move(o);
+       },
        [](const cv::Mat& s, cv::Mat& d) {
          cv::resize(s, d, {3000, 2000}, 0, 0, cv::INTER_LINEAR);
        }},

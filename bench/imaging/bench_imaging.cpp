@@ -16,8 +16,8 @@
 #include <random>
 #include <string>
 
-#include "imaging/filters.h"
 #include "bench/imaging/bench_picture.h"
+#include "imaging/filters.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/image_command.h"
 #include "imaging/tone_operations.h"
@@ -58,9 +58,8 @@ Command Adjust(MakeOp make) {
 }
 
 Command Resize(int w, int h, int quality) {
-  return [=](RasterImage& image, UndoHistory& history) {
-    ExecuteResizeCommand(image, history, w, h, quality, nullptr);
-  };
+  return
+      [=](RasterImage& image, UndoHistory& history) { ExecuteResizeCommand(image, history, w, h, quality, nullptr); };
 }
 
 double SigmaForRadius(int r) {

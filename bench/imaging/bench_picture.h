@@ -42,8 +42,7 @@ inline const RasterImage& Picture() {
 // The picture as a matrix of its own.
 inline cv::Mat PictureMat() {
   const RasterImage& p = Picture();
-  return cv::Mat(kH, kW, CV_8UC3, const_cast<std::uint8_t*>(p.Pixels()), static_cast<std::size_t>(p.Stride()))
-      .clone();
+  return cv::Mat(kH, kW, CV_8UC3, const_cast<std::uint8_t*>(p.Pixels()), static_cast<std::size_t>(p.Stride())).clone();
 }
 
 // The OpenCV call a user would pick, writing into a destination it reuses.

@@ -37,9 +37,12 @@ int main(int argc, char** argv) {
   int mode = 0, frames = 0;
   const char* base = "pixlink-snapshot";
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (strcmp(argv[i], "--mode") == 0) mode = atoi(argv[i + 1]);
-    else if (strcmp(argv[i], "--frames") == 0) frames = atoi(argv[i + 1]);
-    else if (strcmp(argv[i], "--snapshot") == 0) base = argv[i + 1];
+    if (strcmp(argv[i], "--mode") == 0)
+      mode = atoi(argv[i + 1]);
+    else if (strcmp(argv[i], "--frames") == 0)
+      frames = atoi(argv[i + 1]);
+    else if (strcmp(argv[i], "--snapshot") == 0)
+      base = argv[i + 1];
   }
   setenv("PIXLINK_DEVICE", "sim", 0);
 

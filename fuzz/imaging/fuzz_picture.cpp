@@ -4,9 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <span>
-
 #include <opencv2/core/mat.hpp>
+#include <span>
 
 #include "imaging/image_readers.h"
 #include "platform/picture_file.h"

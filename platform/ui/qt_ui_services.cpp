@@ -7,18 +7,26 @@
 
 #include "platform/ui/qt_string.h"
 
-
 MessageAnswer QtUiServices::Message(std::string_view text, MessageButtons buttons, MessageIcon icon) {
   QMessageBox box(parent_);
   box.setWindowTitle(QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("Ocularis")
                                                                       : QApplication::applicationDisplayName());
   box.setText(ToQString(text));
   switch (icon) {
-    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MessageIcon::None: break;
+    case MessageIcon::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case MessageIcon::Warning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MessageIcon::Error:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MessageIcon::Question:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MessageIcon::None:
+      break;
   }
   if (buttons == MessageButtons::YesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);

@@ -1,10 +1,11 @@
+#include "app/app_settings.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "app/app_settings.h"
 #include "measure/main_manager.h"
 #include "platform/profile.h"
 
@@ -107,11 +108,8 @@ TEST_F(SettingsTest, IntervalDropsWholeDays) {
     int hours, minutes, seconds;
     std::int64_t readBack;
   } cases[] = {
-      {3661, 1, 1, 1, 3661},
-      {26 * 3600, 2, 0, 0, 2 * 3600},  // 1 day 2 hours
-      {25 * 3600, 1, 0, 0, 3600},
-      {30 * 3600, 6, 0, 0, 6 * 3600},
-      {59, 0, 0, 59, 59},
+      {3661, 1, 1, 1, 3661},      {26 * 3600, 2, 0, 0, 2 * 3600},  // 1 day 2 hours
+      {25 * 3600, 1, 0, 0, 3600}, {30 * 3600, 6, 0, 0, 6 * 3600}, {59, 0, 0, 59, 59},
   };
   const SettingsFile file(dir_);
   for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 /* The public header compiles alone as C, and the shared object links and answers. */
-#include "pixlink.h"
-
 #include <stdio.h>
+
+#include "pixlink.h"
 
 int main(void) {
   int32_t width = 0, height = 0;

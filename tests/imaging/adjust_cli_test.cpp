@@ -59,7 +59,8 @@ TEST(AdjustRequest, RunsTheWindowCommand) {
   ASSERT_TRUE(ParseAdjustRequests(std::vector<std::string>{"sharpen-high", "gauss", "radius=3"}, requests, nullptr));
   RasterImage viaRequest = src;
   UndoHistory h1;
-  for (const AdjustRequest& s : requests) ASSERT_EQ(RunAdjustRequest(s, viaRequest, h1, nullptr, nullptr), AdjustOutcome::kDone);
+  for (const AdjustRequest& s : requests)
+    ASSERT_EQ(RunAdjustRequest(s, viaRequest, h1, nullptr, nullptr), AdjustOutcome::kDone);
   EXPECT_EQ(h1.UndoCount(), 2);
   RasterImage direct = src;
   UndoHistory h2;

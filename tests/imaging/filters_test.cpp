@@ -7,10 +7,10 @@
 #include <functional>
 #include <random>
 
+#include "command_check.h"
 #include "imaging/exact_division.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/image_command.h"
-#include "command_check.h"
 #include "reference_gauss.h"
 #include "test_images.h"
 
@@ -240,7 +240,7 @@ TEST(Filters, CommandOnPictureMatchesWorkingForm) {
     const RasterImage src = RandomImage(s.w, s.h, 24, s.w * 31 + s.h);
     int i = 0;
     for (const auto& make : filters)
-      ExpectCommandMatchesWorkingForm(src, make, "filter " + std::to_string(i++) + " on " + std::to_string(s.w) + "x" +
-                                                     std::to_string(s.h));
+      ExpectCommandMatchesWorkingForm(
+          src, make, "filter " + std::to_string(i++) + " on " + std::to_string(s.w) + "x" + std::to_string(s.h));
   }
 }

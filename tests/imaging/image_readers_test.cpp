@@ -63,7 +63,6 @@ void WriteFile(const std::filesystem::path& p, const Bytes& b) {
       .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-
 // A GIF written by giflib's encoder: `frames` frames of w × h at (0, 0) on a
 // screen of screenW × screenH; pixel (x, y) of frame k has colour index
 // (x + y + k) % 4 of a red, green, blue, white map. Interlaced frames are
@@ -71,11 +70,14 @@ void WriteFile(const std::filesystem::path& p, const Bytes& b) {
 Bytes MakeGif(int w, int h, int frames, bool interlace, int screenW, int screenH) {
   Bytes out;
   int err = 0;
-  GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* data, int n) {
-    auto* o = static_cast<Bytes*>(g->UserData);
-    o->insert(o->end(), data, data + n);
-    return n;
-  }, &err);
+  GifFileType* gif = EGifOpen(
+      &out,
+      [](GifFileType* g, const GifByteType* data, int n) {
+        auto* o = static_cast<Bytes*>(g->UserData);
+        o->insert(o->end(), data, data + n);
+        return n;
+      },
+      &err);
   const GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
   ColorMapObject* map = GifMakeMapObject(4, colours);
   EGifSetGifVersion(gif, true);

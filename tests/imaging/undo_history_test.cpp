@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <new>
-
 #include <functional>
+#include <new>
 #include <string>
 
+#include "command_check.h"
 #include "imaging/filters.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/image_command.h"
 #include "imaging/pixel_memory.h"
 #include "imaging/tone_operations.h"
-#include "command_check.h"
 #include "test_images.h"
 
 namespace {
@@ -247,7 +246,7 @@ TEST(CommandFrame, SameBytesAsThePlainWorkingForm) {
     const RasterImage src = RandomImage(s.w, s.h, 24, s.w * 5 + s.h);
     int i = 0;
     for (const auto& make : ops)
-      ExpectCommandMatchesWorkingForm(src, make, "op " + std::to_string(i++) + " on " + std::to_string(s.w) + "x" +
-                                                     std::to_string(s.h));
+      ExpectCommandMatchesWorkingForm(
+          src, make, "op " + std::to_string(i++) + " on " + std::to_string(s.w) + "x" + std::to_string(s.h));
   }
 }

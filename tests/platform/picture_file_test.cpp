@@ -1,10 +1,11 @@
+#include "platform/picture_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <opencv2/imgcodecs.hpp>
 #include <vector>
 
-#include "platform/picture_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

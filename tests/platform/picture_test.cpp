@@ -1,3 +1,5 @@
+#include "platform/picture.h"
+
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
@@ -5,7 +7,6 @@
 #include "platform/bmp_file_image.h"
 #include "platform/byte_order.h"
 #include "platform/colour.h"
-#include "platform/picture.h"
 
 TEST(Picture, StrideIsThreeBytesPerPixelPaddedToFour) {
   struct Case {

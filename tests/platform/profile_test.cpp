@@ -1,16 +1,17 @@
+#include "platform/profile.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <climits>
+#include <fstream>
 #include <optional>
 #include <random>
-#include <vector>
-#include <fstream>
 #include <sstream>
+#include <vector>
 
-#include "platform/profile.h"
 #include "platform/text_encoding.h"
 
 namespace fs = std::filesystem;
@@ -41,9 +42,7 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
-void WriteFile(const fs::path& p, std::string_view content) {
-  std::ofstream(p, std::ios::binary) << content;
-}
+void WriteFile(const fs::path& p, std::string_view content) { std::ofstream(p, std::ios::binary) << content; }
 
 // A file with everything a hand-edited settings file may hold.
 constexpr std::string_view kOddFile =
@@ -96,7 +95,8 @@ TEST(IniDocument, WritesReplaceInPlaceOrAppend) {
        "no equals sign here\r\nunknown=kept\n[broken section\r\n\r\n[SYSTEM]\r\nDEFPENWIDTH=3\r\nDEFCAPDEVICE=X\r\n"},
       {"new section at the end", "AUTOCAP", "ID",
        "; written by hand\r\norphan=before any section\r\n\r\n[ Coordinate ]\r\n  ScaleNum = 2.7  \r\n"
-       "no equals sign here\r\nunknown=kept\n[broken section\r\n\r\n[SYSTEM]\r\nDEFPENWIDTH=3\r\n[AUTOCAP]\r\nID=X\r\n"},
+       "no equals sign here\r\nunknown=kept\n[broken "
+       "section\r\n\r\n[SYSTEM]\r\nDEFPENWIDTH=3\r\n[AUTOCAP]\r\nID=X\r\n"},
   };
   for (const Case& c : cases) {
     IniDocument doc = IniDocument::Parse(kOddFile);
@@ -221,11 +221,16 @@ TEST(IniDocument, AgreesWithThePlainLineByLineRules) {
     const int lines = std::uniform_int_distribution<int>(0, 12)(rng);
     for (int i = 0; i < lines; ++i) {
       const int kind = std::uniform_int_distribution<int>(0, 6)(rng);
-      if (kind == 0) file += "[" + name() + "]";
-      else if (kind == 1) file += name() + "=" + pick({"1", " 2 ", "", "x=y"});
-      else if (kind == 2) file += pick({"", " ", "\t", "\r"});
-      else if (kind == 3) file += pick({"; c", ";a=1", "[open", "]"});
-      else file += name() + " = " + pick({"v", "w "});
+      if (kind == 0)
+        file += "[" + name() + "]";
+      else if (kind == 1)
+        file += name() + "=" + pick({"1", " 2 ", "", "x=y"});
+      else if (kind == 2)
+        file += pick({"", " ", "\t", "\r"});
+      else if (kind == 3)
+        file += pick({"; c", ";a=1", "[open", "]"});
+      else
+        file += name() + " = " + pick({"v", "w "});
       if (i + 1 < lines || std::uniform_int_distribution<int>(0, 1)(rng)) file += pick({"\r\n", "\n"});
     }
     IniDocument doc = IniDocument::Parse(file);
@@ -268,8 +273,15 @@ TEST(ProfileNumbers, IntegersAndDecimalsReadTheirPrefix) {
   struct IntCase {
     std::string_view text;
     int value;
-  } ints[] = {{"2.7", 2},  {"abc", 0},          {"", 0},          {" -12x", -12},      {"+7", 7},
-              {"0x10", 0}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}, {"-", 0}};
+  } ints[] = {{"2.7", 2},
+              {"abc", 0},
+              {"", 0},
+              {" -12x", -12},
+              {"+7", 7},
+              {"0x10", 0},
+              {"99999999999", INT_MAX},
+              {"-99999999999", INT_MIN},
+              {"-", 0}};
   for (const auto& c : ints) EXPECT_EQ(ParseProfileInt(c.text), c.value) << c.text;
   EXPECT_EQ(ParseProfileInt64("4294967295"), 4294967295LL);
   EXPECT_EQ(ParseProfileInt64("-99999999999999999999999"), LLONG_MIN);
@@ -277,7 +289,8 @@ TEST(ProfileNumbers, IntegersAndDecimalsReadTheirPrefix) {
   struct DoubleCase {
     std::string_view text;
     double value;
-  } doubles[] = {{"0.520000", 0.52}, {"  1.5e3xyz", 1500}, {"", 0}, {"abc", 0}, {"-2.5", -2.5}, {",5", 0}, {".25", 0.25}};
+  } doubles[] = {{"0.520000", 0.52}, {"  1.5e3xyz", 1500}, {"", 0}, {"abc", 0}, {"-2.5", -2.5},
+                 {",5", 0},          {".25", 0.25}};
   for (const auto& c : doubles) EXPECT_EQ(ParseProfileDouble(c.text), c.value) << c.text;
   EXPECT_EQ(FormatProfileDouble(0.52), "0.520000");
   EXPECT_EQ(FormatProfileDouble(-1.0 / 3), "-0.333333");
@@ -333,7 +346,8 @@ TEST(Profile, TextValuesAreCutTo255Bytes) {
 TEST(Profile, MalformedFilesReadAsTheRulesSay) {
   TempDir dir;
   Profile p(dir.path() / "a.ini");
-  WriteFile(p.Path(), "[S]\r\n" + std::string(1 << 20, 'k') + std::string("\r\nK=1\r\n\x00\x01\xff=\x02\r\n[T\r\nX=5\r\n", 23));
+  WriteFile(p.Path(),
+            "[S]\r\n" + std::string(1 << 20, 'k') + std::string("\r\nK=1\r\n\x00\x01\xff=\x02\r\n[T\r\nX=5\r\n", 23));
   EXPECT_EQ(p.ReadInt("S", "K", 9), 1);
   EXPECT_EQ(p.ReadInt("S", "X", 9), 5);  // "[T" is no section line
   ASSERT_TRUE(p.WriteInt("S", "K", 2));

@@ -1,3 +1,5 @@
+#include "platform/regular_file.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -5,7 +7,6 @@
 #include <unistd.h>
 
 #include "platform/atomic_file.h"
-#include "platform/regular_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;

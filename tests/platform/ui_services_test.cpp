@@ -16,10 +16,11 @@ TEST(ScriptedUiServices, AnswersInOrderAndRecordsMessages) {
   ScriptedUiServices ui;
   ui.ExpectMessage("删除?", MessageAnswer::No)
       .ExpectSaveFile("/tmp/a.bmp")
-      .ExpectDialog("CLoginDlg", [](ModalDialog& d) {
-        static_cast<NamedDialog&>(d).field = "filled";
-        return kDialogOk;
-      })
+      .ExpectDialog("CLoginDlg",
+                    [](ModalDialog& d) {
+                      static_cast<NamedDialog&>(d).field = "filled";
+                      return kDialogOk;
+                    })
       .ExpectColour(0x00112233u);
   EXPECT_FALSE(ui.AskYesNo("删除?"));
   EXPECT_EQ(ui.ChooseSaveFile({.title = "保存", .filter = "", .defaultExtension = "bmp"}), "/tmp/a.bmp");
@@ -53,15 +54,21 @@ TEST(ScriptedUiServices, UnexpectedPromptsFailTheTest) {
         EXPECT_FALSE(ui.ChooseFolder("t", ""));
       },
       "expected a open-file chooser");
-  EXPECT_NONFATAL_FAILURE({ ScriptedUiServices ui; ui.ExpectMessage("never shown"); }, "never came");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedUiServices ui;
+        ui.ExpectMessage("never shown");
+      },
+      "never came");
 }
 
 TEST(QtUiServices, ClassicFiltersBecomeQtFilters) {
-  EXPECT_EQ(QtUiServices::TranslateFilter(
-                "Image File (*.bmp, *.jpg)|*.bmp; *.jpg; *.jpeg|Windows Bitmap (*.bmp)|*.bmp|JPEG File (*.jpg;*.jpeg)|*.jpg; "
-                "*.jpeg||"),
-            QStringList({"Image File (*.bmp, *.jpg) (*.bmp *.jpg *.jpeg)", "Windows Bitmap (*.bmp) (*.bmp)",
-                         "JPEG File (*.jpg;*.jpeg) (*.jpg *.jpeg)"}));
+  EXPECT_EQ(
+      QtUiServices::TranslateFilter(
+          "Image File (*.bmp, *.jpg)|*.bmp; *.jpg; *.jpeg|Windows Bitmap (*.bmp)|*.bmp|JPEG File (*.jpg;*.jpeg)|*.jpg; "
+          "*.jpeg||"),
+      QStringList({"Image File (*.bmp, *.jpg) (*.bmp *.jpg *.jpeg)", "Windows Bitmap (*.bmp) (*.bmp)",
+                   "JPEG File (*.jpg;*.jpeg) (*.jpg *.jpeg)"}));
   EXPECT_EQ(QtUiServices::TranslateFilter("测量图形文件|*.QMF||"), QStringList({"测量图形文件 (*.QMF)"}));
   EXPECT_TRUE(QtUiServices::TranslateFilter("").isEmpty());
 }

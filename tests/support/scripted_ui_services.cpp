@@ -5,12 +5,18 @@
 namespace {
 const char* KindName(ScriptedUiServices::Kind k) {
   switch (k) {
-    case ScriptedUiServices::Kind::Message: return "message";
-    case ScriptedUiServices::Kind::OpenFile: return "open-file chooser";
-    case ScriptedUiServices::Kind::SaveFile: return "save-file chooser";
-    case ScriptedUiServices::Kind::Folder: return "folder chooser";
-    case ScriptedUiServices::Kind::Colour: return "colour chooser";
-    case ScriptedUiServices::Kind::Dialog: return "dialog";
+    case ScriptedUiServices::Kind::Message:
+      return "message";
+    case ScriptedUiServices::Kind::OpenFile:
+      return "open-file chooser";
+    case ScriptedUiServices::Kind::SaveFile:
+      return "save-file chooser";
+    case ScriptedUiServices::Kind::Folder:
+      return "folder chooser";
+    case ScriptedUiServices::Kind::Colour:
+      return "colour chooser";
+    case ScriptedUiServices::Kind::Dialog:
+      return "dialog";
   }
   return "?";
 }

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 QLineEdit* MaskedField(const char* name, const std::string& text, QWidget* parent) {
   auto* edit = new QLineEdit(ToQString(text), parent);
   edit->setObjectName(name);
