@@ -85,8 +85,7 @@ enum ChildStep : int { kStepDup = 1, kStepChdir, kStepLimit, kStepExec };
 // Between fork and exec: async-signal-safe calls only. A failing step is
 // reported as {step, errno} through `report` (closed on exec).
 [[noreturn]] void BecomeChild(char* const* argv, char* const* envp, const char* workDir, const int (&fds)[3],
-                              const rlimit* limits, const int* resources, int limitCount, bool ignoreXfsz,
-                              int report) {
+                              const rlimit* limits, const int* resources, int limitCount, bool ignoreXfsz, int report) {
   ::setpgid(0, 0);
   sigset_t none;
   sigemptyset(&none);
@@ -181,6 +180,7 @@ std::string ChildOutcome::Ending() const {
 }
 
 std::string ChildOutcome::Summary() const {
+  if (!started) return Ending();
   char text[300];
   std::snprintf(text, sizeof text, "%s after %.2f s (cpu %.2f s), peak RSS %.1f MiB", Ending().c_str(), wallSeconds,
                 cpuSeconds, static_cast<double>(peakRssKiB) / 1024.0);
@@ -227,7 +227,8 @@ ChildOutcome RunChild(const ChildSpec& spec) {
     reportRead.Reset(pipeFds[0]);
     reportWrite.Reset(pipeFds[1]);
   }
-  if ((!spec.stdoutPath && spec.captureStdout && outRead.Get() < 0) || (spec.captureStderr && errRead.Get() < 0) || reportRead.Get() < 0) {
+  if ((!spec.stdoutPath && spec.captureStdout && outRead.Get() < 0) || (spec.captureStderr && errRead.Get() < 0) ||
+      reportRead.Get() < 0) {
     outcome.startError = std::string("pipe: ") + std::strerror(errno);
     return outcome;
   }
@@ -330,14 +331,14 @@ ChildOutcome RunChild(const ChildSpec& spec) {
     ::usleep(2000);
   }
   for (Fd* fd : {&outRead, &errRead, &reportRead})
-    if (fd->Get() >= 0) ReadSome(fd->Get(), fd == &outRead ? outcome.out : fd == &errRead ? outcome.err : report,
-                                 spec.captureBytes);
+    if (fd->Get() >= 0)
+      ReadSome(fd->Get(), fd == &outRead ? outcome.out : fd == &errRead ? outcome.err : report, spec.captureBytes);
 
   if (report.size() >= 2 * sizeof(int)) {
     int message[2];
     std::memcpy(message, report.data(), sizeof message);
-    outcome.startError = std::string(StepName(message[0])) + " failed for " + spec.argv[0] + ": " +
-                         std::strerror(message[1]);
+    outcome.startError =
+        std::string(StepName(message[0])) + " failed for " + spec.argv[0] + ": " + std::strerror(message[1]);
     return outcome;
   }
   outcome.started = true;

@@ -41,9 +41,9 @@ struct ChildOutcome {
   std::string startError;  // why it could not be started
   bool exited = false;     // exited normally: exitCode holds its status
   int exitCode = -1;
-  int signal = 0;          // the signal that ended it
-  bool timedOut = false;   // killed at the wall limit
-  bool stalled = false;    // killed after idleSeconds without processor time
+  int signal = 0;         // the signal that ended it
+  bool timedOut = false;  // killed at the wall limit
+  bool stalled = false;   // killed after idleSeconds without processor time
   double wallSeconds = 0;
   double cpuSeconds = 0;
   std::uint64_t peakRssKiB = 0;  // ru_maxrss: includes the few MiB the forked caller had mapped

@@ -67,7 +67,8 @@ std::string OcularisIni(bool manyComments) {
   ini += manyComments ? "10000\r\n" : "2\r\n";
   ini += "XSCALE=1.000000\r\nYSCALE=1.000000\r\n";
   if (manyComments) {
-    while (ini.size() < (1u << 20)) ini += "; the scales of the lab microscopes are kept below\r\n";
+    // Bare comment lines: as many lines as a megabyte holds.
+    while (ini.size() < (1u << 20)) ini += ";\r\n";
   } else {
     ini += "[SCALELIST0]\r\nNAME=10x\r\nXSCALE=0.500000\r\nYSCALE=0.500000\r\n";
     ini += "[SCALELIST1]\r\nNAME=40x\r\nXSCALE=0.125000\r\nYSCALE=0.125000\r\n";
@@ -222,9 +223,10 @@ std::vector<std::string> HostileFolder::Differences(const Snapshot& before, cons
       lines.push_back(std::string("replaced: ") + name + " was a " + TypeName(e.type) + ", is a " +
                       TypeName(found->second.type));
     } else if (found->second != e) {
-      lines.push_back("changed: " + name + (e.type == fs::file_type::symlink
-                                                ? std::string(" (now leads to a ") + TypeName(found->second.targetType) + ")"
-                                                : std::string()));
+      lines.push_back("changed: " + name +
+                      (e.type == fs::file_type::symlink
+                           ? std::string(" (now leads to a ") + TypeName(found->second.targetType) + ")"
+                           : std::string()));
     }
   }
   for (const auto& [name, e] : after)

@@ -22,8 +22,8 @@ class HostileFolder {
     std::filesystem::file_type type;
     unsigned long long inode, size;
     long long mtimeNs;
-    std::string linkTarget;                      // symlinks
-    std::filesystem::file_type targetType;       // what a symlink leads to
+    std::string linkTarget;                 // symlinks
+    std::filesystem::file_type targetType;  // what a symlink leads to
     bool operator==(const Entry&) const = default;
   };
   using Snapshot = std::map<std::string, Entry>;  // by path relative to the folder; "home" not looked into

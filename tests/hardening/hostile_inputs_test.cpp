@@ -72,7 +72,8 @@ std::vector<HostileCase> HostileCases() {
                      .args = {"qmf", "render", "sample.qmf", picture, "out.png"},
                      .exitCode = 0,
                      .creates = "out.png"});
-  cases.push_back({.name = "control: qmf dump lists a small file", .args = {"qmf", "dump", "sample.qmf"}, .exitCode = 0});
+  cases.push_back(
+      {.name = "control: qmf dump lists a small file", .args = {"qmf", "dump", "sample.qmf"}, .exitCode = 0});
 
   // ---- Only regular files are read: every reader, every kind of non-file.
   struct Reader {
@@ -88,9 +89,12 @@ std::vector<HostileCase> HostileCases() {
       {"qmf render PICTURE", {"qmf", "render", "sample.qmf", "IN", "out.png"}},
   };
   const std::pair<const char*, const char*> nonFiles[] = {
-      {"a folder", "folder.bmp"},        {"a FIFO", "fifo.bmp"},
-      {"/dev/null", "/dev/null"},        {"/dev/zero", "/dev/zero"},
-      {"a symlink to a folder", "folder-link.bmp"}, {"a symlink to /dev/zero", "zero-link.bmp"},
+      {"a folder", "folder.bmp"},
+      {"a FIFO", "fifo.bmp"},
+      {"/dev/null", "/dev/null"},
+      {"/dev/zero", "/dev/zero"},
+      {"a symlink to a folder", "folder-link.bmp"},
+      {"a symlink to /dev/zero", "zero-link.bmp"},
   };
   for (const Reader& r : readers)
     for (const auto& [what, path] : nonFiles) {
@@ -100,9 +104,10 @@ std::vector<HostileCase> HostileCases() {
     }
 
   // ---- Outputs that are not regular files are never written or replaced.
-  const std::pair<const char*, const char*> nonFileOutputs[] = {
-      {"a folder", "out-folder"}, {"a FIFO", "out-fifo"}, {"a symlink to /dev/full", "out-full"},
-      {"a symlink to /dev/null", "out-null"}};
+  const std::pair<const char*, const char*> nonFileOutputs[] = {{"a folder", "out-folder"},
+                                                                {"a FIFO", "out-fifo"},
+                                                                {"a symlink to /dev/full", "out-full"},
+                                                                {"a symlink to /dev/null", "out-null"}};
   for (const auto& [what, base] : nonFileOutputs) {
     cases.push_back({.name = std::string("adjust OUT: ") + what + " is refused, nothing replaced",
                      .args = {"adjust", "small.bmp", std::string(base) + ".bmp", "invert"}});
@@ -147,9 +152,10 @@ std::vector<HostileCase> HostileCases() {
                    .args = {"qmf", "render", "sample.qmf", "wide-24.bmp", "out.png"},
                    .addressSpace = kRoomForUncheckedDecode});
   for (int bits : {1, 4, 8, 16, 32})
-    cases.push_back({.name = "histogram: a BMP row of 0x55555556 pixels at " + std::to_string(bits) + " bits is refused",
-                     .args = {"histogram", "wide-" + std::to_string(bits) + ".bmp"},
-                     .addressSpace = kRoomForUncheckedDecode});
+    cases.push_back(
+        {.name = "histogram: a BMP row of 0x55555556 pixels at " + std::to_string(bits) + " bits is refused",
+         .args = {"histogram", "wide-" + std::to_string(bits) + ".bmp"},
+         .addressSpace = kRoomForUncheckedDecode});
 
   // ---- Short memory is an error, and a chain of operations does not pile up copies.
   // Start-up alone maps about 200 MiB of address space (libraries, thread
@@ -222,12 +228,13 @@ std::vector<HostileCase> HostileCases() {
                    .seconds = 5,
                    .creates = "xdg/pixlink/pixlink.ini"});
   for (const auto& [what, config] : {std::pair{"a FIFO", "xdg-fifo"}, std::pair{"a folder", "xdg-folder"}})
-    cases.push_back({.name = std::string("camera shut-down: ") + what + " as pixlink.ini is neither waited on nor replaced",
-                     .args = {"--uninit"},
-                     .exitCode = 0,
-                     .program = Program::kCameraProbe,
-                     .env = {{"XDG_CONFIG_HOME", "{dir}/" + std::string(config)}},
-                     .seconds = 5});
+    cases.push_back(
+        {.name = std::string("camera shut-down: ") + what + " as pixlink.ini is neither waited on nor replaced",
+         .args = {"--uninit"},
+         .exitCode = 0,
+         .program = Program::kCameraProbe,
+         .env = {{"XDG_CONFIG_HOME", "{dir}/" + std::string(config)}},
+         .seconds = 5});
   const std::pair<const char*, const char*> programSettings[] = {
       {"a small Ocularis.ini is read", "ini-small"},
       {"a 1 MB Ocularis.ini of SCALENUM=10000 and comments is read in a second", "ini-comments"},
