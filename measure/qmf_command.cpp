@@ -54,8 +54,8 @@ int Dump(int argc, char** argv) {
   CMainManager manager;
   if (!Load(file, manager)) return kCliFailed;
   const std::string text = format == "csv" ? DumpMeasurementsCsv(manager) : DumpMeasurementsJson(manager);
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) return kCliFailed;
-  return kCliOk;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return FinishCliOutput("qmf dump");
 }
 
 int Render(int argc, char** argv) {
