@@ -1,10 +1,10 @@
 #include "app/ui/document_kind.h"
 
-#include <algorithm>
+#include <string_view>
+
+#include "platform/ascii.h"
 
 bool DocumentKind::Claims(const std::string& path) const {
   if (extension.empty() || path.size() < extension.size()) return false;
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return std::equal(extension.rbegin(), extension.rend(), path.rbegin(),
-                    [&](char a, char b) { return lower(a) == lower(b); });
+  return EqualsIgnoringAsciiCase(std::string_view(path).substr(path.size() - extension.size()), extension);
 }
