@@ -121,6 +121,9 @@ std::optional<PictureHeader> ProbePnm(std::span<const std::uint8_t> bytes) {
       n = n * 10 + (bytes[i] - '0');
       if (n > 0xFFFFFFFFull) return std::nullopt;
     }
+    // A number ends with a blank. Decoders differ on anything else ("7#5"
+    // reads as 7 here and 5 there), so such a header is not trusted at all.
+    if (i >= bytes.size() || !std::strchr(" \t\r\n\v\f", bytes[i]) || bytes[i] == 0) return std::nullopt;
   }
   return PictureHeader{PictureFormat::kPnm, v[0], v[1]};
 }
