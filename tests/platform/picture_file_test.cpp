@@ -113,8 +113,11 @@ TEST(PictureFile, HeadersTellFormatAndSizeWithoutDecoding) {
       {"gif", {'G', 'I', 'F', '8', '9', 'a', 0x34, 0x12, 0x02, 0x00}, PictureFormat::kGif, 0x1234, 2},
       {"pgm with a comment", Bytes(pgm.begin(), pgm.end()), PictureFormat::kPnm, 640, 480},
       // Decoders disagree on a comment right after a number: not trusted.
-      {"pbm with a comment glued to a number", {'P', '4', ' ', '\n', '7', '#', '5', '\n', '2', '\n'},
-       PictureFormat::kUnknown, 0, 0},
+      {"pbm with a comment glued to a number",
+       {'P', '4', ' ', '\n', '7', '#', '5', '\n', '2', '\n'},
+       PictureFormat::kUnknown,
+       0,
+       0},
       {"sun raster", sun, PictureFormat::kSunRaster, 300, 200},
       {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, PictureFormat::kUnknown, 0, 0},
       {"empty", {}, PictureFormat::kUnknown, 0, 0},
