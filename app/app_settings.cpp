@@ -141,28 +141,30 @@ bool SettingsFile::WriteAutoCapture(const AppSettings& s) const {
   return Profile(path_).Write(b);
 }
 
+namespace {
+
+// Each drawing default beside the manager's field that holds it.
+template <typename Visit>
+void ForEachDrawingDefault(Visit visit) {
+  visit(&DrawingDefaults::penWidth, &CMainManager::defaultLineWidth);
+  visit(&DrawingDefaults::entityColour, &CMainManager::defaultEntityColour);
+  visit(&DrawingDefaults::nodeColour, &CMainManager::defaultNodeColour);
+  visit(&DrawingDefaults::nodeSize, &CMainManager::nodeSize);
+  visit(&DrawingDefaults::fontSize, &CMainManager::fontSize);
+  visit(&DrawingDefaults::showEntityLabels, &CMainManager::showLabels);
+  visit(&DrawingDefaults::cursorSize, &CMainManager::cursorSize);
+  visit(&DrawingDefaults::cursorHide, &CMainManager::cursorHide);
+  visit(&DrawingDefaults::cursorColour, &CMainManager::cursorColour);
+}
+
+}  // namespace
+
 void CopyDrawingDefaults(const DrawingDefaults& from, CMainManager& to) {
-  to.defaultLineWidth = from.penWidth;
-  to.defaultEntityColour = from.entityColour;
-  to.defaultNodeColour = from.nodeColour;
-  to.nodeSize = from.nodeSize;
-  to.fontSize = from.fontSize;
-  to.showLabels = from.showEntityLabels;
-  to.cursorSize = from.cursorSize;
-  to.cursorHide = from.cursorHide;
-  to.cursorColour = from.cursorColour;
+  ForEachDrawingDefault([&](auto defaultsField, auto managerField) { to.*managerField = from.*defaultsField; });
 }
 
 DrawingDefaults DrawingDefaultsOf(const CMainManager& manager) {
   DrawingDefaults d;
-  d.penWidth = manager.defaultLineWidth;
-  d.entityColour = manager.defaultEntityColour;
-  d.nodeColour = manager.defaultNodeColour;
-  d.nodeSize = manager.nodeSize;
-  d.fontSize = manager.fontSize;
-  d.showEntityLabels = manager.showLabels;
-  d.cursorSize = manager.cursorSize;
-  d.cursorHide = manager.cursorHide;
-  d.cursorColour = manager.cursorColour;
+  ForEachDrawingDefault([&](auto defaultsField, auto managerField) { d.*defaultsField = manager.*managerField; });
   return d;
 }
