@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <opencv2/core.hpp>
 #include <vector>
@@ -205,23 +206,6 @@ bool DecodeGif(std::span<const std::uint8_t> bytes, RasterImage& out, std::strin
   const int w = gif->SWidth > 0 ? gif->SWidth : desc.Width;
   const int h = gif->SHeight > 0 ? gif->SHeight : desc.Height;
   if (!out.Create(w, h, 24)) return Fail(error, out, "GIF size not supported");
-  // The frame's indices, de-interlaced into top-down order.
-  std::vector<GifPixelType> indices;
-  try {
-    indices.resize(static_cast<std::size_t>(desc.Width) * static_cast<std::size_t>(desc.Height));
-  } catch (const std::bad_alloc&) {
-    return Fail(error, out, "not enough memory");
-  }
-  auto row = [&](int fy) { return indices.data() + static_cast<std::size_t>(fy) * desc.Width; };
-  if (desc.Interlace) {
-    static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass)
-      for (int fy = kStart[pass]; fy < desc.Height; fy += kStep[pass])
-        if (DGifGetLine(gif, row(fy), desc.Width) != GIF_OK) return Fail(error, out, "GIF data damaged");
-  } else {
-    for (int fy = 0; fy < desc.Height; ++fy)
-      if (DGifGetLine(gif, row(fy), desc.Width) != GIF_OK) return Fail(error, out, "GIF data damaged");
-  }
   // The canvas shows the background colour where the first frame does not reach.
   if (gif->SColorMap && gif->SBackGroundColor >= 0 && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
     const GifColorType bg = gif->SColorMap->Colors[gif->SBackGroundColor];
@@ -230,18 +214,33 @@ bool DecodeGif(std::span<const std::uint8_t> bytes, RasterImage& out, std::strin
       for (int x = 0; x < w; ++x) d[3 * x] = bg.Blue, d[3 * x + 1] = bg.Green, d[3 * x + 2] = bg.Red;
     }
   }
-  for (int fy = 0; fy < desc.Height; ++fy) {
+  // One row of indices at a time, painted where it lands: a frame that claims
+  // more rows than its data holds fails at the first missing row without its
+  // whole size ever being allocated.
+  // Not cleared: every row is written whole before it is read.
+  const std::unique_ptr<GifPixelType[]> line(new (std::nothrow) GifPixelType[static_cast<std::size_t>(desc.Width)]);
+  if (!line) return Fail(error, out, "not enough memory");
+  auto paint = [&](int fy) {
     const int y = desc.Top + fy;
-    if (y < 0 || y >= h) continue;
+    if (y < 0 || y >= h) return;
     std::uint8_t* d = out.Row(y);
-    const GifPixelType* s = row(fy);
     for (int fx = 0; fx < desc.Width; ++fx) {
       const int x = desc.Left + fx;
       if (x < 0 || x >= w) continue;
-      const int index = s[fx];
+      const int index = line[static_cast<std::size_t>(fx)];
       if (index >= map->ColorCount) continue;
       const GifColorType c = map->Colors[index];
       d[3 * x] = c.Blue, d[3 * x + 1] = c.Green, d[3 * x + 2] = c.Red;
+    }
+  };
+  // Interlaced frames arrive in four passes of rows.
+  static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+  const int passes = desc.Interlace ? 4 : 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    const int first = desc.Interlace ? kStart[pass] : 0, step = desc.Interlace ? kStep[pass] : 1;
+    for (int fy = first; fy < desc.Height; fy += step) {
+      if (DGifGetLine(gif, line.get(), desc.Width) != GIF_OK) return Fail(error, out, "GIF data damaged");
+      paint(fy);
     }
   }
   return true;
