@@ -13,8 +13,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   const auto header = ProbePictureHeader(bytes);
-  // Sizes up to the cap are allowed; decoding large ones would only slow the search.
+  // Sizes up to the cap are allowed; decoding large ones would only slow the
+  // search. A GIF screen side of 0 takes the first frame's, which the header
+  // does not tell: those are left out too.
   if (!header || header->width * header->height > (1u << 20)) return 0;
+  if (header->format == PictureFormat::kGif && (header->width == 0 || header->height == 0)) return 0;
   // The decoder must make what the header said (a TIFF's orientation may
   // swap the sides), never more.
   cv::Mat decoded;
