@@ -17,7 +17,7 @@ namespace {
 void Usage(std::FILE* to) {
   std::fprintf(to,
                "usage: ocularis-cli qmf dump FILE [--format csv|json]\n"
-               "       ocularis-cli qmf render FILE PICTURE OUT\n");
+               "       ocularis-cli qmf render FILE PICTURE OUT   (a .tif/.tiff OUT carries the file's scale)\n");
 }
 
 bool Load(const char* path, CMainManager& manager) {
@@ -83,7 +83,10 @@ int Render(int argc, char** argv) {
     manager.DrawAll(working);
     cv::Mat shown;
     cv::flip(working.Mat(), shown, 0);
-    if (!WritePictureFile(argv[4], shown, &error)) {
+    // A TIFF carries the file's scale, so ImageJ and Fiji open it calibrated.
+    const PictureCalibration calibration{manager.xScale, manager.yScale};
+    const bool calibrated = manager.xScale > 0 && manager.yScale > 0;
+    if (!WritePictureFile(argv[4], shown, &error, calibrated ? &calibration : nullptr)) {
       std::fprintf(stderr, "qmf: %s: %s\n", argv[4], error.c_str());
       return kCliFailed;
     }

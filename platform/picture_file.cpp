@@ -198,9 +198,91 @@ bool ReadPictureFileBgr(const std::filesystem::path& path, cv::Mat& out, std::st
   return DecodePictureBgr(file.Bytes(), out, error);
 }
 
-bool WritePictureFile(const std::filesystem::path& path, const cv::Mat& upright, std::string* error) {
+namespace {
+
+// libtiff writing into memory: the file is then replaced atomically.
+struct TiffSink {
+  std::string bytes;
+  std::uint64_t pos = 0;
+};
+tmsize_t SinkRead(thandle_t h, void* to, tmsize_t n) {
+  auto* s = static_cast<TiffSink*>(h);
+  if (n < 0 || s->pos >= s->bytes.size()) return 0;
+  const std::uint64_t k = std::min<std::uint64_t>(static_cast<std::uint64_t>(n), s->bytes.size() - s->pos);
+  std::memcpy(to, s->bytes.data() + s->pos, k);
+  s->pos += k;
+  return static_cast<tmsize_t>(k);
+}
+tmsize_t SinkWrite(thandle_t h, void* from, tmsize_t n) {
+  auto* s = static_cast<TiffSink*>(h);
+  if (n < 0) return -1;
+  const std::uint64_t end = s->pos + static_cast<std::uint64_t>(n);
+  if (end > s->bytes.size()) s->bytes.resize(end);
+  std::memcpy(s->bytes.data() + s->pos, from, static_cast<std::size_t>(n));
+  s->pos = end;
+  return n;
+}
+toff_t SinkSeek(thandle_t h, toff_t off, int whence) {
+  auto* s = static_cast<TiffSink*>(h);
+  const std::uint64_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->bytes.size() : 0;
+  s->pos = base + off;
+  return s->pos;
+}
+toff_t SinkSize(thandle_t h) { return static_cast<TiffSink*>(h)->bytes.size(); }
+
+}  // namespace
+
+std::string EncodeCalibratedTiff(const cv::Mat& upright, const PictureCalibration& calibration) {
+  if (upright.empty() || upright.type() != CV_8UC3 || !(calibration.xMicronsPerPixel > 0) ||
+      !(calibration.yMicronsPerPixel > 0))
+    return {};
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return {};
+  TIFFOpenOptionsSetErrorHandlerExtR(options, TiffQuiet, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, TiffQuiet, nullptr);
+  TiffSink sink;
+  bool ok = false;
+  try {
+    if (TIFF* tif = TIFFClientOpenExt("picture", "wm", &sink, SinkRead, SinkWrite, SinkSeek, TiffClose, SinkSize,
+                                      TiffMap, TiffUnmap, options)) {
+      const auto w = static_cast<std::uint32_t>(upright.cols), h = static_cast<std::uint32_t>(upright.rows);
+      static const char kDescription[] = "ImageJ=1.54f\nunit=um\n";
+      ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h) &&
+           TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3) &&
+           TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+           TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+           TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW) &&
+           TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0)) &&
+           TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_CENTIMETER) &&
+           TIFFSetField(tif, TIFFTAG_XRESOLUTION, 10000.0 / calibration.xMicronsPerPixel) &&
+           TIFFSetField(tif, TIFFTAG_YRESOLUTION, 10000.0 / calibration.yMicronsPerPixel) &&
+           TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, kDescription);
+      std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * 3);
+      for (std::uint32_t y = 0; ok && y < h; ++y) {
+        const std::uint8_t* bgr = upright.ptr<std::uint8_t>(static_cast<int>(y));
+        for (std::size_t i = 0; i < rgb.size(); i += 3)
+          rgb[i] = bgr[i + 2], rgb[i + 1] = bgr[i + 1], rgb[i + 2] = bgr[i];
+        ok = TIFFWriteScanline(tif, rgb.data(), y, 0) == 1;
+      }
+      ok = ok && TIFFWriteDirectory(tif) == 1;
+      TIFFClose(tif);
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  TIFFOpenOptionsFree(options);
+  return ok ? std::move(sink.bytes) : std::string();
+}
+
+bool WritePictureFile(const std::filesystem::path& path, const cv::Mat& upright, std::string* error,
+                      const PictureCalibration* calibration) {
   const std::string ext = AsciiLowered(path.extension().string());
   if (ext.empty()) return Fail(error, "no picture writer for a file name without extension");
+  if (calibration && (ext == ".tif" || ext == ".tiff")) {
+    const std::string tiff = EncodeCalibratedTiff(upright, *calibration);
+    if (tiff.empty()) return Fail(error, "the TIFF writer failed");
+    return WriteFileAtomically(path, tiff, error);
+  }
   std::vector<std::uint8_t> encoded;
   try {
     if (!cv::haveImageWriter(ext)) return Fail(error, "no picture writer for '" + ext + "'");

@@ -39,6 +39,20 @@ bool DecodePictureBgr(std::span<const std::uint8_t> bytes, cv::Mat& out, std::st
 // A picture file (regular files only, at most kMaxPictureFileBytes) decoded as above.
 bool ReadPictureFileBgr(const std::filesystem::path& path, cv::Mat& out, std::string* error = nullptr);
 
+// The size of a pixel in micrometres, for files that can carry it.
+struct PictureCalibration {
+  double xMicronsPerPixel = 0, yMicronsPerPixel = 0;
+};
+
 // Encodes an upright 8-bit picture by the file name's extension and replaces
-// the file atomically; nothing is written on failure.
-bool WritePictureFile(const std::filesystem::path& path, const cv::Mat& upright, std::string* error = nullptr);
+// the file atomically; nothing is written on failure. A TIFF given a
+// calibration (both sizes above 0) carries it the way ImageJ and Fiji read it:
+// X and Y resolution in pixels per centimetre, resolution unit 3 and the
+// description "ImageJ=1.54f\nunit=um\n". Without one no resolution is written
+// (never a 72 dpi default that would read as a calibration).
+bool WritePictureFile(const std::filesystem::path& path, const cv::Mat& upright, std::string* error = nullptr,
+                      const PictureCalibration* calibration = nullptr);
+
+// The TIFF bytes of an upright 8-bit blue-green-red picture with a
+// calibration (LZW-compressed RGB); empty on failure.
+std::string EncodeCalibratedTiff(const cv::Mat& upright, const PictureCalibration& calibration);

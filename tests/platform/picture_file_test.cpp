@@ -1,6 +1,7 @@
 #include "platform/picture_file.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <cstring>
 #include <opencv2/imgcodecs.hpp>
@@ -180,4 +181,45 @@ TEST(PictureFile, ReadAndWriteOnlyRegularFiles) {
   EXPECT_EQ(error, "not a regular file");
   WriteFileBytes(dir / "empty.png", "");
   EXPECT_FALSE(ReadPictureFileBgr(dir / "empty.png", back, &error));
+}
+
+// A calibrated TIFF reads back in ImageJ's terms: pixels per centimetre,
+// unit 3, the ImageJ description, and the pixels unchanged; without a
+// calibration no resolution is written at all.
+TEST(PictureFile, CalibratedTiffCarriesTheScale) {
+  const TempDir dir{"picture-tiff"};
+  cv::Mat m(5, 7, CV_8UC3);
+  for (int y = 0; y < m.rows; ++y)
+    for (int x = 0; x < m.cols; ++x) m.at<cv::Vec3b>(y, x) = cv::Vec3b(x * 30, y * 40, 200);
+  const PictureCalibration calibration{0.5, 0.25};
+  std::string error;
+  ASSERT_TRUE(WritePictureFile(dir / "c.tif", m, &error, &calibration)) << error;
+  ASSERT_TRUE(WritePictureFile(dir / "plain.TIFF", m, &error)) << error;
+
+  TIFF* tif = TIFFOpen((dir / "c.tif").c_str(), "r");
+  ASSERT_NE(tif, nullptr);
+  float xres = 0, yres = 0;
+  std::uint16_t unit = 0;
+  const char* description = nullptr;
+  EXPECT_EQ(TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres), 1);
+  EXPECT_EQ(TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres), 1);
+  EXPECT_EQ(TIFFGetField(tif, TIFFTAG_RESOLUTIONUNIT, &unit), 1);
+  ASSERT_EQ(TIFFGetField(tif, TIFFTAG_IMAGEDESCRIPTION, &description), 1);
+  EXPECT_FLOAT_EQ(xres, 20000.0f);  // 0.5 um per pixel: 20 000 pixels per cm
+  EXPECT_FLOAT_EQ(yres, 40000.0f);
+  EXPECT_EQ(unit, RESUNIT_CENTIMETER);
+  EXPECT_STREQ(description, "ImageJ=1.54f\nunit=um\n");
+  TIFFClose(tif);
+  cv::Mat back;
+  ASSERT_TRUE(ReadPictureFileBgr(dir / "c.tif", back, &error)) << error;
+  EXPECT_EQ(cv::norm(back, m, cv::NORM_INF), 0);
+
+  tif = TIFFOpen((dir / "plain.TIFF").c_str(), "r");
+  ASSERT_NE(tif, nullptr);
+  EXPECT_EQ(TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres), 0);
+  TIFFClose(tif);
+
+  const PictureCalibration none{0, 0.25};
+  EXPECT_FALSE(WritePictureFile(dir / "bad.tif", m, &error, &none));
+  EXPECT_FALSE(std::filesystem::exists(dir / "bad.tif"));
 }
