@@ -56,28 +56,48 @@ std::optional<PictureHeader> ProbeJpeg(std::span<const std::uint8_t> bytes) {
   return h;
 }
 
-// libtiff over the bytes in memory, without a file.
+// libtiff over bytes in memory, without a file: a source to read (a picture
+// being probed) or a sink to write (a TIFF being made, then written
+// atomically). Both streams have `bytes` and a position.
 struct TiffSource {
   std::span<const std::uint8_t> bytes;
   std::uint64_t pos = 0;
 };
-tmsize_t TiffRead(thandle_t h, void* to, tmsize_t n) {
-  auto* s = static_cast<TiffSource*>(h);
+struct TiffSink {
+  std::string bytes;
+  std::uint64_t pos = 0;
+};
+template <class Stream>
+tmsize_t MemoryRead(thandle_t h, void* to, tmsize_t n) {
+  auto* s = static_cast<Stream*>(h);
   if (n < 0 || s->pos >= s->bytes.size()) return 0;
   const std::uint64_t k = std::min<std::uint64_t>(static_cast<std::uint64_t>(n), s->bytes.size() - s->pos);
   std::memcpy(to, s->bytes.data() + s->pos, k);
   s->pos += k;
   return static_cast<tmsize_t>(k);
 }
-tmsize_t TiffWrite(thandle_t, void*, tmsize_t) { return -1; }
-toff_t TiffSeek(thandle_t h, toff_t off, int whence) {
-  auto* s = static_cast<TiffSource*>(h);
-  std::uint64_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->bytes.size() : 0;
+template <class Stream>
+toff_t MemorySeek(thandle_t h, toff_t off, int whence) {
+  auto* s = static_cast<Stream*>(h);
+  const std::uint64_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->bytes.size() : 0;
   s->pos = base + off;
   return s->pos;
 }
+template <class Stream>
+toff_t MemorySize(thandle_t h) {
+  return static_cast<Stream*>(h)->bytes.size();
+}
+tmsize_t NoWrite(thandle_t, void*, tmsize_t) { return -1; }
+tmsize_t SinkWrite(thandle_t h, void* from, tmsize_t n) {
+  auto* s = static_cast<TiffSink*>(h);
+  if (n < 0) return -1;
+  const std::uint64_t end = s->pos + static_cast<std::uint64_t>(n);
+  if (end > s->bytes.size()) s->bytes.resize(end);
+  std::memcpy(s->bytes.data() + s->pos, from, static_cast<std::size_t>(n));
+  s->pos = end;
+  return n;
+}
 int TiffClose(thandle_t) { return 0; }
-toff_t TiffSize(thandle_t h) { return static_cast<TiffSource*>(h)->bytes.size(); }
 int TiffMap(thandle_t, void**, toff_t*) { return 0; }
 void TiffUnmap(thandle_t, void*, toff_t) {}
 
@@ -92,8 +112,8 @@ std::optional<PictureHeader> ProbeTiff(std::span<const std::uint8_t> bytes) {
   TiffSource source{bytes};
   std::optional<PictureHeader> result;
   // Opening reads the header and the first directory, never pixel data.
-  if (TIFF* tif = TIFFClientOpenExt("picture", "rm", &source, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize,
-                                    TiffMap, TiffUnmap, options)) {
+  if (TIFF* tif = TIFFClientOpenExt("picture", "rm", &source, MemoryRead<TiffSource>, NoWrite, MemorySeek<TiffSource>,
+                                    TiffClose, MemorySize<TiffSource>, TiffMap, TiffUnmap, options)) {
     std::uint32_t w = 0, h = 0;
     if (TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) == 1 && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) == 1)
       result = PictureHeader{PictureFormat::kTiff, w, h};
@@ -198,40 +218,6 @@ bool ReadPictureFileBgr(const std::filesystem::path& path, cv::Mat& out, std::st
   return DecodePictureBgr(file.Bytes(), out, error);
 }
 
-namespace {
-
-// libtiff writing into memory: the file is then replaced atomically.
-struct TiffSink {
-  std::string bytes;
-  std::uint64_t pos = 0;
-};
-tmsize_t SinkRead(thandle_t h, void* to, tmsize_t n) {
-  auto* s = static_cast<TiffSink*>(h);
-  if (n < 0 || s->pos >= s->bytes.size()) return 0;
-  const std::uint64_t k = std::min<std::uint64_t>(static_cast<std::uint64_t>(n), s->bytes.size() - s->pos);
-  std::memcpy(to, s->bytes.data() + s->pos, k);
-  s->pos += k;
-  return static_cast<tmsize_t>(k);
-}
-tmsize_t SinkWrite(thandle_t h, void* from, tmsize_t n) {
-  auto* s = static_cast<TiffSink*>(h);
-  if (n < 0) return -1;
-  const std::uint64_t end = s->pos + static_cast<std::uint64_t>(n);
-  if (end > s->bytes.size()) s->bytes.resize(end);
-  std::memcpy(s->bytes.data() + s->pos, from, static_cast<std::size_t>(n));
-  s->pos = end;
-  return n;
-}
-toff_t SinkSeek(thandle_t h, toff_t off, int whence) {
-  auto* s = static_cast<TiffSink*>(h);
-  const std::uint64_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->bytes.size() : 0;
-  s->pos = base + off;
-  return s->pos;
-}
-toff_t SinkSize(thandle_t h) { return static_cast<TiffSink*>(h)->bytes.size(); }
-
-}  // namespace
-
 std::string EncodeCalibratedTiff(const cv::Mat& upright, const PictureCalibration& calibration) {
   if (upright.empty() || upright.type() != CV_8UC3 || !(calibration.xMicronsPerPixel > 0) ||
       !(calibration.yMicronsPerPixel > 0))
@@ -243,8 +229,8 @@ std::string EncodeCalibratedTiff(const cv::Mat& upright, const PictureCalibratio
   TiffSink sink;
   bool ok = false;
   try {
-    if (TIFF* tif = TIFFClientOpenExt("picture", "wm", &sink, SinkRead, SinkWrite, SinkSeek, TiffClose, SinkSize,
-                                      TiffMap, TiffUnmap, options)) {
+    if (TIFF* tif = TIFFClientOpenExt("picture", "wm", &sink, MemoryRead<TiffSink>, SinkWrite, MemorySeek<TiffSink>,
+                                      TiffClose, MemorySize<TiffSink>, TiffMap, TiffUnmap, options)) {
       const auto w = static_cast<std::uint32_t>(upright.cols), h = static_cast<std::uint32_t>(upright.rows);
       static const char kDescription[] = "ImageJ=1.54f\nunit=um\n";
       ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h) &&
