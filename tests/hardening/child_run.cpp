@@ -54,16 +54,16 @@ int OpenForChild(const std::string& path, int flags) {
   return fd;
 }
 
-std::vector<std::string> ChildEnvironment(const ChildSpec& spec) {
+std::vector<std::string> ChildEnvironment(const ChildRequest& request) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view entry = *e;
     const std::string_view name = entry.substr(0, entry.find('='));
     const bool changed =
-        std::any_of(spec.env.begin(), spec.env.end(), [&](const auto& change) { return change.first == name; });
+        std::any_of(request.env.begin(), request.env.end(), [&](const auto& change) { return change.first == name; });
     if (!changed) env.emplace_back(entry);
   }
-  for (const auto& [name, value] : spec.env)
+  for (const auto& [name, value] : request.env)
     if (value) env.push_back(name + "=" + *value);
   return env;
 }
@@ -187,39 +187,39 @@ std::string ChildOutcome::Summary() const {
   return text;
 }
 
-ChildOutcome RunChild(const ChildSpec& spec) {
+ChildOutcome RunChild(const ChildRequest& request) {
   ChildOutcome outcome;
-  if (spec.argv.empty()) {
+  if (request.argv.empty()) {
     outcome.startError = "no program given";
     return outcome;
   }
   // Everything the child needs is prepared before fork.
-  std::vector<std::string> argvText = spec.argv, envText = ChildEnvironment(spec);
+  std::vector<std::string> argvText = request.argv, envText = ChildEnvironment(request);
   std::vector<char*> argv, envp;
   for (std::string& a : argvText) argv.push_back(a.data());
   argv.push_back(nullptr);
   for (std::string& e : envText) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const std::string workDir = spec.workDir.string();
+  const std::string workDir = request.workDir.string();
 
-  Fd in(OpenForChild(spec.stdinPath, O_RDONLY));
+  Fd in(OpenForChild(request.stdinPath, O_RDONLY));
   if (in.Get() < 0) {
-    outcome.startError = "cannot open " + spec.stdinPath + " for standard input: " + std::strerror(errno);
+    outcome.startError = "cannot open " + request.stdinPath + " for standard input: " + std::strerror(errno);
     return outcome;
   }
   Fd out, outRead, errWrite, errRead, reportRead, reportWrite;
   int pipeFds[2];
-  if (spec.stdoutPath) {
-    out.Reset(OpenForChild(*spec.stdoutPath, O_WRONLY | O_CREAT | O_TRUNC));
+  if (request.stdoutPath) {
+    out.Reset(OpenForChild(*request.stdoutPath, O_WRONLY | O_CREAT | O_TRUNC));
     if (out.Get() < 0) {
-      outcome.startError = "cannot open " + *spec.stdoutPath + " for standard output: " + std::strerror(errno);
+      outcome.startError = "cannot open " + *request.stdoutPath + " for standard output: " + std::strerror(errno);
       return outcome;
     }
-  } else if (spec.captureStdout && ::pipe2(pipeFds, O_CLOEXEC) == 0) {
+  } else if (request.captureStdout && ::pipe2(pipeFds, O_CLOEXEC) == 0) {
     outRead.Reset(pipeFds[0]);
     out.Reset(pipeFds[1]);
   }
-  if (spec.captureStderr && ::pipe2(pipeFds, O_CLOEXEC) == 0) {
+  if (request.captureStderr && ::pipe2(pipeFds, O_CLOEXEC) == 0) {
     errRead.Reset(pipeFds[0]);
     errWrite.Reset(pipeFds[1]);
   }
@@ -227,13 +227,13 @@ ChildOutcome RunChild(const ChildSpec& spec) {
     reportRead.Reset(pipeFds[0]);
     reportWrite.Reset(pipeFds[1]);
   }
-  if ((!spec.stdoutPath && spec.captureStdout && outRead.Get() < 0) || (spec.captureStderr && errRead.Get() < 0) ||
-      reportRead.Get() < 0) {
+  if ((!request.stdoutPath && request.captureStdout && outRead.Get() < 0) ||
+      (request.captureStderr && errRead.Get() < 0) || reportRead.Get() < 0) {
     outcome.startError = std::string("pipe: ") + std::strerror(errno);
     return outcome;
   }
 
-  const ChildLimits& lim = spec.limits;
+  const ChildLimits& lim = request.limits;
   rlimit limits[3];
   int resources[3];
   int limitCount = 0;
@@ -250,7 +250,7 @@ ChildOutcome RunChild(const ChildSpec& spec) {
     resources[limitCount] = RLIMIT_CPU;
     limits[limitCount++] = LimitOf(RLIMIT_CPU, lim.cpuSeconds, lim.cpuSeconds + 1);
   }
-  const int fds[3] = {in.Get(), out.Get(), spec.captureStderr ? errWrite.Get() : -1};
+  const int fds[3] = {in.Get(), out.Get(), request.captureStderr ? errWrite.Get() : -1};
 
   std::fflush(nullptr);  // nothing buffered may be written twice
   const Clock::time_point start = Clock::now();
@@ -287,7 +287,7 @@ ChildOutcome RunChild(const ChildSpec& spec) {
     for (nfds_t i = 0; i < n; ++i) {
       if (polled[i].revents == 0) continue;
       std::string& into = owners[i] == &outRead ? outcome.out : owners[i] == &errRead ? outcome.err : report;
-      if (!ReadSome(owners[i]->Get(), into, spec.captureBytes)) owners[i]->Close();
+      if (!ReadSome(owners[i]->Get(), into, request.captureBytes)) owners[i]->Close();
     }
     siginfo_t info{};
     // Seen without reaping: the process group cannot vanish and be reused
@@ -332,13 +332,13 @@ ChildOutcome RunChild(const ChildSpec& spec) {
   }
   for (Fd* fd : {&outRead, &errRead, &reportRead})
     if (fd->Get() >= 0)
-      ReadSome(fd->Get(), fd == &outRead ? outcome.out : fd == &errRead ? outcome.err : report, spec.captureBytes);
+      ReadSome(fd->Get(), fd == &outRead ? outcome.out : fd == &errRead ? outcome.err : report, request.captureBytes);
 
   if (report.size() >= 2 * sizeof(int)) {
     int message[2];
     std::memcpy(message, report.data(), sizeof message);
     outcome.startError =
-        std::string(StepName(message[0])) + " failed for " + spec.argv[0] + ": " + std::strerror(message[1]);
+        std::string(StepName(message[0])) + " failed for " + request.argv[0] + ": " + std::strerror(message[1]);
     return outcome;
   }
   outcome.started = true;

@@ -23,7 +23,7 @@ struct ChildLimits {
   double idleSeconds = 0;
 };
 
-struct ChildSpec {
+struct ChildRequest {
   std::vector<std::string> argv;  // argv[0] is the program's path; PATH is not searched
   std::filesystem::path workDir;  // empty: the caller's
   // Environment changes on top of the caller's: set, or removed without a value.
@@ -55,4 +55,4 @@ struct ChildOutcome {
   std::string Summary() const;
 };
 
-ChildOutcome RunChild(const ChildSpec& spec);
+ChildOutcome RunChild(const ChildRequest& request);

@@ -273,26 +273,27 @@ const char* ProgramPath(Program p) {
   }
 }
 
-ChildSpec SpecFor(const HostileCase& c, const fs::path& dir, const ChildLimits& limits) {
-  ChildSpec spec;
-  spec.argv.push_back(ProgramPath(c.program));
-  for (const std::string& a : c.args) spec.argv.push_back(Substitute(a, dir));
-  spec.workDir = dir / c.workDir;
+ChildRequest RequestFor(const HostileCase& c, const fs::path& dir, const ChildLimits& limits) {
+  ChildRequest request;
+  request.argv.push_back(ProgramPath(c.program));
+  for (const std::string& a : c.args) request.argv.push_back(Substitute(a, dir));
+  request.workDir = dir / c.workDir;
   // Nothing of the user's is read or written; the simulated camera, never a real one.
-  spec.env = {{"HOME", (dir / "home").string()},
-              {"XDG_CONFIG_HOME", (dir / "xdg").string()},
-              {"PIXLINK_DEVICE", "sim"},
-              {"ODBCINI", (dir / "home" / ".odbc.ini").string()}};
+  request.env = {{"HOME", (dir / "home").string()},
+                 {"XDG_CONFIG_HOME", (dir / "xdg").string()},
+                 {"PIXLINK_DEVICE", "sim"},
+                 {"ODBCINI", (dir / "home" / ".odbc.ini").string()}};
   for (const auto& [name, value] : c.env) {
-    const auto same = std::find_if(spec.env.begin(), spec.env.end(), [&](const auto& e) { return e.first == name; });
-    if (same != spec.env.end())
+    const auto same =
+        std::find_if(request.env.begin(), request.env.end(), [&](const auto& e) { return e.first == name; });
+    if (same != request.env.end())
       same->second = Substitute(value, dir);
     else
-      spec.env.emplace_back(name, Substitute(value, dir));
+      request.env.emplace_back(name, Substitute(value, dir));
   }
-  if (!c.stdoutTo.empty()) spec.stdoutPath = Substitute(c.stdoutTo, dir);
-  spec.limits = limits;
-  return spec;
+  if (!c.stdoutTo.empty()) request.stdoutPath = Substitute(c.stdoutTo, dir);
+  request.limits = limits;
+  return request;
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -318,7 +319,7 @@ CaseRun RunCase(const HostileCase& c, HostileFolder& folder, const ChildLimits& 
   const fs::path dir = folder.Path();
   const std::string kept = c.keeps.empty() ? std::string() : ReadAll(dir / c.keeps);
   const HostileFolder::Snapshot before = folder.Take();
-  CaseRun run{RunChild(SpecFor(c, dir, limits)), {}};
+  CaseRun run{RunChild(RequestFor(c, dir, limits)), {}};
   const ChildOutcome& o = run.outcome;
   auto problem = [&](std::string text) { run.problems.push_back(std::move(text)); };
   char text[200];

@@ -79,9 +79,9 @@ std::string FindProgram(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ChildSpec spec;
-  spec.captureStdout = false;
-  spec.captureStderr = false;
+  ChildRequest request;
+  request.captureStdout = false;
+  request.captureStderr = false;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -95,28 +95,28 @@ int main(int argc, char** argv) {
     double seconds = 0;
     bool ok = true;
     if (arg == "--as") {
-      ok = ParseBytes(value, spec.limits.addressSpaceBytes);
+      ok = ParseBytes(value, request.limits.addressSpaceBytes);
     } else if (arg == "--fsize") {
-      ok = ParseBytes(value, spec.limits.fileSizeBytes);
+      ok = ParseBytes(value, request.limits.fileSizeBytes);
     } else if (arg == "--cpu") {
       ok = ParseSeconds(value, seconds);
-      spec.limits.cpuSeconds = static_cast<int>(seconds);
+      request.limits.cpuSeconds = static_cast<int>(seconds);
     } else if (arg == "--timeout") {
-      ok = ParseSeconds(value, spec.limits.wallSeconds);
+      ok = ParseSeconds(value, request.limits.wallSeconds);
     } else if (arg == "--idle") {
-      ok = ParseSeconds(value, spec.limits.idleSeconds);
+      ok = ParseSeconds(value, request.limits.idleSeconds);
     } else if (arg == "--stdin") {
-      spec.stdinPath = value;
+      request.stdinPath = value;
     } else if (arg == "--stdout") {
-      spec.stdoutPath = value;
+      request.stdoutPath = value;
     } else if (arg == "--env") {
       const char* eq = std::strchr(value, '=');
       ok = eq != nullptr && eq != value;
-      if (ok) spec.env.emplace_back(std::string(value, eq), std::string(eq + 1));
+      if (ok) request.env.emplace_back(std::string(value, eq), std::string(eq + 1));
     } else if (arg == "--unset") {
-      spec.env.emplace_back(value, std::nullopt);
+      request.env.emplace_back(value, std::nullopt);
     } else if (arg == "--cd") {
-      spec.workDir = value;
+      request.workDir = value;
     } else {
       ok = false;
     }
@@ -126,10 +126,10 @@ int main(int argc, char** argv) {
     }
   }
   if (i >= argc) return Usage();
-  spec.argv.assign(argv + i, argv + argc);
-  spec.argv[0] = FindProgram(spec.argv[0]);
+  request.argv.assign(argv + i, argv + argc);
+  request.argv[0] = FindProgram(request.argv[0]);
 
-  const ChildOutcome outcome = RunChild(spec);
+  const ChildOutcome outcome = RunChild(request);
   std::fprintf(stderr, "hostile_runner: %s\n", outcome.Summary().c_str());
   if (!outcome.started) return kRunnerFailed;
   if (outcome.timedOut || outcome.stalled) return kKilled;
