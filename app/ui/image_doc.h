@@ -3,18 +3,12 @@
 // the picture.
 // Thread-bound: the user-interface thread.
 
-#include <QImage>
+#include "app/ui/picture_document.h"
 
-#include "app/ui/document.h"
-
-class CImageDoc : public Document {
+class CImageDoc : public PictureDocument {
   Q_OBJECT
 
  public:
-  using Document::Document;
-  bool OnOpenDocument(const std::string& path) override;
-  const QImage& Image() const { return image_; }
-
- private:
-  QImage image_;
+  using PictureDocument::PictureDocument;
+  bool OnOpenDocument(const std::string& path) override { return ReadPicture(path); }
 };

@@ -2,15 +2,10 @@
 // The image view in its first form: the picture at actual size.
 // Thread-bound: the user-interface thread.
 
-#include "app/ui/document_view.h"
+#include "app/ui/image_doc.h"
+#include "app/ui/picture_view.h"
 
-class CImageDoc;
-class PictureWidget;
-
-class CImageView : public DocumentView {
+class CImageView : public PictureView {
  public:
-  explicit CImageView(CImageDoc& document);
-
- private:
-  PictureWidget* picture_;
+  explicit CImageView(CImageDoc& document) : PictureView(document) {}
 };

@@ -2,20 +2,14 @@
 // The measurement document in its first form: the picture measured on.
 // Thread-bound: the user-interface thread.
 
-#include <QImage>
+#include "app/ui/picture_document.h"
 
-#include "app/ui/document.h"
-
-class CStaticMeasure : public Document {
+class CStaticMeasure : public PictureDocument {
   Q_OBJECT
 
  public:
-  using Document::Document;
+  using PictureDocument::PictureDocument;
   // A picture file to measure on (command "打开图片并测量"); false (after
   // telling the user) when it cannot be read.
-  bool AttachPictureFile(const std::string& path);
-  const QImage& Image() const { return image_; }
-
- private:
-  QImage image_;
+  bool AttachPictureFile(const std::string& path) { return ReadPicture(path); }
 };

@@ -2,15 +2,10 @@
 // The measurement view in its first form: the picture at actual size.
 // Thread-bound: the user-interface thread.
 
-#include "app/ui/document_view.h"
+#include "app/ui/picture_view.h"
+#include "app/ui/static_measure.h"
 
-class CStaticMeasure;
-class PictureWidget;
-
-class CStaticMeasureView : public DocumentView {
+class CStaticMeasureView : public PictureView {
  public:
-  explicit CStaticMeasureView(CStaticMeasure& document);
-
- private:
-  PictureWidget* picture_;
+  explicit CStaticMeasureView(CStaticMeasure& document) : PictureView(document) {}
 };
