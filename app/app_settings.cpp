@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "measure/main_manager.h"
 #include "platform/colour.h"
 #include "platform/profile.h"
 
@@ -49,35 +48,35 @@ IntervalParts PartsFromInterval(std::int64_t t) {
 void SettingsFile::ReadScales(AppSettings& s) const {
   const ProfileReader r = Profile(path_).Reader();
   const double count = r.ReadDouble("COORDINATE", "SCALENUM", 0);
-  s.defaultScaleIndex = r.ReadInt("COORDINATE", "DEFUALTSCALEID", 0);
-  s.currentXScale = r.ReadDouble("COORDINATE", "XSCALE", 0.0);
-  s.currentYScale = r.ReadDouble("COORDINATE", "YSCALE", 0.0);
+  s.scale.defaultIndex = r.ReadInt("COORDINATE", "DEFUALTSCALEID", 0);
+  s.scale.currentX = r.ReadDouble("COORDINATE", "XSCALE", 0.0);
+  s.scale.currentY = r.ReadDouble("COORDINATE", "YSCALE", 0.0);
   // The count is used truncated toward zero; NaN, negative and absurd counts read no or capped entries.
   const std::int64_t n = std::isnan(count) || count <= 0                  ? 0
                          : count >= static_cast<double>(kMaxScaleEntries) ? kMaxScaleEntries
                                                                           : static_cast<std::int64_t>(count);
-  s.scales.clear();
+  s.scale.list.clear();
   for (std::int64_t i = 0; i < n; ++i) {
     const std::string section = ScaleSection(static_cast<std::size_t>(i));
     CScaleStruct scale;
     scale.name = r.ReadString(section, "NAME", "");
     scale.xScale = r.ReadDouble(section, "XSCALE", 0.0);
     scale.yScale = r.ReadDouble(section, "YSCALE", 0.0);
-    s.scales.push_back(std::move(scale));
+    s.scale.list.push_back(std::move(scale));
   }
 }
 
 bool SettingsFile::WriteScales(const AppSettings& s) const {
   Profile::Batch b;
-  b.Int("COORDINATE", "SCALENUM", static_cast<int>(s.scales.size()));
-  b.Int("COORDINATE", "DEFUALTSCALEID", s.defaultScaleIndex);
-  b.Double("COORDINATE", "XSCALE", s.currentXScale);
-  b.Double("COORDINATE", "YSCALE", s.currentYScale);
-  for (std::size_t i = 0; i < s.scales.size(); ++i) {
+  b.Int("COORDINATE", "SCALENUM", static_cast<int>(s.scale.list.size()));
+  b.Int("COORDINATE", "DEFUALTSCALEID", s.scale.defaultIndex);
+  b.Double("COORDINATE", "XSCALE", s.scale.currentX);
+  b.Double("COORDINATE", "YSCALE", s.scale.currentY);
+  for (std::size_t i = 0; i < s.scale.list.size(); ++i) {
     const std::string section = ScaleSection(i);
-    b.String(section, "NAME", s.scales[i].name);
-    b.Double(section, "XSCALE", s.scales[i].xScale);
-    b.Double(section, "YSCALE", s.scales[i].yScale);
+    b.String(section, "NAME", s.scale.list[i].name);
+    b.Double(section, "XSCALE", s.scale.list[i].xScale);
+    b.Double(section, "YSCALE", s.scale.list[i].yScale);
   }
   return Profile(path_).Write(b);
 }
@@ -139,32 +138,4 @@ bool SettingsFile::WriteAutoCapture(const AppSettings& s) const {
   b.Int("AUTOCAP", "PICTYPE", s.autoCap.picType);
   b.Unsigned("AUTOCAP", "ID", s.autoCap.id);
   return Profile(path_).Write(b);
-}
-
-namespace {
-
-// Each drawing default beside the manager's field that holds it.
-template <typename Visit>
-void ForEachDrawingDefault(Visit visit) {
-  visit(&DrawingDefaults::penWidth, &CMainManager::defaultLineWidth);
-  visit(&DrawingDefaults::entityColour, &CMainManager::defaultEntityColour);
-  visit(&DrawingDefaults::nodeColour, &CMainManager::defaultNodeColour);
-  visit(&DrawingDefaults::nodeSize, &CMainManager::nodeSize);
-  visit(&DrawingDefaults::fontSize, &CMainManager::fontSize);
-  visit(&DrawingDefaults::showEntityLabels, &CMainManager::showLabels);
-  visit(&DrawingDefaults::cursorSize, &CMainManager::cursorSize);
-  visit(&DrawingDefaults::cursorHide, &CMainManager::cursorHide);
-  visit(&DrawingDefaults::cursorColour, &CMainManager::cursorColour);
-}
-
-}  // namespace
-
-void CopyDrawingDefaults(const DrawingDefaults& from, CMainManager& to) {
-  ForEachDrawingDefault([&](auto defaultsField, auto managerField) { to.*managerField = from.*defaultsField; });
-}
-
-DrawingDefaults DrawingDefaultsOf(const CMainManager& manager) {
-  DrawingDefaults d;
-  ForEachDrawingDefault([&](auto defaultsField, auto managerField) { d.*defaultsField = manager.*managerField; });
-  return d;
 }

@@ -13,34 +13,13 @@
 #include <vector>
 
 #include "capture/auto_cap.h"
-#include "measure/scale_struct.h"
+#include "measure/drawing_defaults.h"
+#include "measure/scale_list_model.h"
 
 constexpr const char* kSettingsFileName = "Ocularis.ini";
 
-struct DrawingDefaults {
-  std::int32_t penWidth = 1;
-  cv::Scalar entityColour{0, 255, 0, 0};  // blue, green, red, fourth
-  cv::Scalar nodeColour{0, 255, 0, 0};
-  std::int32_t nodeSize = 10;
-  std::int32_t fontSize = 12;
-  std::int32_t showEntityLabels = 0;
-  std::int32_t cursorSize = 30;
-  std::int32_t cursorHide = 1;
-  cv::Scalar cursorColour{255, 0, 0, 0};
-};
-
-class CMainManager;
-// A window's entity manager takes the drawing defaults when its view is first
-// shown, and the options sheet hands its choices back to the application:
-// both copy here, every field in one place.
-void CopyDrawingDefaults(const DrawingDefaults& from, CMainManager& to);
-DrawingDefaults DrawingDefaultsOf(const CMainManager& manager);
-
 struct AppSettings {
-  std::vector<CScaleStruct> scales;
-  std::int32_t defaultScaleIndex = 0;
-  double currentXScale = 1.0;
-  double currentYScale = 1.0;
+  ScaleState scale;
   DrawingDefaults drawing;
   CAutoCap autoCap;
   std::int32_t captureDevice = 0;

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "measure/main_manager.h"
 #include "platform/profile.h"
 
 namespace fs = std::filesystem;
@@ -36,14 +35,14 @@ class SettingsTest : public ::testing::Test {
 TEST_F(SettingsTest, NoFileGivesTheDefaults) {
   const SettingsFile file(dir_);
   AppSettings s;
-  s.scales.resize(3);
+  s.scale.list.resize(3);
   file.ReadScales(s);
   file.ReadDrawingDefaults(s);
   file.ReadCaptureSettings(s);
-  EXPECT_TRUE(s.scales.empty());
-  EXPECT_EQ(s.currentXScale, 0.0);
-  EXPECT_EQ(s.currentYScale, 0.0);
-  EXPECT_EQ(s.defaultScaleIndex, 0);
+  EXPECT_TRUE(s.scale.list.empty());
+  EXPECT_EQ(s.scale.currentX, 0.0);
+  EXPECT_EQ(s.scale.currentY, 0.0);
+  EXPECT_EQ(s.scale.defaultIndex, 0);
   const DrawingDefaults& d = s.drawing;
   for (int v : {d.penWidth, d.nodeSize, d.fontSize, d.showEntityLabels, d.cursorSize, d.cursorHide}) EXPECT_EQ(v, 1);
   for (const cv::Scalar& c : {d.entityColour, d.nodeColour, d.cursorColour}) EXPECT_EQ(c, cv::Scalar(1, 1, 1, 0));
@@ -65,12 +64,12 @@ TEST_F(SettingsTest, ScaleCountIsTruncatedAndCapped) {
     Write(std::string("[COORDINATE]\r\nSCALENUM=") + c.count + "\r\n[SCALELIST1]\r\nNAME=second\r\nXSCALE=0.5\r\n");
     AppSettings s;
     SettingsFile(dir_).ReadScales(s);
-    ASSERT_EQ(s.scales.size(), c.entries) << c.count;
+    ASSERT_EQ(s.scale.list.size(), c.entries) << c.count;
     if (c.entries >= 2) {
-      EXPECT_EQ(s.scales[1].name, "second");
-      EXPECT_EQ(s.scales[1].xScale, 0.5);
-      EXPECT_EQ(s.scales[1].yScale, 0.0);  // missing keys read 0, not the new-record 1.0
-      EXPECT_EQ(s.scales[0].name, "");
+      EXPECT_EQ(s.scale.list[1].name, "second");
+      EXPECT_EQ(s.scale.list[1].xScale, 0.5);
+      EXPECT_EQ(s.scale.list[1].yScale, 0.0);  // missing keys read 0, not the new-record 1.0
+      EXPECT_EQ(s.scale.list[0].name, "");
     }
   }
 }
@@ -78,13 +77,13 @@ TEST_F(SettingsTest, ScaleCountIsTruncatedAndCapped) {
 TEST_F(SettingsTest, ShrunkScaleListLeavesOldSectionsUnread) {
   const SettingsFile file(dir_);
   AppSettings s;
-  for (int i = 0; i < 5; ++i) s.scales.push_back({0.1 * (i + 1), 0.2 * (i + 1), "物镜" + std::to_string(i)});
-  s.defaultScaleIndex = 4;
-  s.currentXScale = 0.52;
-  s.currentYScale = 0.25;
+  for (int i = 0; i < 5; ++i) s.scale.list.push_back({0.1 * (i + 1), 0.2 * (i + 1), "物镜" + std::to_string(i)});
+  s.scale.defaultIndex = 4;
+  s.scale.currentX = 0.52;
+  s.scale.currentY = 0.25;
   ASSERT_TRUE(file.WriteScales(s));
-  s.scales.resize(3);
-  s.defaultScaleIndex = -1;
+  s.scale.list.resize(3);
+  s.scale.defaultIndex = -1;
   ASSERT_TRUE(file.WriteScales(s));
 
   const std::string text = FileText();
@@ -94,12 +93,12 @@ TEST_F(SettingsTest, ShrunkScaleListLeavesOldSectionsUnread) {
 
   AppSettings back;
   file.ReadScales(back);
-  ASSERT_EQ(back.scales.size(), 3u);
-  EXPECT_EQ(back.defaultScaleIndex, -1);
-  EXPECT_EQ(back.currentXScale, 0.52);
-  EXPECT_EQ(back.scales[2].name, "物镜2");
-  EXPECT_EQ(back.scales[2].xScale, 0.3);
-  EXPECT_DOUBLE_EQ(back.scales[2].yScale, 0.6);
+  ASSERT_EQ(back.scale.list.size(), 3u);
+  EXPECT_EQ(back.scale.defaultIndex, -1);
+  EXPECT_EQ(back.scale.currentX, 0.52);
+  EXPECT_EQ(back.scale.list[2].name, "物镜2");
+  EXPECT_EQ(back.scale.list[2].xScale, 0.3);
+  EXPECT_DOUBLE_EQ(back.scale.list[2].yScale, 0.6);
 }
 
 TEST_F(SettingsTest, IntervalDropsWholeDays) {
@@ -184,33 +183,4 @@ TEST_F(SettingsTest, ReadsAndWritesUseTheStartUpFolderAfterTheCurrentFolderMoves
   EXPECT_TRUE(written);
   EXPECT_FALSE(fs::exists(elsewhere / "Ocularis.ini"));
   EXPECT_EQ(Profile(dir_ / "Ocularis.ini").ReadInt("SYSTEM", "DEFCAPDEVICE", 0), 6);
-}
-
-// The drawing defaults go to a window's manager and come back from the
-// options sheet through one copy: every field survives the round trip.
-TEST(DrawingDefaults, CopyIntoTheManagerAndBackKeepsEveryField) {
-  DrawingDefaults d;
-  d.penWidth = 3;
-  d.entityColour = cv::Scalar(1, 2, 3, 0);
-  d.nodeColour = cv::Scalar(4, 5, 6, 0);
-  d.nodeSize = 7;
-  d.fontSize = 8;
-  d.showEntityLabels = 1;
-  d.cursorSize = 9;
-  d.cursorHide = 0;
-  d.cursorColour = cv::Scalar(10, 11, 12, 0);
-  CMainManager manager;
-  CopyDrawingDefaults(d, manager);
-  EXPECT_EQ(manager.defaultLineWidth, 3);
-  EXPECT_EQ(manager.defaultEntityColour, cv::Scalar(1, 2, 3, 0));
-  const DrawingDefaults back = DrawingDefaultsOf(manager);
-  EXPECT_EQ(back.penWidth, d.penWidth);
-  EXPECT_EQ(back.entityColour, d.entityColour);
-  EXPECT_EQ(back.nodeColour, d.nodeColour);
-  EXPECT_EQ(back.nodeSize, d.nodeSize);
-  EXPECT_EQ(back.fontSize, d.fontSize);
-  EXPECT_EQ(back.showEntityLabels, d.showEntityLabels);
-  EXPECT_EQ(back.cursorSize, d.cursorSize);
-  EXPECT_EQ(back.cursorHide, d.cursorHide);
-  EXPECT_EQ(back.cursorColour, d.cursorColour);
 }

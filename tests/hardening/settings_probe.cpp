@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   ini.ReadScales(settings);
   ini.ReadDrawingDefaults(settings);
   ini.ReadCaptureSettings(settings);
-  std::printf("%zu scales, pen width %d, capture prefix %s\n", settings.scales.size(),
+  std::printf("%zu scales, pen width %d, capture prefix %s\n", settings.scale.list.size(),
               static_cast<int>(settings.drawing.penWidth), settings.autoCap.prefix.c_str());
   return 0;
 }
