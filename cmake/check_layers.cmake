@@ -3,15 +3,21 @@
 #   camlib/              includes camlib/ and platform/, no Qt
 #   measure/ imaging/ users/ capture/ (their top)
 #                        include their own folder and platform/, no Qt, no ui/
-#   <subsystem>/ui/ platform/ui/
-#                        the above plus Qt, their own ui/ and platform/ui/; never app/
+#   platform/ui/         platform/ and platform/ui/, with Qt
+#   <subsystem>/ui/      the above plus Qt, their own ui/, platform/ui/ and the
+#                        shell their windows build on (app/, app/ui/), but never
+#                        the application object or the main window, which sit above them
 #   app/ (its top)       the cores and platform/, no Qt, never app/ui/
 # Fails with one line per broken include.
+cmake_policy(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P check_layers.cmake")
 endif()
 
 set(broken "")
+# Files of an allowed folder that a folder may still not include.
+set(above_subsystem_windows "app/ui/ocularis_app.h;app/ui/main_frame.h")
+
 function(check_folder folder allowed_folders allow_qt)
   file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.c)
   foreach(file ${files})
@@ -37,6 +43,9 @@ function(check_folder folder allowed_folders allow_qt)
           set(ok TRUE)
         endif()
       endforeach()
+      if(folder MATCHES "^(measure|imaging|users|capture)/ui$" AND target IN_LIST above_subsystem_windows)
+        set(ok FALSE)
+      endif()
       if(NOT ok)
         list(APPEND broken "${file}: ${target} is outside what ${folder}/ may use")
       endif()
@@ -50,7 +59,7 @@ check_folder(platform/ui "platform;platform/ui" TRUE)
 check_folder(camlib "camlib;camlib/include;platform" FALSE)
 foreach(sub measure imaging users capture)
   check_folder(${sub} "${sub};platform" FALSE)
-  check_folder(${sub}/ui "${sub};${sub}/ui;platform;platform/ui" TRUE)
+  check_folder(${sub}/ui "${sub};${sub}/ui;platform;platform/ui;app;app/ui" TRUE)
 endforeach()
 check_folder(app "app;platform;measure;imaging;users;capture" FALSE)
 

@@ -8,7 +8,7 @@ if(result EQUAL 0)
   message(FATAL_ERROR "the layer check passed a tree that breaks the layers")
 endif()
 foreach(expected "measure/planted_qt.cpp: Qt" "platform/planted_up.h: imaging/raster_image.h"
-                 "imaging/ui/planted_app.cpp: app/main_frame.h")
+                 "imaging/ui/planted_app.cpp: app/ui/ocularis_app.h")
   string(FIND "${output}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the layer check did not name '${expected}':\n${output}")

@@ -1,2 +1,2 @@
-// A subsystem's Qt layer reaching into the application: the layer check must refuse it.
-#include "app/main_frame.h"
+// A subsystem's Qt layer reaching up to the application object: the layer check must refuse it.
+#include "app/ui/ocularis_app.h"
