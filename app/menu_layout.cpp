@@ -1,5 +1,7 @@
 #include "app/menu_layout.h"
 
+#include <map>
+
 namespace {
 using enum CommandId;
 using Kind = MenuItem::Kind;
@@ -18,7 +20,7 @@ MenuItem MeasureMenu() {
                             Popup("圆", {Item(MeasureCircleCentreRadius), Item(MeasureCircleTwoPoints),
                                          Item(MeasureCircleThreePoints), Item(MeasureCircleManyPoints)}),
                             Separator(), Item(MeasureVerticalSpacing), Item(MeasureHorizontalSpacing),
-                            Item(MeasureLineDistance), Item(MeasureAngle)});
+                            Item(MeasureLineDistance), Item(MeasureAngle), Separator(), Item(MeasureOptions)});
 }
 
 // View, window and user menus shared by the capture and measurement menu bars.
@@ -146,3 +148,32 @@ std::span<const std::optional<CommandId>> ToolBarButtons(ToolBarId id) {
 }
 
 int ToolBarButtonSize(ToolBarId id) { return id == ToolBarId::Main ? 18 : 17; }
+
+namespace {
+
+MenuItem WidthPopup(CommandId x1, CommandId x2, CommandId x3, CommandId x4) {
+  return Popup("线宽.", {Item(x1), Item(x2), Item(x3), Item(x4)});
+}
+
+std::map<int, MenuItem> ContextMenus() {
+  const MenuItem entryWidths = WidthPopup(EntryWidth1, EntryWidth2, EntryWidth3, EntryWidth4);
+  return {
+      {137, Popup("多段线", {Item(EntryFinish), Item(EntryClose), Separator(), Item(EntryColour), entryWidths,
+                             Separator(), Item(EntryLabel), Separator(), Item(EntryUndoPoint), Item(EntryCancel)})},
+      {138, Popup("基础对象",
+                  {Item(EntryColour), entryWidths, Separator(), Item(EntryLabel), Separator(), Item(EntryCancel)})},
+      {139, Popup("多点圆", {Item(EntryFinish), Separator(), Item(EntryColour), entryWidths, Separator(),
+                             Item(EntryLabel), Separator(), Item(EntryUndoPoint), Item(EntryCancel)})},
+      {140, Popup("基础对象编辑",
+                  {Item(SelectedColour), WidthPopup(SelectedWidth1, SelectedWidth2, SelectedWidth3, SelectedWidth4),
+                   Item(SelectedLabel), Separator(), Item(SelectedDelete), Separator(), Item(SelectedDeselect)})},
+  };
+}
+
+}  // namespace
+
+const MenuItem* ContextMenu(int number) {
+  static const std::map<int, MenuItem> menus = ContextMenus();
+  auto it = menus.find(number);
+  return it == menus.end() ? nullptr : &it->second;
+}

@@ -32,5 +32,8 @@ enum class ToolBarId : int { Main = 128, Measurement = 144 };
 const std::vector<MenuItem>& MenuBar(MenuId id);
 // The buttons of a tool bar, in order; nothing stands for a separator.
 std::span<const std::optional<CommandId>> ToolBarButtons(ToolBarId id);
+// The pop-up menu of a number the measurements show (137 to 140); nullptr
+// for any other number.
+const MenuItem* ContextMenu(int number);
 // Button size in pixels (square).
 int ToolBarButtonSize(ToolBarId id);

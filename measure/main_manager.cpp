@@ -48,6 +48,19 @@ void CMainManager::Clear() {
   clickCount = 0;
 }
 
+std::vector<int> CMainManager::ContextMenus() const {
+  std::vector<int> menus;
+  if (current_) menus.push_back(current_->CreateMenu());
+  if (selected_) menus.push_back(selected_->EditMenu());
+  return menus;
+}
+
+CMainManager::EntityList CMainManager::TakeEntities() {
+  EntityList taken = std::move(entities_);
+  Clear();
+  return taken;
+}
+
 void CMainManager::ReplaceEntities(EntityList entities) {
   Clear();
   entities_ = std::move(entities);
@@ -377,6 +390,8 @@ const ManagerCommand kCommands[] = {
      [](const CMainManager& m) { return m.Selected() && m.Selected()->showLabel != 0; }},
     {measure_cmd::kDeleteSelected, measure_cmd::kDeleteSelected, 0,
      [](CMainManager& m, int, const auto&) { m.DeleteSelected(); }, nullptr},
+    {measure_cmd::kDeselect, measure_cmd::kDeselect, 0, [](CMainManager& m, int, const auto&) { m.Deselect(); },
+     nullptr},
 };
 
 const ManagerCommand* FindCommand(int command) {
@@ -397,7 +412,7 @@ bool CMainManager::OnCommand(int command, const ColourChooser& chooser) {
   return true;
 }
 
-CommandState CMainManager::QueryCommand(int command) const {
+ManagerCommandState CMainManager::QueryCommand(int command) const {
   const ManagerCommand* c = FindCommand(command);
   if (!c) return {};
   const bool checked = c->mode != 0 ? toolMode == c->mode : c->checked && c->checked(*this);

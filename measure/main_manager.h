@@ -42,13 +42,14 @@ constexpr int kFinish = 32857, kClose = 32858, kUndoPoint = 32859, kCancel = 328
 constexpr int kCurrentColour = 32861, kCurrentWidth1 = 32864, kCurrentWidth4 = 32867, kCurrentLabel = 32902;
 constexpr int kSelectedColour = 32895, kSelectedWidth1 = 32896, kSelectedWidth4 = 32899, kSelectedLabel = 32905;
 constexpr int kDeleteSelected = 32904;
+constexpr int kDeselect = 32900;
 }  // namespace measure_cmd
 
 // Mouse events: 1 is a click (left button released); anything else moves.
 constexpr int kMouseClick = 1;
 constexpr int kMouseMove = 0;
 
-struct CommandState {
+struct ManagerCommandState {
   bool handled = false;
   bool enabled = false;
   bool checked = false;
@@ -79,6 +80,8 @@ class CMainManager {
   void Clear();
   // Appends an entity (as read from a file or built by a caller).
   void Append(std::unique_ptr<CEntityBase> entity) { entities_.push_back(std::move(entity)); }
+  // Hands the whole list over, leaving this manager empty.
+  EntityList TakeEntities();
   // Replaces the whole list; current and selection are cleared.
   void ReplaceEntities(EntityList entities);
 
@@ -88,11 +91,15 @@ class CMainManager {
   // Never throws: an entity whose drawing fails is skipped.
   void DrawAll(Picture& picture);
 
+  // The pop-up menus a context request shows, in order: the menu of the
+  // entity being entered, then the edit menu of the selected one.
+  std::vector<int> ContextMenus() const;
+
   // ---- document commands
   // Runs a command; false when the manager does not handle it. Colour
   // commands call the chooser (nothing happens without one).
   bool OnCommand(int command, const ColourChooser& chooser = {});
-  CommandState QueryCommand(int command) const;
+  ManagerCommandState QueryCommand(int command) const;
   // Switches tool: cancels the entity being entered and, except for the
   // selection tool, clears the selection.
   void SelectTool(std::int32_t mode);
@@ -103,6 +110,8 @@ class CMainManager {
   void SetWidth(CEntityBase* entity, std::int32_t width);
   void ToggleLabel(CEntityBase* entity);
   void DeleteSelected();  // 删除对象
+  // 取消 of the edit menu: nothing is selected afterwards.
+  void Deselect() { ClearSelection(); }
   // The colour command: remembers the entity's colour as its reference,
   // asks for a new one (Cancel keeps it) and sets (blue, green, red, 0).
   void ChangeColour(CEntityBase* entity, const ColourChooser& chooser);

@@ -52,7 +52,7 @@ bool Document::SaveModified() {
   const std::string name = path_.empty() ? title_ : FileNameOf(path_);
   // Yes saves, No discards; the scripted and Qt services have no Cancel here.
   if (!ui_.AskYesNo("是否保存对 " + name + " 的更改?")) return true;
-  return SaveAs();
+  return Save();
 }
 
 bool Document::SaveAs() {

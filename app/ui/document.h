@@ -39,6 +39,8 @@ class Document : public QObject, public CommandTarget {
   // Asks whether to save a modified document; false when the user cancels
   // or saving failed.
   virtual bool SaveModified();
+  // Saves where the document's data belongs; here Save As, false on cancel or failure.
+  virtual bool Save() { return SaveAs(); }
 
  signals:
   void TitleChanged(const QString& title);

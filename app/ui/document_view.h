@@ -7,7 +7,15 @@
 
 #include "app/command_target.h"
 
+struct MenuItem;
+
 class DocumentView : public QWidget, public CommandTarget {
  public:
   explicit DocumentView(QWidget* parent = nullptr) : QWidget(parent) {}
+
+ protected:
+  // A pop-up menu of commands at a screen point, its items enabled and
+  // ticked as the main window's; the chosen command runs along the active
+  // window's chain. Returns when the menu closes.
+  void ShowContextMenu(const MenuItem& popup, const QPoint& globalPos);
 };

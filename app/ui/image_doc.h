@@ -11,4 +11,6 @@ class CImageDoc : public PictureDocument {
  public:
   using PictureDocument::PictureDocument;
   bool OnOpenDocument(const std::string& path) override { return ReadPicture(path); }
+  // A BMP file image handed over by another window (actual size).
+  bool LoadBmpFileImage(std::span<const std::uint8_t> bytes) { return TakePicture(bytes); }
 };

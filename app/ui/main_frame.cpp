@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <memory>
 
 #include "app/ui/document.h"
 #include "app/ui/document_frame.h"
@@ -169,6 +170,12 @@ QMenu* CMainFrame::CreateMenu(const MenuItem& popup, QWidget* parent) {
         break;
     }
   return menu;
+}
+
+void CMainFrame::PopupMenu(const MenuItem& popup, const QPoint& globalPos) {
+  UpdateActions();
+  const std::unique_ptr<QMenu> menu(CreateMenu(popup, this));
+  menu->exec(globalPos);
 }
 
 void CMainFrame::ShowMenuBar(MenuId id) {

@@ -58,6 +58,8 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   // The one action of a command.
   QAction* Action(CommandId id) const { return actions_.at(id); }
   void UpdateActions();
+  // A pop-up menu of the commands' actions at a screen point; returns when it closes.
+  void PopupMenu(const MenuItem& popup, const QPoint& globalPos);
 
   MenuId CurrentMenu() const { return currentMenu_.value_or(MenuId::Capture); }
   // "Lumetra Pro", "Lumetra Pro - doc" or, maximised, "Lumetra Pro - [doc]".

@@ -1,6 +1,8 @@
 #include "app/ui/ocularis_app.h"
 
 #include <algorithm>
+#include <cstring>
+#include <opencv2/core.hpp>
 
 #include "app/ui/about_dialog.h"
 #include "app/ui/cap_doc.h"
@@ -10,8 +12,11 @@
 #include "app/ui/image_view.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/static_child.h"
-#include "app/ui/static_measure.h"
-#include "app/ui/static_measure_view.h"
+#include "measure/still_picture.h"
+#include "measure/ui/static_measure.h"
+#include "measure/ui/static_measure_view.h"
+#include "platform/picture.h"
+#include "platform/picture_file.h"
 #include "platform/ui_services.h"
 
 namespace {
@@ -69,7 +74,7 @@ void COcularisApp::RegisterDocumentKinds() {
                    }});
   AddDocumentKind({std::string(kMeasurementKind), "测量图形文件(*.QMF)", ".QMF", MenuId::Measurement,
                    [this](const DocumentKind& kind) {
-                     auto* document = new CStaticMeasure(kind, Ui());
+                     auto* document = new CStaticMeasure(kind, Ui(), MeasureContext());
                      return new CStaticChild(*document, new CStaticMeasureView(*document));
                    }});
 }
@@ -193,6 +198,16 @@ void COcularisApp::OnFileOpen() {
   OpenDocumentFile(*path);
 }
 
+MeasureWindowContext COcularisApp::MeasureContext() {
+  MeasureWindowContext context;
+  context.settings = &settings_;
+  context.ini = Ini();
+  context.openImageFromBmp = [this](std::span<const std::uint8_t> bmp) {
+    return OpenImageDocumentFromBmp(bmp.data(), bmp.size());
+  };
+  return context;
+}
+
 void COcularisApp::OnOpenPictureAndMeasure() {
   FileChooserRequest request;
   request.filter = kPictureFilter;
@@ -202,7 +217,48 @@ void COcularisApp::OnOpenPictureAndMeasure() {
   if (!path) return;
   const DocumentKind* kind = FindDocumentType(kMeasurementKind);
   if (!kind) return;
-  if (auto* document = qobject_cast<CStaticMeasure*>(OpenNewDocument(*kind))) document->AttachPictureFile(*path);
+  // Read first: a picture that cannot be read opens no empty window.
+  cv::Mat upright;
+  std::string error;
+  if (!ReadPictureFileBgr(*path, upright, &error)) {
+    Ui().Message("无法打开图片“" + *path + "”：" + error, MessageButtons::Ok, MessageIcon::Warning);
+    return;
+  }
+  Picture picture(upright.cols, upright.rows, true);
+  if (picture.Empty()) {
+    Ui().Message("内存不足，无法打开图片“" + *path + "”。", MessageButtons::Ok, MessageIcon::Warning);
+    return;
+  }
+  cv::flip(upright, picture.Mat(), 0);
+  upright.release();
+  if (auto* document = qobject_cast<CStaticMeasure*>(OpenNewDocument(*kind)))
+    document->AttachPicture(std::move(picture));
+}
+
+bool COcularisApp::OpenImageDocumentFromBmp(const std::uint8_t* bytes, std::size_t length) {
+  const DocumentKind* kind = FindDocumentType(kImageKind);
+  if (!kind) return false;
+  if (auto* document = qobject_cast<CImageDoc*>(OpenNewDocument(*kind))) document->LoadBmpFileImage({bytes, length});
+  return true;
+}
+
+bool COcularisApp::OpenMeasurementDocumentFromFrame(const Picture& frame) {
+  const DocumentKind* kind = FindDocumentType(kMeasurementKind);
+  if (!kind) return false;
+  if (auto* document = qobject_cast<CStaticMeasure*>(OpenNewDocument(*kind))) document->AttachPicture(frame);
+  return true;
+}
+
+bool COcularisApp::OpenMeasurementDocumentFromPixels(int width, int height, const std::uint8_t* rows) {
+  const DocumentKind* kind = FindDocumentType(kMeasurementKind);
+  if (!kind) return false;
+  auto* document = qobject_cast<CStaticMeasure*>(OpenNewDocument(*kind));
+  if (!document || width <= 0 || height <= 0 || !rows) return true;
+  Picture picture(width, height, true);
+  const std::size_t stride = static_cast<std::size_t>(Picture::StrideFor(width));
+  for (int y = 0; y < height; ++y) std::memcpy(picture.Row(y), rows + stride * y, static_cast<std::size_t>(width) * 3);
+  document->AttachPicture(std::move(picture));
+  return true;
 }
 
 void COcularisApp::OnAppAbout() {

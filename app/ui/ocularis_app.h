@@ -24,6 +24,7 @@
 #include "app/ui/document_kind.h"
 #include "users/user_record.h"
 
+struct MeasureWindowContext;
 class CMainFrame;
 class Document;
 class Picture;
@@ -97,6 +98,8 @@ class COcularisApp : public CommandTarget {
 
  private:
   void RegisterDocumentKinds();
+  // What a measurement window takes from the application.
+  MeasureWindowContext MeasureContext();
   Document* OpenDocument(const DocumentKind& kind, const std::string* path);
   void OnFileOpen();
   void OnOpenPictureAndMeasure();

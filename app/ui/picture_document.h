@@ -4,6 +4,8 @@
 // Thread-bound: the user-interface thread.
 
 #include <QImage>
+#include <cstdint>
+#include <span>
 
 #include "app/ui/document.h"
 
@@ -18,6 +20,9 @@ class PictureDocument : public Document {
   // Reads the picture through the checked readers; false (after telling the
   // user) when it cannot be read.
   bool ReadPicture(const std::string& path);
+  // A picture handed over as a BMP file image; false (after telling the user)
+  // when it cannot be read.
+  bool TakePicture(std::span<const std::uint8_t> bmp);
 
  private:
   QImage image_;

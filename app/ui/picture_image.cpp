@@ -2,9 +2,9 @@
 
 #include "imaging/image_readers.h"
 
-QImage ReadPictureImage(const std::string& path, std::string* error) {
-  RasterImage picture;
-  if (!ReadImageFile(path, picture, error)) return {};
+namespace {
+
+QImage ToImage(const RasterImage& picture, std::string* error) {
   QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
   if (image.isNull()) {
     if (error) *error = "not enough memory";
@@ -16,4 +16,18 @@ QImage ReadPictureImage(const std::string& path, std::string* error) {
     for (int x = 0; x < picture.Width(); ++x, s += 3) d[x] = qRgb(s[2], s[1], s[0]);
   }
   return image;
+}
+
+}  // namespace
+
+QImage ReadPictureImage(const std::string& path, std::string* error) {
+  RasterImage picture;
+  if (!ReadImageFile(path, picture, error)) return {};
+  return ToImage(picture, error);
+}
+
+QImage PictureImageFromBmp(std::span<const std::uint8_t> bytes, std::string* error) {
+  RasterImage picture;
+  if (!LoadFromBmpFileImage(bytes, picture, error)) return {};
+  return ToImage(picture, error);
 }

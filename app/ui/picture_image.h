@@ -5,8 +5,12 @@
 // only, the size in the header checked before decoding).
 
 #include <QImage>
+#include <cstdint>
+#include <span>
 #include <string>
 
 // The picture as 32-bit RGB; a null image when the file cannot be read, with
 // *error (when given) saying why.
 QImage ReadPictureImage(const std::string& path, std::string* error = nullptr);
+// The same from a BMP file image in memory (a picture handed over by another window).
+QImage PictureImageFromBmp(std::span<const std::uint8_t> bytes, std::string* error = nullptr);

@@ -10,7 +10,7 @@
 #include "app/ui/child_frame.h"
 #include "app/ui/image_doc.h"
 #include "app/ui/static_child.h"
-#include "app/ui/static_measure.h"
+#include "measure/ui/static_measure.h"
 #include "tests/app/ui/shell_fixture.h"
 
 TEST_F(ShellTest, ThreeDocumentKindsInOrder) {
@@ -122,15 +122,18 @@ TEST_F(ShellTest, OpenPictureAndMeasure) {
   auto* doc = qobject_cast<CStaticMeasure*>(ActiveDoc());
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->Title(), "静态测量1");
-  EXPECT_EQ(doc->Image().size(), QSize(8, 6));
+  EXPECT_EQ(doc->Pictures().ScrollSize(), cv::Size(8, 6));
+  EXPECT_TRUE(doc->Pictures().Source().BottomUp());
   EXPECT_EQ(ui.FileRequests().back().defaultExtension, "jpg");
   EXPECT_EQ(Frame().CurrentMenu(), MenuId::Measurement);
 
-  // A picture that cannot be read: the one message for unreadable files; the window stays, empty.
-  ui.ExpectOpenFile("/nonexistent/m.bmp").ExpectMessage("无法打开文件“/nonexistent/m.bmp”。");
+  // A picture that cannot be read: a message that names it, and no empty window.
+  ui.ExpectOpenFile("/nonexistent/m.bmp").ExpectMessage("");
   Frame().ExecuteCommand(CommandId::OpenPictureAndMeasure);
   EXPECT_TRUE(ui.Done());
-  EXPECT_EQ(ActiveDoc()->Title(), "静态测量2");
+  EXPECT_EQ(ui.Messages().back().rfind("无法打开图片“/nonexistent/m.bmp”：", 0), 0u) << ui.Messages().back();
+  EXPECT_EQ(WindowCount(), 1);
+  EXPECT_EQ(ActiveDoc()->Title(), "静态测量1");
 }
 
 TEST_F(ShellTest, ExitAsksUnsavedDocumentsAndStopsOnCancel) {

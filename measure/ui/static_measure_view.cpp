@@ -1,0 +1,106 @@
+#include "measure/ui/static_measure_view.h"
+
+#include <QAbstractScrollArea>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <opencv2/core/mat.hpp>
+
+#include "app/menu_layout.h"
+#include "measure/ui/static_measure.h"
+
+class CStaticMeasureView::Area : public QAbstractScrollArea {
+ public:
+  Area(CStaticMeasure& document, CStaticMeasureView& view) : document_(document), view_(view) {
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::CrossCursor);
+    // Every paint fills the whole viewport itself.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&document, &Document::Changed, this, [this] {
+      stale_ = true;
+      UpdateScrollRange();
+      viewport()->update();
+    });
+    UpdateScrollRange();
+  }
+
+  long long redraws = 0;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QAbstractScrollArea::resizeEvent(e);
+    UpdateScrollRange();
+  }
+  void scrollContentsBy(int, int) override { viewport()->update(); }
+
+  void paintEvent(QPaintEvent* e) override {
+    QPainter painter(viewport());
+    const QPoint offset = Offset();
+    const QRect visible(offset, viewport()->size());
+    StillPicture& picture = document_.Pictures();
+    QRect shown;
+    if (!picture.Empty()) {
+      const cv::Rect area(visible.x(), visible.y(), visible.width(), visible.height());
+      if (stale_ || area != shownArea_) {
+        shownArea_ = picture.DrawShown(document_.Manager(), area, pixels_);
+        stale_ = false;
+        ++redraws;
+      }
+      shown = QRect(shownArea_.x, shownArea_.y, shownArea_.width, shownArea_.height);
+      if (!shown.isEmpty()) {
+        const QImage image(pixels_.data, pixels_.cols, pixels_.rows, static_cast<qsizetype>(pixels_.step[0]),
+                           QImage::Format_RGB32);
+        const QRect exposed = e->rect().translated(offset) & shown;
+        painter.drawImage(exposed.topLeft() - offset, image, exposed.translated(-shown.topLeft()));
+      }
+    }
+    // Outside the picture: the window's background.
+    const QRegion rest = QRegion(e->rect()) - QRegion(shown.translated(-offset));
+    for (const QRect& r : rest) painter.fillRect(r, palette().window());
+  }
+
+  void mouseMoveEvent(QMouseEvent* e) override { document_.MouseMoved(PictureAt(e->position().toPoint())); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) document_.MouseClicked(PictureAt(e->position().toPoint()));
+  }
+  void mousePressEvent(QMouseEvent*) override {}  // the right button does nothing until the context request
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    for (int number : document_.Manager().ContextMenus())
+      if (const MenuItem* menu = ContextMenu(number)) view_.ShowContextMenu(*menu, e->globalPos());
+  }
+
+ private:
+  QPoint Offset() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
+  cv::Point PictureAt(QPoint viewportPoint) const {
+    const QPoint logical = viewportPoint + Offset();
+    return PictureFromView({logical.x(), logical.y()}, document_.Pictures().ScrollSize().height);
+  }
+  void UpdateScrollRange() {
+    const cv::Size size = document_.Pictures().ScrollSize();
+    const QSize page = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, size.width - page.width()));
+    horizontalScrollBar()->setPageStep(page.width());
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setRange(0, std::max(0, size.height - page.height()));
+    verticalScrollBar()->setPageStep(page.height());
+    verticalScrollBar()->setSingleStep(20);
+  }
+
+  CStaticMeasure& document_;
+  CStaticMeasureView& view_;
+  bool stale_ = true;
+  cv::Rect shownArea_;
+  cv::Mat pixels_;  // the part on screen, 32-bit, top row first
+};
+
+CStaticMeasureView::CStaticMeasureView(CStaticMeasure& document) : area_(new Area(document, *this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(area_);
+}
+
+QAbstractScrollArea* CStaticMeasureView::ScrollArea() const { return area_; }
+long long CStaticMeasureView::Redraws() const { return area_->redraws; }
