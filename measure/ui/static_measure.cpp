@@ -24,16 +24,36 @@ constexpr const char* kNoMemory = "内存不足，无法完成操作。";
 
 // The commands the manager runs, with the number it knows them by.
 constexpr CommandId kManagerCommands[] = {
-    CommandId::MeasureHorizontalLine,     CommandId::MeasureVerticalLine,     CommandId::MeasureLine,
-    CommandId::MeasurePolyline,           CommandId::MeasureCircleCentreRadius, CommandId::MeasureCircleTwoPoints,
-    CommandId::MeasureCircleThreePoints,  CommandId::MeasureCircleManyPoints, CommandId::MeasureVerticalSpacing,
-    CommandId::MeasureHorizontalSpacing,  CommandId::MeasureLineDistance,     CommandId::MeasureAngle,
-    CommandId::MeasureSelect,             CommandId::EntryFinish,             CommandId::EntryClose,
-    CommandId::EntryUndoPoint,            CommandId::EntryColour,             CommandId::EntryWidth1,
-    CommandId::EntryWidth2,               CommandId::EntryWidth3,             CommandId::EntryWidth4,
-    CommandId::EntryCancel,               CommandId::EntryLabel,              CommandId::SelectedColour,
-    CommandId::SelectedWidth1,            CommandId::SelectedWidth2,          CommandId::SelectedWidth3,
-    CommandId::SelectedWidth4,            CommandId::SelectedDeselect,        CommandId::SelectedLabel,
+    CommandId::MeasureHorizontalLine,
+    CommandId::MeasureVerticalLine,
+    CommandId::MeasureLine,
+    CommandId::MeasurePolyline,
+    CommandId::MeasureCircleCentreRadius,
+    CommandId::MeasureCircleTwoPoints,
+    CommandId::MeasureCircleThreePoints,
+    CommandId::MeasureCircleManyPoints,
+    CommandId::MeasureVerticalSpacing,
+    CommandId::MeasureHorizontalSpacing,
+    CommandId::MeasureLineDistance,
+    CommandId::MeasureAngle,
+    CommandId::MeasureSelect,
+    CommandId::EntryFinish,
+    CommandId::EntryClose,
+    CommandId::EntryUndoPoint,
+    CommandId::EntryColour,
+    CommandId::EntryWidth1,
+    CommandId::EntryWidth2,
+    CommandId::EntryWidth3,
+    CommandId::EntryWidth4,
+    CommandId::EntryCancel,
+    CommandId::EntryLabel,
+    CommandId::SelectedColour,
+    CommandId::SelectedWidth1,
+    CommandId::SelectedWidth2,
+    CommandId::SelectedWidth3,
+    CommandId::SelectedWidth4,
+    CommandId::SelectedDeselect,
+    CommandId::SelectedLabel,
     CommandId::SelectedDelete,
 };
 
@@ -185,8 +205,7 @@ void CStaticMeasure::SavePicture() {
 }
 
 bool CStaticMeasure::Save() {
-  if (Path().empty() || !std::filesystem::is_regular_file(Path()) || access(Path().c_str(), W_OK) != 0)
-    return SaveAs();
+  if (Path().empty() || !std::filesystem::is_regular_file(Path()) || access(Path().c_str(), W_OK) != 0) return SaveAs();
   if (!OnSaveDocument(Path())) return false;
   SetModified(false);
   return true;

@@ -44,8 +44,9 @@ class CStaticMeasureView::Area : public QAbstractScrollArea {
     QRect shown;
     if (!picture.Empty()) {
       const cv::Rect area(visible.x(), visible.y(), visible.width(), visible.height());
-      if (stale_ || area != shownArea_) {
+      if (stale_ || area != drawnFor_) {
         shownArea_ = picture.DrawShown(document_.Manager(), area, pixels_);
+        drawnFor_ = area;
         stale_ = false;
         ++redraws;
       }
@@ -92,8 +93,9 @@ class CStaticMeasureView::Area : public QAbstractScrollArea {
   CStaticMeasure& document_;
   CStaticMeasureView& view_;
   bool stale_ = true;
-  cv::Rect shownArea_;
-  cv::Mat pixels_;  // the part on screen, 32-bit, top row first
+  cv::Rect drawnFor_;   // the view rectangle last drawn
+  cv::Rect shownArea_;  // its part inside the picture
+  cv::Mat pixels_;      // the part on screen, 32-bit, top row first
 };
 
 CStaticMeasureView::CStaticMeasureView(CStaticMeasure& document) : area_(new Area(document, *this)) {

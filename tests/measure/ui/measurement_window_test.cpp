@@ -1,0 +1,300 @@
+// The measurement window driven as a user drives it: pictures handed in,
+// the pointer through the view's mapping, commands through the main window,
+// files through the scripted choosers.
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <filesystem>
+#include <fstream>
+
+#include "app/ui/document_frame.h"
+#include "app/ui/image_doc.h"
+#include "measure/line_entities.h"
+#include "measure/measurement_file.h"
+#include "measure/ui/static_measure.h"
+#include "measure/ui/static_measure_view.h"
+#include "tests/app/ui/shell_fixture.h"
+
+namespace fs = std::filesystem;
+using enum CommandId;
+
+namespace {
+
+class MeasurementWindowTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("measurement_window_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    before_ = fs::current_path();
+    fs::current_path(dir_);  // the settings file of the run lives here
+    ASSERT_TRUE(Start().run);
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    fs::current_path(before_);
+    fs::remove_all(dir_);
+  }
+
+  // A new window on a grey picture of the given size, handed over as rows.
+  CStaticMeasure* OpenGrey(int width, int height, std::uint8_t grey = 128) {
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(Picture::StrideFor(width)) * height, grey);
+    EXPECT_TRUE(app->OpenMeasurementDocumentFromPixels(width, height, rows.data()));
+    Settle();
+    return Doc();
+  }
+  CStaticMeasure* Doc() { return qobject_cast<CStaticMeasure*>(ActiveDoc()); }
+  CStaticMeasureView* View() { return dynamic_cast<CStaticMeasureView*>(Frame().ActiveFrame()->View()); }
+  QWidget* Viewport() { return View()->ScrollArea()->viewport(); }
+
+  // The pointer at a point of the viewport.
+  void Move(int x, int y) { Send(QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton); }
+  void Click(int x, int y) {
+    Move(x, y);
+    Send(QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+  }
+  void Send(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    const QPointF p(x, y);
+    QMouseEvent e(type, p, Viewport()->mapToGlobal(p), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(Viewport(), &e);
+  }
+  const CMainManager::EntityList& Entities() { return Doc()->Manager().Entities(); }
+
+  fs::path dir_, before_;
+};
+
+TEST_F(MeasurementWindowTest, PixelsAndFramesArriveBottomUpAsCopies) {
+  // 5 pixels a row: 15 bytes padded to 16. Every row has its own bytes.
+  const int w = 5, h = 3, stride = 16;
+  std::vector<std::uint8_t> rows(stride * h);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i);
+  ASSERT_TRUE(app->OpenMeasurementDocumentFromPixels(w, h, rows.data()));
+  const Picture& source = Doc()->Pictures().Source();
+  ASSERT_EQ(source.Width(), w);
+  ASSERT_EQ(source.Height(), h);
+  EXPECT_TRUE(source.BottomUp());
+  for (int y = 0; y < h; ++y) EXPECT_EQ(0, std::memcmp(source.Row(y), rows.data() + stride * y, w * 3)) << y;
+  EXPECT_EQ(Doc()->Title(), "静态测量1");
+  EXPECT_FALSE(Doc()->IsModified());
+
+  Picture frame(4, 2, true);
+  frame.Row(1)[0] = 200;
+  ASSERT_TRUE(app->OpenMeasurementDocumentFromFrame(frame));
+  frame.Row(1)[0] = 1;  // the window holds its own copy
+  EXPECT_EQ(Doc()->Pictures().Source().Row(1)[0], 200);
+  EXPECT_EQ(Doc()->Title(), "静态测量2");
+  EXPECT_TRUE(Doc()->Manager().Entities().empty());
+}
+
+TEST_F(MeasurementWindowTest, PointerMapsToPictureRowsCountedFromTheBottom) {
+  OpenGrey(300, 2000);
+  const int h = 2000;
+  Move(10, 20);
+  EXPECT_EQ(Doc()->Manager().mousePos, cv::Point(10, h - 20));
+  // Scrolled down by 500: the same viewport point is 500 rows further down the picture.
+  View()->ScrollArea()->verticalScrollBar()->setValue(500);
+  Move(10, 20);
+  EXPECT_EQ(Doc()->Manager().mousePos, cv::Point(10, h - 520));
+}
+
+TEST_F(MeasurementWindowTest, EntryThroughTheView) {
+  OpenGrey(400, 300);
+  const int h = 300;
+  // Horizontal lines: one follows the pointer, a click leaves it, another tool drops the follower.
+  Frame().ExecuteCommand(MeasureHorizontalLine);
+  Move(50, 100);
+  ASSERT_EQ(Entities().size(), 1u);
+  Move(60, 120);
+  ASSERT_EQ(Entities().size(), 1u);
+  EXPECT_EQ(dynamic_cast<CHLine&>(*Entities()[0]).y, h - 120);
+  Click(60, 120);
+  Move(70, 150);
+  EXPECT_EQ(Entities().size(), 2u);
+  Frame().ExecuteCommand(MeasurePolyline);
+  ASSERT_EQ(Entities().size(), 1u);
+  EXPECT_TRUE(Doc()->IsModified());
+
+  // A poly line P, Q, R finished with 完成; 取消上一点 first makes the last point follow again.
+  Click(10, 10);
+  Click(100, 10);
+  Move(100, 50);
+  Click(100, 50);
+  Frame().ExecuteCommand(EntryUndoPoint);
+  Move(150, 60);
+  Click(150, 60);
+  Frame().ExecuteCommand(EntryFinish);
+  ASSERT_EQ(Entities().size(), 2u);
+  const auto& poly = dynamic_cast<CPLine&>(*Entities()[1]);
+  EXPECT_EQ(poly.vertices, (std::vector<cv::Point>{{10, h - 10}, {100, h - 10}, {150, h - 60}}));
+  EXPECT_EQ(Doc()->Manager().Current(), nullptr);
+
+  // Two lines over each other: selection takes the first made, skips it once deleted.
+  Frame().ExecuteCommand(MeasureLine);
+  Click(200, 200);
+  Click(300, 200);
+  Click(200, 200);
+  Click(300, 200);
+  Frame().ExecuteCommand(MeasureSelect);
+  Click(250, 200);
+  ASSERT_NE(Doc()->Manager().Selected(), nullptr);
+  EXPECT_EQ(Doc()->Manager().Selected(), Entities()[2].get());
+  EXPECT_EQ(Doc()->Manager().ContextMenus(), std::vector<int>{kMenuBasicObjectEdit});
+  Frame().ExecuteCommand(SelectedDelete);
+  Click(250, 200);
+  EXPECT_EQ(Doc()->Manager().Selected(), Entities()[3].get());
+  // The selected entity's label command is ticked while its label shows.
+  EXPECT_TRUE(Frame().QueryCommand(SelectedLabel).checked);
+  Frame().ExecuteCommand(SelectedLabel);
+  EXPECT_FALSE(Frame().QueryCommand(SelectedLabel).checked);
+}
+
+TEST_F(MeasurementWindowTest, RedrawsOnlyWhenSomethingChanged) {
+  OpenGrey(800, 600);
+  Settle();
+  const long long first = View()->Redraws();
+  EXPECT_GE(first, 1);
+  for (int i = 0; i < 5; ++i) Settle();
+  Viewport()->repaint();  // an exposure alone shows what was drawn
+  EXPECT_EQ(View()->Redraws(), first);
+  Move(100, 100);
+  Move(101, 100);
+  Move(102, 100);
+  Settle();
+  EXPECT_EQ(View()->Redraws(), first + 1);  // three moves, one paint
+}
+
+TEST_F(MeasurementWindowTest, GoToEditHandsOverTheMeasurementsWithoutTheCross) {
+  OpenGrey(64, 48, 100);
+  Frame().ExecuteCommand(MeasureHorizontalLine);
+  Click(10, 20);                   // a line on view row 20: picture y 28
+  Move(40, 40);                    // the pointer's cross around view (40, 40)
+  Frame().ExecuteCommand(MeasureSelect);  // drops the line that followed the pointer
+  Settle();
+  Frame().ExecuteCommand(GoToEditing);
+  auto* image = qobject_cast<CImageDoc*>(ActiveDoc());
+  ASSERT_NE(image, nullptr);
+  const QImage& picture = image->Image();
+  ASSERT_EQ(picture.size(), QSize(64, 48));
+  // The line is in; the cross is not (the picture row of the cross is untouched grey).
+  const int lineRow = 48 - 1 - 28;
+  EXPECT_NE(picture.pixel(5, lineRow), qRgb(100, 100, 100));
+  EXPECT_EQ(picture.pixel(33, 48 - 1 - 8), qRgb(100, 100, 100));
+  EXPECT_EQ(picture.pixel(40, 48 - 1 - 8 + 5), qRgb(100, 100, 100));
+}
+
+TEST_F(MeasurementWindowTest, MeasurementDataRoundTripsAndDamagedFilesChangeNothing) {
+  OpenGrey(200, 100);
+  Frame().ExecuteCommand(MeasureLine);
+  Click(10, 10);
+  Click(50, 10);
+  Doc()->Manager().xScale = 0.5;
+  const std::string path = (dir_ / "data.QMF").string();
+  ui.ExpectSaveFile(path);
+  Frame().ExecuteCommand(SaveMeasurementData);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(ui.FileRequests().back().filter, "测量图形文件(*.QMF)|*.QMF||");
+  EXPECT_EQ(ui.FileRequests().back().initialName, "测量图形文件");
+  EXPECT_FALSE(Doc()->IsModified());
+  EXPECT_EQ(Doc()->Path(), "");  // saving the data does not name the window
+
+  OpenGrey(200, 100);
+  ui.ExpectOpenFile(path);
+  Frame().ExecuteCommand(OpenMeasurementData);
+  ASSERT_EQ(Entities().size(), 1u);
+  EXPECT_EQ(Doc()->Manager().xScale, 0.5);
+  EXPECT_FALSE(Doc()->IsModified());
+
+  // A damaged file: the core's message, and the window keeps what it had.
+  std::string bytes = StoreMeasurements(Doc()->Manager());
+  bytes.resize(bytes.size() - 3);
+  const std::string damaged = (dir_ / "damaged.QMF").string();
+  std::ofstream(damaged, std::ios::binary) << bytes;
+  ui.ExpectOpenFile(damaged).ExpectMessage("");
+  Frame().ExecuteCommand(OpenMeasurementData);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_NE(ui.Messages().back().find("damaged.QMF"), std::string::npos);
+  EXPECT_NE(ui.Messages().back().find("byte"), std::string::npos) << ui.Messages().back();
+  EXPECT_EQ(Entities().size(), 1u);
+  EXPECT_EQ(Doc()->Manager().xScale, 0.5);
+
+  // Save As names the window; Save then rewrites its file without asking.
+  const std::string named = (dir_ / "named.QMF").string();
+  ui.ExpectSaveFile(named);
+  Frame().ExecuteCommand(FileSaveAs);
+  EXPECT_EQ(Doc()->Path(), named);
+  EXPECT_EQ(Doc()->Title(), "named.QMF");
+  Frame().ExecuteCommand(MeasureHorizontalLine);
+  Click(5, 5);
+  EXPECT_TRUE(Doc()->IsModified());
+  Frame().ExecuteCommand(FileSave);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_FALSE(Doc()->IsModified());
+  CMainManager back;
+  ASSERT_TRUE(LoadMeasurementFile(named, back).ok);
+  EXPECT_EQ(back.Entities().size(), 2u);
+
+  // Open of a .QMF file through the shell: a window without a picture.
+  ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+  EXPECT_FALSE(Doc()->HasPicture());
+  EXPECT_EQ(Entities().size(), 1u);
+  EXPECT_EQ(Doc()->Manager().xScale, 0.5);  // the file's scale, not the application's
+}
+
+TEST_F(MeasurementWindowTest, ClosingAsksBeforeMeasurementsAreLost) {
+  OpenGrey(100, 100);
+  Frame().ActiveFrame()->close();  // nothing measured: no question
+  Settle();
+  EXPECT_EQ(WindowCount(), 0);
+
+  OpenGrey(100, 100);
+  Frame().ExecuteCommand(MeasureVerticalLine);
+  Click(30, 30);
+  ASSERT_TRUE(Doc()->IsModified());
+  ui.ExpectMessage("是否保存对 静态测量2 的更改?", MessageAnswer::No);
+  Frame().ActiveFrame()->close();
+  Settle();
+  EXPECT_EQ(WindowCount(), 0);
+
+  OpenGrey(100, 100);
+  Frame().ExecuteCommand(MeasureVerticalLine);
+  Click(30, 30);
+  const std::string path = (dir_ / "kept.QMF").string();
+  ui.ExpectMessage("是否保存对 静态测量3 的更改?", MessageAnswer::Yes).ExpectSaveFile(path);
+  Frame().ActiveFrame()->close();
+  Settle();
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(WindowCount(), 0);
+  CMainManager back;
+  ASSERT_TRUE(LoadMeasurementFile(path, back).ok);
+  EXPECT_EQ(back.Entities().size(), 1u);
+}
+
+TEST_F(MeasurementWindowTest, SavedTiffCarriesTheWindowsScale) {
+  OpenGrey(40, 30);
+  Doc()->Manager().xScale = 0.25;  // µm per pixel: 40000 pixels per centimetre
+  Doc()->Manager().yScale = 0.5;
+  const std::string path = (dir_ / "calibrated.tif").string();
+  ui.ExpectSaveFile(path);
+  Frame().ExecuteCommand(SavePicture);
+  EXPECT_TRUE(ui.Done());
+  TIFF* tiff = TIFFOpen(path.c_str(), "r");
+  ASSERT_NE(tiff, nullptr);
+  float x = 0, y = 0;
+  std::uint16_t unit = 0;
+  std::uint32_t width = 0;
+  EXPECT_TRUE(TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x));
+  EXPECT_TRUE(TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y));
+  EXPECT_TRUE(TIFFGetField(tiff, TIFFTAG_RESOLUTIONUNIT, &unit));
+  EXPECT_TRUE(TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width));
+  TIFFClose(tiff);
+  EXPECT_FLOAT_EQ(x, 40000.0f);
+  EXPECT_FLOAT_EQ(y, 20000.0f);
+  EXPECT_EQ(unit, RESUNIT_CENTIMETER);
+  EXPECT_EQ(width, 40u);
+}
+
+}  // namespace
