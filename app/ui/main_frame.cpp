@@ -268,7 +268,8 @@ void CMainFrame::UpdateActions() {
 QString CMainFrame::FrameTitle() const {
   DocumentFrame* frame = ActiveFrame();
   if (!frame) return kAppTitle;
-  const QString title = ToQString(frame->GetDocument().Title());
+  // The document's modified marker shows here too ("[*]").
+  const QString title = ToQString(frame->GetDocument().Title()) + QStringLiteral("[*]");
   // A maximised document window shares the caption, in brackets.
   return QStringLiteral("%1 - %2").arg(kAppTitle, frame->isMaximized() ? "[" + title + "]" : title);
 }

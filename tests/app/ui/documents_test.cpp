@@ -59,7 +59,7 @@ TEST_F(ShellTest, CaptureWindowsAreNumberedAndKeepTheOpenMode) {
   Document* second = ActiveDoc();
   EXPECT_EQ(second->Title(), "视屏捕捉2");
   EXPECT_NE(qobject_cast<CCapDoc*>(second), nullptr);
-  EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - [视屏捕捉2]");
+  EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - [视屏捕捉2[*]]");
   EXPECT_EQ(WindowCount(), 2);
 
   // Maximised; restored, 640 x 480 at the corner of the area.
@@ -68,7 +68,7 @@ TEST_F(ShellTest, CaptureWindowsAreNumberedAndKeepTheOpenMode) {
   EXPECT_TRUE(frame->isMaximized());
   frame->showNormal();
   EXPECT_EQ(frame->geometry(), QRect(0, 0, 640, 480));
-  EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - 视屏捕捉2");
+  EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - 视屏捕捉2[*]");
 
   // Numbers run on per kind and are not reused.
   Frame().ExecuteCommand(CommandId::FileClose);
@@ -232,7 +232,7 @@ TEST_F(ShellTest, SaveAsRetitlesTheWindowAndClearsTheModifiedMark) {
   EXPECT_FALSE(frame->isWindowModified());
   doc->SetModified();
   EXPECT_TRUE(frame->isWindowModified());
-  EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - [Probe1]");  // the main window shows no mark
+  EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - [Probe1[*]]");  // the mark shows in the main window too
 
   ui.ExpectSaveFile("/tmp/probe.prb");
   EXPECT_TRUE(Frame().ExecuteCommand(CommandId::FileSaveAs));
@@ -244,6 +244,6 @@ TEST_F(ShellTest, SaveAsRetitlesTheWindowAndClearsTheModifiedMark) {
   EXPECT_FALSE(doc->IsModified());
   EXPECT_EQ(frame->windowTitle(), "probe.prb[*]");
   EXPECT_FALSE(frame->isWindowModified());
-  EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - [probe.prb]");
+  EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - [probe.prb[*]]");
   EXPECT_EQ(app->RecentFiles().Entries().front(), "/tmp/probe.prb");
 }

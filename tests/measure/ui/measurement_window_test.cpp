@@ -170,8 +170,8 @@ TEST_F(MeasurementWindowTest, RedrawsOnlyWhenSomethingChanged) {
 TEST_F(MeasurementWindowTest, GoToEditHandsOverTheMeasurementsWithoutTheCross) {
   OpenGrey(64, 48, 100);
   Frame().ExecuteCommand(MeasureHorizontalLine);
-  Click(10, 20);                   // a line on view row 20: picture y 28
-  Move(40, 40);                    // the pointer's cross around view (40, 40)
+  Click(10, 20);                          // a line on view row 20: picture y 28
+  Move(40, 40);                           // the pointer's cross around view (40, 40)
   Frame().ExecuteCommand(MeasureSelect);  // drops the line that followed the pointer
   Settle();
   Frame().ExecuteCommand(GoToEditing);
