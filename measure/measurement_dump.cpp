@@ -38,13 +38,6 @@ Geometry GeometryOf(const CEntityBase& e) {
   return g;
 }
 
-std::string Number(double v) {
-  if (!std::isfinite(v)) return std::isnan(v) ? "nan" : v > 0 ? "inf" : "-inf";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", v);
-  return text;
-}
-
 std::string Hex(std::uint32_t v) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", v);
@@ -79,7 +72,7 @@ std::string JsonString(std::string_view s) {
 }
 
 // JSON has no NaN or infinity: those values become null.
-std::string JsonNumber(double v) { return std::isfinite(v) ? Number(v) : "null"; }
+std::string JsonNumber(double v) { return std::isfinite(v) ? FormatMeasuredNumber(v) : "null"; }
 
 std::string Labels(const CEntityBase& e) {
   if (auto* p = dynamic_cast<const CPLine*>(&e)) {
@@ -95,6 +88,28 @@ double AreaOf(const CEntityBase& e, bool& has) {
   return has ? p->Area() : 0;
 }
 
+std::string_view UnitOf(const CEntityBase& e) {
+  if (dynamic_cast<const CAngleDIM*>(&e)) return "DMS";
+  if (dynamic_cast<const CHLine*>(&e) || dynamic_cast<const CVLine*>(&e) || dynamic_cast<const CLine*>(&e) ||
+      dynamic_cast<const CPLine*>(&e) || dynamic_cast<const CCircleR*>(&e))
+    return "um";
+  return {};
+}
+
+std::string GeometryText(const CEntityBase& e) {
+  const Geometry g = GeometryOf(e);
+  std::string text;
+  for (const auto& [name, value] : g.fields) {
+    if (!text.empty()) text += ' ';
+    text += std::string(name) + "=" + std::to_string(value);
+  }
+  for (const cv::Point& p : g.points) {
+    if (!text.empty()) text += ' ';
+    text += "(" + std::to_string(p.x) + ";" + std::to_string(p.y) + ")";
+  }
+  return text;
+}
+
 void ApplyScale(CMainManager& m) {
   for (auto& e : m.Entities()) {
     e->xScale = m.xScale;
@@ -104,44 +119,62 @@ void ApplyScale(CMainManager& m) {
 
 }  // namespace
 
-std::string DumpMeasurementsCsv(CMainManager& manager) {
+std::string FormatMeasuredNumber(double v) {
+  if (!std::isfinite(v)) return std::isnan(v) ? "nan" : v > 0 ? "inf" : "-inf";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  return text;
+}
+
+std::vector<MeasurementRow> MeasurementRows(CMainManager& manager) {
   ApplyScale(manager);
-  std::string out = "index,class,id,deleted,visible,colour_ref,width,show_label,geometry,value,area,label\n";
-  std::size_t index = 0;
+  std::vector<MeasurementRow> rows;
+  rows.reserve(manager.Entities().size());
   for (const auto& e : manager.Entities()) {
-    const Geometry g = GeometryOf(*e);
-    std::string geometry;
-    for (const auto& [name, value] : g.fields) {
-      if (!geometry.empty()) geometry += ' ';
-      geometry += std::string(name) + "=" + std::to_string(value);
-    }
-    for (const cv::Point& p : g.points) {
-      if (!geometry.empty()) geometry += ' ';
-      geometry += "(" + std::to_string(p.x) + ";" + std::to_string(p.y) + ")";
-    }
+    MeasurementRow& row = rows.emplace_back();
+    row.index = rows.size() - 1;
+    row.kind = e->ClassName();
+    row.id = e->id;
+    row.deleted = e->deleted;
+    row.visible = e->visible;
+    row.colourRef = e->colourRef;
+    row.lineWidth = e->lineWidth;
+    row.showLabel = e->showLabel;
+    row.geometry = GeometryText(*e);
+    row.value = e->MeasuredValue();
+    row.unit = UnitOf(*e);
     bool hasArea;
     const double area = AreaOf(*e, hasArea);
-    out += std::to_string(index++) + "," + std::string(e->ClassName()) + "," + std::to_string(e->id) + "," +
-           std::to_string(e->deleted) + "," + std::to_string(e->visible) + "," + Hex(e->colourRef) + "," +
-           std::to_string(e->lineWidth) + "," + std::to_string(e->showLabel) + "," + CsvField(geometry) + "," +
-           Number(e->MeasuredValue()) + "," + (hasArea ? Number(area) : "") + "," + CsvField(Labels(*e)) + "\n";
+    if (hasArea) row.area = area;
+    row.label = Labels(*e);
+  }
+  return rows;
+}
+
+std::string DumpMeasurementsCsv(CMainManager& manager) {
+  std::string out = "index,class,id,deleted,visible,colour_ref,width,show_label,geometry,value,area,label\n";
+  for (const MeasurementRow& r : MeasurementRows(manager)) {
+    out += std::to_string(r.index) + "," + r.kind + "," + std::to_string(r.id) + "," + std::to_string(r.deleted) + "," +
+           std::to_string(r.visible) + "," + Hex(r.colourRef) + "," + std::to_string(r.lineWidth) + "," +
+           std::to_string(r.showLabel) + "," + CsvField(r.geometry) + "," + FormatMeasuredNumber(r.value) + "," +
+           (r.area ? FormatMeasuredNumber(*r.area) : "") + "," + CsvField(r.label) + "\n";
   }
   return out;
 }
 
 std::string DumpMeasurementsJson(CMainManager& manager) {
-  ApplyScale(manager);
+  const std::vector<MeasurementRow> rows = MeasurementRows(manager);
   std::string out = "{\n  \"x_scale\": " + JsonNumber(manager.xScale) +
                     ",\n  \"y_scale\": " + JsonNumber(manager.yScale) + ",\n  \"entities\": [";
-  std::size_t index = 0;
-  for (const auto& e : manager.Entities()) {
-    out += index ? ",\n    {" : "\n    {";
-    out += "\"index\": " + std::to_string(index++) + ", \"class\": " + JsonString(e->ClassName()) +
-           ", \"id\": " + std::to_string(e->id) + ", \"deleted\": " + std::to_string(e->deleted) +
-           ", \"visible\": " + std::to_string(e->visible) + ", \"colour_ref\": " + std::to_string(e->colourRef) +
-           ", \"width\": " + std::to_string(e->lineWidth) + ", \"show_label\": " + std::to_string(e->showLabel) +
+  for (const MeasurementRow& r : rows) {
+    out += r.index ? ",\n    {" : "\n    {";
+    out += "\"index\": " + std::to_string(r.index) + ", \"class\": " + JsonString(r.kind) +
+           ", \"id\": " + std::to_string(r.id) + ", \"deleted\": " + std::to_string(r.deleted) +
+           ", \"visible\": " + std::to_string(r.visible) + ", \"colour_ref\": " + std::to_string(r.colourRef) +
+           ", \"width\": " + std::to_string(r.lineWidth) + ", \"show_label\": " + std::to_string(r.showLabel) +
            ", \"geometry\": {";
-    const Geometry g = GeometryOf(*e);
+    // JSON keeps the geometry's structure, which the row holds as text.
+    const Geometry g = GeometryOf(*manager.Entities()[r.index]);
     bool first = true;
     for (const auto& [name, value] : g.fields) {
       out += std::string(first ? "" : ", ") + "\"" + name + "\": " + std::to_string(value);
@@ -153,12 +186,10 @@ std::string DumpMeasurementsJson(CMainManager& manager) {
         out += (i ? ", [" : "[") + std::to_string(g.points[i].x) + ", " + std::to_string(g.points[i].y) + "]";
       out += "]";
     }
-    bool hasArea;
-    const double area = AreaOf(*e, hasArea);
-    out += "}, \"value\": " + JsonNumber(e->MeasuredValue());
-    if (hasArea) out += ", \"area\": " + JsonNumber(area);
-    out += ", \"label\": " + JsonString(Labels(*e)) + "}";
+    out += "}, \"value\": " + JsonNumber(r.value);
+    if (r.area) out += ", \"area\": " + JsonNumber(*r.area);
+    out += ", \"label\": " + JsonString(r.label) + "}";
   }
-  out += index ? "\n  ]\n}\n" : "]\n}\n";
+  out += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
   return out;
 }

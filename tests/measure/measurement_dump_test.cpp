@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "measure/circle_entities.h"
 #include "measure/dimension_entities.h"
 #include "measure/line_entities.h"
+#include "measure/measurement_file.h"
 
 namespace {
 
@@ -31,6 +33,74 @@ TEST(MeasurementDump, JsonHasNoNaN) {
   EXPECT_NE(json.find("\"value\": null, \"label\": \"Y=nan um\""), std::string::npos) << json;
   CMainManager empty;
   EXPECT_EQ(DumpMeasurementsJson(empty), "{\n  \"x_scale\": 1,\n  \"y_scale\": 1,\n  \"entities\": []\n}\n");
+}
+
+// The unit a row gives is the one its label writes, for every kind; only a
+// closed poly line has an area; deleted entities stay, flagged, at their place.
+TEST(MeasurementRows, UnitsAreaAndDeletedEntities) {
+  CMainManager m;
+  m.xScale = 2;
+  m.yScale = 0.5;
+  std::uint32_t id = 0;
+  m.Append(std::make_unique<CHLine>(++id, 255, 1, cv::Point(0, 20)));
+  m.Append(std::make_unique<CVLine>(++id, 255, 1, cv::Point(20, 0)));
+  m.Append(std::make_unique<CLine>(++id, 255, 1, cv::Point(0, 0), cv::Point(30, 40)));
+  m.Append(std::make_unique<CDIMLine>(++id, 255, 1, cv::Point(0, 0), cv::Point(30, 40)));
+  m.Append(std::make_unique<CDIMHLine>(++id, 255, 1, cv::Point(0, 0), cv::Point(30, 40)));
+  m.Append(std::make_unique<CDIMVLine>(++id, 255, 1, cv::Point(0, 0), cv::Point(30, 40)));
+  m.Append(std::make_unique<CCircleR>(++id, 255, 1, 5, cv::Point(9, 9)));
+  m.Append(std::make_unique<CCircle2P>(++id, 255, 1, 5, cv::Point(9, 9)));
+  m.Append(std::make_unique<CCircle3P>(++id, 255, 1, 5, cv::Point(9, 9)));
+  m.Append(std::make_unique<CCircleNP>(++id, 255, 1, 5, cv::Point(9, 9)));
+  auto angle = std::make_unique<CAngleDIM>(++id, 255, 1, cv::Point(0, 0));
+  angle->points = {cv::Point(0, 0), cv::Point(10, 0), cv::Point(0, 0), cv::Point(0, 10), cv::Point(5, 5), {}};
+  m.Append(std::move(angle));
+  auto open = std::make_unique<CPLine>(++id, 255, 1, cv::Point(0, 0));
+  open->vertices = {{0, 0}, {10, 0}, {10, 10}};
+  m.Append(std::move(open));
+  auto closed = std::make_unique<CPLine>(++id, 255, 1, cv::Point(0, 0));
+  closed->vertices = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  closed->closed = 1;
+  m.Append(std::move(closed));
+  m.Append(std::make_unique<CHLine>(++id, 255, 1, cv::Point(0, 8)));
+  ASSERT_TRUE(m.MarkDeletedById(2));
+  ASSERT_TRUE(m.MarkDeletedById(id));
+
+  const auto rows = MeasurementRows(m);
+  ASSERT_EQ(rows.size(), m.Entities().size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const MeasurementRow& r = rows[i];
+    SCOPED_TRACE(r.kind);
+    EXPECT_EQ(r.index, i);
+    EXPECT_EQ(r.kind, m.Entities()[i]->ClassName());
+    EXPECT_FALSE(r.unit.empty());
+    EXPECT_TRUE(r.label.ends_with(" " + std::string(r.unit))) << r.label;
+    EXPECT_EQ(r.deleted, r.id == 2 || r.id == id ? 1 : 0);
+  }
+  EXPECT_EQ(rows[10].unit, "DMS");
+  EXPECT_EQ(rows[10].value, 90);
+  for (std::size_t i = 0; i + 2 < rows.size(); ++i) EXPECT_FALSE(rows[i].area) << rows[i].kind;
+  ASSERT_TRUE(rows[12].area);
+  EXPECT_EQ(*rows[12].area, 100);  // 10 x 10 pixels of 2 x 0.5 um
+  EXPECT_NE(rows[12].label.find("=100 " + std::string(kAreaUnit)), std::string::npos) << rows[12].label;
+  EXPECT_EQ(rows[12].value, 50);  // the length: 2 x 20 um across, 2 x 5 um up and down
+}
+
+// Scripts read the CLI's CSV: the sample file's listing is kept byte for byte.
+TEST(MeasurementDump, SampleFileByteForByte) {
+  CMainManager m;
+  const auto loaded = LoadMeasurementFile(OCULARIS_TEST_DATA_DIR "/measure/sample.qmf", m);
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(DumpMeasurementsCsv(m),
+            "index,class,id,deleted,visible,colour_ref,width,show_label,geometry,value,area,label\n"
+            "0,CHLine,1,0,1,0x000000FF,1,1,y=20,10,,Y=10 um\n"
+            "1,CLine,2,0,1,0x0000FF00,2,1,x1=10 y1=10 x2=70 y2=90,50,,Length=50 um\n"
+            "2,CPLine,3,0,1,0x00FF0000,1,1,closed=1 (100;20) (140;20) (140;60) (100;60),80,400,"
+            "Area=400 umXum; S=80 um\n"
+            "3,CCircleR,4,0,1,0x0000FFFF,2,1,cx=60 cy=60 r=25,12.5,,R=12.5 um\n"
+            "4,CAngleDIM,5,0,1,0x00FF00FF,1,1,(130;100) (190;100) (130;100) (130;150) (160;120) (135;90),90,,"
+            "Angle=90.0000 DMS\n"
+            "5,CVLine,6,1,1,0x00FFFFFF,1,1,x=180,90,,X=90 um\n");
 }
 
 }  // namespace

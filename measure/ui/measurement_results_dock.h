@@ -1,0 +1,42 @@
+#pragma once
+// The "测量结果" dock: the measurements of the active measuring window as a
+// table, copied as tab-separated text or exported as the CLI's CSV.
+// Thread-bound: used on the user-interface thread only.
+
+#include <QDockWidget>
+
+#include "platform/ui_services.h"
+
+class CMainManager;
+class QPushButton;
+class QTableView;
+class MeasurementResultsModel;
+
+class MeasurementResultsDock : public QDockWidget {
+  Q_OBJECT
+
+ public:
+  explicit MeasurementResultsDock(UiServices& ui, QWidget* parent = nullptr);
+
+  // The manager whose measurements are shown; nullptr when the active window
+  // measures nothing (empty table, buttons disabled). The dock never owns
+  // it: the caller shows nullptr before a manager goes.
+  void ShowManager(CMainManager* manager);
+
+ public slots:
+  // Re-reads the rows after entities were added, edited or deleted or the
+  // scale changed. Rows of unchanged measurements stay, so the selection
+  // and the scroll position do too.
+  void Refresh();
+
+ private:
+  void CopyRows();
+  void ExportCsv();
+
+  UiServices& ui_;
+  CMainManager* manager_ = nullptr;
+  MeasurementResultsModel* model_;
+  QTableView* table_;
+  QPushButton* copyButton_;
+  QPushButton* exportButton_;
+};
