@@ -25,7 +25,7 @@ MenuItem MeasureMenu() {
 
 // View, window and user menus shared by the capture and measurement menu bars.
 std::vector<MenuItem> CommonTail() {
-  return {Popup("视图(&V)", {Item(ViewToolBar), Item(ViewStatusBar)}),
+  return {Popup("视图(&V)", {Item(ViewToolBar), Item(ViewStatusBar), Item(ViewResults)}),
           Popup("窗口(&W)", {Item(WindowCascade), Item(WindowTile), Item(WindowArrange)}),
           Popup("用户管理(&W)", {Item(UserManagement)})};
 }

@@ -236,10 +236,11 @@ void CMainFrame::Activate(Document& document) {
 }
 
 void CMainFrame::OnActiveWindowChanged() {
-  const Document* document = ActiveDocument();
+  Document* document = ActiveDocument();
   ShowMenuBar(document ? document->Kind().menu : MenuId::Capture);
   UpdateTitle();
   UpdateActions();
+  emit ActiveDocumentChanged(document);
 }
 
 std::array<CommandTarget*, 5> CMainFrame::ActiveChain() {

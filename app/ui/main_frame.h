@@ -72,6 +72,10 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void SetLockKeyReader(std::function<LockKeyState()> reader) { lockKeys_ = std::move(reader); }
   void RefreshIndicators();
 
+ signals:
+  // Another document window became active (nullptr: none is open).
+  void ActiveDocumentChanged(Document* document);
+
  protected:
   // Closing the main window asks every unsaved document first.
   void closeEvent(QCloseEvent* e) override;

@@ -13,6 +13,7 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/static_child.h"
 #include "measure/still_picture.h"
+#include "measure/ui/measurement_results_dock.h"
 #include "measure/ui/static_measure.h"
 #include "measure/ui/static_measure_view.h"
 #include "platform/picture.h"
@@ -75,7 +76,12 @@ void COcularisApp::RegisterDocumentKinds() {
   AddDocumentKind({std::string(kMeasurementKind), "测量图形文件(*.QMF)", ".QMF", MenuId::Measurement,
                    [this](const DocumentKind& kind) {
                      auto* document = new CStaticMeasure(kind, Ui(), MeasureContext());
-                     return new CStaticChild(*document, new CStaticMeasureView(*document));
+                     auto* frame = new CStaticChild(*document, new CStaticMeasureView(*document));
+                     // The results stop showing a window's measurements before they go.
+                     QObject::connect(frame, &QObject::destroyed, results_, [this, document] {
+                       if (results_->Manager() == &document->Manager()) results_->ShowManager(nullptr);
+                     });
+                     return frame;
                    }});
 }
 
@@ -97,6 +103,7 @@ COcularisApp::StartupResult COcularisApp::StartUp(const std::vector<std::string>
     mainFrame_.reset();
     return kFailed;
   }
+  CreateResultsDock();
   // Hidden until the login and the settings are done.
 
   std::error_code ec;
@@ -196,6 +203,26 @@ void COcularisApp::OnFileOpen() {
   if (!path) return;
   lastOpenPath_ = *path;
   OpenDocumentFile(*path);
+}
+
+void COcularisApp::CreateResultsDock() {
+  results_ = new MeasurementResultsDock(Ui(), mainFrame_.get());
+  results_->hide();  // until a measuring window is first active
+  mainFrame_->addDockWidget(Qt::RightDockWidgetArea, results_);
+  QObject::connect(mainFrame_.get(), &CMainFrame::ActiveDocumentChanged, results_, [this](Document* document) {
+    QObject::disconnect(resultsFollow_);
+    auto* measuring = qobject_cast<CStaticMeasure*>(document);
+    results_->ShowManager(measuring ? &measuring->Manager() : nullptr);
+    if (!measuring) return;
+    resultsFollow_ = QObject::connect(measuring, &CStaticMeasure::MeasurementsChanged, results_,
+                                      &MeasurementResultsDock::Refresh);
+    if (!resultsHiddenByUser_) results_->show();
+  });
+  OnCommand(CommandId::ViewResults, [this] {
+    resultsHiddenByUser_ = results_->isVisible();
+    results_->setVisible(!resultsHiddenByUser_);
+  });
+  OnUpdate(CommandId::ViewResults, [this](CommandState& s) { s.Check(results_->isVisible()); });
 }
 
 MeasureWindowContext COcularisApp::MeasureContext() {

@@ -25,6 +25,7 @@
 #include "users/user_record.h"
 
 struct MeasureWindowContext;
+class MeasurementResultsDock;
 class CMainFrame;
 class Document;
 class Picture;
@@ -100,6 +101,8 @@ class COcularisApp : public CommandTarget {
   void RegisterDocumentKinds();
   // What a measurement window takes from the application.
   MeasureWindowContext MeasureContext();
+  // The "测量结果" dock, following the active measuring window.
+  void CreateResultsDock();
   Document* OpenDocument(const DocumentKind& kind, const std::string* path);
   void OnFileOpen();
   void OnOpenPictureAndMeasure();
@@ -117,6 +120,9 @@ class COcularisApp : public CommandTarget {
   // A deque: documents keep references to their kinds while more are added.
   std::deque<DocumentKind> kinds_;
   std::map<const DocumentKind*, int> untitledCount_;
+  MeasurementResultsDock* results_ = nullptr;  // a child of the main window
+  QMetaObject::Connection resultsFollow_;
+  bool resultsHiddenByUser_ = false;
   // Declared last, destroyed first: the windows and their documents go before the kinds.
   std::unique_ptr<CMainFrame> mainFrame_;
 };

@@ -22,6 +22,7 @@ class MeasurementResultsDock : public QDockWidget {
   // measures nothing (empty table, buttons disabled). The dock never owns
   // it: the caller shows nullptr before a manager goes.
   void ShowManager(CMainManager* manager);
+  CMainManager* Manager() const { return manager_; }
 
  public slots:
   // Re-reads the rows after entities were added, edited or deleted or the
