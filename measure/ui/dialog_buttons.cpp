@@ -1,0 +1,15 @@
+#include "measure/ui/dialog_buttons.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+QDialogButtonBox* OkCancelButtons(QDialog& dialog, const char* ok, const char* cancel) {
+  auto* box = new QDialogButtonBox(&dialog);
+  QPushButton* okButton = box->addButton(QString::fromUtf8(ok), QDialogButtonBox::AcceptRole);
+  okButton->setObjectName(kOkButton);
+  okButton->setDefault(true);
+  box->addButton(QString::fromUtf8(cancel), QDialogButtonBox::RejectRole)->setObjectName(kCancelButton);
+  QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  return box;
+}

@@ -1,0 +1,170 @@
+#include "measure/ui/scale_dialogs.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "measure/ui/dialog_buttons.h"
+#include "platform/dialog_fields.h"
+#include "platform/ui/qt_string.h"
+
+namespace {
+
+QLineEdit* NumberField(const char* name, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  // Room for the 15 digits, a sign, a point and an exponent.
+  edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 22);
+  return edit;
+}
+
+// A labelled field with its unit after it.
+void AddRow(QFormLayout& form, const char* label, QWidget* field, const char* unit = nullptr) {
+  auto* text = new QLabel(QString::fromUtf8(label));
+  text->setBuddy(field);
+  if (!unit) {
+    form.addRow(text, field);
+    return;
+  }
+  auto* row = new QHBoxLayout;
+  row->addWidget(field, 1);
+  row->addWidget(new QLabel(QString::fromUtf8(unit)));
+  form.addRow(text, row);
+}
+
+int Result(int code) { return code == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+
+}  // namespace
+
+CScaleDLG::CScaleDLG(UiServices& ui, const CScaleStruct& preset, QWidget* parent)
+    : QDialog(parent), scale(preset), ui_(ui) {
+  setWindowTitle(QString::fromUtf8("比例设置窗口"));
+  name_ = new QLineEdit(ToQString(preset.name), this);
+  name_->setObjectName(kScaleNameField);
+  x_ = NumberField(kXScaleField, this);
+  y_ = NumberField(kYScaleField, this);
+  x_->setText(ToQString(FormatDoubleField(preset.xScale)));
+  y_->setText(ToQString(FormatDoubleField(preset.yScale)));
+  auto* form = new QFormLayout;
+  AddRow(*form, "比例名称:", name_);
+  AddRow(*form, "水平方向比例:", x_, "um/像素");
+  AddRow(*form, "垂直方向比例:", y_, "um/像素");
+  QDialogButtonBox* buttons = OkCancelButtons(*this, "确定", "放弃");
+  connect(buttons, &QDialogButtonBox::accepted, this, &CScaleDLG::OnOK);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+}
+
+int CScaleDLG::RunModal() { return Result(exec()); }
+
+void CScaleDLG::OnOK() {
+  std::optional<double> pair[2];
+  QLineEdit* fields[2] = {x_, y_};
+  for (int i = 0; i < 2; ++i) {
+    pair[i] = ParseDoubleField(ToUtf8(fields[i]->text()));
+    if (!pair[i]) {
+      ui_.Message(kNumberRefusedMessage, MessageButtons::Ok, MessageIcon::Warning);
+      fields[i]->setFocus();
+      fields[i]->selectAll();
+      return;
+    }
+  }
+  scale.name = ToUtf8(name_->text());
+  scale.xScale = *pair[0];
+  scale.yScale = *pair[1];
+  accept();
+}
+
+CScaleListDLG::CScaleListDLG(UiServices& ui, ScaleListModel model, QWidget* parent)
+    : QDialog(parent), ui_(ui), model_(std::move(model)) {
+  setWindowTitle(QString::fromUtf8("比例窗口"));
+  names_ = new QComboBox(this);
+  names_->setObjectName(kScaleNameField);
+  names_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  x_ = NumberField(kXScaleField, this);
+  y_ = NumberField(kYScaleField, this);
+  x_->setReadOnly(true);
+  y_->setReadOnly(true);
+  auto* form = new QFormLayout;
+  AddRow(*form, "名称:", names_);
+  AddRow(*form, "X方向比例:", x_, "um/pix");
+  AddRow(*form, "Y方向比例:", y_, "um/pix");
+
+  auto* actions = new QHBoxLayout;
+  const std::pair<const char*, void (CScaleListDLG::*)()> buttons[] = {
+      {"添加", &CScaleListDLG::OnAdd}, {"删除", &CScaleListDLG::OnDelete}, {"编辑", &CScaleListDLG::OnEdit}};
+  const char* names[] = {kAddScaleButton, kDeleteScaleButton, kEditScaleButton};
+  for (int i = 0; i < 3; ++i) {
+    auto* button = new QPushButton(QString::fromUtf8(buttons[i].first), this);
+    button->setObjectName(names[i]);
+    button->setAutoDefault(false);  // Enter confirms the dialog, it does not add or delete
+    connect(button, &QPushButton::clicked, this, buttons[i].second);
+    actions->addWidget(button);
+  }
+  actions->addStretch();
+
+  QDialogButtonBox* box = OkCancelButtons(*this, "确定", "取消");
+  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(names_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    model_.Select(index);
+    ShowPair();
+  });
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addLayout(actions);
+  layout->addWidget(box);
+  Refill();
+}
+
+int CScaleListDLG::RunModal() { return Result(exec()); }
+
+void CScaleListDLG::Refill() {
+  const QSignalBlocker quiet(names_);
+  names_->clear();
+  for (const CScaleStruct& s : model_.Entries()) names_->addItem(ToQString(s.name));
+  names_->setCurrentIndex(model_.Selection());
+  ShowPair();
+}
+
+void CScaleListDLG::ShowPair() {
+  x_->setText(ToQString(FormatDoubleField(model_.ShownX())));
+  y_->setText(ToQString(FormatDoubleField(model_.ShownY())));
+}
+
+void CScaleListDLG::OnAdd() {
+  CScaleDLG edit(ui_, ScaleListModel::AddPreset(), this);
+  if (ui_.RunDialog(edit) != kDialogOk) return;
+  model_.Add(edit.scale);
+  Refill();
+}
+
+void CScaleListDLG::OnEdit() {
+  const std::optional<CScaleStruct> preset = model_.EditPreset();
+  if (!preset) return;
+  CScaleDLG edit(ui_, *preset, this);
+  if (ui_.RunDialog(edit) != kDialogOk) return;
+  model_.Edit(edit.scale);
+  Refill();
+}
+
+void CScaleListDLG::OnDelete() {
+  if (!ui_.AskYesNo(kDeleteScaleQuestion)) return;
+  model_.RemoveSelected();
+  Refill();
+}
+
+bool RunScaleDialog(UiServices& ui, QWidget* parent, AppSettings& app, const SettingsFile& file,
+                    CMainManager& manager) {
+  CScaleListDLG dialog(ui, ScaleListModel(app.scale, manager.xScale, manager.yScale), parent);
+  if (ui.RunDialog(dialog) != kDialogOk) return false;
+  dialog.Model().Confirm(app.scale, manager.xScale, manager.yScale);
+  if (!file.WriteScales(app))
+    ui.Message("无法将比例尺设置保存到文件“" + file.Path().string() + "”。", MessageButtons::Ok, MessageIcon::Warning);
+  return true;
+}

@@ -1,0 +1,164 @@
+#include "measure/ui/option_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "platform/dialog_fields.h"
+#include "tests/measure/ui/widget_driver.h"
+#include "tests/support/scripted_ui_services.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Settings as a user's file holds them: comments, CRLF, keys in its own order.
+constexpr std::string_view kSettings =
+    "; options\r\n"
+    "[SYSTEM]\r\n"
+    "DEFCAPDEVICE=0\r\n"
+    "DEFPENWIDTH=3\r\n"
+    "[DEFENTCOLOR]\r\n"
+    "RED=255\r\nGREEN=0\r\nBLUE=0\r\n"
+    "[DEFNODECOLOR]\r\n"
+    "RED=0\r\nGREEN=0\r\nBLUE=255\r\n"
+    "[NODE]\r\nDEFNODESIZE=6\r\n"
+    "[FONT]\r\nDEFFONTSIZE=14\r\n"
+    "[DISPLAY]\r\nDISPLAYENTPRO=1\r\n"
+    "[MOUSECURSOR]\r\nSIZE=25\r\nHIDE=0\r\n"
+    "[MOUSECURSORCOLOR]\r\nRED=0\r\nGREEN=128\r\nBLUE=0\r\n";
+
+class OptionSheetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    WriteFileBytes(file.Path(), kSettings);
+    app.drawing.penWidth = 9;  // stale: the sheet reloads from the file
+    CopyDrawingDefaults(app.drawing, manager);
+  }
+
+  TempDir dir{"option-sheet"};
+  SettingsFile file{dir.path()};
+  AppSettings app;
+  CMainManager manager;
+  ScriptedUiServices ui;
+};
+
+TEST_F(OptionSheetTest, CancelAfterNewColoursChangesAndWritesNothing) {
+  const DrawingDefaults managerBefore = DrawingDefaultsOf(manager);
+  ui.ExpectDialog("COptionSheet", [this](ModalDialog& d) {
+    QDialog& sheet = Widget(d);
+    EXPECT_EQ(sheet.windowTitle(), QString::fromUtf8("选项"));
+    auto& tabs = Child<QTabWidget>(sheet, kOptionPages);
+    EXPECT_EQ(tabs.count(), 2);
+    EXPECT_EQ(tabs.tabText(0), QString::fromUtf8("鼠标属性"));
+    EXPECT_EQ(tabs.tabText(1), QString::fromUtf8("实体绘制属性"));
+    // Filled from the file, not from what the application held.
+    EXPECT_EQ(Child<QLineEdit>(sheet, kLineWidthField).text(), "3");
+    EXPECT_EQ(Child<QLineEdit>(sheet, kNodeSizeField).text(), "6");
+    EXPECT_EQ(Child<QLineEdit>(sheet, kFontSizeField).text(), "14");
+    EXPECT_EQ(Child<QLineEdit>(sheet, kCursorSizeField).text(), "25");
+    EXPECT_TRUE(Child<QCheckBox>(sheet, kShowLabelsField).isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(sheet, kCursorHideField).isChecked());
+    ui.ExpectColour(0x00123456);
+    ui.ExpectColour(0x00ABCDEF);
+    ui.ExpectColour(0x00FEDCBA);
+    for (const char* button : {kEntityColourButton, kNodeColourButton, kCursorColourButton})
+      Child<QAbstractButton>(sheet, button).click();
+    Child<QLineEdit>(sheet, kLineWidthField).setText("7");
+    return Press(sheet, kCancelButton);
+  });
+  EXPECT_FALSE(RunOptionSheet(ui, nullptr, app, file, manager));
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(ReadFileBytes(file.Path()), kSettings);
+  const DrawingDefaults managerAfter = DrawingDefaultsOf(manager);
+  EXPECT_EQ(managerAfter.entityColour, managerBefore.entityColour);
+  EXPECT_EQ(managerAfter.penWidth, managerBefore.penWidth);
+  EXPECT_EQ(managerAfter.cursorColour, managerBefore.cursorColour);
+}
+
+TEST_F(OptionSheetTest, ASizeThatIsNotAWholeNumberInRangeKeepsTheSheetOpenOnItsPage) {
+  COptionSheet sheet(ui, OptionPages{});
+  WhenShown([this](QDialog& dialog) {
+    auto& tabs = Child<QTabWidget>(dialog, kOptionPages);
+    auto& width = Child<QLineEdit>(dialog, kLineWidthField);
+    for (const char* text : {"abc", "-1", "1.5", "", "2147483648", "4294967295"}) {
+      tabs.setCurrentIndex(0);
+      width.setText(text);
+      ui.ExpectMessage(UnsignedRefusedMessage(kMaxOptionSize));
+      Child<QAbstractButton>(dialog, kOkButton).click();
+      EXPECT_TRUE(dialog.isVisible()) << text;
+      EXPECT_EQ(tabs.currentIndex(), 1) << text;  // the page of the refused field
+      EXPECT_EQ(width.selectedText(), text);
+    }
+    width.setText(" 4 ");
+    Child<QAbstractButton>(dialog, kOkButton).click();
+  });
+  EXPECT_EQ(sheet.RunModal(), kDialogOk);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(sheet.pages.lineWidth, 4u);
+}
+
+// New defaults reach the next measurement of this window; those already
+// entered keep their colour and width.
+TEST_F(OptionSheetTest, OkGivesTheNewDefaultsToTheNextEntityAndTheFile) {
+  manager.OnCommand(measure_cmd::kHLine);
+  manager.OnMouse(kMouseClick, 5, 5);
+  ASSERT_EQ(manager.Entities().size(), 1u);
+  const cv::Scalar oldColour = manager.Entities()[0]->drawColour;
+  const std::int32_t oldWidth = manager.Entities()[0]->lineWidth;
+
+  ui.ExpectDialog("COptionSheet", [this](ModalDialog& d) {
+    QDialog& sheet = Widget(d);
+    Child<QLineEdit>(sheet, kLineWidthField).setText("5");
+    Child<QLineEdit>(sheet, kCursorSizeField).setText("40");
+    Child<QCheckBox>(sheet, kCursorHideField).setChecked(true);
+    Child<QCheckBox>(sheet, kShowLabelsField).setChecked(false);
+    ui.ExpectColour(0x00332211);
+    Child<QAbstractButton>(sheet, kEntityColourButton).click();
+    ui.ExpectColour(std::nullopt);  // cancelled: the node colour stays
+    Child<QAbstractButton>(sheet, kNodeColourButton).click();
+    return Press(sheet, kOkButton);
+  });
+  EXPECT_TRUE(RunOptionSheet(ui, nullptr, app, file, manager));
+  EXPECT_TRUE(ui.Done());
+
+  EXPECT_EQ(manager.defaultLineWidth, 5);
+  EXPECT_EQ(manager.defaultEntityColour, cv::Scalar(0x33, 0x22, 0x11, 0));
+  EXPECT_EQ(manager.defaultNodeColour, cv::Scalar(255, 0, 0, 0));
+  EXPECT_EQ(manager.nodeSize, 6);
+  EXPECT_EQ(manager.cursorSize, 40);
+  EXPECT_EQ(manager.cursorHide, 1);
+  EXPECT_EQ(manager.showLabels, 0);
+  EXPECT_EQ(manager.Entities()[0]->drawColour, oldColour);
+  EXPECT_EQ(manager.Entities()[0]->lineWidth, oldWidth);
+  manager.OnMouse(kMouseClick, 8, 8);
+  ASSERT_EQ(manager.Entities().size(), 2u);
+  EXPECT_EQ(manager.Entities()[1]->drawColour, cv::Scalar(0x33, 0x22, 0x11, 0));
+  EXPECT_EQ(manager.Entities()[1]->lineWidth, 5);
+
+  EXPECT_EQ(app.drawing.penWidth, 5);
+  AppSettings stored;
+  file.ReadDrawingDefaults(stored);
+  EXPECT_EQ(stored.drawing.penWidth, 5);
+  EXPECT_EQ(stored.drawing.entityColour, cv::Scalar(0x33, 0x22, 0x11, 0));
+  EXPECT_EQ(stored.drawing.cursorSize, 40);
+  EXPECT_EQ(stored.drawing.cursorHide, 1);
+  EXPECT_EQ(stored.drawing.showEntityLabels, 0);
+  EXPECT_NE(ReadFileBytes(file.Path()).find("DEFCAPDEVICE=0"), std::string::npos);  // other keys kept
+}
+
+TEST_F(OptionSheetTest, AFailedWriteIsReported) {
+  std::filesystem::remove(file.Path());
+  std::filesystem::create_directory(file.Path());  // cannot be replaced by a file
+  ui.ExpectDialog("COptionSheet", [](ModalDialog& d) {
+    Child<QLineEdit>(Widget(d), kLineWidthField).setText("2");
+    return Press(Widget(d), kOkButton);
+  });
+  ui.ExpectMessage("无法将选项设置保存到文件“" + file.Path().string() + "”。");
+  EXPECT_TRUE(RunOptionSheet(ui, nullptr, app, file, manager));
+  EXPECT_EQ(manager.defaultLineWidth, 2);
+}
+
+}  // namespace
