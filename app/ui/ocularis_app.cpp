@@ -14,6 +14,8 @@
 #include "app/ui/static_child.h"
 #include "measure/still_picture.h"
 #include "measure/ui/measurement_results_dock.h"
+#include "measure/ui/option_sheet.h"
+#include "measure/ui/scale_dialogs.h"
 #include "measure/ui/static_measure.h"
 #include "measure/ui/static_measure_view.h"
 #include "platform/picture.h"
@@ -231,6 +233,12 @@ MeasureWindowContext COcularisApp::MeasureContext() {
   context.ini = Ini();
   context.openImageFromBmp = [this](std::span<const std::uint8_t> bmp) {
     return OpenImageDocumentFromBmp(bmp.data(), bmp.size());
+  };
+  context.runScaleDialog = [this](CMainManager& manager) {
+    RunScaleDialog(Ui(), MainFrame(), settings_, Ini(), manager);
+  };
+  context.runOptionSheet = [this](CMainManager& manager) {
+    RunOptionSheet(Ui(), MainFrame(), settings_, Ini(), manager);
   };
   return context;
 }
