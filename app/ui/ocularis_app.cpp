@@ -216,8 +216,8 @@ void COcularisApp::CreateResultsDock() {
     auto* measuring = qobject_cast<CStaticMeasure*>(document);
     results_->ShowManager(measuring ? &measuring->Manager() : nullptr);
     if (!measuring) return;
-    resultsFollow_ = QObject::connect(measuring, &CStaticMeasure::MeasurementsChanged, results_,
-                                      &MeasurementResultsDock::Refresh);
+    resultsFollow_ =
+        QObject::connect(measuring, &CStaticMeasure::MeasurementsChanged, results_, &MeasurementResultsDock::Refresh);
     if (!resultsHiddenByUser_) results_->show();
   });
   OnCommand(CommandId::ViewResults, [this] {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTableView>
 #include <filesystem>
 #include <fstream>
 
@@ -295,6 +296,41 @@ TEST_F(MeasurementWindowTest, SavedTiffCarriesTheWindowsScale) {
   EXPECT_FLOAT_EQ(y, 20000.0f);
   EXPECT_EQ(unit, RESUNIT_CENTIMETER);
   EXPECT_EQ(width, 40u);
+}
+
+TEST_F(MeasurementWindowTest, ResultsFollowTheActiveWindowAndItsScale) {
+  auto rows = [this] { return Frame().findChild<QTableView*>("resultsTable")->model()->rowCount(); };
+  auto* first = OpenGrey(200, 100);
+  Frame().ExecuteCommand(MeasureVerticalLine);
+  Click(10, 10);
+  Click(20, 10);
+  Frame().ExecuteCommand(MeasureSelect);
+  EXPECT_EQ(rows(), 2);
+  EXPECT_TRUE(Frame().QueryCommand(ViewResults).checked);
+
+  OpenGrey(200, 100);
+  EXPECT_EQ(rows(), 0);
+  Frame().ActiveFrame()->close();
+  Settle();
+  ASSERT_EQ(Doc(), first);
+  EXPECT_EQ(rows(), 2);
+
+  // The scale command runs the scale dialog on this window; OK takes the window's pair into the settings.
+  Doc()->Manager().xScale = 0.75;
+  ui.ExpectDialog("CScaleListDLG", [](ModalDialog&) { return kDialogOk; });
+  Frame().ExecuteCommand(Scale);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(app->Settings().scale.currentX, 0.75);
+  EXPECT_TRUE(fs::exists(dir_ / "Ocularis.ini"));
+  ui.ExpectDialog("COptionSheet", [](ModalDialog&) { return kDialogCancel; });
+  Frame().ExecuteCommand(MeasureOptions);
+  EXPECT_TRUE(ui.Done());
+
+  // Closing the window leaves the table empty, not pointing at freed measurements.
+  ui.ExpectMessage("是否保存对 静态测量1 的更改?", MessageAnswer::No);
+  Frame().ActiveFrame()->close();
+  Settle();
+  EXPECT_EQ(rows(), 0);
 }
 
 }  // namespace
