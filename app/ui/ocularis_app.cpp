@@ -218,7 +218,9 @@ void COcularisApp::CreateResultsDock() {
     if (!measuring) return;
     resultsFollow_ =
         QObject::connect(measuring, &CStaticMeasure::MeasurementsChanged, results_, &MeasurementResultsDock::Refresh);
-    if (!resultsHiddenByUser_) results_->show();
+    if (resultsHiddenByUser_ || results_->isVisible()) return;
+    results_->show();
+    mainFrame_->resizeDocks({results_}, {480}, Qt::Horizontal);
   });
   OnCommand(CommandId::ViewResults, [this] {
     resultsHiddenByUser_ = results_->isVisible();

@@ -150,6 +150,7 @@ MeasurementResultsDock::MeasurementResultsDock(UiServices& ui, QWidget* parent)
   table_->setAlternatingRowColors(true);
   table_->setWordWrap(false);
   table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table_->horizontalHeader()->setStretchLastSection(true);
   copyButton_ = new QPushButton(QString::fromUtf8("复制"), body);
   copyButton_->setObjectName(QStringLiteral("copyButton"));
