@@ -20,9 +20,8 @@ cv::Size StillPicture::ScrollSize() const {
 
 void StillPicture::Attach(Picture picture) {
   if (!picture.Empty() && !picture.BottomUp()) {
-    Picture flipped(picture.Width(), picture.Height(), true);
-    cv::flip(picture.Mat(), flipped.Mat(), 0);
-    picture = std::move(flipped);
+    cv::flip(picture.Mat(), picture.Mat(), 0);
+    picture.SetBottomUp(true);
   }
   source_ = std::move(picture);
   working_ = Picture();
@@ -36,7 +35,7 @@ void StillPicture::Release() {
 bool StillPicture::EnsureWorking() {
   if (source_.Empty()) return false;
   if (working_.Width() != source_.Width() || working_.Height() != source_.Height())
-    working_ = Picture(source_.Width(), source_.Height(), true);
+    working_ = Picture::Unfilled(source_.Width(), source_.Height(), true);  // filled before it is shown
   return true;
 }
 

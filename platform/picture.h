@@ -19,6 +19,15 @@ class Picture {
   // A zero-filled picture; width and height must be > 0 (otherwise empty).
   Picture(int width, int height, bool bottomUp);
 
+  // A picture over the pixels of a CV_8UC3 matrix: the matrix's memory is
+  // taken as it is when its rows already lie 4-byte padded one after the
+  // other (no copy), copied otherwise. Empty for anything else.
+  static Picture FromMat(cv::Mat&& pixels, bool bottomUp);
+  // A picture whose pixels are undefined until written, for pictures that are
+  // always filled before they are read: its memory is touched only where it
+  // is written, so a large one costs nothing until used.
+  static Picture Unfilled(int width, int height, bool bottomUp);
+
   Picture(const Picture& other);             // deep copy
   Picture& operator=(const Picture& other);  // deep copy
   Picture(Picture&&) noexcept = default;

@@ -261,13 +261,9 @@ void COcularisApp::OnOpenPictureAndMeasure() {
     Ui().Message("无法打开图片“" + *path + "”：" + error, MessageButtons::Ok, MessageIcon::Warning);
     return;
   }
-  Picture picture(upright.cols, upright.rows, true);
-  if (picture.Empty()) {
-    Ui().Message("内存不足，无法打开图片“" + *path + "”。", MessageButtons::Ok, MessageIcon::Warning);
-    return;
-  }
-  cv::flip(upright, picture.Mat(), 0);
-  upright.release();
+  // Turned bottom-up where it lies: a large picture is not copied.
+  cv::flip(upright, upright, 0);
+  Picture picture = Picture::FromMat(std::move(upright), true);
   if (auto* document = qobject_cast<CStaticMeasure*>(OpenNewDocument(*kind)))
     document->AttachPicture(std::move(picture));
 }
