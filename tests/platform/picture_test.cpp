@@ -23,6 +23,32 @@ TEST(Picture, StrideIsThreeBytesPerPixelPaddedToFour) {
   EXPECT_TRUE(Picture(5, -1, true).Empty());
 }
 
+// A decoded matrix becomes a picture: taken as it is when its rows are
+// already padded (no copy of a large picture), copied into padded rows otherwise.
+TEST(Picture, FromMatTakesPaddedRowsAndCopiesOthers) {
+  struct Case {
+    int width, height;
+    bool taken;
+  } cases[] = {{4, 3, true}, {8, 1, true}, {5, 3, false}, {1, 1, false}, {3, 7, false}};
+  for (const Case& c : cases) {
+    cv::Mat m(c.height, c.width, CV_8UC3);
+    cv::randu(m, cv::Scalar::all(0), cv::Scalar::all(255));
+    const cv::Mat original = m.clone();
+    const std::uint8_t* data = m.data;
+    const Picture p = Picture::FromMat(std::move(m), true);
+    ASSERT_EQ(p.Width(), c.width);
+    ASSERT_EQ(p.Height(), c.height);
+    EXPECT_TRUE(p.BottomUp());
+    EXPECT_EQ(p.Stride(), Picture::StrideFor(c.width));
+    EXPECT_EQ(p.Data() == data, c.taken) << c.width;
+    EXPECT_EQ(cv::norm(p.Mat(), original, cv::NORM_INF), 0) << c.width;
+    for (int y = 0; y < c.height; ++y)
+      for (int i = c.width * 3; i < p.Stride(); ++i) EXPECT_EQ(p.Row(y)[i], 0) << "padding of row " << y;
+  }
+  EXPECT_TRUE(Picture::FromMat(cv::Mat(2, 2, CV_8UC1), false).Empty());
+  EXPECT_TRUE(Picture::FromMat(cv::Mat(), false).Empty());
+}
+
 TEST(Picture, OpenCvDrawsIntoThePaddedRows) {
   Picture p(5, 2, false);
   cv::line(p.Mat(), {0, 1}, {4, 1}, cv::Scalar(1, 2, 3), 1);
