@@ -115,7 +115,10 @@ void Canvas::Text(std::string_view text, cv::Point origin, const cv::Scalar& col
   // OpenCV's fixed-point glyph drawing handles.
   const int reach = size.width + size.height + 2 * kLabelFontThickness + 16;
   const std::int64_t x = origin.x, y = origin.y;
-  if (x > mat_.cols + reach || x < -reach || y > mat_.rows + reach || y < -reach) return;
+  const cv::Rect area = visible_ & cv::Rect(0, 0, mat_.cols, mat_.rows);
+  if (x > std::int64_t{area.x} + area.width + reach || x < std::int64_t{area.x} - reach ||
+      y > std::int64_t{area.y} + area.height + reach || y < std::int64_t{area.y} - reach)
+    return;
   if (x > 2 * kDirect || y > 2 * kDirect) return;
   cv::putText(mat_, std::string(text), origin, kLabelFontFace, kLabelFontScale, colour, kLabelFontThickness, cv::LINE_8,
               bottomUp_);

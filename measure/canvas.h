@@ -19,6 +19,10 @@ class Canvas {
   explicit Canvas(Picture& picture) : mat_(picture.Mat()), bottomUp_(picture.BottomUp()) {}
   Canvas(cv::Mat& mat, bool bottomUp) : mat_(mat), bottomUp_(bottomUp) {}
 
+  // Only this part of the picture will be looked at: labels that cannot
+  // reach it are skipped (every pixel inside it stays exact).
+  void SetVisible(const cv::Rect& visible) { visible_ = visible; }
+
   int Width() const { return mat_.cols; }
   int Height() const { return mat_.rows; }
 
@@ -36,6 +40,7 @@ class Canvas {
  private:
   cv::Mat& mat_;
   bool bottomUp_;
+  cv::Rect visible_{0, 0, mat_.cols, mat_.rows};
 };
 
 constexpr int kLabelFontFace = 0;  // cv::FONT_HERSHEY_SIMPLEX

@@ -260,9 +260,12 @@ void CMainManager::MouseSelect(bool click, cv::Point m) {
   if (click) SelectAt(m);
 }
 
-void CMainManager::DrawAll(Picture& picture) {
+void CMainManager::DrawAll(Picture& picture) { DrawAll(picture, cv::Rect(0, 0, picture.Width(), picture.Height())); }
+
+void CMainManager::DrawAll(Picture& picture, const cv::Rect& visible) {
   if (picture.Empty()) return;
   Canvas canvas(picture);
+  canvas.SetVisible(visible);
   for (auto& e : entities_) {
     e->xScale = xScale;
     e->yScale = yScale;

@@ -90,6 +90,9 @@ class CMainManager {
   // Copies the scale into every entity and draws them in list order.
   // Never throws: an entity whose drawing fails is skipped.
   void DrawAll(Picture& picture);
+  // The same for a picture of which only `visible` (buffer rows and columns)
+  // will be shown: what falls inside it is exactly what DrawAll draws.
+  void DrawAll(Picture& picture, const cv::Rect& visible);
 
   // The pop-up menus a context request shows, in order: the menu of the
   // entity being entered, then the edit menu of the selected one.

@@ -55,7 +55,7 @@ cv::Rect StillPicture::DrawShown(CMainManager& manager, cv::Rect area, cv::Mat& 
   // Screen rows y .. y + height - 1 are buffer rows h - y - height .. h - y - 1.
   const cv::Rect rows(area.x, h - area.y - area.height, area.width, area.height);
   source_.Mat()(rows).copyTo(working_.Mat()(rows));
-  manager.DrawAll(working_);
+  manager.DrawAll(working_, rows);
 
   out.create(area.height, area.width, CV_8UC4);
   const cv::Mat shown = working_.Mat()(rows);
