@@ -145,6 +145,8 @@ void CStaticMeasure::GoToEdit() {
 }
 
 void CStaticMeasure::OpenMeasurementData() {
+  // Loading replaces the window's measurements: unsaved ones are asked for first.
+  if (!SaveModified()) return;
   FileChooserRequest request;
   request.filter = kDataFilter;
   request.initialName = "QMF";

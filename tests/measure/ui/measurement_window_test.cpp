@@ -14,6 +14,7 @@
 
 #include "app/ui/document_frame.h"
 #include "app/ui/image_doc.h"
+#include "measure/circle_entities.h"
 #include "measure/line_entities.h"
 #include "measure/measurement_file.h"
 #include "measure/ui/static_measure.h"
@@ -133,6 +134,20 @@ TEST_F(MeasurementWindowTest, EntryThroughTheView) {
   EXPECT_EQ(poly.vertices, (std::vector<cv::Point>{{10, h - 10}, {100, h - 10}, {150, h - 60}}));
   EXPECT_EQ(Doc()->Manager().Current(), nullptr);
 
+  // A three-point circle completes on the third click, through the two clicks and the last position.
+  Frame().ExecuteCommand(MeasureCircleThreePoints);
+  Click(100, 100);
+  Click(160, 100);
+  Move(130, 130);
+  Click(130, 130);
+  ASSERT_EQ(Entities().size(), 3u);
+  EXPECT_EQ(Doc()->Manager().Current(), nullptr);
+  const auto& circle = dynamic_cast<CCircle3P&>(*Entities()[2]);
+  EXPECT_EQ(circle.centre, cv::Point(130, h - 100));
+  EXPECT_EQ(circle.radius, 30);
+  Frame().ExecuteCommand(MeasureSelect);
+  Doc()->Manager().MarkDeletedById(circle.id);
+
   // Two lines over each other: selection takes the first made, skips it once deleted.
   Frame().ExecuteCommand(MeasureLine);
   Click(200, 200);
@@ -142,11 +157,11 @@ TEST_F(MeasurementWindowTest, EntryThroughTheView) {
   Frame().ExecuteCommand(MeasureSelect);
   Click(250, 200);
   ASSERT_NE(Doc()->Manager().Selected(), nullptr);
-  EXPECT_EQ(Doc()->Manager().Selected(), Entities()[2].get());
+  EXPECT_EQ(Doc()->Manager().Selected(), Entities()[3].get());
   EXPECT_EQ(Doc()->Manager().ContextMenus(), std::vector<int>{kMenuBasicObjectEdit});
   Frame().ExecuteCommand(SelectedDelete);
   Click(250, 200);
-  EXPECT_EQ(Doc()->Manager().Selected(), Entities()[3].get());
+  EXPECT_EQ(Doc()->Manager().Selected(), Entities()[4].get());
   // The selected entity's label command is ticked while its label shows.
   EXPECT_TRUE(Frame().QueryCommand(SelectedLabel).checked);
   Frame().ExecuteCommand(SelectedLabel);
@@ -202,9 +217,13 @@ TEST_F(MeasurementWindowTest, MeasurementDataRoundTripsAndDamagedFilesChangeNoth
   EXPECT_FALSE(Doc()->IsModified());
   EXPECT_EQ(Doc()->Path(), "");  // saving the data does not name the window
 
+  // Loading into a window with unsaved measurements asks first (No: they are dropped).
   OpenGrey(200, 100);
-  ui.ExpectOpenFile(path);
+  Frame().ExecuteCommand(MeasureHorizontalLine);
+  Click(1, 1);
+  ui.ExpectMessage("是否保存对 静态测量2 的更改?", MessageAnswer::No).ExpectOpenFile(path);
   Frame().ExecuteCommand(OpenMeasurementData);
+  EXPECT_TRUE(ui.Done());
   ASSERT_EQ(Entities().size(), 1u);
   EXPECT_EQ(Doc()->Manager().xScale, 0.5);
   EXPECT_FALSE(Doc()->IsModified());
