@@ -11,35 +11,13 @@
 #include <QTimer>
 
 #include "tests/support/scripted_ui_services.h"
+#include "tests/support/widget_driver.h"
 #include "tests/users/user_store_fixture.h"
 #include "users/password_hash.h"
 #include "users/ui/login_dialog.h"
 #include "users/ui/user_management_dialog.h"
 
-// Font caches that Qt's offscreen platform leaves to the process end.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_users_qt";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
-// Runs f on the modal dialog once it shows.
-void WhenShown(std::function<void(QDialog&)> f) {
-  QTimer::singleShot(0, [f] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      ADD_FAILURE() << "no modal dialog";
-      return;
-    }
-    f(*dialog);
-  });
-}
 
 QPushButton* Button(QDialog& dialog, const char* text) {
   for (auto* b : dialog.findChildren<QPushButton*>())
@@ -56,7 +34,7 @@ W* Field(QDialog& dialog, const char* name) {
 }
 
 TEST(UserDialogViews, LoginShowsTheListUnsortedAndMasksThePassword) {
-  App();
+  TestApp();
   CLoginDlg d;
   for (const char* n : {"zed", "alpha", "zed"}) d.userList.push_back(std::make_unique<UserSS>(UserSS{0, n, {}, 1}));
   d.OnInitDialog();
@@ -85,7 +63,7 @@ TEST(UserDialogViews, LoginShowsTheListUnsortedAndMasksThePassword) {
 }
 
 TEST(UserDialogViews, EditStaysOpenWhileTheNameIsRefusedOrThePasswordsDiffer) {
-  App();
+  TestApp();
   ScriptedUiServices ui;
   CAddNewUser d;
   d.CheckNameAgainst({UserSS{1, "taken", {}, kRightAdministrator}});
@@ -113,7 +91,7 @@ TEST(UserDialogViews, EditStaysOpenWhileTheNameIsRefusedOrThePasswordsDiffer) {
 using UserDialogStoreTest = UserStoreTest;
 
 TEST_P(UserDialogStoreTest, ManagementButtonsWorkOnTheSelectedRow) {
-  App();
+  TestApp();
   AddUser("keep", "k", 0);
   AddUser("drop", "d", 1);
   ScriptedUiServices ui;
@@ -141,7 +119,7 @@ TEST_P(UserDialogStoreTest, ManagementButtonsWorkOnTheSelectedRow) {
 }
 
 TEST_P(UserDialogStoreTest, EntryPointsRunTheirDialogsThroughTheUiServices) {
-  App();
+  TestApp();
   AddUser("admin", *HashPassword("pw"), 0);
   {
     ScriptedUiServices ui;

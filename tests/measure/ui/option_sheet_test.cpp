@@ -7,9 +7,9 @@
 #include <QTabWidget>
 
 #include "platform/dialog_fields.h"
-#include "tests/measure/ui/widget_driver.h"
 #include "tests/support/scripted_ui_services.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/widget_driver.h"
 
 namespace {
 

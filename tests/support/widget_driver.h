@@ -1,6 +1,6 @@
 #pragma once
-// Driving the measurement dialogs' widgets from a test: the application
-// object, children found by object name, buttons pressed, modal runs.
+// Driving dialogs' widgets from a test: the application object, children
+// found by object name, buttons pressed, modal runs.
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/measure/ui/widget_driver.h"
+#include "tests/support/widget_driver.h"
 
 #include <QTimer>
 
@@ -7,7 +7,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 QApplication& TestApp() {
   static int argc = 1;
-  static char name[] = "test_measure_dialogs";
+  static char name[] = "ocularis_widget_test";
   static char* argv[] = {name, nullptr};
   static QApplication app(argc, argv);
   return app;
