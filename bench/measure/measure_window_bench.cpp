@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kViewW = 1600, kViewH = 1000;
 std::map<std::string, double> g_ms;  // last mean per benchmark, for the ratios
+std::string g_jpeg;                  // the JPEG written for the run, if any
 
 // 200 measurements spread over the whole picture, sized with it.
 void Fill(CMainManager& m, int w, int h) {
@@ -140,7 +141,8 @@ const std::string& Jpeg24() {
     cv::randu(small, cv::Scalar::all(0), cv::Scalar::all(255));
     cv::resize(small, big, cv::Size(6000, 4000), 0, 0, cv::INTER_CUBIC);
     cv::imwrite(file.string(), big, {cv::IMWRITE_JPEG_QUALITY, 92});
-    return file.string();
+    g_jpeg = file.string();
+    return g_jpeg;
   }();
   return path;
 }
@@ -188,12 +190,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove(Jpeg24());
+  if (!g_jpeg.empty()) std::filesystem::remove(g_jpeg);
   auto ms = [](const char* k) { return g_ms.count(k) ? g_ms[k] : 0.0; };
   if (ms("move6000") > 0 && ms("move1632") > 0)
-    std::printf("pointer move, 200 measurements, 1600x1000 view: 24 MP %.3f ms, 2 MP %.3f ms (ratio %.2f); "
-                "one plain copy of 24 MP %.3f ms\n",
-                ms("move6000"), ms("move1632"), ms("move6000") / ms("move1632"), ms("copy"));
+    std::printf(
+        "pointer move, 200 measurements, 1600x1000 view: 24 MP %.3f ms, 2 MP %.3f ms (ratio %.2f); "
+        "one plain copy of 24 MP %.3f ms\n",
+        ms("move6000"), ms("move1632"), ms("move6000") / ms("move1632"), ms("copy"));
   if (ms("whole") > 0)
     std::printf("whole-picture redraw of 24 MP: %.3f ms, 20 a second = %.0f %% of one core while idle\n", ms("whole"),
                 ms("whole") * 20 / 10);
