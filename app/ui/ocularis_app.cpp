@@ -8,10 +8,10 @@
 #include "app/ui/cap_doc.h"
 #include "app/ui/cap_view.h"
 #include "app/ui/child_frame.h"
-#include "app/ui/image_doc.h"
-#include "app/ui/image_view.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/static_child.h"
+#include "imaging/ui/image_doc.h"
+#include "imaging/ui/image_view.h"
 #include "measure/still_picture.h"
 #include "measure/ui/measurement_results_dock.h"
 #include "measure/ui/option_sheet.h"
@@ -68,7 +68,11 @@ COcularisApp::~COcularisApp() = default;
 
 void COcularisApp::RegisterDocumentKinds() {
   AddDocumentKind({std::string(kImageKind), "", "", MenuId::Image, [this](const DocumentKind& kind) {
-                     auto* document = new CImageDoc(kind, Ui());
+                     ImageWindowContext context;
+                     context.openMeasurementFromPixels = [this](int w, int h, const std::uint8_t* rows) {
+                       return OpenMeasurementDocumentFromPixels(w, h, rows);
+                     };
+                     auto* document = new CImageDoc(kind, Ui(), std::move(context));
                      return new CChildFrame(*document, new CImageView(*document));
                    }});
   AddDocumentKind({std::string(kCaptureKind), "", "", MenuId::Capture, [this](const DocumentKind& kind) {

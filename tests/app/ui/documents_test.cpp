@@ -8,8 +8,8 @@
 #include "app/ui/cap_doc.h"
 #include "app/ui/cap_view.h"
 #include "app/ui/child_frame.h"
-#include "app/ui/image_doc.h"
 #include "app/ui/static_child.h"
+#include "imaging/ui/image_doc.h"
 #include "measure/ui/static_measure.h"
 #include "tests/app/ui/shell_fixture.h"
 
@@ -105,7 +105,8 @@ TEST_F(ShellTest, OpenRemembersThePathPicksTheImageKindAndReusesOpenWindows) {
   auto* active = qobject_cast<CImageDoc*>(ActiveDoc());
   ASSERT_NE(active, nullptr);
   EXPECT_EQ(active->Path(), jpg);
-  EXPECT_EQ(active->Image().size(), QSize(8, 6));
+  EXPECT_EQ(active->Image().Width(), 8);
+  EXPECT_EQ(active->Image().Height(), 6);
   for (Document* d : Frame().Documents()) EXPECT_NE(qobject_cast<CImageDoc*>(d), nullptr);
   EXPECT_EQ(app->RecentFiles().Entries(), (std::vector<std::string>{jpg, bmp}));
 }

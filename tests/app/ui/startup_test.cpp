@@ -90,8 +90,9 @@ TEST_F(ShellTest, CommandLineFileOpensAsImageWindowOrEndsStartup) {
   app.reset();
   Settle();
   const std::string missing = "/nonexistent/x.bmp";
-  ui.ExpectMessage("无法打开文件“" + missing + "”。");
+  ui.ExpectMessage("");  // the image window's message 39002, naming the file
   const auto r = Start({missing});
+  EXPECT_EQ(ui.Messages().back().rfind("无法读取图像文件“" + missing + "”：", 0), 0u) << ui.Messages().back();
   EXPECT_FALSE(r.run);
   EXPECT_NE(r.exitCode, 0);
   EXPECT_FALSE(Frame().isVisible());

@@ -13,7 +13,7 @@
 #include <fstream>
 
 #include "app/ui/document_frame.h"
-#include "app/ui/image_doc.h"
+#include "imaging/ui/image_doc.h"
 #include "measure/circle_entities.h"
 #include "measure/line_entities.h"
 #include "measure/measurement_file.h"
@@ -193,13 +193,18 @@ TEST_F(MeasurementWindowTest, GoToEditHandsOverTheMeasurementsWithoutTheCross) {
   Frame().ExecuteCommand(GoToEditing);
   auto* image = qobject_cast<CImageDoc*>(ActiveDoc());
   ASSERT_NE(image, nullptr);
-  const QImage& picture = image->Image();
-  ASSERT_EQ(picture.size(), QSize(64, 48));
+  const RasterImage& picture = image->Image();
+  ASSERT_EQ(picture.Width(), 64);
+  ASSERT_EQ(picture.Height(), 48);
+  EXPECT_EQ(image->Zoom(), 1);
   // The line is in; the cross is not (the picture row of the cross is untouched grey).
-  const int lineRow = 48 - 1 - 28;
-  EXPECT_NE(picture.pixel(5, lineRow), qRgb(100, 100, 100));
-  EXPECT_EQ(picture.pixel(33, 48 - 1 - 8), qRgb(100, 100, 100));
-  EXPECT_EQ(picture.pixel(40, 48 - 1 - 8 + 5), qRgb(100, 100, 100));
+  const auto grey = [&](int x, int y) {
+    const std::uint8_t* p = picture.Row(y) + 3 * x;
+    return p[0] == 100 && p[1] == 100 && p[2] == 100;
+  };
+  EXPECT_FALSE(grey(5, 48 - 1 - 28));
+  EXPECT_TRUE(grey(33, 48 - 1 - 8));
+  EXPECT_TRUE(grey(40, 48 - 1 - 8 + 5));
 }
 
 TEST_F(MeasurementWindowTest, MeasurementDataRoundTripsAndDamagedFilesChangeNothing) {

@@ -1,0 +1,117 @@
+#include "imaging/ui/image_doc.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <filesystem>
+
+#include "imaging/image_readers.h"
+#include "imaging/image_writer.h"
+#include "imaging/zoom.h"
+#include "platform/ui_services.h"
+
+namespace {
+
+constexpr const char* kSaveAsFilter =
+    "Image File (*.bmp, *.jpg)|*.bmp; *.jpg; *.jpeg|Windows Bitmap (*.bmp)|*.bmp|JPEG File (*.jpg;*.jpeg)|*.jpg; "
+    "*.jpeg|TIFF File (*.tif;*.tiff)|*.tif; *.tiff|Sun Raster (*.sr;*.ras)|*.sr; *.ras|"
+    "Portable Pixmap (*.ppm;*.pgm;*.pbm;*.pnm)|*.ppm; *.pgm; *.pbm; *.pnm||";
+
+}  // namespace
+
+std::string CannotReadImageMessage(const std::string& path, const std::string& reason) {
+  return "无法读取图像文件“" + path + "”：" + reason;
+}
+
+CImageDoc::CImageDoc(const DocumentKind& kind, UiServices& ui, ImageWindowContext context)
+    : Document(kind, ui), context_(std::move(context)) {
+  OnCommand(CommandId::FileSaveAs, [this] { SaveImageAs(); });
+  OnCommand(CommandId::FileSave, [this] { Save(); });
+  OnCommand(CommandId::EditCopy, [this] { CopyToClipboard(); });
+  OnUpdate(CommandId::EditCopy, [this](CommandState& s) { s.Enable(!image_.Empty()); });
+  OnCommand(CommandId::GoToStaticMeasurement, [this] { GoToMeasurement(); });
+  OnUpdate(CommandId::GoToStaticMeasurement, [this](CommandState& s) { s.Enable(!image_.Empty()); });
+  OnCommand(CommandId::ZoomIn, [this] { SetZoom(zoom::ZoomIn(zoom_)); });
+  OnCommand(CommandId::ZoomActualSize, [this] { SetZoom(zoom::ActualSize()); });
+  OnCommand(CommandId::ZoomOut, [this] { SetZoom(zoom::ZoomOut(zoom_)); });
+}
+
+void CImageDoc::SetZoom(int zoom) {
+  zoom_ = zoom;
+  emit Changed();  // also when it did not change: the views update
+}
+
+bool CImageDoc::LoadBmpFileImage(std::span<const std::uint8_t> bytes) {
+  RasterImage image;
+  std::string error;
+  if (!LoadFromBmpFileImage(bytes, image, &error)) {
+    Ui().Message(CannotReadImageMessage(Title(), error), MessageButtons::Ok, MessageIcon::Warning);
+    return false;
+  }
+  image_ = std::move(image);
+  zoom_ = 1;
+  emit Changed();
+  return true;
+}
+
+bool CImageDoc::OnOpenDocument(const std::string& path) {
+  RasterImage image;
+  std::string error;
+  if (!ReadImageFile(path, image, &error)) {
+    Ui().Message(CannotReadImageMessage(path, error), MessageButtons::Ok, MessageIcon::Warning);
+    return false;
+  }
+  image_ = std::move(image);
+  emit Changed();
+  return true;
+}
+
+bool CImageDoc::OnSaveDocument(const std::string&) {
+  Ui().Message(kUseSaveAsMessage, MessageButtons::Ok, MessageIcon::Warning);
+  return false;
+}
+
+bool CImageDoc::Save() { return OnSaveDocument(Path()); }
+
+void CImageDoc::SaveImageAs() {
+  if (image_.Empty()) return;
+  FileChooserRequest request;
+  request.filter = kSaveAsFilter;
+  request.defaultExtension = "jpg";
+  // The document's file without its extension, else the title in the current folder.
+  if (!Path().empty()) {
+    std::filesystem::path p(Path());
+    request.initialName = p.replace_extension().string();
+  } else {
+    std::error_code ec;
+    request.initialName = (std::filesystem::current_path(ec) / Title()).string();
+  }
+  const auto path = Ui().ChooseSaveFile(request);
+  if (!path) return;
+  std::string error;
+  if (!::SaveImageAs(image_, *path, &error))
+    Ui().Message("无法保存图像文件“" + *path + "”：" + error, MessageButtons::Ok, MessageIcon::Warning);
+  emit Changed();  // the picture may have been converted to 24 bits
+}
+
+void CImageDoc::CopyToClipboard() {
+  bool copied = false;
+  if (image_.IsTrueColour()) {
+    // Rows lie bottom-up in memory: the image over them is upside down, mirrored back on copy.
+    const auto format = image_.BitsPerPixel() == 32 ? QImage::Format_RGB32 : QImage::Format_BGR888;
+    const QImage upsideDown(image_.Pixels(), image_.Width(), image_.Height(), image_.Stride(), format);
+    const QImage upright = upsideDown.mirrored(false, true).convertToFormat(QImage::Format_RGB32);
+    if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && !upright.isNull()) {
+      clipboard->setImage(upright);
+      copied = true;
+    }
+  }
+  Ui().Message(copied ? kImageCopiedMessage : kImageNotCopiedMessage, MessageButtons::Ok,
+               copied ? MessageIcon::Information : MessageIcon::Warning);
+}
+
+void CImageDoc::GoToMeasurement() {
+  if (image_.Empty() || !context_.openMeasurementFromPixels) return;
+  image_.ConvertTo24();
+  context_.openMeasurementFromPixels(image_.Width(), image_.Height(), image_.Pixels());
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The image window's document: one picture (imaging/raster_image.h) and the
+// zoom it is shown at. It opens picture files through the readers, takes a
+// picture handed over as a BMP file image, saves a copy with Save As (Save
+// itself is refused: the picture is never written over its file), copies the
+// picture to the clipboard and hands it to a new measurement window. It never
+// counts as modified.
+// Thread-bound: the user-interface thread.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "app/ui/document.h"
+#include "imaging/raster_image.h"
+
+// What an image window takes from the application.
+struct ImageWindowContext {
+  // Bottom-up 24-bit rows (stride 3 * width rounded up to 4) into a new
+  // measurement window; false when there is no measurement window kind.
+  std::function<bool(int width, int height, const std::uint8_t* rows)> openMeasurementFromPixels;
+};
+
+// Message 39002 (a picture file that cannot be read) and 39004 (after a copy).
+std::string CannotReadImageMessage(const std::string& path, const std::string& reason);
+inline constexpr const char* kImageCopiedMessage = "图像已复制到剪贴板。";
+inline constexpr const char* kImageNotCopiedMessage = "无法将图像复制到剪贴板。";
+inline constexpr const char* kUseSaveAsMessage = "Please use 'Save As' menu to save image";
+
+class CImageDoc : public Document {
+  Q_OBJECT
+
+ public:
+  CImageDoc(const DocumentKind& kind, UiServices& ui, ImageWindowContext context = {});
+
+  const RasterImage& Image() const { return image_; }
+  int Zoom() const { return zoom_; }
+  void SetZoom(int zoom);
+
+  // A BMP file image handed over by another window; shown at actual size.
+  bool LoadBmpFileImage(std::span<const std::uint8_t> bytes);
+
+  bool OnOpenDocument(const std::string& path) override;
+  // Save and every other save the shell attempts: refused with a message.
+  bool OnSaveDocument(const std::string& path) override;
+  bool Save() override;
+
+  // Commands.
+  void SaveImageAs();
+  void CopyToClipboard();
+  void GoToMeasurement();
+
+ private:
+  ImageWindowContext context_;
+  int zoom_ = 1;
+  RasterImage image_;
+};

@@ -1,0 +1,87 @@
+#include "imaging/ui/image_view.h"
+
+#include <QAbstractScrollArea>
+#include <QMdiArea>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "imaging/ui/image_doc.h"
+#include "imaging/zoom.h"
+
+class CImageView::Area : public QAbstractScrollArea {
+ public:
+  explicit Area(CImageDoc& document) : document_(document) {
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&document, &Document::Changed, this, [this] {
+      UpdateScrollRange();
+      viewport()->update();
+    });
+    UpdateScrollRange();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QAbstractScrollArea::resizeEvent(e);
+    UpdateScrollRange();
+  }
+
+  void paintEvent(QPaintEvent* e) override {
+    QPainter painter(viewport());
+    const RasterImage& image = document_.Image();
+    const QSize zoomed = ZoomedSize();
+    const QRect shown = QRect(QPoint(-horizontalScrollBar()->value(), -verticalScrollBar()->value()), zoomed);
+    if (!image.Empty() && image.IsTrueColour()) {
+      const auto format = image.BitsPerPixel() == 32 ? QImage::Format_RGB32 : QImage::Format_BGR888;
+      // The rows lie bottom-up: drawn through a vertical flip, without smoothing.
+      const QImage rows(image.Pixels(), image.Width(), image.Height(), image.Stride(), format);
+      painter.setClipRect(e->rect());
+      painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+      painter.translate(shown.left(), shown.top() + zoomed.height());
+      painter.scale(static_cast<double>(zoomed.width()) / image.Width(),
+                    -static_cast<double>(zoomed.height()) / image.Height());
+      painter.drawImage(QPointF(0, 0), rows);
+      painter.resetTransform();
+    }
+    const QRegion rest = QRegion(e->rect()) - QRegion(image.Empty() ? QRect() : shown);
+    for (const QRect& r : rest) painter.fillRect(r, palette().window());
+  }
+
+ private:
+  QSize ZoomedSize() const {
+    const RasterImage& image = document_.Image();
+    const int z = document_.Zoom();
+    return {zoom::ZoomedSize(image.Width(), z), zoom::ZoomedSize(image.Height(), z)};
+  }
+  void UpdateScrollRange() {
+    const QSize size = ZoomedSize(), page = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, size.width() - page.width()));
+    horizontalScrollBar()->setPageStep(page.width());
+    verticalScrollBar()->setRange(0, std::max(0, size.height() - page.height()));
+    verticalScrollBar()->setPageStep(page.height());
+  }
+
+  CImageDoc& document_;
+};
+
+CImageView::CImageView(CImageDoc& document) : document_(document), area_(new Area(document)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(area_);
+}
+
+QAbstractScrollArea* CImageView::ScrollArea() const { return area_; }
+
+void CImageView::showEvent(QShowEvent* e) {
+  DocumentView::showEvent(e);
+  if (fitted_) return;
+  fitted_ = true;
+  // The first showing fits the picture into the document area of the main window.
+  QWidget* w = parentWidget();
+  while (w && !qobject_cast<QMdiArea*>(w)) w = w->parentWidget();
+  const QSize client = w ? static_cast<QMdiArea*>(w)->viewport()->size() : size();
+  const RasterImage& image = document_.Image();
+  document_.SetZoom(zoom::InitialFit(image.Width(), image.Height(), client.width(), client.height()));
+}
