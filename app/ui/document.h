@@ -50,6 +50,9 @@ class Document : public QObject, public CommandTarget {
   void Changed();
   // Menu items and buttons may need another enabled or checked state.
   void CommandStateChanged();
+  // Long work: 0 … 100 while it runs, -1 when it has ended (the status bar's
+  // first pane shows it).
+  void ProgressChanged(int percent);
 
  protected:
   UiServices& Ui() const { return ui_; }

@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -135,6 +136,11 @@ void CMainFrame::CreateStatusBar() {
   QStatusBar* bar = statusBar();
   messagePane_ = new QLabel(kIdleMessage, bar);
   bar->addWidget(messagePane_, 1);
+  progress_ = new QProgressBar(bar);
+  progress_->setRange(0, 100);
+  progress_->setTextVisible(false);
+  progress_->hide();
+  bar->addWidget(progress_, 1);
   for (QLabel*& indicator : indicators_) {
     indicator = new QLabel(bar);
     indicator->setFrameShape(QFrame::Panel);
@@ -200,11 +206,24 @@ void CMainFrame::AddDocumentWindow(DocumentFrame* frame) {
   Document& document = frame->GetDocument();
   connect(&document, &Document::TitleChanged, this, &CMainFrame::UpdateTitle);
   connect(&document, &Document::CommandStateChanged, this, &CMainFrame::UpdateActions);
+  connect(&document, &Document::ProgressChanged, this, &CMainFrame::ShowProgress);
   connect(frame, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateTitle);
   connect(frame, &DocumentFrame::Closed, this, &CMainFrame::OnActiveWindowChanged);
   mdi_->addSubWindow(frame);
   frame->ShowInitial();
   UpdateTitle();
+}
+
+void CMainFrame::ShowProgress(int percent) {
+  if (percent < 0) {
+    progress_->hide();
+    messagePane_->setText(kIdleMessage);
+    messagePane_->show();
+    return;
+  }
+  messagePane_->hide();
+  progress_->show();
+  if (progress_->value() != percent) progress_->setValue(percent);
 }
 
 DocumentFrame* CMainFrame::ActiveFrame() const { return qobject_cast<DocumentFrame*>(mdi_->currentSubWindow()); }

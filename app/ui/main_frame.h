@@ -26,6 +26,7 @@ class Document;
 class DocumentFrame;
 class MenuStyle;
 class QLabel;
+class QProgressBar;
 class QMdiArea;
 class QMenu;
 class QToolBar;
@@ -71,6 +72,9 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   // Where the lock key state comes from (the X server by default).
   void SetLockKeyReader(std::function<LockKeyState()> reader) { lockKeys_ = std::move(reader); }
   void RefreshIndicators();
+  // A progress bar over the first pane of the status bar at percent; -1
+  // takes it away and puts the idle text back.
+  void ShowProgress(int percent);
 
  signals:
   // Another document window became active (nullptr: none is open).
@@ -102,6 +106,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   QLabel* messagePane_ = nullptr;
   std::array<QLabel*, 3> indicators_{};
   std::map<CommandId, QAction*> actions_;
+  QProgressBar* progress_ = nullptr;
   std::map<MenuId, std::vector<QMenu*>> menus_;
   MenuStyle* menuStyle_ = nullptr;
   std::optional<MenuId> currentMenu_;

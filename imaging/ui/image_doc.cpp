@@ -3,14 +3,43 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
 #include <filesystem>
 
+#include "imaging/dialog_free_commands.h"
+#include "imaging/image_command.h"
 #include "imaging/image_readers.h"
 #include "imaging/image_writer.h"
 #include "imaging/zoom.h"
 #include "platform/ui_services.h"
 
 namespace {
+
+constexpr const char* kNoMemoryMessage = "内存不足，无法完成该图像操作；图像未改变。";
+
+// Progress of a command on its worker thread, handed to the document on the
+// user-interface thread: each new percent once, in order.
+class QueuedProgress : public ProgressSink {
+ public:
+  explicit QueuedProgress(CImageDoc& document) : document_(&document) {}
+  void Reset() override { SetPercent(0); }
+  void SetPercent(int percent) override {
+    if (percent == last_) return;
+    last_ = percent;
+    QMetaObject::invokeMethod(
+        document_,
+        [d = document_, percent] {
+          if (d) emit d->ProgressChanged(percent);
+        },
+        Qt::QueuedConnection);
+  }
+
+ private:
+  QPointer<CImageDoc> document_;
+  int last_ = -1;
+};
 
 constexpr const char* kSaveAsFilter =
     "Image File (*.bmp, *.jpg)|*.bmp; *.jpg; *.jpeg|Windows Bitmap (*.bmp)|*.bmp|JPEG File (*.jpg;*.jpeg)|*.jpg; "
@@ -28,12 +57,74 @@ CImageDoc::CImageDoc(const DocumentKind& kind, UiServices& ui, ImageWindowContex
   OnCommand(CommandId::FileSaveAs, [this] { SaveImageAs(); });
   OnCommand(CommandId::FileSave, [this] { Save(); });
   OnCommand(CommandId::EditCopy, [this] { CopyToClipboard(); });
-  OnUpdate(CommandId::EditCopy, [this](CommandState& s) { s.Enable(!image_.Empty()); });
   OnCommand(CommandId::GoToStaticMeasurement, [this] { GoToMeasurement(); });
-  OnUpdate(CommandId::GoToStaticMeasurement, [this](CommandState& s) { s.Enable(!image_.Empty()); });
   OnCommand(CommandId::ZoomIn, [this] { SetZoom(zoom::ZoomIn(zoom_)); });
   OnCommand(CommandId::ZoomActualSize, [this] { SetZoom(zoom::ActualSize()); });
   OnCommand(CommandId::ZoomOut, [this] { SetZoom(zoom::ZoomOut(zoom_)); });
+  for (int command : kDialogFreeCommands) {
+    const auto id = static_cast<CommandId>(command);
+    OnCommand(id, [this, command] { RunAdjustment(command); });
+    OnUpdate(id, [this](CommandState& s) { s.Enable(!busy_ && !image_.Empty()); });
+  }
+  OnCommand(CommandId::EditUndo, [this] { Undo(); });
+  OnUpdate(CommandId::EditUndo, [this](CommandState& s) { s.Enable(!busy_ && history_.CanUndo()); });
+  OnCommand(CommandId::EditRedo, [this] { Redo(); });
+  OnUpdate(CommandId::EditRedo, [this](CommandState& s) { s.Enable(!busy_ && history_.CanRedo()); });
+  // Nothing that touches the picture while a command works on it.
+  for (CommandId id : {CommandId::EditCopy, CommandId::GoToStaticMeasurement, CommandId::FileSaveAs})
+    OnUpdate(id, [this](CommandState& s) { s.Enable(!busy_ && !image_.Empty()); });
+}
+
+CImageDoc::~CImageDoc() {
+  if (worker_) {
+    worker_->wait();
+    delete worker_;
+  }
+}
+
+void CImageDoc::RunAdjustment(int command) {
+  if (busy_ || image_.Empty()) return;
+  std::unique_ptr<PixelProcess> op = MakeDialogFreeOperation(command);
+  if (!op) return;
+  shown_ = image_;  // what the window shows while the worker owns the picture
+  busy_ = true;
+  emit CommandStateChanged();
+  emit ProgressChanged(0);
+  auto progress = std::make_shared<QueuedProgress>(*this);
+  worker_ = QThread::create([this, op = std::move(op), progress]() mutable {
+    workerResult_ = static_cast<int>(ExecuteImageCommand(image_, history_, std::move(op), progress.get()));
+  });
+  connect(worker_, &QThread::finished, this, &CImageDoc::OnAdjustmentDone);
+  worker_->start();
+}
+
+void CImageDoc::OnAdjustmentDone() {
+  worker_->wait();
+  const int result = workerResult_;
+  delete worker_;
+  worker_ = nullptr;
+  busy_ = false;
+  shown_.Release();
+  emit ProgressChanged(-1);
+  if (static_cast<ImageCommandResult>(result) == ImageCommandResult::kNoMemory)
+    Ui().Message(kNoMemoryMessage, MessageButtons::Ok, MessageIcon::Warning);
+  emit Changed();
+  emit CommandStateChanged();
+  emit AdjustmentFinished();
+}
+
+void CImageDoc::Undo() {
+  if (busy_ || !history_.CanUndo()) return;
+  history_.Undo(image_);
+  emit Changed();
+  emit CommandStateChanged();
+}
+
+void CImageDoc::Redo() {
+  if (busy_ || !history_.CanRedo()) return;
+  history_.Redo(image_);
+  emit Changed();
+  emit CommandStateChanged();
 }
 
 void CImageDoc::SetZoom(int zoom) {

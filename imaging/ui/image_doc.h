@@ -14,6 +14,9 @@
 
 #include "app/ui/document.h"
 #include "imaging/raster_image.h"
+#include "imaging/undo_history.h"
+
+class QThread;
 
 // What an image window takes from the application.
 struct ImageWindowContext {
@@ -33,8 +36,14 @@ class CImageDoc : public Document {
 
  public:
   CImageDoc(const DocumentKind& kind, UiServices& ui, ImageWindowContext context = {});
+  // Waits for a command that is still running.
+  ~CImageDoc() override;
 
-  const RasterImage& Image() const { return image_; }
+  // The picture shown: while a command runs, the picture as it was before it.
+  const RasterImage& Image() const { return busy_ ? shown_ : image_; }
+  const UndoHistory& History() const { return history_; }
+  // Whether an adjustment command is running (the picture's commands wait).
+  bool Busy() const { return busy_; }
   int Zoom() const { return zoom_; }
   void SetZoom(int zoom);
 
@@ -50,9 +59,26 @@ class CImageDoc : public Document {
   void SaveImageAs();
   void CopyToClipboard();
   void GoToMeasurement();
+  // An adjustment command without a dialog, run off the user-interface
+  // thread; the window keeps painting and reports progress meanwhile.
+  void RunAdjustment(int command);
+  void Undo();
+  void Redo();
+
+ signals:
+  // An adjustment command has ended (applied, refused for memory, or nothing).
+  void AdjustmentFinished();
 
  private:
+  void OnAdjustmentDone();
+
   ImageWindowContext context_;
   int zoom_ = 1;
   RasterImage image_;
+  UndoHistory history_;
+  // While a command runs, the worker owns image_ and history_; the view shows shown_.
+  bool busy_ = false;
+  RasterImage shown_;
+  QThread* worker_ = nullptr;
+  int workerResult_ = 0;
 };

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSignalSpy>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/ui/document_frame.h"
@@ -116,6 +118,51 @@ TEST_F(ImageWindowTest, CopyAndGoToMeasurement) {
   ASSERT_EQ(source.Width(), 4);
   for (int y = 0; y < 3; ++y)  // both bottom-up
     EXPECT_EQ(0, std::memcmp(source.Row(y), image->Image().Pixels() + y * image->Image().Stride(), 12)) << y;
+}
+
+// A command runs off the user-interface thread: the window shows the picture
+// as it was and keeps the picture's commands off until it ends; progress comes
+// in order; undo and redo then work on the result.
+TEST_F(ImageWindowTest, AdjustmentRunsAsideWithProgressAndUndoes) {
+  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("a.bmp")), nullptr);
+  CImageDoc* doc = Doc();
+  const std::vector<std::uint8_t> before(doc->Image().Pixels(), doc->Image().Pixels() + doc->Image().ByteSize());
+  std::vector<int> progress;
+  QObject::connect(doc, &Document::ProgressChanged, [&](int p) { progress.push_back(p); });
+  QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+  EXPECT_FALSE(Frame().QueryCommand(EditUndo).enabled);
+
+  ASSERT_TRUE(Frame().ExecuteCommand(ImageInvert));
+  EXPECT_TRUE(doc->Busy());
+  EXPECT_FALSE(Frame().QueryCommand(ImageGrey).enabled);
+  EXPECT_FALSE(Frame().QueryCommand(EditCopy).enabled);
+  EXPECT_EQ(0, std::memcmp(doc->Image().Pixels(), before.data(), before.size()));  // shown as it was
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_FALSE(doc->Busy());
+  ASSERT_GE(progress.size(), 2u);
+  EXPECT_EQ(progress.front(), 0);
+  EXPECT_EQ(progress.back(), -1);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end() - 1));
+  EXPECT_EQ(doc->Image().Row(0)[0], 255 - 200);  // blue of the top-left pixel, inverted
+  EXPECT_TRUE(Frame().QueryCommand(ImageGrey).enabled);
+
+  ASSERT_TRUE(Frame().QueryCommand(EditUndo).enabled);
+  Frame().ExecuteCommand(EditUndo);
+  RasterImage back = doc->Image();
+  back.ConvertTo24();
+  EXPECT_EQ(0, std::memcmp(back.Pixels(), before.data(), before.size()));
+  ASSERT_TRUE(Frame().QueryCommand(EditRedo).enabled);
+  Frame().ExecuteCommand(EditRedo);
+  EXPECT_EQ(doc->Image().Row(0)[0], 255 - 200);
+}
+
+// Closing a window while its command runs waits for the command; nothing is left behind.
+TEST_F(ImageWindowTest, ClosingDuringAnAdjustmentIsSafe) {
+  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("b.bmp")), nullptr);
+  ASSERT_TRUE(Frame().ExecuteCommand(ImageMedian));
+  Frame().ActiveFrame()->close();
+  Settle();
+  EXPECT_EQ(WindowCount(), 0);
 }
 
 }  // namespace
