@@ -6,12 +6,14 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
+#include <QWidget>
 #include <filesystem>
 
 #include "imaging/dialog_free_commands.h"
 #include "imaging/image_command.h"
 #include "imaging/image_readers.h"
 #include "imaging/image_writer.h"
+#include "imaging/ui/image_options_dialog.h"
 #include "imaging/zoom.h"
 #include "platform/ui_services.h"
 
@@ -66,6 +68,13 @@ CImageDoc::CImageDoc(const DocumentKind& kind, UiServices& ui, ImageWindowContex
     OnCommand(id, [this, command] { RunAdjustment(command); });
     OnUpdate(id, [this](CommandState& s) { s.Enable(!busy_ && !image_.Empty()); });
   }
+  OnCommand(CommandId::Options, [this] {
+    ImageOptionsDlg dialog(Ui(), history_.UndoLevel(), qobject_cast<QWidget*>(parent()));
+    if (Ui().RunDialog(dialog) != kDialogOk) return;
+    history_.SetUndoLevel(dialog.undoLevel);
+    emit CommandStateChanged();
+  });
+  OnUpdate(CommandId::Options, [this](CommandState& s) { s.Enable(!busy_); });
   OnCommand(CommandId::EditUndo, [this] { Undo(); });
   OnUpdate(CommandId::EditUndo, [this](CommandState& s) { s.Enable(!busy_ && history_.CanUndo()); });
   OnCommand(CommandId::EditRedo, [this] { Redo(); });

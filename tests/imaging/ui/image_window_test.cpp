@@ -6,15 +6,18 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <algorithm>
 #include <filesystem>
 
 #include "app/ui/document_frame.h"
 #include "imaging/ui/image_doc.h"
+#include "imaging/ui/image_options_dialog.h"
 #include "imaging/ui/image_view.h"
 #include "measure/ui/static_measure.h"
 #include "tests/app/ui/shell_fixture.h"
+#include "tests/support/widget_driver.h"
 
 namespace fs = std::filesystem;
 using enum CommandId;
@@ -163,6 +166,30 @@ TEST_F(ImageWindowTest, ClosingDuringAnAdjustmentIsSafe) {
   Frame().ActiveFrame()->close();
   Settle();
   EXPECT_EQ(WindowCount(), 0);
+}
+
+// The options dialog sets how many steps can be undone: refused text keeps it
+// open with the standard message; level 0 keeps no step.
+TEST_F(ImageWindowTest, OptionsSetTheUndoLevel) {
+  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("o.bmp")), nullptr);
+  CImageDoc* doc = Doc();
+  EXPECT_EQ(doc->History().UndoLevel(), 20);
+  ui.ExpectDialog("ImageOptionsDlg", [this](ModalDialog& d) {
+    ui.ExpectMessage("Please enter an integer between 0 and 9999.");
+    QDialog& dialog = Widget(d);
+    Child<QLineEdit>(dialog, kUndoLevelField).setText("10000");
+    EXPECT_EQ(Press(dialog, "ok"), kDialogCancel);  // stays open
+    Child<QLineEdit>(dialog, kUndoLevelField).setText("0");
+    return Press(dialog, "ok");
+  });
+  Frame().ExecuteCommand(Options);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(doc->History().UndoLevel(), 0);
+  QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+  ASSERT_TRUE(Frame().ExecuteCommand(ImageGrey));
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_FALSE(Frame().QueryCommand(EditUndo).enabled);
+  EXPECT_EQ(doc->Image().Row(0)[0], doc->Image().Row(0)[1]);  // grey all the same
 }
 
 }  // namespace

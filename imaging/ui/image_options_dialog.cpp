@@ -1,0 +1,48 @@
+#include "imaging/ui/image_options_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "imaging/undo_level_field.h"
+#include "platform/ui/qt_string.h"
+
+ImageOptionsDlg::ImageOptionsDlg(UiServices& ui, int level, QWidget* parent)
+    : QDialog(parent), undoLevel(level), ui_(ui) {
+  setWindowTitle(QString::fromUtf8("选项"));
+  field_ = new QLineEdit(QString::number(level), this);
+  field_->setObjectName(kUndoLevelField);
+  // Digits only, as typed; the range is checked on OK.
+  field_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field_));
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QString::fromUtf8("回退次数:")));
+  row->addWidget(field_, 1);
+  row->addWidget(new QLabel(QString::fromUtf8("步数:")));
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* ok = buttons->addButton(QString::fromUtf8("确定(&O)"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(QStringLiteral("ok"));
+  ok->setDefault(true);
+  QPushButton* cancel = buttons->addButton(QString::fromUtf8("取消(&C)"), QDialogButtonBox::RejectRole);
+  cancel->setObjectName(QStringLiteral("cancel"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &ImageOptionsDlg::OnOk);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(row);
+  layout->addWidget(buttons);
+}
+
+void ImageOptionsDlg::OnOk() {
+  const UndoLevelField checked = CheckUndoLevelField(ToUtf8(field_->text()));
+  if (!checked.level) {
+    ui_.Message(checked.message, MessageButtons::Ok, MessageIcon::Warning);
+    field_->setFocus();
+    field_->selectAll();
+    return;
+  }
+  undoLevel = *checked.level;
+  accept();
+}

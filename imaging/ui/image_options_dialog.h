@@ -1,0 +1,30 @@
+#pragma once
+// The image window's options dialog ("选项"): how many steps the undo
+// history keeps. Refused text keeps the dialog open with the standard message.
+// Thread-bound: the GUI thread.
+
+#include <QDialog>
+
+#include "platform/ui_services.h"
+
+class QLineEdit;
+
+inline constexpr const char* kUndoLevelField = "undoLevel";
+
+class ImageOptionsDlg : public QDialog, public ModalDialog {
+  Q_OBJECT
+ public:
+  ImageOptionsDlg(UiServices& ui, int undoLevel, QWidget* parent = nullptr);
+
+  std::string_view DialogName() const override { return "ImageOptionsDlg"; }
+  int RunModal() override { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+
+  // The level entered, after OK.
+  int undoLevel;
+
+ private:
+  void OnOk();
+
+  UiServices& ui_;
+  QLineEdit* field_;
+};
