@@ -14,6 +14,7 @@
 #include "imaging/image_readers.h"
 #include "imaging/image_writer.h"
 #include "imaging/ui/image_options_dialog.h"
+#include "imaging/ui/print_job.h"
 #include "imaging/zoom.h"
 #include "platform/ui_services.h"
 
@@ -75,12 +76,14 @@ CImageDoc::CImageDoc(const DocumentKind& kind, UiServices& ui, ImageWindowContex
     emit CommandStateChanged();
   });
   OnUpdate(CommandId::Options, [this](CommandState& s) { s.Enable(!busy_); });
+  OnCommand(CommandId::FilePrint, [this] { PrintImage(); });
   OnCommand(CommandId::EditUndo, [this] { Undo(); });
   OnUpdate(CommandId::EditUndo, [this](CommandState& s) { s.Enable(!busy_ && history_.CanUndo()); });
   OnCommand(CommandId::EditRedo, [this] { Redo(); });
   OnUpdate(CommandId::EditRedo, [this](CommandState& s) { s.Enable(!busy_ && history_.CanRedo()); });
   // Nothing that touches the picture while a command works on it.
-  for (CommandId id : {CommandId::EditCopy, CommandId::GoToStaticMeasurement, CommandId::FileSaveAs})
+  for (CommandId id :
+       {CommandId::EditCopy, CommandId::GoToStaticMeasurement, CommandId::FileSaveAs, CommandId::FilePrint})
     OnUpdate(id, [this](CommandState& s) { s.Enable(!busy_ && !image_.Empty()); });
 }
 
@@ -120,6 +123,13 @@ void CImageDoc::OnAdjustmentDone() {
   emit Changed();
   emit CommandStateChanged();
   emit AdjustmentFinished();
+}
+
+void CImageDoc::PrintImage() {
+  if (busy_ || image_.Empty()) return;
+  PrintJob job(qobject_cast<QWidget*>(parent()));
+  if (Ui().RunDialog(job) != kDialogOk) return;
+  if (!job.Print(image_)) Ui().Message("无法打印图像。", MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void CImageDoc::Undo() {

@@ -59,6 +59,7 @@ class CImageDoc : public Document {
   void SaveImageAs();
   void CopyToClipboard();
   void GoToMeasurement();
+  void PrintImage();
   // An adjustment command without a dialog, run off the user-interface
   // thread; the window keeps painting and reports progress meanwhile.
   void RunAdjustment(int command);

@@ -10,9 +10,12 @@ TEST(UndoLevelField, AcceptsZeroToTheLimitWithTheStandardMessagesOtherwise) {
     std::optional<int> level;
     const std::string* message;
   } cases[] = {
-      {"20", 20, nullptr},         {"0", 0, nullptr},       {" 9999 ", 9999, nullptr}, {"+5", 5, nullptr},
-      {"-0", 0, nullptr},          {"10000", {}, &outside}, {"-1", {}, &outside},      {"99999999999999999999", {}, &outside},
-      {"", {}, &notInteger},       {"abc", {}, &notInteger}, {"1.5", {}, &notInteger}, {"-", {}, &notInteger},
+      {"20", 20, nullptr},       {"0", 0, nullptr},
+      {" 9999 ", 9999, nullptr}, {"+5", 5, nullptr},
+      {"-0", 0, nullptr},        {"10000", {}, &outside},
+      {"-1", {}, &outside},      {"99999999999999999999", {}, &outside},
+      {"", {}, &notInteger},     {"abc", {}, &notInteger},
+      {"1.5", {}, &notInteger},  {"-", {}, &notInteger},
       {"12a", {}, &notInteger},
   };
   for (const Case& c : cases) {

@@ -15,6 +15,7 @@
 #include "imaging/ui/image_doc.h"
 #include "imaging/ui/image_options_dialog.h"
 #include "imaging/ui/image_view.h"
+#include "imaging/ui/print_job.h"
 #include "measure/ui/static_measure.h"
 #include "tests/app/ui/shell_fixture.h"
 #include "tests/support/widget_driver.h"
@@ -190,6 +191,25 @@ TEST_F(ImageWindowTest, OptionsSetTheUndoLevel) {
   ASSERT_TRUE(finished.wait(10000));
   EXPECT_FALSE(Frame().QueryCommand(EditUndo).enabled);
   EXPECT_EQ(doc->Image().Row(0)[0], doc->Image().Row(0)[1]);  // grey all the same
+}
+
+// Printing goes through Qt's print dialog (answered here: a PDF file) and
+// draws the picture on the page.
+TEST_F(ImageWindowTest, PrintsThroughThePrintDialog) {
+  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("p.bmp")), nullptr);
+  ui.ExpectDialog("PrintDialog", [](ModalDialog&) { return kDialogCancel; });
+  Frame().ExecuteCommand(FilePrint);
+  const std::string pdf = (fs::temp_directory_path() / (std::to_string(::getpid()) + "_print.pdf")).string();
+  tempFiles.push_back(pdf);
+  ui.ExpectDialog("PrintDialog", [&pdf](ModalDialog& d) {
+    QPrinter& printer = dynamic_cast<PrintJob&>(d).Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    return kDialogOk;
+  });
+  Frame().ExecuteCommand(FilePrint);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_GT(fs::file_size(pdf), 500u);
 }
 
 }  // namespace
