@@ -38,7 +38,12 @@ TEST(ResizeDialogModel, AChangedFieldSetsTheOthers) {
       {"zero width", 640, 480, true, ResizeField::kWidth, {0, 480, 100, 100}, {0, 0, 0, 0}},
       // A huge entry saturates instead of overflowing.
       {"huge width", 1, 1, true, ResizeField::kWidth, {INT_MAX, 1, 100, 100}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}},
-      {"huge percent", 300, 300, true, ResizeField::kPercentY, {300, 300, 100, INT_MAX},
+      {"huge percent",
+       300,
+       300,
+       true,
+       ResizeField::kPercentY,
+       {300, 300, 100, INT_MAX},
        {INT_MAX, INT_MAX, INT_MAX, INT_MAX}},
   };
   for (const auto& c : cases) {
@@ -84,8 +89,16 @@ TEST(ResizeDialogModel, FieldsTakeDigitsOnly) {
     const char* text;
     std::optional<int> value;
   } cases[] = {
-      {"12", 12}, {"007", 7}, {"0", 0}, {"2147483647", INT_MAX}, {"", std::nullopt}, {"abc", std::nullopt},
-      {"+5", std::nullopt}, {"-1", std::nullopt}, {"1.5", std::nullopt}, {"2147483648", std::nullopt},
+      {"12", 12},
+      {"007", 7},
+      {"0", 0},
+      {"2147483647", INT_MAX},
+      {"", std::nullopt},
+      {"abc", std::nullopt},
+      {"+5", std::nullopt},
+      {"-1", std::nullopt},
+      {"1.5", std::nullopt},
+      {"2147483648", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseResizeField(c.text), c.value) << c.text;
 }
