@@ -15,6 +15,7 @@
 #include "imaging/image_writer.h"
 #include "imaging/ui/image_options_dialog.h"
 #include "imaging/ui/print_job.h"
+#include "imaging/ui/resize_dialog.h"
 #include "imaging/zoom.h"
 #include "platform/ui_services.h"
 
@@ -77,6 +78,8 @@ CImageDoc::CImageDoc(const DocumentKind& kind, UiServices& ui, ImageWindowContex
   });
   OnUpdate(CommandId::Options, [this](CommandState& s) { s.Enable(!busy_); });
   OnCommand(CommandId::FilePrint, [this] { PrintImage(); });
+  OnCommand(CommandId::ImageResize, [this] { ResizeImage(); });
+  OnUpdate(CommandId::ImageResize, [this](CommandState& s) { s.Enable(!busy_ && !image_.Empty()); });
   OnCommand(CommandId::EditUndo, [this] { Undo(); });
   OnUpdate(CommandId::EditUndo, [this](CommandState& s) { s.Enable(!busy_ && history_.CanUndo()); });
   OnCommand(CommandId::EditRedo, [this] { Redo(); });
@@ -98,14 +101,33 @@ void CImageDoc::RunAdjustment(int command) {
   if (busy_ || image_.Empty()) return;
   std::unique_ptr<PixelProcess> op = MakeDialogFreeOperation(command);
   if (!op) return;
+  // Held in a shared slot: the job must be copyable to live in a std::function.
+  auto slot = std::make_shared<std::unique_ptr<PixelProcess>>(std::move(op));
+  RunJob([slot](RasterImage& image, UndoHistory& history, ProgressSink* progress) {
+    return static_cast<int>(ExecuteImageCommand(image, history, std::move(*slot), progress));
+  });
+}
+
+void CImageDoc::ResizeImage() {
+  if (busy_ || image_.Empty()) return;
+  DlgImgSize dialog(Ui(), image_.Width(), image_.Height());
+  if (Ui().RunDialog(dialog) != kDialogOk) return;
+  const int width = dialog.TargetWidth();
+  const int height = dialog.TargetHeight();
+  const int quality = dialog.Quality();
+  RunJob([=](RasterImage& image, UndoHistory& history, ProgressSink* progress) {
+    return static_cast<int>(ExecuteResizeCommand(image, history, width, height, quality, progress));
+  });
+}
+
+void CImageDoc::RunJob(ImageJob job) {
   shown_ = image_;  // what the window shows while the worker owns the picture
   busy_ = true;
   emit CommandStateChanged();
   emit ProgressChanged(0);
   auto progress = std::make_shared<QueuedProgress>(*this);
-  worker_ = QThread::create([this, op = std::move(op), progress]() mutable {
-    workerResult_ = static_cast<int>(ExecuteImageCommand(image_, history_, std::move(op), progress.get()));
-  });
+  worker_ = QThread::create(
+      [this, job = std::move(job), progress] { workerResult_ = job(image_, history_, progress.get()); });
   connect(worker_, &QThread::finished, this, &CImageDoc::OnAdjustmentDone);
   worker_->start();
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "imaging/raster_image.h"
 #include "imaging/undo_history.h"
 
+class ProgressSink;
 class QThread;
 
 // What an image window takes from the application.
@@ -63,14 +65,20 @@ class CImageDoc : public Document {
   // An adjustment command without a dialog, run off the user-interface
   // thread; the window keeps painting and reports progress meanwhile.
   void RunAdjustment(int command);
+  // The resize command: its dialog on the picture's size, then the resize
+  // off the user-interface thread like an adjustment.
+  void ResizeImage();
   void Undo();
   void Redo();
 
  signals:
-  // An adjustment command has ended (applied, refused for memory, or nothing).
+  // An adjustment or resize command has ended (applied, refused for memory, or nothing).
   void AdjustmentFinished();
 
  private:
+  // A command on the picture and its history; its result is an ImageCommandResult.
+  using ImageJob = std::function<int(RasterImage&, UndoHistory&, ProgressSink*)>;
+  void RunJob(ImageJob job);
   void OnAdjustmentDone();
 
   ImageWindowContext context_;

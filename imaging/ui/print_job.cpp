@@ -21,7 +21,8 @@ bool PrintJob::Print(const RasterImage& image) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   // The rows lie bottom-up: drawn through a vertical flip.
   painter.translate(page.left(), page.top() + size.height());
-  painter.scale(static_cast<double>(size.width()) / image.Width(), -static_cast<double>(size.height()) / image.Height());
+  painter.scale(static_cast<double>(size.width()) / image.Width(),
+                -static_cast<double>(size.height()) / image.Height());
   painter.drawImage(QPointF(0, 0), rows);
   return painter.end();
 }

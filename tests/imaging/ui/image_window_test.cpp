@@ -16,6 +16,7 @@
 #include "imaging/ui/image_options_dialog.h"
 #include "imaging/ui/image_view.h"
 #include "imaging/ui/print_job.h"
+#include "imaging/ui/resize_dialog.h"
 #include "measure/ui/static_measure.h"
 #include "tests/app/ui/shell_fixture.h"
 #include "tests/support/widget_driver.h"
@@ -210,6 +211,99 @@ TEST_F(ImageWindowTest, PrintsThroughThePrintDialog) {
   Frame().ExecuteCommand(FilePrint);
   EXPECT_TRUE(ui.Done());
   EXPECT_GT(fs::file_size(pdf), 500u);
+}
+
+QLineEdit& Field(QDialog& dialog, const char* name) { return Child<QLineEdit>(dialog, name); }
+
+// The resize dialog opens on the picture's size; a percent typed with the
+// lock on sets both sides; OK resizes aside, and undo and redo swap the sizes.
+TEST_F(ImageWindowTest, ResizeThroughTheDialogUndoesAndRedoes) {
+  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("r.bmp")), nullptr);
+  CImageDoc* doc = Doc();
+  QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+  ui.ExpectDialog("DlgImgSize", [](ModalDialog& d) {
+    QDialog& dialog = Widget(d);
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("图像缩放"));
+    EXPECT_EQ(Field(dialog, kResizeWidthField).text(), "4");
+    EXPECT_EQ(Field(dialog, kResizeHeightField).text(), "3");
+    EXPECT_EQ(Field(dialog, kResizePercentYField).text(), "100");
+    Field(dialog, kResizePercentXField).setText("250");
+    EXPECT_EQ(Field(dialog, kResizeWidthField).text(), "10");
+    EXPECT_EQ(Field(dialog, kResizeHeightField).text(), "8");  // 7.5, half away from zero
+    EXPECT_EQ(Field(dialog, kResizePercentYField).text(), "250");
+    return Press(dialog, kResizeOkButton);
+  });
+  ASSERT_TRUE(Frame().ExecuteCommand(ImageResize));
+  EXPECT_TRUE(ui.Done());
+  EXPECT_TRUE(doc->Busy());
+  EXPECT_FALSE(Frame().QueryCommand(ImageResize).enabled);
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_EQ(doc->Image().Width(), 10);
+  EXPECT_EQ(doc->Image().Height(), 8);
+  EXPECT_TRUE(Frame().QueryCommand(ImageResize).enabled);
+
+  Frame().ExecuteCommand(EditUndo);
+  EXPECT_EQ(doc->Image().Width(), 4);
+  EXPECT_EQ(doc->Image().Height(), 3);
+  Frame().ExecuteCommand(EditRedo);
+  EXPECT_EQ(doc->Image().Width(), 10);
+  EXPECT_EQ(doc->Image().Height(), 8);
+}
+
+TEST_F(ImageWindowTest, ResizeCancelledChangesNothing) {
+  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("n.bmp")), nullptr);
+  CImageDoc* doc = Doc();
+  ui.ExpectDialog("DlgImgSize", [](ModalDialog& d) {
+    QDialog& dialog = Widget(d);
+    Field(dialog, kResizeWidthField).setText("2");
+    return Press(dialog, kResizeCancelButton);
+  });
+  Frame().ExecuteCommand(ImageResize);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_FALSE(doc->Busy());
+  EXPECT_EQ(doc->Image().Width(), 4);
+  EXPECT_EQ(doc->Image().Height(), 3);
+  EXPECT_FALSE(Frame().QueryCommand(EditUndo).enabled);
+}
+
+// A refused entry shows its message and leaves the dialog open with what was
+// entered; the next OK on a sound entry goes through.
+TEST_F(ImageWindowTest, ResizeRefusalsKeepTheDialogOpen) {
+  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("z0.bmp")), nullptr);
+  CImageDoc* doc = Doc();
+  QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+  ui.ExpectDialog("DlgImgSize", [this](ModalDialog& d) {
+    QDialog& dialog = Widget(d);
+    const struct {
+      const char* width;
+      const char* height;
+      const char* message;
+    } refused[] = {
+        {"0", "3", kResizeNotPositiveMessage},
+        {"4", "0", kResizeNotPositiveMessage},
+        {"10000", "10000", kResizeTooLargeMessage},
+        {"", "3", kIntegerRefusedMessage},
+    };
+    Child<QAbstractButton>(dialog, kResizeLockBox).click();  // lock off: the sides are set one by one
+    for (const auto& r : refused) {
+      Field(dialog, kResizeWidthField).setText(r.width);
+      Field(dialog, kResizeHeightField).setText(r.height);
+      ui.ExpectMessage(r.message);
+      EXPECT_EQ(Press(dialog, kResizeOkButton), kDialogCancel) << r.width << " x " << r.height;
+      EXPECT_TRUE(ui.Done()) << r.width << " x " << r.height;
+      EXPECT_EQ(Field(dialog, kResizeWidthField).text(), r.width);
+      EXPECT_EQ(Field(dialog, kResizeHeightField).text(), r.height);
+    }
+    Field(dialog, kResizeWidthField).setText("2");
+    Child<QAbstractButton>(dialog, kResizeGoodButton).click();
+    return Press(dialog, kResizeOkButton);
+  });
+  Frame().ExecuteCommand(ImageResize);
+  EXPECT_TRUE(ui.Done());
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_EQ(doc->Image().Width(), 2);
+  EXPECT_EQ(doc->Image().Height(), 3);
+  EXPECT_EQ(doc->Image().Row(0)[3 * 1 + 2], 80);  // nearest pixel: red of source column 2
 }
 
 }  // namespace

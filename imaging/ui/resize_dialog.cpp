@@ -1,0 +1,126 @@
+#include "imaging/ui/resize_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "platform/ui/qt_string.h"
+
+namespace {
+
+constexpr ResizeField kOrder[4] = {ResizeField::kWidth, ResizeField::kHeight, ResizeField::kPercentX,
+                                   ResizeField::kPercentY};
+
+int& Value(ResizeFields& f, int i) {
+  int* values[4] = {&f.width, &f.height, &f.percentX, &f.percentY};
+  return *values[i];
+}
+
+}  // namespace
+
+DlgImgSize::DlgImgSize(UiServices& ui, int width, int height, QWidget* parent)
+    : QDialog(parent), ui_(ui), model_(width, height) {
+  setWindowTitle(QString::fromUtf8("图像缩放"));
+  const char* labels[4] = {"宽:", "高:", "横向比例:", "纵向比例:"};
+  const char* names[4] = {kResizeWidthField, kResizeHeightField, kResizePercentXField, kResizePercentYField};
+  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+  auto* grid = new QGridLayout;
+  for (int i = 0; i < 4; ++i) {
+    fields_[i] = new QLineEdit(this);
+    fields_[i]->setObjectName(names[i]);
+    fields_[i]->setValidator(digits);
+    auto* label = new QLabel(QString::fromUtf8(labels[i]), this);
+    label->setBuddy(fields_[i]);
+    grid->addWidget(label, i / 2, (i % 2) * 2);
+    grid->addWidget(fields_[i], i / 2, (i % 2) * 2 + 1);
+    connect(fields_[i], &QLineEdit::textChanged, this, [this, i] { OnEdited(kOrder[i]); });
+  }
+  lock_ = new QCheckBox(QString::fromUtf8("锁定纵横比例(&K)"), this);
+  lock_->setObjectName(kResizeLockBox);
+  lock_->setChecked(model_.lock);
+  connect(lock_, &QCheckBox::toggled, this, [this](bool on) { model_.lock = on; });
+  good_ = new QRadioButton(QString::fromUtf8("好(&G)"), this);
+  good_->setObjectName(kResizeGoodButton);
+  best_ = new QRadioButton(QString::fromUtf8("最好(&B)"), this);
+  best_->setObjectName(kResizeBestButton);
+  (model_.quality == 0 ? good_ : best_)->setChecked(true);
+  auto* quality = new QHBoxLayout;
+  quality->addWidget(good_);
+  quality->addWidget(best_);
+  quality->addStretch();
+
+  auto* box = new QDialogButtonBox(this);
+  QPushButton* ok = box->addButton(QString::fromUtf8("确定(&O)"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(kResizeOkButton);
+  ok->setDefault(true);
+  box->addButton(QString::fromUtf8("取消(&C)"), QDialogButtonBox::RejectRole)->setObjectName(kResizeCancelButton);
+  connect(box, &QDialogButtonBox::accepted, this, &DlgImgSize::OnOK);
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addWidget(lock_);
+  layout->addLayout(quality);
+  layout->addWidget(box);
+  Show();
+}
+
+int DlgImgSize::RunModal() { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+
+std::optional<ResizeFields> DlgImgSize::Read(QLineEdit** bad) const {
+  ResizeFields f;
+  for (int i = 0; i < 4; ++i) {
+    const std::optional<int> value = ParseResizeField(ToUtf8(fields_[i]->text()));
+    if (!value) {
+      if (bad) *bad = fields_[i];
+      return std::nullopt;
+    }
+    Value(f, i) = *value;
+  }
+  return f;
+}
+
+void DlgImgSize::Show() {
+  showing_ = true;
+  ResizeFields f = model_.Fields();
+  for (int i = 0; i < 4; ++i) {
+    const QString text = QString::number(Value(f, i));
+    if (fields_[i]->text() != text) fields_[i]->setText(text);
+  }
+  showing_ = false;
+}
+
+void DlgImgSize::OnEdited(ResizeField changed) {
+  if (showing_) return;
+  // A field being retyped (empty for a moment) waits: it is checked on OK.
+  const std::optional<ResizeFields> entered = Read();
+  if (!entered) return;
+  model_.Edit(changed, *entered);
+  Show();
+}
+
+void DlgImgSize::OnOK() {
+  QLineEdit* bad = nullptr;
+  const std::optional<ResizeFields> entered = Read(&bad);
+  if (!entered) {
+    ui_.Message(kIntegerRefusedMessage, MessageButtons::Ok, MessageIcon::Warning);
+    bad->setFocus();
+    bad->selectAll();
+    return;
+  }
+  model_.quality = good_->isChecked() ? 0 : 1;
+  const ResizeDialogModel::Outcome outcome = model_.Confirm(*entered);
+  if (outcome.check != ResizeCheck::kOk) {
+    ui_.Message(ResizeCheckMessage(outcome.check), MessageButtons::Ok, MessageIcon::Warning);
+    return;
+  }
+  target_ = outcome;
+  accept();
+}
