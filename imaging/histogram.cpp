@@ -43,6 +43,16 @@ HistogramRecord::Figures HistogramRecord::RangeFigures(Channel channel) const {
   return f;
 }
 
+HistogramRecord::Labels HistogramRecord::LabelTexts(Channel channel) const {
+  const Figures f = RangeFigures(channel);
+  return {std::to_string(rangeStart) + " .. " + std::to_string(rangeEnd),
+          std::to_string(f.mean),
+          std::to_string(pixelCount),
+          std::to_string(f.count),
+          std::to_string(f.average),
+          std::to_string(f.percent) + " %"};
+}
+
 RasterImage BuildHistogramGraph(const std::array<std::uint32_t, 256>& counts, int height) {
   RasterImage g;
   if (!g.Create(256, height, 24)) return g;
@@ -86,3 +96,5 @@ std::int64_t CountColours(const RasterImage& image) {
   }
   return n;
 }
+
+std::string ColourCountMessage(std::int64_t colours) { return "image use " + std::to_string(colours) + " color"; }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "imaging/raster_image.h"
 
@@ -30,6 +31,12 @@ struct HistogramRecord {
   };
   Figures RangeFigures(Channel channel) const;
 
+  // The texts of the dialog's figure labels for the selected channel.
+  struct Labels {
+    std::string range, mean, pixels, count, average, percent;
+  };
+  Labels LabelTexts(Channel channel) const;
+
  private:
   int anchor_ = 0;
 };
@@ -42,3 +49,5 @@ void InvertGraphColumns(RasterImage& graph, int start, int end);
 
 // Number of distinct 24-bit colours; 0 for an image without pixels.
 std::int64_t CountColours(const RasterImage& image);
+// The colour statistics command's message: "image use N color".
+std::string ColourCountMessage(std::int64_t colours);

@@ -10,9 +10,11 @@
 #include <filesystem>
 
 #include "imaging/dialog_free_commands.h"
+#include "imaging/histogram.h"
 #include "imaging/image_command.h"
 #include "imaging/image_readers.h"
 #include "imaging/image_writer.h"
+#include "imaging/ui/histogram_dialog.h"
 #include "imaging/ui/image_options_dialog.h"
 #include "imaging/ui/print_job.h"
 #include "imaging/ui/resize_dialog.h"
@@ -80,13 +82,15 @@ CImageDoc::CImageDoc(const DocumentKind& kind, UiServices& ui, ImageWindowContex
   OnCommand(CommandId::FilePrint, [this] { PrintImage(); });
   OnCommand(CommandId::ImageResize, [this] { ResizeImage(); });
   OnUpdate(CommandId::ImageResize, [this](CommandState& s) { s.Enable(!busy_ && !image_.Empty()); });
+  OnCommand(CommandId::ColourHistogram, [this] { ShowHistogram(); });
+  OnCommand(CommandId::ColourStatistics, [this] { ShowColourCount(); });
   OnCommand(CommandId::EditUndo, [this] { Undo(); });
   OnUpdate(CommandId::EditUndo, [this](CommandState& s) { s.Enable(!busy_ && history_.CanUndo()); });
   OnCommand(CommandId::EditRedo, [this] { Redo(); });
   OnUpdate(CommandId::EditRedo, [this](CommandState& s) { s.Enable(!busy_ && history_.CanRedo()); });
   // Nothing that touches the picture while a command works on it.
-  for (CommandId id :
-       {CommandId::EditCopy, CommandId::GoToStaticMeasurement, CommandId::FileSaveAs, CommandId::FilePrint})
+  for (CommandId id : {CommandId::EditCopy, CommandId::GoToStaticMeasurement, CommandId::FileSaveAs,
+                       CommandId::FilePrint, CommandId::ColourHistogram, CommandId::ColourStatistics})
     OnUpdate(id, [this](CommandState& s) { s.Enable(!busy_ && !image_.Empty()); });
 }
 
@@ -166,6 +170,17 @@ void CImageDoc::Redo() {
   history_.Redo(image_);
   emit Changed();
   emit CommandStateChanged();
+}
+
+void CImageDoc::ShowHistogram() {
+  if (busy_ || image_.Empty()) return;
+  DlgHistogram dialog(HistogramRecord::Count(image_), qobject_cast<QWidget*>(parent()));
+  Ui().RunDialog(dialog);
+}
+
+void CImageDoc::ShowColourCount() {
+  if (busy_ || image_.Empty()) return;
+  Ui().Message(ColourCountMessage(CountColours(image_)), MessageButtons::Ok, MessageIcon::Information);
 }
 
 void CImageDoc::SetZoom(int zoom) {

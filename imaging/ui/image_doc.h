@@ -70,6 +70,9 @@ class CImageDoc : public Document {
   void ResizeImage();
   void Undo();
   void Redo();
+  // Read-only inspection: the histogram dialog and the number of colours.
+  void ShowHistogram();
+  void ShowColourCount();
 
  signals:
   // An adjustment or resize command has ended (applied, refused for memory, or nothing).

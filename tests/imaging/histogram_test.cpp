@@ -83,6 +83,38 @@ TEST(ColourCount, DistinctColours) {
   EXPECT_EQ(CountColours(img), 4);
 }
 
+TEST(Histogram, LabelTexts) {
+  RasterImage img = UniformImage(4, 1, 24, 0, 0, 0);
+  Px(img, 0, 0)[2] = 10;
+  Px(img, 1, 0)[2] = 21;
+  struct Case {
+    int press, drag;
+    const char *range, *mean, *count, *average, *percent;
+  } cases[] = {
+      {0, 255, "0 .. 255", "127", "4", "7", "100 %"},
+      {300, 200, "200 .. 255", "227", "0", "0", "0 %"},
+      {5, 21, "5 .. 21", "13", "2", "15", "50 %"},  // (10 + 21) / 2, truncated
+      {21, 21, "21 .. 21", "21", "1", "21", "25 %"},
+  };
+  HistogramRecord h = HistogramRecord::Count(img);
+  for (const Case& c : cases) {
+    h.Press(c.press);
+    h.Drag(c.drag);
+    const HistogramRecord::Labels l = h.LabelTexts(HistogramRecord::kRed);
+    EXPECT_EQ(l.range, c.range) << c.press;
+    EXPECT_EQ(l.mean, c.mean) << c.press;
+    EXPECT_EQ(l.pixels, "4") << c.press;
+    EXPECT_EQ(l.count, c.count) << c.press;
+    EXPECT_EQ(l.average, c.average) << c.press;
+    EXPECT_EQ(l.percent, c.percent) << c.press;
+  }
+  // No pixels: every figure 0, no division by the pixel count.
+  const HistogramRecord::Labels none = HistogramRecord().LabelTexts(HistogramRecord::kGrey);
+  EXPECT_EQ(none.pixels, "0");
+  EXPECT_EQ(none.percent, "0 %");
+  EXPECT_EQ(ColourCountMessage(2), "image use 2 color");
+}
+
 TEST(Zoom, StepsLimitsAndInitialFit) {
   int z = 1;
   for (int i = 0; i < 18; ++i) z = zoom::ZoomIn(z);

@@ -4,14 +4,19 @@
 
 #include <QAbstractScrollArea>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <algorithm>
 #include <filesystem>
 
 #include "app/ui/document_frame.h"
+#include "imaging/histogram.h"
+#include "imaging/ui/histogram_dialog.h"
 #include "imaging/ui/image_doc.h"
 #include "imaging/ui/image_options_dialog.h"
 #include "imaging/ui/image_view.h"
@@ -37,6 +42,13 @@ class ImageWindowTest : public ShellTest {
     QImage image(4, 3, QImage::Format_RGB32);
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 4; ++x) image.setPixel(x, y, qRgb(40 * x, 60 * y, 200));
+    const auto path = fs::temp_directory_path() / (std::to_string(::getpid()) + "_" + name);
+    EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "BMP"));
+    tempFiles.push_back(path.string());
+    return path.string();
+  }
+
+  std::string WriteImage(const QImage& image, const std::string& name) {
     const auto path = fs::temp_directory_path() / (std::to_string(::getpid()) + "_" + name);
     EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "BMP"));
     tempFiles.push_back(path.string());
@@ -307,3 +319,117 @@ TEST_F(ImageWindowTest, ResizeRefusalsKeepTheDialogOpen) {
 }
 
 }  // namespace
+
+// Colour statistics count the picture's distinct colours; the picture and its
+// history stay as they were.
+TEST_F(ImageWindowTest, ColourStatisticsReportTheNumberOfColours) {
+  QImage blackWhite(5, 4, QImage::Format_RGB32);
+  blackWhite.fill(Qt::black);
+  blackWhite.setPixel(2, 1, qRgb(255, 255, 255));
+  const struct {
+    std::string path;
+    const char* message;
+  } cases[] = {
+      {WriteDistinct("n.bmp"), "image use 12 color"},
+      {WriteImage(blackWhite, "bw.bmp"), "image use 2 color"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(app->OpenDocumentFile(c.path), nullptr) << c.path;
+    const RasterImage before = Doc()->Image();
+    ASSERT_TRUE(Frame().QueryCommand(ColourStatistics).enabled);
+    ui.ExpectMessage(c.message);
+    Frame().ExecuteCommand(ColourStatistics);
+    EXPECT_TRUE(ui.Done()) << c.path;
+    EXPECT_EQ(0, std::memcmp(before.Pixels(), Doc()->Image().Pixels(), before.ByteSize()));
+    EXPECT_FALSE(Frame().QueryCommand(EditUndo).enabled);
+  }
+
+  // Off while a command works on the picture.
+  QSignalSpy finished(Doc(), &CImageDoc::AdjustmentFinished);
+  ASSERT_TRUE(Frame().ExecuteCommand(ImageInvert));
+  EXPECT_FALSE(Frame().QueryCommand(ColourStatistics).enabled);
+  EXPECT_FALSE(Frame().QueryCommand(ColourHistogram).enabled);
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_TRUE(Frame().QueryCommand(ColourHistogram).enabled);
+  ui.ExpectMessage("image use 2 color");  // the inverted picture, at whatever depth the command left it
+  Frame().ExecuteCommand(ColourStatistics);
+  EXPECT_TRUE(ui.Done());
+}
+
+namespace {
+
+void Mouse(QWidget& widget, QEvent::Type type, int x) {
+  const QPointF at(x, 5);
+  QMouseEvent event(type, at, widget.mapToGlobal(at), type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &event);
+}
+
+// Top and bottom pixel of a graph column, as painted: 0 black, 1 white.
+std::pair<int, int> Column(QWidget& graph, int x) {
+  const QImage shown = graph.grab().toImage();
+  auto white = [&](int y) { return static_cast<int>((shown.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF); };
+  return {white(0), white(kHistogramGraphHeight - 1)};
+}
+
+}  // namespace
+
+// The picture is blue 200 all over, red 0, 40, 80, 120 and green 0, 60, 120
+// (see WriteDistinct): the channel switches the graph, a drag or a click
+// selects a range, inverted on the graph and counted by the labels.
+TEST_F(ImageWindowTest, HistogramDialogShowsChannelsAndSelectedRanges) {
+  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("h.bmp")), nullptr);
+  ASSERT_TRUE(Frame().QueryCommand(ColourHistogram).enabled);
+  ui.ExpectDialog("DlgHistogram", [](ModalDialog& d) {
+    QDialog& dialog = Widget(d);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Histogram");
+    auto& channel = Child<QComboBox>(dialog, kHistogramChannelBox);
+    auto& graph = Child<QWidget>(dialog, kHistogramGraph);
+    auto& ramp = Child<QLabel>(dialog, kHistogramRamp);
+    EXPECT_EQ(graph.size(), QSize(256, kHistogramGraphHeight));
+    auto labels = [&] {
+      std::string all;
+      for (const char* name : {kHistogramRangeLabel, kHistogramMeanLabel, kHistogramPixelsLabel, kHistogramCountLabel,
+                               kHistogramAverageLabel, kHistogramPercentLabel})
+        all += Child<QLabel>(dialog, name).text().toStdString() + "|";
+      return all;
+    };
+    EXPECT_EQ(channel.currentText(), "Gray");
+    EXPECT_EQ(labels(), "0 .. 255|127|12|12|75|100 %|");
+
+    struct Step {
+      int channel;      // -1: none chosen
+      int press, drag;  // -1: none
+      const char* labels;
+      int x;  // a column and its painted top and bottom
+      std::pair<int, int> shown;
+    } steps[] = {
+        {HistogramRecord::kRed, -1, -1, "0 .. 255|127|12|12|60|100 %|", 40, {0, 0}},  // full bar, no selection
+        {-1, -1, -1, "0 .. 255|127|12|12|60|100 %|", 41, {1, 1}},
+        {-1, 300, 30, "30 .. 255|142|12|9|80|75 %|", 40, {1, 1}},  // the bar inverted
+        {-1, -1, -1, "30 .. 255|142|12|9|80|75 %|", 41, {0, 0}},   // the background inverted
+        {-1, -1, -1, "30 .. 255|142|12|9|80|75 %|", 29, {1, 1}},   // outside the range
+        {-1, 40, -1, "40 .. 40|40|12|3|40|25 %|", 40, {1, 1}},
+        {-1, 41, -1, "41 .. 41|41|12|0|0|0 %|", 40, {0, 0}},
+        {HistogramRecord::kBlue, -1, -1, "0 .. 255|127|12|12|200|100 %|", 200, {0, 0}},
+        {-1, -1, -1, "0 .. 255|127|12|12|200|100 %|", 41, {1, 1}},
+    };
+    for (const Step& s : steps) {
+      if (s.channel >= 0) channel.setCurrentIndex(s.channel);
+      if (s.press >= 0) Mouse(graph, QEvent::MouseButtonPress, s.press);
+      if (s.drag >= 0) Mouse(graph, QEvent::MouseMove, s.drag);
+      EXPECT_EQ(labels(), s.labels);
+      EXPECT_EQ(Column(graph, s.x), s.shown) << s.labels << " column " << s.x;
+    }
+    EXPECT_EQ(ramp.pixmap().toImage().pixel(255, 5) & 0xFFFFFF, 0x0000FFu);  // the blue ramp
+    EXPECT_EQ(Press(dialog, kHistogramOkButton), kDialogOk);
+    EXPECT_TRUE(ramp.pixmap().isNull());
+    return kDialogOk;
+  });
+  const RasterImage before = Doc()->Image();
+  Frame().ExecuteCommand(ColourHistogram);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(0, std::memcmp(before.Pixels(), Doc()->Image().Pixels(), before.ByteSize()));
+  EXPECT_FALSE(Frame().QueryCommand(EditUndo).enabled);
+}
