@@ -61,14 +61,15 @@ DlgHistogram::DlgHistogram(HistogramRecord record, QWidget* parent) : QDialog(pa
   }
   channelBox_ = new QComboBox(this);
   channelBox_->setObjectName(kHistogramChannelBox);
-  channelBox_->addItems({QStringLiteral("Gray"), QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")});
+  channelBox_->addItems(
+      {QStringLiteral("Gray"), QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")});
   graph_ = new HistogramGraphArea(*this);
   ramp_ = new QLabel(this);
   ramp_->setObjectName(kHistogramRamp);
   ramp_->setFixedSize(256, 10);
 
   const char* captions[6] = {"范围:", "Mean:", "像素数:", "Count:", "Average", "Percentile:"};
-  const char* names[6] = {kHistogramRangeLabel,  kHistogramMeanLabel,    kHistogramPixelsLabel,
+  const char* names[6] = {kHistogramRangeLabel, kHistogramMeanLabel,    kHistogramPixelsLabel,
                           kHistogramCountLabel, kHistogramAverageLabel, kHistogramPercentLabel};
   // Two columns as laid out: range | count, mean | average, pixels | percentile.
   const int order[6] = {0, 3, 1, 4, 2, 5};
