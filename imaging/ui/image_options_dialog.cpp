@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "imaging/undo_level_field.h"
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/qt_string.h"
 
 ImageOptionsDlg::ImageOptionsDlg(UiServices& ui, int level, QWidget* parent)
@@ -22,14 +23,8 @@ ImageOptionsDlg::ImageOptionsDlg(UiServices& ui, int level, QWidget* parent)
   row->addWidget(new QLabel(QString::fromUtf8("回退次数:")));
   row->addWidget(field_, 1);
   row->addWidget(new QLabel(QString::fromUtf8("步数:")));
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QString::fromUtf8("确定(&O)"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("ok"));
-  ok->setDefault(true);
-  QPushButton* cancel = buttons->addButton(QString::fromUtf8("取消(&C)"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("cancel"));
+  QDialogButtonBox* buttons = OkCancelButtons(*this, "确定(&O)", "取消(&C)");
   connect(buttons, &QDialogButtonBox::accepted, this, &ImageOptionsDlg::OnOk);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(row);
   layout->addWidget(buttons);

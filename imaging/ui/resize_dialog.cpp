@@ -11,6 +11,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/qt_string.h"
 
 namespace {
@@ -56,13 +57,8 @@ DlgImgSize::DlgImgSize(UiServices& ui, int width, int height, QWidget* parent)
   quality->addWidget(best_);
   quality->addStretch();
 
-  auto* box = new QDialogButtonBox(this);
-  QPushButton* ok = box->addButton(QString::fromUtf8("确定(&O)"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(kResizeOkButton);
-  ok->setDefault(true);
-  box->addButton(QString::fromUtf8("取消(&C)"), QDialogButtonBox::RejectRole)->setObjectName(kResizeCancelButton);
+  QDialogButtonBox* box = OkCancelButtons(*this, "确定(&O)", "取消(&C)");
   connect(box, &QDialogButtonBox::accepted, this, &DlgImgSize::OnOK);
-  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);

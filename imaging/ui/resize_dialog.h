@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "imaging/resize_dialog_model.h"
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui_services.h"
 
 class QCheckBox;
@@ -20,8 +21,6 @@ inline constexpr const char* kResizePercentYField = "percentY";
 inline constexpr const char* kResizeGoodButton = "qualityGood";
 inline constexpr const char* kResizeBestButton = "qualityBest";
 inline constexpr const char* kResizeLockBox = "lockAspect";
-inline constexpr const char* kResizeOkButton = "ok";
-inline constexpr const char* kResizeCancelButton = "cancel";
 
 class DlgImgSize : public QDialog, public ModalDialog {
   Q_OBJECT

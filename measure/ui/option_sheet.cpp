@@ -10,8 +10,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "measure/ui/dialog_buttons.h"
 #include "platform/dialog_fields.h"
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/qt_string.h"
 
 COptionSheet::COptionSheet(UiServices& ui, const OptionPages& preset, QWidget* parent)

@@ -10,7 +10,7 @@
 #include "app/app_settings.h"
 #include "measure/main_manager.h"
 #include "measure/option_pages.h"
-#include "measure/ui/dialog_buttons.h"
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui_services.h"
 
 class QCheckBox;

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "measure/ui/dialog_buttons.h"
 #include "platform/dialog_fields.h"
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/qt_string.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "app/app_settings.h"
 #include "measure/main_manager.h"
 #include "measure/scale_list_model.h"
-#include "measure/ui/dialog_buttons.h"
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui_services.h"
 
 class QComboBox;

@@ -243,7 +243,7 @@ TEST_F(ImageWindowTest, ResizeThroughTheDialogUndoesAndRedoes) {
     EXPECT_EQ(Field(dialog, kResizeWidthField).text(), "10");
     EXPECT_EQ(Field(dialog, kResizeHeightField).text(), "8");  // 7.5, half away from zero
     EXPECT_EQ(Field(dialog, kResizePercentYField).text(), "250");
-    return Press(dialog, kResizeOkButton);
+    return Press(dialog, kOkButton);
   });
   ASSERT_TRUE(Frame().ExecuteCommand(ImageResize));
   EXPECT_TRUE(ui.Done());
@@ -268,7 +268,7 @@ TEST_F(ImageWindowTest, ResizeCancelledChangesNothing) {
   ui.ExpectDialog("DlgImgSize", [](ModalDialog& d) {
     QDialog& dialog = Widget(d);
     Field(dialog, kResizeWidthField).setText("2");
-    return Press(dialog, kResizeCancelButton);
+    return Press(dialog, kCancelButton);
   });
   Frame().ExecuteCommand(ImageResize);
   EXPECT_TRUE(ui.Done());
@@ -301,14 +301,14 @@ TEST_F(ImageWindowTest, ResizeRefusalsKeepTheDialogOpen) {
       Field(dialog, kResizeWidthField).setText(r.width);
       Field(dialog, kResizeHeightField).setText(r.height);
       ui.ExpectMessage(r.message);
-      EXPECT_EQ(Press(dialog, kResizeOkButton), kDialogCancel) << r.width << " x " << r.height;
+      EXPECT_EQ(Press(dialog, kOkButton), kDialogCancel) << r.width << " x " << r.height;
       EXPECT_TRUE(ui.Done()) << r.width << " x " << r.height;
       EXPECT_EQ(Field(dialog, kResizeWidthField).text(), r.width);
       EXPECT_EQ(Field(dialog, kResizeHeightField).text(), r.height);
     }
     Field(dialog, kResizeWidthField).setText("2");
     Child<QAbstractButton>(dialog, kResizeGoodButton).click();
-    return Press(dialog, kResizeOkButton);
+    return Press(dialog, kOkButton);
   });
   Frame().ExecuteCommand(ImageResize);
   EXPECT_TRUE(ui.Done());

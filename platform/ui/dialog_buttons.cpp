@@ -1,4 +1,4 @@
-#include "measure/ui/dialog_buttons.h"
+#include "platform/ui/dialog_buttons.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,5 +1,5 @@
 #pragma once
-// The OK and Cancel buttons of the measurement dialogs, with their own texts.
+// The OK and Cancel buttons of the dialogs, with their own texts.
 // Thread-bound: the GUI thread.
 
 class QDialog;
