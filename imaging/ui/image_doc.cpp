@@ -18,6 +18,7 @@
 #include "imaging/ui/image_options_dialog.h"
 #include "imaging/ui/print_job.h"
 #include "imaging/ui/resize_dialog.h"
+#include "imaging/ui/upright_drawing.h"
 #include "imaging/zoom.h"
 #include "platform/ui_services.h"
 
@@ -244,10 +245,7 @@ void CImageDoc::SaveImageAs() {
 void CImageDoc::CopyToClipboard() {
   bool copied = false;
   if (image_.IsTrueColour()) {
-    // Rows lie bottom-up in memory: the image over them is upside down, mirrored back on copy.
-    const auto format = image_.BitsPerPixel() == 32 ? QImage::Format_RGB32 : QImage::Format_BGR888;
-    const QImage upsideDown(image_.Pixels(), image_.Width(), image_.Height(), image_.Stride(), format);
-    const QImage upright = upsideDown.mirrored(false, true).convertToFormat(QImage::Format_RGB32);
+    const QImage upright = UpsideDownImage(image_).mirrored(false, true).convertToFormat(QImage::Format_RGB32);
     if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && !upright.isNull()) {
       clipboard->setImage(upright);
       copied = true;

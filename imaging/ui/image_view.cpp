@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "imaging/ui/image_doc.h"
+#include "imaging/ui/upright_drawing.h"
 #include "imaging/zoom.h"
 
 class CImageView::Area : public QAbstractScrollArea {
@@ -33,17 +34,9 @@ class CImageView::Area : public QAbstractScrollArea {
     const RasterImage& image = document_.Image();
     const QSize zoomed = ZoomedSize();
     const QRect shown = QRect(QPoint(-horizontalScrollBar()->value(), -verticalScrollBar()->value()), zoomed);
-    if (!image.Empty() && image.IsTrueColour()) {
-      const auto format = image.BitsPerPixel() == 32 ? QImage::Format_RGB32 : QImage::Format_BGR888;
-      // The rows lie bottom-up: drawn through a vertical flip, without smoothing.
-      const QImage rows(image.Pixels(), image.Width(), image.Height(), image.Stride(), format);
+    if (!image.Empty()) {
       painter.setClipRect(e->rect());
-      painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-      painter.translate(shown.left(), shown.top() + zoomed.height());
-      painter.scale(static_cast<double>(zoomed.width()) / image.Width(),
-                    -static_cast<double>(zoomed.height()) / image.Height());
-      painter.drawImage(QPointF(0, 0), rows);
-      painter.resetTransform();
+      DrawUpright(painter, image, shown);
     }
     const QRegion rest = QRegion(e->rect()) - QRegion(image.Empty() ? QRect() : shown);
     for (const QRect& r : rest) painter.fillRect(r, palette().window());
