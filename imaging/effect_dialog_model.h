@@ -23,12 +23,12 @@ struct EffectDialogSpec {
   int dialog = 0;   // dialog number
   int command = 0;  // the adjustment command that opens it
   std::string_view caption;
-  std::span<const EffectSlider> sliders;     // one to three
-  std::span<const std::string_view> choices; // radio buttons, first selected; may be none
-  std::string_view choiceGroup;              // title of the radio group; empty for none
-  std::string_view check;                    // check box; empty for none
-  bool reset = false;                        // a Reset button
-  int areaWidth = 0, areaHeight = 0;         // the preview area in dialog units
+  std::span<const EffectSlider> sliders;      // one to three
+  std::span<const std::string_view> choices;  // radio buttons, first selected; may be none
+  std::string_view choiceGroup;               // title of the radio group; empty for none
+  std::string_view check;                     // check box; empty for none
+  bool reset = false;                         // a Reset button
+  int areaWidth = 0, areaHeight = 0;          // the preview area in dialog units
 };
 
 // The dialog a command opens, or nullptr when it opens none of these.

@@ -53,6 +53,8 @@ class Document : public QObject, public CommandTarget {
   // Long work: 0 … 100 while it runs, -1 when it has ended (the status bar's
   // first pane shows it).
   void ProgressChanged(int percent);
+  // Text for the status bar's first pane (" " after an adjustment clears it).
+  void StatusText(const QString& text);
 
  protected:
   UiServices& Ui() const { return ui_; }

@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QMdiArea>
+#include <QStyle>
 
 #include "app/ui/document.h"
 #include "app/ui/document_view.h"
@@ -21,7 +23,18 @@ DocumentFrame::DocumentFrame(Document& document, DocumentView* view) : document_
 }
 
 void DocumentFrame::ShowInitial() {
-  setGeometry(0, 0, 640, 480);
+  // The restored size holds what the view wants inside the frame's edges and
+  // caption, at least 640 x 480.
+  QSize size(640, 480);
+  if (QMdiArea* area = mdiArea(); area && view_) {
+    const QSize wanted = view_->FitInto(area->viewport()->size());
+    if (wanted.isValid()) {
+      const int edge = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+      const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+      size = size.expandedTo(QSize(2 * edge + wanted.width(), 2 * edge + caption + wanted.height()));
+    }
+  }
+  setGeometry(QRect(QPoint(0, 0), size));
   showMaximized();
 }
 

@@ -21,7 +21,7 @@ class DocumentFrame : public QMdiSubWindow, public CommandTarget {
   Document& GetDocument() const { return document_; }
   DocumentView* View() const { return view_; }
 
-  // The first show: maximised, with its restored place set.
+  // The first show: maximised, with its restored place set (sized as the view asks).
   void ShowInitial();
   // Closes without the "save changes?" question (already asked).
   void CloseWithoutAsking();

@@ -207,6 +207,7 @@ void CMainFrame::AddDocumentWindow(DocumentFrame* frame) {
   connect(&document, &Document::TitleChanged, this, &CMainFrame::UpdateTitle);
   connect(&document, &Document::CommandStateChanged, this, &CMainFrame::UpdateActions);
   connect(&document, &Document::ProgressChanged, this, &CMainFrame::ShowProgress);
+  connect(&document, &Document::StatusText, messagePane_, &QLabel::setText);
   connect(frame, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateTitle);
   connect(frame, &DocumentFrame::Closed, this, &CMainFrame::OnActiveWindowChanged);
   mdi_->addSubWindow(frame);

@@ -10,10 +10,12 @@
 #include <filesystem>
 
 #include "imaging/dialog_free_commands.h"
+#include "imaging/effect_dialog_model.h"
 #include "imaging/histogram.h"
 #include "imaging/image_command.h"
 #include "imaging/image_readers.h"
 #include "imaging/image_writer.h"
+#include "imaging/ui/effect_dialog.h"
 #include "imaging/ui/histogram_dialog.h"
 #include "imaging/ui/image_options_dialog.h"
 #include "imaging/ui/print_job.h"
@@ -73,6 +75,11 @@ CImageDoc::CImageDoc(const DocumentKind& kind, UiServices& ui, ImageWindowContex
     OnCommand(id, [this, command] { RunAdjustment(command); });
     OnUpdate(id, [this](CommandState& s) { s.Enable(!busy_ && !image_.Empty()); });
   }
+  for (const EffectDialogSpec& spec : EffectDialogs()) {
+    const auto id = static_cast<CommandId>(spec.command);
+    OnCommand(id, [this, &spec] { RunEffect(spec); });
+    OnUpdate(id, [this](CommandState& s) { s.Enable(!busy_ && !image_.Empty()); });
+  }
   OnCommand(CommandId::Options, [this] {
     ImageOptionsDlg dialog(Ui(), history_.UndoLevel(), qobject_cast<QWidget*>(parent()));
     if (Ui().RunDialog(dialog) != kDialogOk) return;
@@ -104,8 +111,22 @@ CImageDoc::~CImageDoc() {
 
 void CImageDoc::RunAdjustment(int command) {
   if (busy_ || image_.Empty()) return;
-  std::unique_ptr<PixelProcess> op = MakeDialogFreeOperation(command);
-  if (!op) return;
+  RunOperation(MakeDialogFreeOperation(command));
+}
+
+void CImageDoc::RunEffect(const EffectDialogSpec& spec) {
+  if (busy_ || image_.Empty()) return;
+  std::unique_ptr<PixelProcess> op;
+  {
+    DlgEffect dialog(image_, spec, qobject_cast<QWidget*>(parent()));
+    if (Ui().RunDialog(dialog) != kDialogOk) return;
+    op = BuildEffectOperation(spec.dialog, dialog.Values());
+  }  // its reduced copy goes before the command needs the memory
+  RunOperation(std::move(op));
+}
+
+void CImageDoc::RunOperation(std::unique_ptr<PixelProcess> op) {
+  if (busy_ || image_.Empty() || !op) return;
   // Held in a shared slot: the job must be copyable to live in a std::function.
   auto slot = std::make_shared<std::unique_ptr<PixelProcess>>(std::move(op));
   RunJob([slot](RasterImage& image, UndoHistory& history, ProgressSink* progress) {
@@ -145,7 +166,12 @@ void CImageDoc::OnAdjustmentDone() {
   busy_ = false;
   shown_.Release();
   emit ProgressChanged(-1);
-  if (static_cast<ImageCommandResult>(result) == ImageCommandResult::kNoMemory)
+  const auto outcome = static_cast<ImageCommandResult>(result);
+  if (outcome == ImageCommandResult::kApplied) {
+    emit StatusText(QStringLiteral(" "));
+    SetModified();
+  }
+  if (outcome == ImageCommandResult::kNoMemory)
     Ui().Message(kNoMemoryMessage, MessageButtons::Ok, MessageIcon::Warning);
   emit Changed();
   emit CommandStateChanged();
@@ -162,6 +188,7 @@ void CImageDoc::PrintImage() {
 void CImageDoc::Undo() {
   if (busy_ || !history_.CanUndo()) return;
   history_.Undo(image_);
+  SetModified();
   emit Changed();
   emit CommandStateChanged();
 }
@@ -169,6 +196,7 @@ void CImageDoc::Undo() {
 void CImageDoc::Redo() {
   if (busy_ || !history_.CanRedo()) return;
   history_.Redo(image_);
+  SetModified();
   emit Changed();
   emit CommandStateChanged();
 }
@@ -221,8 +249,17 @@ bool CImageDoc::OnSaveDocument(const std::string&) {
 
 bool CImageDoc::Save() { return OnSaveDocument(Path()); }
 
-void CImageDoc::SaveImageAs() {
-  if (image_.Empty()) return;
+bool CImageDoc::SaveModified() {
+  if (!IsModified()) return true;
+  const std::string name = Path().empty() ? Title() : std::filesystem::path(Path()).filename().string();
+  // Save itself is refused, so Yes leads to Save As; cancelling it keeps the window.
+  if (!Ui().AskYesNo("是否保存对 " + name + " 的更改?")) return true;
+  if (busy_) return false;
+  return SaveImageAs();
+}
+
+bool CImageDoc::SaveImageAs() {
+  if (image_.Empty()) return false;
   FileChooserRequest request;
   request.filter = kSaveAsFilter;
   request.defaultExtension = "jpg";
@@ -235,11 +272,15 @@ void CImageDoc::SaveImageAs() {
     request.initialName = (std::filesystem::current_path(ec) / Title()).string();
   }
   const auto path = Ui().ChooseSaveFile(request);
-  if (!path) return;
+  if (!path) return false;
   std::string error;
-  if (!::SaveImageAs(image_, *path, &error))
+  const bool saved = ::SaveImageAs(image_, *path, &error);
+  if (saved)
+    SetModified(false);  // the window keeps its own file; the edits are safe in the copy
+  else
     Ui().Message("无法保存图像文件“" + *path + "”：" + error, MessageButtons::Ok, MessageIcon::Warning);
   emit Changed();  // the picture may have been converted to 24 bits
+  return saved;
 }
 
 void CImageDoc::CopyToClipboard() {

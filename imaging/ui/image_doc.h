@@ -3,8 +3,9 @@
 // zoom it is shown at. It opens picture files through the readers, takes a
 // picture handed over as a BMP file image, saves a copy with Save As (Save
 // itself is refused: the picture is never written over its file), copies the
-// picture to the clipboard and hands it to a new measurement window. It never
-// counts as modified.
+// picture to the clipboard and hands it to a new measurement window. An
+// edited picture counts as modified until it is saved with Save As, so
+// closing asks first.
 // Thread-bound: the user-interface thread.
 
 #include <cstdint>
@@ -17,8 +18,10 @@
 #include "imaging/raster_image.h"
 #include "imaging/undo_history.h"
 
+class PixelProcess;
 class ProgressSink;
 class QThread;
+struct EffectDialogSpec;
 
 // What an image window takes from the application.
 struct ImageWindowContext {
@@ -56,15 +59,19 @@ class CImageDoc : public Document {
   // Save and every other save the shell attempts: refused with a message.
   bool OnSaveDocument(const std::string& path) override;
   bool Save() override;
+  // "Save changes?" for an edited picture; Yes leads to Save As.
+  bool SaveModified() override;
 
   // Commands.
-  void SaveImageAs();
+  bool SaveImageAs();
   void CopyToClipboard();
   void GoToMeasurement();
   void PrintImage();
   // An adjustment command without a dialog, run off the user-interface
   // thread; the window keeps painting and reports progress meanwhile.
   void RunAdjustment(int command);
+  // An adjustment command with a parameter dialog and its preview.
+  void RunEffect(const EffectDialogSpec& spec);
   // The resize command: its dialog on the picture's size, then the resize
   // off the user-interface thread like an adjustment.
   void ResizeImage();
@@ -82,6 +89,7 @@ class CImageDoc : public Document {
   // A command on the picture and its history; its result is an ImageCommandResult.
   using ImageJob = std::function<int(RasterImage&, UndoHistory&, ProgressSink*)>;
   void RunJob(ImageJob job);
+  void RunOperation(std::unique_ptr<PixelProcess> op);
   void OnAdjustmentDone();
 
   ImageWindowContext context_;

@@ -1,7 +1,6 @@
 #include "imaging/ui/image_view.h"
 
 #include <QAbstractScrollArea>
-#include <QMdiArea>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -19,6 +18,12 @@ class CImageView::Area : public QAbstractScrollArea {
     connect(&document, &Document::Changed, this, [this] {
       UpdateScrollRange();
       viewport()->update();
+    });
+    connect(&document, &Document::CommandStateChanged, this, [this] {
+      if (document_.Busy())
+        viewport()->setCursor(Qt::BusyCursor);
+      else
+        viewport()->unsetCursor();
     });
     UpdateScrollRange();
   }
@@ -67,14 +72,9 @@ CImageView::CImageView(CImageDoc& document) : document_(document), area_(new Are
 
 QAbstractScrollArea* CImageView::ScrollArea() const { return area_; }
 
-void CImageView::showEvent(QShowEvent* e) {
-  DocumentView::showEvent(e);
-  if (fitted_) return;
-  fitted_ = true;
-  // The first showing fits the picture into the document area of the main window.
-  QWidget* w = parentWidget();
-  while (w && !qobject_cast<QMdiArea*>(w)) w = w->parentWidget();
-  const QSize client = w ? static_cast<QMdiArea*>(w)->viewport()->size() : size();
+QSize CImageView::FitInto(const QSize& documentArea) {
   const RasterImage& image = document_.Image();
-  document_.SetZoom(zoom::InitialFit(image.Width(), image.Height(), client.width(), client.height()));
+  const int z = zoom::InitialFit(image.Width(), image.Height(), documentArea.width(), documentArea.height());
+  document_.SetZoom(z);
+  return {zoom::ZoomedSize(image.Width(), z), zoom::ZoomedSize(image.Height(), z)};
 }

@@ -3,7 +3,8 @@
 // Pixels are repeated or dropped, never blended; the picture is painted
 // straight from the document's rows (no copy per paint) and only where the
 // window was exposed. A new view first fits the picture into the main
-// window's document area.
+// window's document area. The pointer shows a busy cursor while a command
+// works on the picture.
 // Thread-bound: the user-interface thread.
 
 #include "app/ui/document_view.h"
@@ -15,13 +16,11 @@ class CImageView : public DocumentView {
  public:
   explicit CImageView(CImageDoc& document);
   QAbstractScrollArea* ScrollArea() const;
-
- protected:
-  void showEvent(QShowEvent* e) override;
+  // The zoom that fits the picture into the area; the zoomed size.
+  QSize FitInto(const QSize& documentArea) override;
 
  private:
   class Area;
   CImageDoc& document_;
   Area* area_;
-  bool fitted_ = false;
 };

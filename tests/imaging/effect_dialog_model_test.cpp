@@ -47,7 +47,8 @@ TEST(EffectDialogModel, ValuesBecomeTheCommandsOperation) {
     EXPECT_EQ(source.scale, 1.0);
     EXPECT_TRUE(SamePixels(ComputePreview(source, spec->dialog, c.values), Framed(picture, c.expected())))
         << spec->dialog;
-    EXPECT_TRUE(SamePixels(Framed(picture, BuildEffectOperation(spec->dialog, c.values)), Framed(picture, c.expected())))
+    EXPECT_TRUE(
+        SamePixels(Framed(picture, BuildEffectOperation(spec->dialog, c.values)), Framed(picture, c.expected())))
         << spec->dialog;
   }
   EXPECT_EQ(EffectDialogForCommand(19001), nullptr);
@@ -82,7 +83,8 @@ TEST(EffectDialogModel, ReducedPreviewScalesFilterSizes) {
 
   EXPECT_TRUE(SamePixels(ComputePreview(source, 254, {{5, 0, 0}, 0, 0}), Framed(reduced, MakeMean(2))));
   EXPECT_FALSE(SamePixels(ComputePreview(source, 254, {{5, 0, 0}, 0, 0}), Framed(reduced, MakeMean(5))));
-  EXPECT_TRUE(SamePixels(ComputePreview(source, 255, {{17, 0, 0}, 0, 0}), Framed(reduced, MakeRecursiveGaussian(4, 4))));
+  EXPECT_TRUE(
+      SamePixels(ComputePreview(source, 255, {{17, 0, 0}, 0, 0}), Framed(reduced, MakeRecursiveGaussian(4, 4))));
   EXPECT_TRUE(SamePixels(Framed(picture, BuildEffectOperation(254, {{5, 0, 0}, 0, 0})), Framed(picture, MakeMean(5))));
 
   // A picture that fits is previewed as it is, 8-bit ones at 24 bits.
@@ -104,14 +106,13 @@ TEST(EffectDialogModel, PreviewIsCentredAndShrunkToFit) {
     int areaW, areaH, w, h;
     PreviewRect expected;
   } cases[] = {
-      {100, 80, 40, 20, {30, 30, 40, 20}},    // smaller: own size, centred
-      {100, 80, 41, 21, {29, 29, 41, 21}},    // odd remainder rounds down
-      {100, 80, 200, 80, {0, 20, 100, 40}},   // wider: halved
-      {100, 80, 100, 160, {25, 0, 50, 80}},   // taller: halved
-      {100, 80, 5000, 1, {0, 39, 100, 1}},    // a line stays one pixel high
+      {100, 80, 40, 20, {30, 30, 40, 20}},   // smaller: own size, centred
+      {100, 80, 41, 21, {29, 29, 41, 21}},   // odd remainder rounds down
+      {100, 80, 200, 80, {0, 20, 100, 40}},  // wider: halved
+      {100, 80, 100, 160, {25, 0, 50, 80}},  // taller: halved
+      {100, 80, 5000, 1, {0, 39, 100, 1}},   // a line stays one pixel high
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(PlacePreview(c.areaW, c.areaH, c.w, c.h), c.expected) << c.w << "x" << c.h;
+  for (const auto& c : cases) EXPECT_EQ(PlacePreview(c.areaW, c.areaH, c.w, c.h), c.expected) << c.w << "x" << c.h;
 }
 
 }  // namespace

@@ -10,12 +10,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
+#include <random>
 
 #include "app/ui/document_frame.h"
+#include "imaging/filters.h"
+#include "imaging/geometry_operations.h"
 #include "imaging/histogram.h"
+#include "imaging/tone_operations.h"
+#include "imaging/ui/effect_dialog.h"
 #include "imaging/ui/histogram_dialog.h"
 #include "imaging/ui/image_doc.h"
 #include "imaging/ui/image_options_dialog.h"
@@ -46,6 +55,15 @@ class ImageWindowTest : public ShellTest {
     EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "BMP"));
     tempFiles.push_back(path.string());
     return path.string();
+  }
+
+  // A noisy picture larger than any preview area.
+  std::string WriteNoise(const std::string& name, int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    std::mt19937 rng(11);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) image.setPixel(x, y, rng() & 0xFFFFFF);
+    return WriteImage(image, name);
   }
 
   std::string WriteImage(const QImage& image, const std::string& name) {
@@ -432,4 +450,154 @@ TEST_F(ImageWindowTest, HistogramDialogShowsChannelsAndSelectedRanges) {
   EXPECT_TRUE(ui.Done());
   EXPECT_EQ(0, std::memcmp(before.Pixels(), Doc()->Image().Pixels(), before.ByteSize()));
   EXPECT_FALSE(Frame().QueryCommand(EditUndo).enabled);
+}
+
+namespace {
+
+// What the command frame does with an operation: 32-bit working form, run, back to 24 bits.
+RasterImage Framed(const RasterImage& source, std::unique_ptr<PixelProcess> op) {
+  RasterImage image = source;
+  image.ConvertTo32();
+  RunPixelProcess(*op, image, nullptr);
+  image.ConvertTo24();
+  return image;
+}
+
+bool SameBytes(const RasterImage& a, const RasterImage& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() && a.BitsPerPixel() == b.BitsPerPixel() &&
+         std::memcmp(a.Pixels(), b.Pixels(), a.ByteSize()) == 0;
+}
+
+}  // namespace
+
+// Every effect dialog through its command: the widgets set the values, the
+// preview is the operation on the reduced copy (mean and Gaussian sizes
+// scaled with it), and OK runs the full-size operation as one undo step.
+TEST_F(ImageWindowTest, EffectDialogsPreviewAndRunTheirOperation) {
+  ASSERT_NE(app->OpenDocumentFile(WriteNoise("e.bmp", 700, 500)), nullptr);
+  CImageDoc* doc = Doc();
+  const RasterImage original = doc->Image();
+  using Make = std::function<std::unique_ptr<PixelProcess>(double scale)>;
+  const auto scaled = [](int v, double s) { return static_cast<int>(std::trunc(v * s)); };
+  const struct {
+    CommandId command;
+    std::vector<int> sliders;  // new values, slider by slider
+    int choice;                // radio button to click; -1 none
+    bool check;
+    Make expected;
+  } cases[] = {
+      {ImageBrightness, {150}, 2, false, [](double) { return MakeBrightness(150, kChannelGreen); }},
+      {ImageContrast, {40}, 3, false, [](double) { return MakeContrast(40, kChannelBlue); }},
+      {ImageHueSaturation, {60, 170}, -1, false, [](double) { return MakeHueSaturation(60, 170); }},
+      {ImageRgb, {-20, 33, 128}, -1, false, [](double) { return MakeAddRgb(-20, 33, 128); }},
+      {ImageGamma, {125}, 1, false, [](double) { return MakeGamma(1.25, kChannelRed); }},
+      {ImageLevels, {30, 200}, -1, false, [](double) { return MakeLevels(30, 200, kChannelAll); }},
+      {ImageColourBalance,
+       {50, -30, 80},
+       2,
+       true,
+       [](double) { return MakeColourBalance(ToneRange::kHighlights, 50, -30, 80, true); }},
+      {ImageRotate, {30}, -1, false, [](double) { return MakeRotateAngle(30); }},
+      {ImageMean, {9}, -1, false, [&](double s) { return MakeMean(scaled(9, s)); }},
+      {ImageGauss, {12}, -1, false, [&](double s) { return MakeRecursiveGaussian(scaled(12, s), scaled(12, s)); }},
+  };
+  for (const auto& c : cases) {
+    const EffectDialogSpec* spec = EffectDialogForCommand(static_cast<int>(c.command));
+    ASSERT_NE(spec, nullptr);
+    SCOPED_TRACE(spec->dialog);
+    ASSERT_TRUE(Frame().QueryCommand(c.command).enabled);
+    ui.ExpectDialog("DlgEffect", [&](ModalDialog& d) {
+      auto& dialog = dynamic_cast<DlgEffect&>(d);
+      EXPECT_EQ(dialog.windowTitle().toStdString(), spec->caption);
+      EXPECT_LT(dialog.Source().scale, 1.0);
+      for (std::size_t i = 0; i < c.sliders.size(); ++i) {
+        Child<QSlider>(dialog, kEffectSliderNames[i]).setValue(c.sliders[i]);
+        EXPECT_EQ(Child<QLabel>(dialog, kEffectValueLabelNames[i]).text().toInt(), c.sliders[i]);
+      }
+      if (c.choice >= 0) Child<QRadioButton>(dialog, ("choice" + std::to_string(c.choice)).c_str()).click();
+      if (c.check) Child<QAbstractButton>(dialog, kEffectCheckBox).click();
+      EXPECT_TRUE(SameBytes(dialog.Preview(), Framed(dialog.Source().image, c.expected(dialog.Source().scale))));
+      return Press(dialog, kOkButton);
+    });
+    QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+    ASSERT_TRUE(Frame().ExecuteCommand(c.command));
+    EXPECT_TRUE(ui.Done());
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(SameBytes(doc->Image(), Framed(original, c.expected(1.0))));
+    EXPECT_TRUE(doc->IsModified());
+    Frame().ExecuteCommand(EditUndo);
+    RasterImage back = doc->Image();
+    back.ConvertTo24();
+    EXPECT_TRUE(SameBytes(back, original));
+  }
+}
+
+// Cancel after moving sliders changes nothing; Reset of the colour balance
+// brings back the unchanged preview.
+TEST_F(ImageWindowTest, EffectCancelAndReset) {
+  ASSERT_NE(app->OpenDocumentFile(WriteNoise("c.bmp", 60, 40)), nullptr);
+  CImageDoc* doc = Doc();
+  const RasterImage original = doc->Image();
+  ui.ExpectDialog("DlgEffect", [](ModalDialog& d) {
+    auto& dialog = dynamic_cast<DlgEffect&>(d);
+    EXPECT_EQ(dialog.Source().scale, 1.0);  // fits: previewed at full size
+    EXPECT_TRUE(SameBytes(dialog.Preview(), dialog.Source().image));
+    for (const char* name : kEffectSliderNames) Child<QSlider>(dialog, name).setValue(70);
+    Child<QRadioButton>(dialog, "choice1").click();
+    Child<QAbstractButton>(dialog, kEffectCheckBox).click();
+    EXPECT_FALSE(SameBytes(dialog.Preview(), dialog.Source().image));
+    Child<QAbstractButton>(dialog, kEffectResetButton).click();
+    EXPECT_EQ(dialog.Values(), (EffectValues{{0, 0, 0}, 0, 0}));
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "choice0").isChecked());
+    EXPECT_EQ(Child<QSlider>(dialog, kEffectSliderNames[2]).value(), 0);
+    EXPECT_TRUE(SameBytes(dialog.Preview(), dialog.Source().image));
+    Child<QSlider>(dialog, kEffectSliderNames[0]).setValue(-90);
+    return Press(dialog, kCancelButton);
+  });
+  Frame().ExecuteCommand(ImageColourBalance);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_FALSE(doc->Busy());
+  EXPECT_TRUE(SameBytes(doc->Image(), original));
+  EXPECT_FALSE(Frame().QueryCommand(EditUndo).enabled);
+  EXPECT_FALSE(doc->IsModified());
+}
+
+// An edited picture is not lost: closing asks, Yes leads to Save As; once
+// saved that way, closing asks nothing.
+TEST_F(ImageWindowTest, ClosingAnEditedPictureAsksToSaveIt) {
+  const std::string source = WriteDistinct("m.bmp");
+  ASSERT_NE(app->OpenDocumentFile(source), nullptr);
+  CImageDoc* doc = Doc();
+  QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+  ASSERT_TRUE(Frame().ExecuteCommand(ImageInvert));
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_TRUE(doc->IsModified());
+
+  const std::string name = fs::path(source).filename().string();
+  ui.ExpectMessage("是否保存对 " + name + " 的更改?", MessageAnswer::Yes).ExpectSaveFile(std::nullopt);
+  Frame().ActiveFrame()->close();  // Save As cancelled: the window stays
+  Settle();
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(WindowCount(), 1);
+
+  const std::string copy = (fs::temp_directory_path() / (std::to_string(::getpid()) + "_edited.bmp")).string();
+  tempFiles.push_back(copy);
+  ui.ExpectMessage("是否保存对 " + name + " 的更改?", MessageAnswer::Yes).ExpectSaveFile(copy);
+  Frame().ActiveFrame()->close();
+  Settle();
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(WindowCount(), 0);
+  EXPECT_EQ(QImage(QString::fromStdString(copy)).pixel(0, 0) & 0xFFFFFF, qRgb(255, 255, 55) & 0xFFFFFF);
+
+  ASSERT_NE(app->OpenDocumentFile(source), nullptr);
+  QSignalSpy again(Doc(), &CImageDoc::AdjustmentFinished);
+  ASSERT_TRUE(Frame().ExecuteCommand(ImageGrey));
+  ASSERT_TRUE(again.wait(10000));
+  ui.ExpectSaveFile(copy);
+  Frame().ExecuteCommand(FileSaveAs);
+  EXPECT_FALSE(Doc()->IsModified());
+  Frame().ActiveFrame()->close();  // no question
+  Settle();
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(WindowCount(), 0);
 }
