@@ -8,48 +8,64 @@
 
 namespace {
 
-// Runs a step's Execute; when memory ran short anywhere in it (a pixel block,
-// an operation's own buffer, or a throwing allocation) the picture the step
-// kept goes back into the document and no step is recorded.
-template <typename Run>
-ImageCommandResult RunStep(RasterImage& image, UndoHistory& history, std::unique_ptr<CUndoCommand> step, Run run) {
+// Runs a step's Build; when memory ran short anywhere in it (a pixel block,
+// an operation's own buffer, or a throwing allocation) nothing is kept and
+// the picture stays as it was.
+PreparedImageCommand Prepare(const RasterImage& picture, std::unique_ptr<CUndoCommand> step, PixelProcess* op,
+                             ProgressSink* progress) {
+  PreparedImageCommand prepared;
+  prepared.outcome = ImageCommandResult::kNoMemory;
+  if (!step) return prepared;
   const std::uint64_t shortagesBefore = MemoryShortagesOnThisThread();
-  bool threw = false;
+  bool built = false;
   try {
-    run(*step);
+    built = step->Build(picture, op, prepared.result, progress);
+    // Adjustments end at 24 bits, also for a picture that was not when the command began.
+    if (built && op) prepared.result.ConvertTo24();
+    if (!prepared.result.Empty() && op && prepared.result.BitsPerPixel() != 24) built = false;
   } catch (const std::bad_alloc&) {
-    threw = true;
+    built = false;
   }
-  if (threw || MemoryShortagesOnThisThread() != shortagesBefore) {
-    step->GiveBack(image);
-    return ImageCommandResult::kNoMemory;
+  if (!built || MemoryShortagesOnThisThread() != shortagesBefore) {
+    prepared.result.Release();
+    return prepared;
   }
-  history.AddStep(std::move(step));
-  return ImageCommandResult::kApplied;
+  prepared.outcome = ImageCommandResult::kApplied;
+  prepared.step = std::move(step);
+  return prepared;
 }
 
 }  // namespace
 
+PreparedImageCommand PrepareImageCommand(const RasterImage& picture, std::unique_ptr<PixelProcess> op,
+                                         ProgressSink* progress) {
+  if (!op) return {};
+  return Prepare(picture, std::unique_ptr<CUndoCommand>(new (std::nothrow) CUndoCommand), op.get(), progress);
+}
+
+PreparedImageCommand PrepareResizeCommand(const RasterImage& picture, int width, int height, int quality,
+                                          ProgressSink* progress) {
+  return Prepare(picture,
+                 std::unique_ptr<CUndoCommand>(new (std::nothrow) CUndoCommand_Stretch(width, height, quality)),
+                 nullptr, progress);
+}
+
+ImageCommandResult CommitImageCommand(PreparedImageCommand prepared, RasterImage& image, UndoHistory& history) {
+  if (prepared.outcome == ImageCommandResult::kNothing) image.ConvertTo24();
+  if (prepared.outcome != ImageCommandResult::kApplied) return prepared.outcome;
+  prepared.step->Install(image, std::move(prepared.result));
+  history.AddStep(std::move(prepared.step));
+  return ImageCommandResult::kApplied;
+}
+
 ImageCommandResult ExecuteImageCommand(RasterImage& image, UndoHistory& history, std::unique_ptr<PixelProcess> op,
                                        ProgressSink* progress) {
-  if (!op) {
-    image.ConvertTo24();
-    return ImageCommandResult::kNothing;
-  }
-  std::unique_ptr<CUndoCommand> step(new (std::nothrow) CUndoCommand);
-  if (!step) return ImageCommandResult::kNoMemory;
-  return RunStep(image, history, std::move(step), [&](CUndoCommand& s) {
-    s.ExecuteInWorkingForm(image, *op, progress);
-    image.ConvertTo24();  // a picture that was not 24-bit when the command began
-    if (!image.Empty() && image.BitsPerPixel() != 24) NoteMemoryShortage();
-  });
+  return CommitImageCommand(PrepareImageCommand(image, std::move(op), progress), image, history);
 }
 
 ImageCommandResult ExecuteResizeCommand(RasterImage& image, UndoHistory& history, int width, int height, int quality,
                                         ProgressSink* progress) {
-  std::unique_ptr<CUndoCommand> step(new (std::nothrow) CUndoCommand_Stretch(width, height, quality));
-  if (!step) return ImageCommandResult::kNoMemory;
-  return RunStep(image, history, std::move(step), [&](CUndoCommand& s) { s.Execute(image, nullptr, progress); });
+  return CommitImageCommand(PrepareResizeCommand(image, width, height, quality, progress), image, history);
 }
 
 ResizeCheck CheckResizeTarget(int& width, int& height) {

@@ -1,7 +1,10 @@
 #pragma once
 // The command frame of the adjustment menu, without its widgets: what the
 // image window runs after its dialog (if any) returned OK. The window then
-// updates its views and status bar.
+// updates its views and status bar. A command runs in two halves: Prepare
+// reads the picture (never writes it) and builds the result and its undo
+// step, so the window can run it on a worker thread while it still shows
+// the picture; Commit puts the result in place and records the step.
 
 #include <memory>
 
@@ -15,7 +18,24 @@ enum class ImageCommandResult : int {
   kNoMemory,     // memory short: picture and history exactly as they were
 };
 
-// One undo step that keeps the picture and runs the operation on its 32-bit
+struct PreparedImageCommand {
+  ImageCommandResult outcome = ImageCommandResult::kNothing;
+  std::unique_ptr<CUndoCommand> step;  // with kApplied
+  RasterImage result;
+};
+
+// The adjustment command's first half (see ExecuteImageCommand); any thread,
+// the picture only read.
+PreparedImageCommand PrepareImageCommand(const RasterImage& picture, std::unique_ptr<PixelProcess> op,
+                                         ProgressSink* progress);
+// The resize command's first half (see ExecuteResizeCommand).
+PreparedImageCommand PrepareResizeCommand(const RasterImage& picture, int width, int height, int quality,
+                                          ProgressSink* progress);
+// The second half, on the picture that was prepared from: the step keeps
+// the picture, the result takes its place. Returns the outcome.
+ImageCommandResult CommitImageCommand(PreparedImageCommand prepared, RasterImage& image, UndoHistory& history);
+
+// Both halves at once. One undo step that keeps the picture and runs the operation on its 32-bit
 // working form, converted back to 24 bits; the step is added even when the
 // operation did not accept the picture. A null operation (cancelled dialog)
 // records nothing and leaves the picture (24 → 32 → 24 bits loses nothing).

@@ -4,58 +4,57 @@
 
 #include "imaging/geometry_operations.h"
 
-void CUndoCommand::Execute(RasterImage& image, PixelProcess* op, ProgressSink* progress) {
-  if (op == nullptr) return;
-  kept_ = image;
-  RunPixelProcess(*op, image, progress);
-}
-
-void CUndoCommand::ExecuteInWorkingForm(RasterImage& image, PixelProcess& op, ProgressSink* progress) {
-  if (image.Empty()) {
-    RunPixelProcess(op, image, progress);  // refuses: nothing to change
-    return;
+bool CUndoCommand::Build(const RasterImage& picture, PixelProcess* opOrNull, RasterImage& result,
+                         ProgressSink* progress) {
+  result.Release();
+  if (picture.Empty()) return true;  // the operation refuses it: nothing to change
+  if (!opOrNull) {
+    result = picture;
+    return !result.Empty();
   }
-  kept_ = std::move(image);
-  if (op.SameBytesAtAnyDepth() && kept_.BitsPerPixel() == 24) {
+  PixelProcess& op = *opOrNull;
+  // Operations that write a new picture, and row-local ones, only read the
+  // picture in Enter (their contract), so it may be handed to them as it is.
+  RasterImage& source = const_cast<RasterImage&>(picture);
+  if (op.SameBytesAtAnyDepth() && picture.BitsPerPixel() == 24) {
     if (op.WritesNewPicture()) {
       // Refused, or memory short: the picture stays as it was.
-      if (!RunPixelProcessInto(op, kept_, image, progress)) image = kept_;
-      return;
+      if (!RunPixelProcessInto(op, source, result, progress)) result = picture;
+      return !result.Empty();
     }
-    image = kept_;
-    RunPixelProcess(op, image, progress);
-    return;
+    result = picture;
+    if (result.Empty()) return false;
+    RunPixelProcess(op, result, progress);
+    return true;
   }
-  if (op.RowLocal() && op.Kind() == ProcessKind::kPerPixel && kept_.BitsPerPixel() == 24) {
-    if (!op.Validate(kept_)) {
-      image = kept_;
-      return;
+  if (op.RowLocal() && op.Kind() == ProcessKind::kPerPixel && picture.BitsPerPixel() == 24) {
+    if (!op.Validate(picture)) {
+      result = picture;
+      return !result.Empty();
     }
-    RasterImage out, line;
-    const int w = kept_.Width(), h = kept_.Height();
-    if (out.CreateLike(kept_, 24, false) && line.Create(w, 1, 32)) {  // every row is written
-      op.Enter(kept_);
+    RasterImage line;
+    const int w = picture.Width(), h = picture.Height();
+    if (result.CreateLike(picture, 24, false) && line.Create(w, 1, 32)) {  // every row is written
+      op.Enter(source);
       if (progress) progress->Reset();
       std::uint8_t* row = line.Row(0);
       int shown = -1;
       for (int y = 0; y < h; ++y) {
-        RasterImage::Row24To32(kept_.Row(y), row, w);
+        RasterImage::Row24To32(picture.Row(y), row, w);
         op.StepRow(line, y, row);
-        RasterImage::Row32To24(row, out.Row(y), w);
+        RasterImage::Row32To24(row, result.Row(y), w);
         const int percent = static_cast<int>(100LL * (y + 1) / h);
         if (progress && percent != shown) progress->SetPercent(shown = percent);
       }
-      op.Leave(out);
-      image = std::move(out);
-      return;
+      op.Leave(result);
+      return true;
     }
+    result.Release();
   }
-  image = kept_.ConvertedTo(32);
-  if (image.Empty()) {  // out of memory: the picture stays as it was
-    image = std::move(kept_);
-    return;
-  }
-  RunPixelProcessTo24(op, image, progress);
+  result = picture.ConvertedTo(32);
+  if (result.Empty()) return false;
+  RunPixelProcessTo24(op, result, progress);
+  return true;
 }
 
 void CUndoCommand::Undo(RasterImage& image) {
@@ -72,11 +71,12 @@ void CUndoCommand::Redo(RasterImage& image) {
   undone_ = false;
 }
 
-void CUndoCommand_Stretch::Execute(RasterImage& image, PixelProcess*, ProgressSink* progress) {
-  kept_ = std::move(image);
-  const bool resized = quality_ == kGood ? ResizeNearest(kept_, width_, height_, image)
-                                         : ResizeBilinear(kept_, width_, height_, image, progress);
-  if (!resized) image = kept_;
+bool CUndoCommand_Stretch::Build(const RasterImage& picture, PixelProcess*, RasterImage& result,
+                                 ProgressSink* progress) {
+  const bool resized = quality_ == kGood ? ResizeNearest(picture, width_, height_, result)
+                                         : ResizeBilinear(picture, width_, height_, result, progress);
+  if (!resized) result = picture;
+  return !result.Empty() || picture.Empty();
 }
 
 bool UndoHistory::AddStep(std::unique_ptr<CUndoCommand> step) {

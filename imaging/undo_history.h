@@ -13,24 +13,23 @@
 class CUndoCommand {
  public:
   virtual ~CUndoCommand() = default;
-  // Copies the image into the before-image, then runs the operation on the
-  // image. Without an operation nothing happens.
-  virtual void Execute(RasterImage& image, PixelProcess* op, ProgressSink* progress);
-  // The adjustment command's form of Execute: the step keeps the picture as
-  // it was (24 bits), the operation runs on a 32-bit working copy made from
-  // it, and the result is converted back to 24 bits. Same pixels as copying
-  // the 32-bit form, one buffer fewer and no copy.
-  void ExecuteInWorkingForm(RasterImage& image, PixelProcess& op, ProgressSink* progress);
+  // What the step puts in place of the picture, built from the picture
+  // without writing to it (so the picture can still be shown meanwhile, from
+  // another thread). The adjustment command's form: the operation runs on a
+  // 32-bit working form made from the picture and the result comes back at
+  // 24 bits; same pixels as working on a 32-bit copy, one buffer fewer. An
+  // operation that refuses the picture, or none, gives a copy of it. False
+  // when memory ran short (the result then means nothing).
+  virtual bool Build(const RasterImage& picture, PixelProcess* op, RasterImage& result, ProgressSink* progress);
+  // The step keeps the picture and the result takes its place.
+  void Install(RasterImage& image, RasterImage&& result) {
+    kept_ = std::move(image);
+    image = std::move(result);
+  }
   // The image becomes the before-image; the replaced image is kept for redo.
   void Undo(RasterImage& image);
   // The image becomes the after-image again; the replaced image is kept for undo.
   void Redo(RasterImage& image);
-
-  // A step that failed for want of memory: the picture it kept (the picture
-  // as it was before Execute) goes back to the document.
-  void GiveBack(RasterImage& image) {
-    if (!kept_.Empty()) image = std::move(kept_);
-  }
 
   // The picture the step holds: the before-image until undone, then the after-image.
   const RasterImage& Kept() const { return kept_; }
@@ -40,12 +39,12 @@ class CUndoCommand {
   bool undone_ = false;
 };
 
-// The resize step: its own Execute resizes instead of running an operation.
+// The resize step: it builds a resized picture (it takes no operation).
 class CUndoCommand_Stretch : public CUndoCommand {
  public:
   enum Quality : int { kGood = 0, kBest = 1 };
   CUndoCommand_Stretch(int width, int height, int quality) : width_(width), height_(height), quality_(quality) {}
-  void Execute(RasterImage& image, PixelProcess* op, ProgressSink* progress) override;
+  bool Build(const RasterImage& picture, PixelProcess* op, RasterImage& result, ProgressSink* progress) override;
 
  private:
   int width_, height_, quality_;

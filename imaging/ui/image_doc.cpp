@@ -82,9 +82,7 @@ CImageDoc::CImageDoc(const DocumentKind& kind, UiServices& ui, ImageWindowContex
   }
   OnCommand(CommandId::Options, [this] {
     ImageOptionsDlg dialog(Ui(), history_.UndoLevel(), qobject_cast<QWidget*>(parent()));
-    if (Ui().RunDialog(dialog) != kDialogOk) return;
-    history_.SetUndoLevel(dialog.undoLevel);
-    emit CommandStateChanged();
+    if (Ui().RunDialog(dialog) == kDialogOk) SetUndoLevel(dialog.undoLevel);
   });
   OnUpdate(CommandId::Options, [this](CommandState& s) { s.Enable(!busy_); });
   OnCommand(CommandId::FilePrint, [this] { PrintImage(); });
@@ -129,8 +127,8 @@ void CImageDoc::RunOperation(std::unique_ptr<PixelProcess> op) {
   if (busy_ || image_.Empty() || !op) return;
   // Held in a shared slot: the job must be copyable to live in a std::function.
   auto slot = std::make_shared<std::unique_ptr<PixelProcess>>(std::move(op));
-  RunJob([slot](RasterImage& image, UndoHistory& history, ProgressSink* progress) {
-    return static_cast<int>(ExecuteImageCommand(image, history, std::move(*slot), progress));
+  RunJob([slot](const RasterImage& picture, ProgressSink* progress) {
+    return PrepareImageCommand(picture, std::move(*slot), progress);
   });
 }
 
@@ -141,32 +139,31 @@ void CImageDoc::ResizeImage() {
   const int width = dialog.TargetWidth();
   const int height = dialog.TargetHeight();
   const int quality = dialog.Quality();
-  RunJob([=](RasterImage& image, UndoHistory& history, ProgressSink* progress) {
-    return static_cast<int>(ExecuteResizeCommand(image, history, width, height, quality, progress));
+  RunJob([=](const RasterImage& picture, ProgressSink* progress) {
+    return PrepareResizeCommand(picture, width, height, quality, progress);
   });
 }
 
 void CImageDoc::RunJob(ImageJob job) {
-  shown_ = image_;  // what the window shows while the worker owns the picture
   busy_ = true;
   emit CommandStateChanged();
   emit ProgressChanged(0);
   auto progress = std::make_shared<QueuedProgress>(*this);
-  worker_ = QThread::create(
-      [this, job = std::move(job), progress] { workerResult_ = job(image_, history_, progress.get()); });
+  // The worker only reads the picture; nothing on this thread writes it
+  // while busy_ holds, so the view goes on painting it.
+  worker_ = QThread::create([this, job = std::move(job), progress] { prepared_ = job(image_, progress.get()); });
   connect(worker_, &QThread::finished, this, &CImageDoc::OnAdjustmentDone);
   worker_->start();
 }
 
 void CImageDoc::OnAdjustmentDone() {
   worker_->wait();
-  const int result = workerResult_;
   delete worker_;
   worker_ = nullptr;
   busy_ = false;
-  shown_.Release();
+  const ImageCommandResult outcome = CommitImageCommand(std::move(prepared_), image_, history_);
+  prepared_ = {};
   emit ProgressChanged(-1);
-  const auto outcome = static_cast<ImageCommandResult>(result);
   if (outcome == ImageCommandResult::kApplied) {
     emit StatusText(QStringLiteral(" "));
     SetModified();
@@ -210,6 +207,12 @@ void CImageDoc::ShowHistogram() {
 void CImageDoc::ShowColourCount() {
   if (busy_ || image_.Empty()) return;
   Ui().Message(ColourCountMessage(CountColours(image_)), MessageButtons::Ok, MessageIcon::Information);
+}
+
+void CImageDoc::SetUndoLevel(int level) {
+  if (busy_) return;  // the worker owns the history
+  history_.SetUndoLevel(level);
+  emit CommandStateChanged();
 }
 
 void CImageDoc::SetZoom(int zoom) {
@@ -259,7 +262,7 @@ bool CImageDoc::SaveModified() {
 }
 
 bool CImageDoc::SaveImageAs() {
-  if (image_.Empty()) return false;
+  if (busy_ || image_.Empty()) return false;  // saving may convert the picture
   FileChooserRequest request;
   request.filter = kSaveAsFilter;
   request.defaultExtension = "jpg";
@@ -297,7 +300,7 @@ void CImageDoc::CopyToClipboard() {
 }
 
 void CImageDoc::GoToMeasurement() {
-  if (image_.Empty() || !context_.openMeasurementFromPixels) return;
+  if (busy_ || image_.Empty() || !context_.openMeasurementFromPixels) return;
   image_.ConvertTo24();
   context_.openMeasurementFromPixels(image_.Width(), image_.Height(), image_.Pixels());
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/ui/document.h"
+#include "imaging/image_command.h"
 #include "imaging/raster_image.h"
 #include "imaging/undo_history.h"
 
@@ -44,12 +45,15 @@ class CImageDoc : public Document {
   // Waits for a command that is still running.
   ~CImageDoc() override;
 
-  // The picture shown: while a command runs, the picture as it was before it.
-  const RasterImage& Image() const { return busy_ ? shown_ : image_; }
+  // The picture; while a command runs, as it was before it (the command
+  // reads it on a worker thread and builds its result aside).
+  const RasterImage& Image() const { return image_; }
   const UndoHistory& History() const { return history_; }
   // Whether an adjustment command is running (the picture's commands wait).
   bool Busy() const { return busy_; }
   int Zoom() const { return zoom_; }
+  // How many steps can be undone (the options dialog sets it).
+  void SetUndoLevel(int level);
   void SetZoom(int zoom);
 
   // A BMP file image handed over by another window; shown at actual size.
@@ -86,8 +90,8 @@ class CImageDoc : public Document {
   void AdjustmentFinished();
 
  private:
-  // A command on the picture and its history; its result is an ImageCommandResult.
-  using ImageJob = std::function<int(RasterImage&, UndoHistory&, ProgressSink*)>;
+  // The first half of a command, run on the worker thread: it reads the picture only.
+  using ImageJob = std::function<PreparedImageCommand(const RasterImage&, ProgressSink*)>;
   void RunJob(ImageJob job);
   void RunOperation(std::unique_ptr<PixelProcess> op);
   void OnAdjustmentDone();
@@ -96,9 +100,8 @@ class CImageDoc : public Document {
   int zoom_ = 1;
   RasterImage image_;
   UndoHistory history_;
-  // While a command runs, the worker owns image_ and history_; the view shows shown_.
+  // While a command runs, the worker reads image_ and fills prepared_.
   bool busy_ = false;
-  RasterImage shown_;
   QThread* worker_ = nullptr;
-  int workerResult_ = 0;
+  PreparedImageCommand prepared_;
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <thread>
 
 #include "command_check.h"
 #include "imaging/filters.h"
@@ -248,5 +249,43 @@ TEST(CommandFrame, SameBytesAsThePlainWorkingForm) {
     for (const auto& make : ops)
       ExpectCommandMatchesWorkingForm(
           src, make, "op " + std::to_string(i++) + " on " + std::to_string(s.w) + "x" + std::to_string(s.h));
+  }
+}
+
+// The window prepares a command on a worker thread while it paints the
+// picture: preparing only reads the picture, and committing afterwards gives
+// what the command gives in one go (every path of the frame: per-pixel in
+// place, row by row, new picture, whole image, resize).
+TEST(CommandFrame, PreparedOnAnotherThreadWhileThePictureIsRead) {
+  const std::function<PreparedImageCommand(const RasterImage&)> prepare[] = {
+      [](const RasterImage& p) { return PrepareImageCommand(p, MakeInvert(), nullptr); },
+      [](const RasterImage& p) { return PrepareImageCommand(p, MakeBrightness(150, kChannelAll), nullptr); },
+      [](const RasterImage& p) { return PrepareImageCommand(p, MakeFlip(), nullptr); },
+      [](const RasterImage& p) { return PrepareImageCommand(p, MakeMean(5), nullptr); },
+      [](const RasterImage& p) { return PrepareImageCommand(p, MakeRotateAngle(30), nullptr); },
+      [](const RasterImage& p) { return PrepareResizeCommand(p, 50, 40, 1, nullptr); },
+  };
+  const RasterImage original = RandomImage(97, 61, 24, 21);
+  for (std::size_t i = 0; i < std::size(prepare); ++i) {
+    RasterImage image = original;
+    UndoHistory history;
+    PreparedImageCommand prepared;
+    std::thread worker([&] { prepared = prepare[i](image); });
+    unsigned sum = 0;  // what painting does meanwhile
+    for (int pass = 0; pass < 20; ++pass)
+      for (int y = 0; y < image.Height(); ++y) sum += image.Row(y)[pass % 3];
+    worker.join();
+    EXPECT_TRUE(SamePixels(image, original)) << i << " " << sum;
+    ASSERT_EQ(CommitImageCommand(std::move(prepared), image, history), ImageCommandResult::kApplied) << i;
+
+    RasterImage direct = original;
+    UndoHistory directHistory;
+    if (i == std::size(prepare) - 1)
+      ExecuteResizeCommand(direct, directHistory, 50, 40, 1, nullptr);
+    else
+      CommitImageCommand(prepare[i](direct), direct, directHistory);
+    EXPECT_TRUE(SamePixels(image, direct)) << i;
+    history.Undo(image);
+    EXPECT_TRUE(SamePixels(image, original)) << i;
   }
 }
