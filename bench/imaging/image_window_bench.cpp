@@ -8,7 +8,8 @@
 //    user-interface thread, progress and all) beside the same command as
 //    ocularis-cli adjust runs it without file I/O.
 // Ratios are printed at the end. Times are wall times: the window's work
-// spans two threads.
+// spans two threads. On a shared machine, --benchmark_repetitions=5 makes
+// the ratios use medians.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
@@ -92,6 +93,8 @@ void Repaint(benchmark::State& state, const RasterImage& picture, int zoom) {
   Window window(picture);
   CImageView view(window.doc);
   view.resize(1600, 1000);
+  view.show();  // laid out (offscreen)
+  QCoreApplication::processEvents();
   window.doc.SetZoom(zoom);
   QWidget* viewport = view.ScrollArea()->viewport();
   QImage target(viewport->size(), QImage::Format_RGB32);
@@ -99,7 +102,7 @@ void Repaint(benchmark::State& state, const RasterImage& picture, int zoom) {
     viewport->render(&target);
     benchmark::DoNotOptimize(target.constBits());
   }
-  state.counters["exposed_px"] = viewport->width() * viewport->height();
+  state.counters["view_px"] = viewport->width() * viewport->height();
 }
 
 void PreviewStep(benchmark::State& state, int command) {
@@ -151,9 +154,14 @@ class Reporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        g_ms[r.run_name.function_name] = r.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    // One figure per benchmark: the median when repeated, else the mean.
+    for (const Run& r : runs) {
+      const double ms = r.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        g_ms[r.run_name.function_name] = ms;
+      else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && r.repetitions <= 1)
+        g_ms[r.run_name.function_name] = ms;
+    }
   }
 };
 
@@ -213,17 +221,26 @@ int main(int argc, char** argv) {
     const double big = Ms("Repaint/24MP/zoom" + z), small = Ms("Repaint/2MP/zoom" + z);
     if (big > 0 && small > 0) std::printf("  zoom %3d: %7.3f ms / %7.3f ms = %.2fx\n", zoom, big, small, big / small);
   }
+  // At -4 the 2 MP picture covers 433 x 288 of the view, the 24 MP one all of
+  // it: the same exposed picture area is the 2 MP picture at actual size.
+  const double big = Ms("Repaint/24MP/zoom-4"), same = Ms("Repaint/2MP/zoom1");
+  if (big > 0 && same > 0)
+    std::printf("  24 MP at -4 over 2 MP at 1 (both fill the view): %.3f ms / %.3f ms = %.2fx\n", big, same,
+                big / same);
   std::printf("\nPreview after one slider step on 24 MP (target <= 16 ms):\n");
   for (const EffectDialogSpec& spec : EffectDialogs()) {
     const double ms = Ms("PreviewStep/" + std::to_string(spec.dialog));
     if (ms > 0) std::printf("  dialog %d: %6.3f ms\n", spec.dialog, ms);
   }
-  std::printf("\nCommand on 24 MP, window (undo level 1) over ocularis-cli adjust at undo level 0 and 1 (target <= 1.1):\n");
+  std::printf(
+      "\nCommand on 24 MP, window (undo level 1) over ocularis-cli adjust at undo level 0 and 1 (target <= 1.1):\n");
   for (const auto& c : commands) {
     const double w = Ms(std::string("Command/window/") + c.name);
-    const double cli0 = Ms(std::string("Command/cli-undo0/") + c.name), cli1 = Ms(std::string("Command/cli-undo1/") + c.name);
+    const double cli0 = Ms(std::string("Command/cli-undo0/") + c.name),
+                 cli1 = Ms(std::string("Command/cli-undo1/") + c.name);
     if (w > 0 && cli0 > 0 && cli1 > 0)
-      std::printf("  %-8s %8.1f ms / %8.1f ms = %.3fx   / %8.1f ms = %.3fx\n", c.name, w, cli0, w / cli0, cli1, w / cli1);
+      std::printf("  %-8s %8.1f ms / %8.1f ms = %.3fx   / %8.1f ms = %.3fx\n", c.name, w, cli0, w / cli0, cli1,
+                  w / cli1);
   }
   return 0;
 }
