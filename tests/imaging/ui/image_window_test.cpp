@@ -601,3 +601,27 @@ TEST_F(ImageWindowTest, ClosingAnEditedPictureAsksToSaveIt) {
   EXPECT_TRUE(ui.Done());
   EXPECT_EQ(WindowCount(), 0);
 }
+
+// A dialog opened after a command previews the edited picture, not the one
+// the command started from.
+TEST_F(ImageWindowTest, TheNextDialogPreviewsTheEditedPicture) {
+  ASSERT_NE(app->OpenDocumentFile(WriteNoise("d2.bmp", 700, 500)), nullptr);
+  CImageDoc* doc = Doc();
+  ui.ExpectDialog("DlgEffect", [](ModalDialog& d) {
+    auto& dialog = dynamic_cast<DlgEffect&>(d);
+    Child<QSlider>(dialog, kEffectSliderNames[0]).setValue(30);
+    return Press(dialog, kOkButton);
+  });
+  QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+  ASSERT_TRUE(Frame().ExecuteCommand(ImageBrightness));
+  ASSERT_TRUE(finished.wait(20000));
+  ui.ExpectDialog("DlgEffect", [doc](ModalDialog& d) {
+    auto& dialog = dynamic_cast<DlgEffect&>(d);
+    RasterImage reduced;
+    ResizeBilinear(doc->Image(), dialog.Source().image.Width(), dialog.Source().image.Height(), reduced, nullptr);
+    EXPECT_TRUE(SameBytes(dialog.Source().image, reduced));
+    return Press(dialog, kCancelButton);
+  });
+  Frame().ExecuteCommand(ImageColourBalance);
+  EXPECT_TRUE(ui.Done());
+}
