@@ -82,10 +82,16 @@ TEST_F(ImageWindowTest, OpensByExtensionInAnyCaseAndRefusesOthers) {
   EXPECT_EQ(Doc()->Image().BitsPerPixel(), 24);
   EXPECT_FALSE(Doc()->IsModified());
 
-  for (const char* name : {"photo.png", "noextension"}) {
-    const std::string path = WritePicture(name, "PNG");
+  // Unknown extensions, a damaged file and an empty one: message 39002 and no
+  // window. (A BMP cut short in its rows still opens, the missing rows black.)
+  const std::string damaged = WritePicture("damaged.bmp", "BMP");
+  fs::resize_file(damaged, 30);
+  const std::string empty = WritePicture("empty.jpg", "JPG");
+  fs::resize_file(empty, 0);
+  for (const std::string& path :
+       {WritePicture("photo.png", "PNG"), WritePicture("noextension", "PNG"), damaged, empty}) {
     ui.ExpectMessage("");
-    EXPECT_EQ(app->OpenDocumentFile(path), nullptr) << name;
+    EXPECT_EQ(app->OpenDocumentFile(path), nullptr) << path;
     EXPECT_EQ(ui.Messages().back().rfind("无法读取图像文件“" + path + "”：", 0), 0u) << ui.Messages().back();
   }
   EXPECT_EQ(WindowCount(), 1);
