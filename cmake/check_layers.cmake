@@ -2,7 +2,8 @@
 #   platform/            includes platform/ only, no Qt
 #   camlib/              includes camlib/ and platform/, no Qt
 #   measure/ imaging/ users/ capture/ (their top)
-#                        include their own folder and platform/, no Qt, no ui/
+#                        include their own folder and platform/, no Qt, no ui/;
+#                        capture/ also measure/ (and capture/ui/ measure/ui/)
 #   platform/ui/         platform/ and platform/ui/, with Qt
 #   <subsystem>/ui/      the above plus Qt, their own ui/, platform/ui/ and the
 #                        shell their windows build on (app/, app/ui/), but never
@@ -57,10 +58,13 @@ endfunction()
 check_folder(platform "platform" FALSE)
 check_folder(platform/ui "platform;platform/ui" TRUE)
 check_folder(camlib "camlib;camlib/include;platform" FALSE)
-foreach(sub measure imaging users capture)
+foreach(sub measure imaging users)
   check_folder(${sub} "${sub};platform" FALSE)
   check_folder(${sub}/ui "${sub};${sub}/ui;platform;platform/ui;app;app/ui" TRUE)
 endforeach()
+# The capture window measures on the live picture: capture builds on measure.
+check_folder(capture "capture;measure;platform" FALSE)
+check_folder(capture/ui "capture;capture/ui;measure;measure/ui;platform;platform/ui;app;app/ui" TRUE)
 check_folder(app "app;platform;measure;imaging;users;capture" FALSE)
 
 if(broken)
