@@ -70,8 +70,8 @@ class Camera {
 };
 
 struct CameraInfo {
-  std::string name;       // display name; the simulated camera says so
-  std::string id;         // the back end's own key (device path, "sim", ...)
+  std::string name;        // display name; the simulated camera says so
+  std::string id;          // the back end's own key (device path, "sim", ...)
   bool simulated = false;  // a picture generator, not a real device
 };
 

@@ -123,3 +123,10 @@ void Canvas::Text(std::string_view text, cv::Point origin, const cv::Scalar& col
   cv::putText(mat_, std::string(text), origin, kLabelFontFace, kLabelFontScale, colour, kLabelFontThickness, cv::LINE_8,
               bottomUp_);
 }
+
+void DrawPointerCross(Canvas& canvas, std::int64_t x, std::int64_t y) {
+  constexpr int kArm = 15;
+  const cv::Scalar blue(255, 0, 0, 255);
+  canvas.Line(x - kArm, y, x + kArm, y, blue, 1);
+  canvas.Line(x, y - kArm, x, y + kArm, blue, 1);
+}

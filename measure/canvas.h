@@ -43,6 +43,10 @@ class Canvas {
   cv::Rect visible_{0, 0, mat_.cols, mat_.rows};
 };
 
+// The pointer's cross at (x, y): 15 pixels each way, blue, one pixel wide.
+// Windows draw it on what they show, never on a picture that is kept.
+void DrawPointerCross(Canvas& canvas, std::int64_t x, std::int64_t y);
+
 constexpr int kLabelFontFace = 0;  // cv::FONT_HERSHEY_SIMPLEX
 constexpr double kLabelFontScale = 0.7;
 constexpr int kLabelFontThickness = 2;

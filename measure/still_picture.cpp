@@ -5,15 +5,6 @@
 #include "measure/canvas.h"
 #include "measure/main_manager.h"
 
-namespace {
-
-// The pointer's cross: 15 pixels each way, blue, one pixel wide. It is never
-// part of the working picture, so go to edit and saved pictures are free of it.
-constexpr int kCrossArm = 15;
-const cv::Scalar kCrossColour(255, 0, 0, 255);
-
-}  // namespace
-
 cv::Size StillPicture::ScrollSize() const {
   return Empty() ? cv::Size(kNoPictureWidth, kNoPictureHeight) : cv::Size(Width(), Height());
 }
@@ -67,8 +58,8 @@ cv::Rect StillPicture::DrawShown(CMainManager& manager, cv::Rect area, cv::Mat& 
   const cv::Point m = manager.mousePos;
   const std::int64_t x = std::int64_t{m.x} - area.x;
   const std::int64_t y = std::int64_t{h} - 1 - m.y - area.y;
+  // Never part of the working picture, so go to edit and saved pictures are free of it.
   Canvas canvas(out, false);  // clips what lies far outside, as for the measurements
-  canvas.Line(x - kCrossArm, y, x + kCrossArm, y, kCrossColour, 1);
-  canvas.Line(x, y - kCrossArm, x, y + kCrossArm, kCrossColour, 1);
+  DrawPointerCross(canvas, x, y);
   return area;
 }

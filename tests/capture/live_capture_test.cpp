@@ -1,0 +1,150 @@
+// The live picture's path: frames handed over between threads, what each
+// frame gets before it is shown, and where it is shown.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <opencv2/imgproc.hpp>
+#include <thread>
+#include <vector>
+
+#include "capture/frame_mailbox.h"
+#include "capture/live_frame.h"
+#include "capture/live_view_geometry.h"
+#include "measure/line_entities.h"
+#include "measure/main_manager.h"
+
+namespace {
+
+TEST(LiveView, BoxIsTheLargest4By3FlushWithTheBottom) {
+  const struct {
+    int ww, wh, fw, fh;
+    LiveViewRect box;
+  } cases[] = {
+      {800, 700, 640, 480, {0, 100, 800, 600}},  // taller than 4:3: moved down to the bottom
+      {1200, 700, 640, 480, {0, 0, 933, 700}},   // wider: from the left edge
+      {640, 480, 642, 480, {0, 0, 640, 480}},
+      {1, 1, 640, 480, {}},  // nothing fits
+      {800, 600, 0, 480, {}},
+      {0, 600, 640, 480, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LiveViewBox(c.ww, c.wh, c.fw, c.fh), c.box) << c.ww << "x" << c.wh;
+}
+
+TEST(LiveView, WindowPointsMapToThePixelShownThere) {
+  const LiveViewRect box = LiveViewBox(800, 700, 640, 480);
+  const struct {
+    int x, y;
+    bool over;
+    LivePicturePoint p;
+  } cases[] = {
+      {0, 699, true, {0, 0}},      // bottom-left corner: bottom row
+      {0, 100, true, {0, 479}},    // top of the picture: top row
+      {799, 699, true, {639, 0}},  // bottom-right
+      {400, 400, true, {320, 239}},
+      {0, 99, false, {}},  // above the picture
+      {800, 500, false, {}},
+      {-1, 500, false, {}},
+  };
+  for (const auto& c : cases) {
+    const auto p = LivePictureAt(box, 640, 480, c.x, c.y);
+    ASSERT_EQ(p.has_value(), c.over) << c.x << "," << c.y;
+    if (p) {
+      EXPECT_EQ(*p, c.p) << c.x << "," << c.y;
+    }
+  }
+}
+
+// A top-down frame with padded rows arrives bottom-up; a frame replaced
+// before it was taken counts as dropped; nothing new gives nothing.
+TEST(FrameMailbox, KeepsTheNewestFrameBottomUp) {
+  int wakes = 0;
+  FrameMailbox mailbox([&] { ++wakes; });
+  const int w = 642, h = 3, stride = 1928;
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(stride) * h, 0);
+  for (int y = 0; y < h; ++y) std::memset(rows.data() + y * stride, 10 * (y + 1), 3 * w);
+  FrameView frame{rows.data(), w, h, stride, true};
+  mailbox.Post(frame);
+  mailbox.Post(frame);
+  EXPECT_EQ(wakes, 1);  // the second waits for the first to be taken
+  Picture* taken = mailbox.Take();
+  ASSERT_NE(taken, nullptr);
+  EXPECT_TRUE(taken->BottomUp());
+  EXPECT_EQ(taken->Stride(), 1928);
+  EXPECT_EQ(taken->Row(0)[0], 30);  // bottom row first
+  EXPECT_EQ(taken->Row(2)[3 * w - 1], 10);
+  EXPECT_EQ(mailbox.Take(), nullptr);
+  EXPECT_EQ(mailbox.Posted(), 2u);
+  EXPECT_EQ(mailbox.Dropped(), 1u);
+  mailbox.Post(frame);
+  EXPECT_EQ(wakes, 2);
+}
+
+// The streaming thread never waits and the taker always gets a whole frame:
+// every row of a taken frame carries the same number, and numbers only grow.
+TEST(FrameMailbox, HandsOverWholeFramesAcrossThreads) {
+  std::atomic<int> wakes{0};
+  FrameMailbox mailbox([&] { wakes.fetch_add(1, std::memory_order_relaxed); });
+  constexpr int kFrames = 5000, w = 64, h = 48;
+  std::atomic<bool> done{false};
+  std::thread camera([&] {
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * 3 * h);
+    for (int n = 1; n <= kFrames; ++n) {
+      std::memset(rows.data(), n & 255, rows.size());
+      for (int y = 0; y < h; ++y) rows[static_cast<std::size_t>(y) * w * 3 + 1] = static_cast<std::uint8_t>(n >> 8);
+      mailbox.Post(FrameView{rows.data(), w, h, w * 3, true});
+    }
+    done = true;
+  });
+  int last = 0, taken = 0;
+  while (!done || mailbox.Posted() != mailbox.Taken() + mailbox.Dropped()) {
+    if (Picture* p = mailbox.Take()) {
+      const int n = p->Row(0)[0] | p->Row(0)[1] << 8;
+      for (int y = 0; y < h; ++y) {
+        ASSERT_EQ(p->Row(y)[3 * w - 1], n & 255) << "torn frame";
+        ASSERT_EQ(p->Row(y)[1], n >> 8) << "torn frame";
+      }
+      EXPECT_GT(n, last);
+      last = n;
+      ++taken;
+    }
+  }
+  camera.join();
+  EXPECT_EQ(mailbox.Posted(), static_cast<std::uint64_t>(kFrames));
+  EXPECT_EQ(mailbox.Taken() + mailbox.Dropped(), mailbox.Posted());
+  EXPECT_GT(taken, 0);
+}
+
+// The snapshot carries the measurements (smoothed with the frame when noise
+// elimination is on) but never the pointer's cross, which only the frame shows.
+TEST(LiveFrame, SnapshotHasTheMeasurementsButNotTheCross) {
+  for (NoiseMode noise : {NoiseMode::kOff, NoiseMode::kLight, NoiseMode::kStrong}) {
+    CMainManager manager;
+    manager.Append(std::make_unique<CLine>(1, MakeColourRef(255, 0, 0), 3, cv::Point(10, 40), cv::Point(90, 40)));  // red
+    manager.mousePos = {50, 10};
+    Picture frame(100, 60, true);
+    Picture expected = frame;
+    manager.DrawAll(expected);
+    if (noise != NoiseMode::kOff) {
+      const int k = noise == NoiseMode::kLight ? 5 : 9;
+      cv::GaussianBlur(expected.Mat(), expected.Mat(), cv::Size(k, k), 1.0, 1.0);
+    }
+    Picture snapshot;
+    int checked = 0;
+    ProcessLiveFrame(frame, manager, noise, snapshot, [&](const Picture& s) {
+      ++checked;
+      EXPECT_EQ(&s, &snapshot);
+    });
+    EXPECT_EQ(checked, 1);
+    ASSERT_EQ(snapshot.Width(), 100);
+    EXPECT_TRUE(snapshot.BottomUp());
+    EXPECT_EQ(0, std::memcmp(snapshot.Data(), expected.Data(), expected.ByteSize())) << static_cast<int>(noise);
+    // The cross at picture (50, 10): blue on the frame, absent from the snapshot.
+    const std::uint8_t* crossed = frame.Row(10) + 3 * 60;
+    EXPECT_EQ(crossed[0], 255);
+    EXPECT_EQ(crossed[2], 0);
+    EXPECT_EQ(snapshot.Row(10)[3 * 60], expected.Row(10)[3 * 60]);
+  }
+}
+
+}  // namespace
