@@ -22,6 +22,11 @@ const std::vector<CameraInfo>& CameraDirectory::Enumerate() {
       devices_.push_back(std::move(info));
       owners_.push_back(backend.get());
     }
+  if (devices_.empty() && fallback_)
+    for (CameraInfo& info : fallback_->Enumerate()) {
+      devices_.push_back(std::move(info));
+      owners_.push_back(fallback_.get());
+    }
   return devices_;
 }
 

@@ -88,6 +88,9 @@ class CameraBackend {
 class CameraDirectory {
  public:
   void Add(std::unique_ptr<CameraBackend> backend);
+  // A back end listed only when the others list no device at all (the
+  // simulated camera on a machine without one).
+  void AddFallback(std::unique_ptr<CameraBackend> backend) { fallback_ = std::move(backend); }
   // Rebuilds the list.
   const std::vector<CameraInfo>& Enumerate();
   const std::vector<CameraInfo>& Devices() const { return devices_; }
@@ -97,6 +100,7 @@ class CameraDirectory {
 
  private:
   std::vector<std::unique_ptr<CameraBackend>> backends_;
+  std::unique_ptr<CameraBackend> fallback_;
   std::vector<CameraInfo> devices_;
   std::vector<CameraBackend*> owners_;  // parallel to devices_
 };

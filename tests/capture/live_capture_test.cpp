@@ -38,13 +38,11 @@ TEST(LiveView, WindowPointsMapToThePixelShownThere) {
     bool over;
     LivePicturePoint p;
   } cases[] = {
-      {0, 699, true, {0, 0}},      // bottom-left corner: bottom row
-      {0, 100, true, {0, 479}},    // top of the picture: top row
-      {799, 699, true, {639, 0}},  // bottom-right
-      {400, 400, true, {320, 239}},
-      {0, 99, false, {}},  // above the picture
-      {800, 500, false, {}},
-      {-1, 500, false, {}},
+      {0, 699, true, {0, 0}},                            // bottom-left corner: bottom row
+      {0, 100, true, {0, 479}},                          // top of the picture: top row
+      {799, 699, true, {639, 0}},                        // bottom-right
+      {400, 400, true, {320, 239}}, {0, 99, false, {}},  // above the picture
+      {800, 500, false, {}},        {-1, 500, false, {}},
   };
   for (const auto& c : cases) {
     const auto p = LivePictureAt(box, 640, 480, c.x, c.y);
@@ -120,7 +118,8 @@ TEST(FrameMailbox, HandsOverWholeFramesAcrossThreads) {
 TEST(LiveFrame, SnapshotHasTheMeasurementsButNotTheCross) {
   for (NoiseMode noise : {NoiseMode::kOff, NoiseMode::kLight, NoiseMode::kStrong}) {
     CMainManager manager;
-    manager.Append(std::make_unique<CLine>(1, MakeColourRef(255, 0, 0), 3, cv::Point(10, 40), cv::Point(90, 40)));  // red
+    manager.Append(
+        std::make_unique<CLine>(1, MakeColourRef(255, 0, 0), 3, cv::Point(10, 40), cv::Point(90, 40)));  // red
     manager.mousePos = {50, 10};
     Picture frame(100, 60, true);
     Picture expected = frame;
