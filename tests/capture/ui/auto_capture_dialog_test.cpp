@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "platform/ui/dialog_buttons.h"
 #include "tests/support/scripted_ui_services.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/widget_driver.h"
@@ -58,7 +59,7 @@ TEST_F(AutoCaptureDialogTest, FillsFromTheFileAndCancelLeavesCaptureStopped) {
     EXPECT_TRUE(Edit(dialog, kAutoCapIdField).isReadOnly());
     auto& types = Child<QComboBox>(dialog, kAutoCapTypeList);
     EXPECT_FALSE(types.isEditable());
-    ASSERT_EQ(types.count(), 3);
+    EXPECT_EQ(types.count(), 3);
     EXPECT_EQ(types.itemText(0), QString::fromUtf8("JPG图像文件"));
     EXPECT_EQ(types.itemText(1), QString::fromUtf8("BMP图像文件"));
     EXPECT_EQ(types.itemText(2), QString::fromUtf8("TIF图像文件"));
