@@ -61,7 +61,8 @@ AutoCaptureResult AutoCaptureRun::OnFrame(const Picture& snapshot, const Picture
   }
   ++failures_;
   result.status = AutoCaptureResult::Status::kFailed;
-  result.error = "自动捕捉的图像无法保存到“" + result.path + "”：" + error;
+  result.error = result.path.empty() ? "自动捕捉的图像无法保存：" + error
+                                     : "自动捕捉的图像无法保存到“" + result.path + "”：" + error;
   lastError_ = result.error;
   return result;
 }
