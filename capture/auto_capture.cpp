@@ -1,0 +1,68 @@
+#include "capture/auto_capture.h"
+
+#include <chrono>
+#include <filesystem>
+#include <opencv2/core.hpp>
+#include <system_error>
+
+namespace {
+
+// Any directory entry counts as taken, a dangling link too: the writer's
+// rename would replace it.
+bool NameTaken(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
+}
+
+}  // namespace
+
+std::int64_t SystemSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string AutoCaptureFileName(const CAutoCap& rec, std::uint32_t id) {
+  const char* extension = rec.picType == 0 ? ".JPG" : rec.picType == 2 ? ".TIF" : ".BMP";
+  return rec.folder + "/" + rec.prefix + std::to_string(static_cast<std::int32_t>(id)) + extension;
+}
+
+std::string NextAutoCaptureFile(CAutoCap& rec) {
+  // Every number once at most: a folder holding all of them leaves no name.
+  for (std::uint64_t tried = 0; tried <= UINT32_MAX; ++tried) {
+    ++rec.id;
+    std::string name = AutoCaptureFileName(rec, rec.id);
+    if (!NameTaken(name)) return name;
+  }
+  return {};
+}
+
+AutoCaptureResult AutoCaptureRun::OnFrame(const Picture& snapshot, const PictureCalibration* calibration) {
+  AutoCaptureResult result;
+  if (rec.enabled == 0) return result;
+  const std::int64_t now = clock_();
+  if (!(now - rec.lastTime > rec.interval)) return result;
+  rec.lastTime = now;
+  result.path = NextAutoCaptureFile(rec);
+  std::string error;
+  bool written = false;
+  if (result.path.empty()) {
+    error = "no free file name";
+  } else if (snapshot.Empty()) {
+    error = "no picture yet";
+  } else if (snapshot.BottomUp()) {
+    cv::Mat upright;
+    cv::flip(snapshot.Mat(), upright, 0);
+    written = WritePictureFile(result.path, upright, &error, calibration);
+  } else {
+    written = WritePictureFile(result.path, snapshot.Mat(), &error, calibration);
+  }
+  if (written) {
+    result.status = AutoCaptureResult::Status::kWritten;
+    return result;
+  }
+  ++failures_;
+  result.status = AutoCaptureResult::Status::kFailed;
+  result.error = result.path.empty() ? "自动捕捉的图像无法保存：" + error
+                                     : "自动捕捉的图像无法保存到“" + result.path + "”：" + error;
+  lastError_ = result.error;
+  return result;
+}
