@@ -316,7 +316,8 @@ bool PixlinkCamera::SetControl(const std::string& id, std::int64_t value, std::s
         return false;
       }
       const std::int32_t status = s.set(value);
-      if (status != PIXLINK_OK && error) *error = std::string(s.name) + ": refused (status " + std::to_string(status) + ")";
+      if (status != PIXLINK_OK && error)
+        *error = std::string(s.name) + ": refused (status " + std::to_string(status) + ")";
       return status == PIXLINK_OK;
     }
   return Camera::SetControl(id, value, error);
