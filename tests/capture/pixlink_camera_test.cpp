@@ -1,0 +1,90 @@
+// The microscope camera's back end on the library's simulated camera: listed
+// when asked for, streaming upright B, G, R frames of the chosen mode, live
+// settings, one camera at a time, and nothing delivered after Stop.
+#include "capture/pixlink_camera.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+class PixlinkCameraTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);  // the library's settings file
+    setenv("PIXLINK_SIM_FPS", "60", 1);
+  }
+  TempDir config_{"ocularis-pixlink"};
+};
+
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return done();
+}
+
+TEST_F(PixlinkCameraTest, SimulatedCameraStreamsAndStops) {
+  CameraDirectory cameras;
+  cameras.AddFallback(std::make_unique<PixlinkBackend>(PixlinkListing::kSimulated));
+  const auto& devices = cameras.Enumerate();
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_TRUE(devices[0].simulated);
+  EXPECT_EQ(devices[0].name, kSimulatedCameraName);
+
+  std::string error;
+  std::unique_ptr<Camera> camera = cameras.Open(0, &error);
+  ASSERT_NE(camera, nullptr) << error;
+  EXPECT_EQ(cameras.Open(0, &error), nullptr);  // one camera per process
+  EXPECT_FALSE(error.empty());
+
+  ASSERT_TRUE(camera->SetMode(VideoMode{320, 240, 0, ""}, &error)) << error;
+  std::atomic<int> frames{0}, badShape{0};
+  ASSERT_TRUE(camera->Start({[&](const FrameView& f) {
+                               if (f.width != 320 || f.height != 240 || f.stride != 960 || !f.topDown) ++badShape;
+                               ++frames;
+                             },
+                             {}},
+                            &error))
+      << error;
+  EXPECT_EQ(camera->Mode().width, 320);
+  EXPECT_TRUE(WaitFor([&] { return frames.load() >= 3; })) << frames.load();
+  EXPECT_EQ(badShape.load(), 0);
+
+  // A setting applies live and reads back.
+  std::vector<CameraControl> controls = camera->Controls();
+  ASSERT_FALSE(controls.empty());
+  EXPECT_TRUE(camera->SetControl("gamma", 150, &error)) << error;
+  EXPECT_FALSE(camera->SetControl("gamma", 999, &error));
+  for (const CameraControl& c : camera->Controls()) {
+    if (c.id == "gamma") {
+      EXPECT_EQ(c.value, 150);
+    }
+  }
+
+  camera->Stop();
+  const int after = frames.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(frames.load(), after);  // nothing after Stop
+
+  // Stopped and started again, and the slot is free once it is closed.
+  ASSERT_TRUE(camera->Start({[&](const FrameView&) { ++frames; }, {}}, &error)) << error;
+  EXPECT_TRUE(WaitFor([&] { return frames.load() > after; }));
+  camera.reset();
+  camera = cameras.Open(0, &error);
+  EXPECT_NE(camera, nullptr) << error;
+}
+
+TEST_F(PixlinkCameraTest, TheUsbListingFollowsTheDeviceChoice) {
+  setenv("PIXLINK_DEVICE", "sim", 1);
+  EXPECT_EQ(PixlinkBackend(PixlinkListing::kUsb).Enumerate().size(), 1u);
+  setenv("PIXLINK_DEVICE", "usb:ffff:fffe", 1);  // nothing of the kind is plugged in
+  EXPECT_TRUE(PixlinkBackend(PixlinkListing::kUsb).Enumerate().empty());
+  unsetenv("PIXLINK_DEVICE");
+}
+
+}  // namespace
