@@ -217,11 +217,11 @@ void COcularisApp::CreateResultsDock() {
   mainFrame_->addDockWidget(Qt::RightDockWidgetArea, results_);
   QObject::connect(mainFrame_.get(), &CMainFrame::ActiveDocumentChanged, results_, [this](Document* document) {
     QObject::disconnect(resultsFollow_);
-    auto* measuring = qobject_cast<CStaticMeasure*>(document);
+    auto* measuring = qobject_cast<MeasuringDocument*>(document);
     results_->ShowManager(measuring ? &measuring->Manager() : nullptr);
     if (!measuring) return;
-    resultsFollow_ =
-        QObject::connect(measuring, &CStaticMeasure::MeasurementsChanged, results_, &MeasurementResultsDock::Refresh);
+    resultsFollow_ = QObject::connect(measuring, &MeasuringDocument::MeasurementsChanged, results_,
+                                      &MeasurementResultsDock::Refresh);
     if (resultsHiddenByUser_ || results_->isVisible()) return;
     results_->show();
     mainFrame_->resizeDocks({results_}, {480}, Qt::Horizontal);

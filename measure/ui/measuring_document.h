@@ -1,0 +1,77 @@
+#pragma once
+// What every window that measures shares: the entity manager of its
+// measurements, the measuring commands routed to it (tools, entry and
+// selection menus, scale, options), the measurements stored and loaded as a
+// ".QMF" file, and the pointer. The window counts as modified while its
+// measurements differ from what was last loaded or saved, so closing asks
+// before anything is lost. The measurement window adds its still picture,
+// the capture window its live one.
+// Thread-bound: the user-interface thread.
+
+#include <cstdint>
+#include <functional>
+#include <opencv2/core/types.hpp>
+#include <span>
+#include <string>
+
+#include "app/app_settings.h"
+#include "app/ui/document.h"
+#include "measure/main_manager.h"
+
+class QWidget;
+
+// What a measuring window takes from the application.
+struct MeasureWindowContext {
+  AppSettings* settings = nullptr;
+  SettingsFile ini{"."};
+  // A BMP file image into a new image window; false when there is no image window kind.
+  std::function<bool(std::span<const std::uint8_t>)> openImageFromBmp;
+  // The scale and options dialogs on a manager (the application's settings and file in context).
+  std::function<void(CMainManager&)> runScaleDialog;
+  std::function<void(CMainManager&)> runOptionSheet;
+};
+
+class MeasuringDocument : public Document {
+  Q_OBJECT
+
+ public:
+  // Takes the application's drawing defaults and current scale for its
+  // manager, as every measuring window does when it is first shown.
+  MeasuringDocument(const DocumentKind& kind, UiServices& ui, MeasureWindowContext context);
+
+  CMainManager& Manager() { return manager_; }
+  const CMainManager& Manager() const { return manager_; }
+
+  // The pointer in picture coordinates: a movement and a click (left button released).
+  void MouseMoved(cv::Point p);
+  void MouseClicked(cv::Point p);
+
+  // Commands.
+  void OpenMeasurementData();
+  bool SaveMeasurementData();
+  // The document's own file, or Save As while it has none (or it is gone or read-only).
+  bool Save() override;
+
+  bool OnOpenDocument(const std::string& path) override;
+  bool OnSaveDocument(const std::string& path) override;
+
+ signals:
+  // The measurements or their scale changed (not the pointer): lists of
+  // them need refreshing.
+  void MeasurementsChanged();
+
+ protected:
+  // After anything that may have changed the measurements.
+  void MeasurementsMayHaveChanged();
+  QWidget* DialogParent() const;
+  const MeasureWindowContext& Context() const { return context_; }
+
+ private:
+  // What was last loaded or saved is the unmodified state.
+  void MarkClean();
+  void RouteManagerCommand(CommandId id);
+
+  MeasureWindowContext context_;
+  CMainManager manager_;
+  std::string cleanBytes_;
+};
