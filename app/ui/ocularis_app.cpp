@@ -5,11 +5,12 @@
 #include <opencv2/core.hpp>
 
 #include "app/ui/about_dialog.h"
-#include "app/ui/cap_doc.h"
-#include "app/ui/cap_view.h"
 #include "app/ui/child_frame.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/static_child.h"
+#include "capture/pixlink_camera.h"
+#include "capture/ui/cap_doc.h"
+#include "capture/ui/cap_view.h"
 #include "imaging/ui/image_doc.h"
 #include "imaging/ui/image_view.h"
 #include "measure/still_picture.h"
@@ -76,8 +77,19 @@ void COcularisApp::RegisterDocumentKinds() {
                      return new CChildFrame(*document, new CImageView(*document));
                    }});
   AddDocumentKind({std::string(kCaptureKind), "", "", MenuId::Capture, [this](const DocumentKind& kind) {
-                     auto* document = new CCapDoc(kind, Ui());
-                     return new CChildFrame(*document, new CCapView);
+                     CaptureWindowContext context;
+                     context.measure = MeasureContext();
+                     context.openMode = captureOpenMode_;
+                     context.makeCameras = [this] { return MakeCameras(); };
+                     context.openMeasurementFromFrame = [this](const Picture& frame) {
+                       return OpenMeasurementDocumentFromFrame(frame);
+                     };
+                     auto* document = new CCapDoc(kind, Ui(), std::move(context));
+                     auto* frame = new CChildFrame(*document, new CCapView(*document));
+                     QObject::connect(frame, &QObject::destroyed, results_, [this, document] {
+                       if (results_->Manager() == &document->Manager()) results_->ShowManager(nullptr);
+                     });
+                     return frame;
                    }});
   AddDocumentKind({std::string(kMeasurementKind), "测量图形文件(*.QMF)", ".QMF", MenuId::Measurement,
                    [this](const DocumentKind& kind) {
@@ -231,6 +243,15 @@ void COcularisApp::CreateResultsDock() {
     results_->setVisible(!resultsHiddenByUser_);
   });
   OnUpdate(CommandId::ViewResults, [this](CommandState& s) { s.Check(results_->isVisible()); });
+}
+
+std::unique_ptr<CameraDirectory> COcularisApp::MakeCameras() {
+  if (services_.makeCameras) return services_.makeCameras();
+  auto cameras = std::make_unique<CameraDirectory>();
+  cameras->Add(std::make_unique<PixlinkBackend>(PixlinkListing::kUsb));
+  // On a machine without a camera the simulated one shows what the window does.
+  cameras->AddFallback(std::make_unique<PixlinkBackend>(PixlinkListing::kSimulated));
+  return cameras;
 }
 
 MeasureWindowContext COcularisApp::MeasureContext() {

@@ -24,6 +24,7 @@
 #include "app/ui/document_kind.h"
 #include "users/user_record.h"
 
+class CameraDirectory;
 struct MeasureWindowContext;
 class MeasurementResultsDock;
 class CMainFrame;
@@ -41,6 +42,9 @@ struct StartupServices {
   std::function<void(UiServices&, const UserSS& currentUser, QWidget* parent)> runUserManagement;
   // The folder of per-user configuration ($XDG_CONFIG_HOME); empty: none.
   std::filesystem::path configFolder;
+  // The cameras a capture window chooses from; unset: the machine's (real
+  // cameras, else the simulated one).
+  std::function<std::unique_ptr<CameraDirectory>()> makeCameras;
 };
 
 class COcularisApp : public CommandTarget {
@@ -101,6 +105,8 @@ class COcularisApp : public CommandTarget {
   void RegisterDocumentKinds();
   // What a measurement window takes from the application.
   MeasureWindowContext MeasureContext();
+  // The cameras a capture window chooses from.
+  std::unique_ptr<CameraDirectory> MakeCameras();
   // The "测量结果" dock, following the active measuring window.
   void CreateResultsDock();
   Document* OpenDocument(const DocumentKind& kind, const std::string* path);

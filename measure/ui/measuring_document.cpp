@@ -97,6 +97,11 @@ void MeasuringDocument::MouseClicked(cv::Point p) {
   MeasurementsMayHaveChanged();
 }
 
+void MeasuringDocument::MouseButtonDown(cv::Point p, int flags) {
+  manager_.OnMouse(flags, p.x, p.y);
+  MeasurementsMayHaveChanged();
+}
+
 void MeasuringDocument::RouteManagerCommand(CommandId id) {
   manager_.OnCommand(static_cast<int>(id), [this](ColourRef initial) { return Ui().ChooseColour(initial); });
   MeasurementsMayHaveChanged();

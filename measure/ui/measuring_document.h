@@ -45,6 +45,8 @@ class MeasuringDocument : public Document {
   // The pointer in picture coordinates: a movement and a click (left button released).
   void MouseMoved(cv::Point p);
   void MouseClicked(cv::Point p);
+  // A button pressed with the manager's flags (2 right, + 1 left, 4 shift, 8 control, 16 middle held).
+  void MouseButtonDown(cv::Point p, int flags);
 
   // Commands.
   void OpenMeasurementData();

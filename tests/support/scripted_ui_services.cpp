@@ -95,7 +95,16 @@ std::optional<std::uint32_t> ScriptedUiServices::ChooseColour(std::uint32_t) {
   return step ? step->colour : std::nullopt;
 }
 
+void ScriptedUiServices::AnswerAlways(std::string name, std::function<int(ModalDialog&)> run) {
+  standing_[std::move(name)] = std::move(run);
+}
+
 int ScriptedUiServices::RunDialog(ModalDialog& dialog) {
+  if (const auto standing = standing_.find(dialog.DialogName()); standing != standing_.end()) {
+    const bool expected =
+        !steps_.empty() && steps_.front().kind == Kind::Dialog && steps_.front().expect == dialog.DialogName();
+    if (!expected) return standing->second(dialog);
+  }
   const auto step = Next(Kind::Dialog, dialog.DialogName());
   if (!step || !step->dialog) return kDialogCancel;
   return step->dialog(dialog);

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ class ScriptedUiServices : public UiServices {
   ScriptedUiServices& ExpectFolder(std::optional<std::string> path);
   ScriptedUiServices& ExpectColour(std::optional<std::uint32_t> colour);
   ScriptedUiServices& ExpectDialog(std::string name, std::function<int(ModalDialog&)> run);
+  // A dialog that may come at any time (the camera choice of every new
+  // capture window): answered by `run` whenever the next expected prompt is
+  // not this very dialog.
+  void AnswerAlways(std::string name, std::function<int(ModalDialog&)> run);
 
   // True when every expected prompt came.
   bool Done() const { return steps_.empty(); }
@@ -50,6 +55,7 @@ class ScriptedUiServices : public UiServices {
  private:
   std::optional<Step> Next(Kind kind, std::string_view what);
   std::deque<Step> steps_;
+  std::map<std::string, std::function<int(ModalDialog&)>, std::less<>> standing_;
   std::vector<std::string> messages_;
   std::vector<FileChooserRequest> fileRequests_;
 };

@@ -5,10 +5,10 @@
 
 #include "app/command_table.h"
 #include "app/menu_layout.h"
-#include "app/ui/cap_doc.h"
-#include "app/ui/cap_view.h"
 #include "app/ui/child_frame.h"
+#include "app/ui/document_view.h"
 #include "app/ui/static_child.h"
+#include "capture/ui/cap_doc.h"
 #include "imaging/ui/image_doc.h"
 #include "measure/ui/static_measure.h"
 #include "tests/app/ui/shell_fixture.h"
@@ -223,7 +223,7 @@ TEST_F(ShellTest, SaveAsRetitlesTheWindowAndClearsTheModifiedMark) {
   ASSERT_TRUE(Start().run);
   app->AddDocumentKind({"Probe", "Probe files", ".prb", MenuId::Capture, [this](const DocumentKind& kind) {
                           auto* document = new SavingDoc(kind, ui);
-                          return new CChildFrame(*document, new CCapView);
+                          return new CChildFrame(*document, new DocumentView);
                         }});
   auto* doc = static_cast<SavingDoc*>(app->OpenNewDocument(app->DocumentKinds().back()));
   ASSERT_NE(doc, nullptr);

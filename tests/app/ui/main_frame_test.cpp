@@ -15,8 +15,8 @@
 #include "app/command_table.h"
 #include "app/menu_layout.h"
 #include "app/ui/about_dialog.h"
-#include "app/ui/cap_view.h"
 #include "app/ui/child_frame.h"
+#include "app/ui/document_view.h"
 #include "tests/app/ui/shell_fixture.h"
 
 namespace {
@@ -250,7 +250,7 @@ class ProbeDoc : public Document {
   }
   bool zoomable = false;
 };
-class ProbeView : public CCapView {
+class ProbeView : public DocumentView {
  public:
   ProbeView() {
     OnCommand(CommandId::ZoomOut, [] {});

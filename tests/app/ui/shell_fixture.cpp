@@ -52,10 +52,16 @@ StartupServices ShellTest::Services(int right) {
   s.runUserManagement = [this](UiServices&, const UserSS& u, QWidget*) {
     calls.push_back("management " + u.m_UserName);
   };
+  s.makeCameras = [this] {
+    auto directory = std::make_unique<CameraDirectory>();
+    directory->Add(std::make_unique<FakeCameraBackend>(cameraCount, cameras));
+    return directory;
+  };
   return s;
 }
 
 COcularisApp::StartupResult ShellTest::Start(std::vector<std::string> args, int right) {
+  ui.AnswerAlways("CDeviceSDLG", [](ModalDialog&) { return kDialogOk; });
   app = std::make_unique<COcularisApp>(ui, Services(right));
   auto r = app->StartUp(args);
   Settle();

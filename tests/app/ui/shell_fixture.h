@@ -10,6 +10,7 @@
 #include "app/ui/document.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/ocularis_app.h"
+#include "tests/app/ui/fake_cameras.h"
 #include "tests/support/scripted_ui_services.h"
 
 class ShellTest : public ::testing::Test {
@@ -31,6 +32,10 @@ class ShellTest : public ::testing::Test {
   Document* ActiveDoc() { return Frame().ActiveDocument(); }
 
   ScriptedUiServices ui;
+  // The cameras capture windows find: two fake ones; a new capture window
+  // takes the first unless a test expects the camera choice itself.
+  FakeCameraState cameras;
+  int cameraCount = 2;
   std::unique_ptr<COcularisApp> app;
   std::vector<std::string> calls;
   std::vector<std::string> tempFiles;

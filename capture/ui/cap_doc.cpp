@@ -1,0 +1,263 @@
+#include "capture/ui/cap_doc.h"
+
+#include <QMetaObject>
+#include <QWidget>
+#include <exception>
+#include <opencv2/core.hpp>
+
+#include "app/ui/document_frame.h"
+#include "capture/ui/auto_capture_dialog.h"
+#include "capture/ui/capture_dialogs.h"
+#include "measure/drawing_defaults.h"
+#include "platform/bmp_file_image.h"
+#include "platform/picture_file.h"
+#include "platform/ui/qt_string.h"
+#include "platform/ui_services.h"
+
+namespace {
+
+constexpr const char* kSaveFilter =
+    "Windows位图格式(*.BMP)|*.BMP|JPG图像格式(*.JPG)|*.JPG|JPEG图像格式(*.JPEG)|*.JPEG|JPE图像格式(*.JPE)|*.JPE|"
+    "TIF图像格式(*.TIF)|*.TIF|TIFF图像格式(*.TIFF)|*.TIFF||";
+
+}  // namespace
+
+CCapDoc::CCapDoc(const DocumentKind& kind, UiServices& ui, CaptureWindowContext context)
+    : MeasuringDocument(kind, ui, context.measure), context_(std::move(context)) {
+  const auto haveSnapshot = [this](CommandState& s) { s.Enable(!snapshot_.Empty()); };
+  OnCommand(CommandId::CaptureToDocument, [this] { CaptureToDocument(); });
+  OnUpdate(CommandId::CaptureToDocument, haveSnapshot);
+  OnCommand(CommandId::CaptureAndSave, [this] { CaptureAndSave(); });
+  OnUpdate(CommandId::CaptureAndSave, haveSnapshot);
+  OnCommand(CommandId::CaptureAndMeasure, [this] { CaptureAndMeasure(); });
+  OnUpdate(CommandId::CaptureAndMeasure, haveSnapshot);
+  OnCommand(CommandId::AutoCaptureSettings, [this] { AutoCaptureSettings(); });
+  OnCommand(CommandId::AutoCaptureStart, [this] {
+    autoCapture_.rec.enabled = 1;
+    emit CommandStateChanged();
+  });
+  OnUpdate(CommandId::AutoCaptureStart, [this](CommandState& s) { s.Enable(autoCapture_.rec.enabled != 1); });
+  OnCommand(CommandId::AutoCaptureStop, [this] {
+    autoCapture_.rec.enabled = 0;
+    emit CommandStateChanged();
+  });
+  OnUpdate(CommandId::AutoCaptureStop, [this](CommandState& s) { s.Enable(autoCapture_.rec.enabled == 1); });
+  OnCommand(CommandId::VideoPinSettings, [this] { PinSettings(); });
+  OnUpdate(CommandId::VideoPinSettings, [this](CommandState& s) { s.Enable(camera_ != nullptr); });
+  OnCommand(CommandId::VideoFilterSettings, [this] { FilterSettings(); });
+  OnUpdate(CommandId::VideoFilterSettings, [this](CommandState& s) { s.Enable(camera_ != nullptr); });
+  const struct {
+    CommandId id;
+    NoiseMode mode;
+  } noise[] = {{CommandId::NoiseLight, NoiseMode::kLight},
+               {CommandId::NoiseStrong, NoiseMode::kStrong},
+               {CommandId::NoiseOff, NoiseMode::kOff}};
+  for (const auto& n : noise) {
+    OnCommand(n.id, [this, mode = n.mode] {
+      noise_ = mode;
+      emit CommandStateChanged();
+    });
+    OnUpdate(n.id, [this, mode = n.mode](CommandState& s) { s.Check(noise_ == mode); });
+  }
+}
+
+CCapDoc::~CCapDoc() { StopCamera(); }
+
+void CCapDoc::FirstShown() {
+  if (firstShown_) return;
+  firstShown_ = true;
+  AppSettings* settings = context_.measure.settings;
+  if (settings) context_.measure.ini.ReadCaptureSettings(*settings);
+  cameras_ = context_.makeCameras ? context_.makeCameras() : std::make_unique<CameraDirectory>();
+  bool started = false, cancelled = false;
+  if (context_.openMode == 1) {
+    if (settings) context_.measure.ini.ReadCaptureSettings(*settings);
+    cameras_->Enumerate();
+    started = StartCapture(settings ? settings->captureDevice : 1);
+  } else {
+    std::vector<std::string> names;
+    for (const CameraInfo& info : cameras_->Enumerate()) names.push_back(info.name);
+    CDeviceSDLG dialog(names, DialogParent());
+    if (Ui().RunDialog(dialog) == kDialogOk) {
+      started = StartCapture(dialog.Selected());
+      if (started && settings) {
+        settings->captureDevice = dialog.Selected();
+        context_.measure.ini.WriteCaptureDevice(*settings);
+      }
+    } else {
+      cancelled = true;
+    }
+  }
+  if (!started && !cancelled) Ui().Message(kCameraFailedMessage, MessageButtons::Ok, MessageIcon::Warning);
+  if (!started) RequestClose();
+  // Whatever the outcome, the window takes the timed capture settings, the
+  // drawing defaults and the current scale.
+  if (settings) {
+    autoCapture_.rec = settings->autoCap;
+    CopyDrawingDefaults(settings->drawing, Manager());
+    Manager().xScale = settings->scale.currentX;
+    Manager().yScale = settings->scale.currentY;
+  }
+  emit CommandStateChanged();
+}
+
+bool CCapDoc::StartCapture(int index) {
+  StopCamera();
+  if (!cameras_) return false;
+  std::string error;
+  std::unique_ptr<Camera> camera = cameras_->Open(index, &error);
+  if (!camera) return false;
+  // A fresh mailbox: the old one may still hold the frame shown so far.
+  auto mailbox = std::make_unique<FrameMailbox>(
+      [this] { QMetaObject::invokeMethod(this, [this] { FrameArrived(); }, Qt::QueuedConnection); });
+  if (!camera->Start(CallbacksFor(*mailbox), &error)) return false;
+  frame_ = nullptr;
+  mailbox_ = std::move(mailbox);
+  camera_ = std::move(camera);
+  second_.start();
+  shownThisSecond_ = 0;
+  emit CommandStateChanged();
+  return true;
+}
+
+Camera::Callbacks CCapDoc::CallbacksFor(FrameMailbox& mailbox) {
+  Camera::Callbacks callbacks;
+  callbacks.frame = [box = &mailbox](const FrameView& f) { box->Post(f); };
+  // From any thread: handled here, unless the window is gone by then.
+  callbacks.failed = [this](const std::string& message) {
+    QMetaObject::invokeMethod(
+        this, [this, text = QString::fromStdString(message)] { CameraFailed(text); }, Qt::QueuedConnection);
+  };
+  return callbacks;
+}
+
+void CCapDoc::StopCamera() {
+  if (camera_) camera_->Stop();  // no callback runs after this
+  camera_.reset();
+}
+
+void CCapDoc::CameraFailed(const QString& message) {
+  if (!camera_) return;
+  StopCamera();
+  emit CommandStateChanged();
+  Tell(QString::fromUtf8("摄像头已停止：") + message);
+  Ui().Message("摄像头已停止工作：" + ToUtf8(message) + "\n窗口中的测量和最后一幅画面仍然保留。", MessageButtons::Ok,
+               MessageIcon::Warning);
+}
+
+void CCapDoc::RequestClose() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (auto* frame = qobject_cast<DocumentFrame*>(parent())) frame->CloseWithoutAsking();
+      },
+      Qt::QueuedConnection);
+}
+
+void CCapDoc::Tell(const QString& text) { emit StatusText(text); }
+
+PictureCalibration CCapDoc::Calibration() const { return {Manager().xScale, Manager().yScale}; }
+
+void CCapDoc::FrameArrived() {
+  if (!mailbox_) return;
+  Picture* frame = mailbox_->Take();
+  if (!frame) return;
+  const PictureCalibration calibration = Calibration();
+  ProcessLiveFrame(*frame, Manager(), noise_, snapshot_, [this, &calibration](const Picture& snapshot) {
+    const AutoCaptureResult r = autoCapture_.OnFrame(snapshot, &calibration);
+    if (r.status == AutoCaptureResult::Status::kWritten)
+      Tell(QString::fromUtf8("自动捕捉：已保存 ") + ToQString(r.path));
+    else if (r.status == AutoCaptureResult::Status::kFailed)
+      Tell(QString::fromUtf8("自动捕捉：无法保存“%1”：%2（共 %3 次失败）")
+               .arg(ToQString(r.path), ToQString(r.error))
+               .arg(autoCapture_.Failures()));
+  });
+  const bool first = frame_ == nullptr;
+  frame_ = frame;
+  ++shownThisSecond_;
+  if (second_.elapsed() >= 1000) {
+    shownPerSecond_ = shownThisSecond_ * 1000.0 / static_cast<double>(second_.restart());
+    shownThisSecond_ = 0;
+    Tell(QString::fromUtf8("每秒 %1 帧，已丢弃 %2 帧")
+             .arg(shownPerSecond_, 0, 'f', 1)
+             .arg(static_cast<qulonglong>(mailbox_->Dropped())));
+  }
+  if (first) emit CommandStateChanged();  // the capture commands have a picture now
+  emit Changed();
+}
+
+void CCapDoc::CaptureToDocument() {
+  if (snapshot_.Empty() || !context_.measure.openImageFromBmp) return;
+  try {
+    const std::vector<std::uint8_t> bmp = BuildBmpFileImage(snapshot_);
+    context_.measure.openImageFromBmp(bmp);
+  } catch (const std::exception&) {
+    Ui().Message("内存不足，无法完成操作。", MessageButtons::Ok, MessageIcon::Warning);
+  }
+}
+
+void CCapDoc::CaptureAndSave() {
+  if (snapshot_.Empty()) return;
+  FileChooserRequest request;
+  request.filter = kSaveFilter;
+  request.defaultExtension = "BMP";
+  request.initialName = "Newpic.BMP";
+  request.overwritePrompt = true;
+  const auto path = Ui().ChooseSaveFile(request);
+  if (!path) return;
+  std::string error;
+  bool written = false;
+  try {
+    cv::Mat upright;
+    cv::flip(snapshot_.Mat(), upright, 0);
+    const PictureCalibration calibration = Calibration();
+    written = WritePictureFile(*path, upright, &error, &calibration);
+  } catch (const std::exception&) {
+    error = "内存不足";
+  }
+  if (!written) Ui().Message("无法保存图片“" + *path + "”：" + error, MessageButtons::Ok, MessageIcon::Warning);
+}
+
+void CCapDoc::CaptureAndMeasure() {
+  if (snapshot_.Empty() || !context_.openMeasurementFromFrame) return;
+  context_.openMeasurementFromFrame(snapshot_);
+}
+
+void CCapDoc::AutoCaptureSettings() {
+  AppSettings* settings = context_.measure.settings;
+  if (!settings) return;
+  RunAutoCaptureSettings(Ui(), DialogParent(), *settings, context_.measure.ini, autoCapture_.rec);
+  emit CommandStateChanged();
+}
+
+void CCapDoc::PinSettings() {
+  if (!camera_) return;
+  const std::vector<VideoMode> modes = camera_->Modes();
+  const VideoMode before = camera_->Mode();
+  VideoModeDialog dialog(modes, before, DialogParent());
+  if (Ui().RunDialog(dialog) != kDialogOk || dialog.Selected() < 0) return;
+  const VideoMode chosen = modes[static_cast<std::size_t>(dialog.Selected())];
+  if (chosen == before) return;
+  // Rebuilt with the new mode: stopped first, so no frame is in flight.
+  Camera& camera = *camera_;
+  camera.Stop();
+  std::string error;
+  if (camera.SetMode(chosen, &error) && camera.Start(CallbacksFor(*mailbox_), &error)) {
+    Tell(QString::fromUtf8("视频格式：") + ToQString(DescribeMode(camera.Mode())));
+    return;
+  }
+  // The mode did not work: back to the one that did.
+  std::string again;
+  const bool restored = camera.SetMode(before, &again) && camera.Start(CallbacksFor(*mailbox_), &again);
+  Tell(QString::fromUtf8("无法使用视频格式 %1：%2%3")
+           .arg(ToQString(DescribeMode(chosen)), ToQString(error),
+                restored ? QString::fromUtf8("；已恢复原格式。") : QString::fromUtf8("；画面已停止。")));
+  if (!restored) StopCamera();
+  emit CommandStateChanged();
+}
+
+void CCapDoc::FilterSettings() {
+  if (!camera_) return;
+  CameraSettingsDialog dialog(*camera_, DialogParent());
+  Ui().RunDialog(dialog);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The capture window's document: the live picture of one camera, measured on
+// like a still one (measure/ui/measuring_document.h). Frames come from the
+// camera's streaming thread through a mailbox (capture/frame_mailbox.h) that
+// never makes that thread wait; each frame the window takes gets the
+// measurements, noise smoothing, the snapshot copy that every capture
+// command hands on, the timed capture check and the pointer's cross
+// (capture/live_frame.h), and is shown as it lies in the mailbox.
+// Thread-bound: the user-interface thread.
+
+#include <QElapsedTimer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "capture/auto_capture.h"
+#include "capture/camera.h"
+#include "capture/frame_mailbox.h"
+#include "capture/live_frame.h"
+#include "measure/ui/measuring_document.h"
+
+// What a capture window takes from the application.
+struct CaptureWindowContext {
+  MeasureWindowContext measure;
+  // How the window picks its camera when first shown: 0 asks, 1 takes the remembered one.
+  int openMode = 0;
+  // The cameras to choose from (enumerated when the window needs them).
+  std::function<std::unique_ptr<CameraDirectory>()> makeCameras;
+  // A picture into a new measurement window; false when there is no such kind.
+  std::function<bool(const Picture&)> openMeasurementFromFrame;
+};
+
+inline constexpr const char* kCameraFailedMessage = "摄像头初始化失败！";
+
+class CCapDoc : public MeasuringDocument {
+  Q_OBJECT
+
+ public:
+  CCapDoc(const DocumentKind& kind, UiServices& ui, CaptureWindowContext context);
+  ~CCapDoc() override;
+
+  // Once, when the view is first shown: chooses and starts the camera as the
+  // open mode says; on failure (or Cancel) the window closes.
+  void FirstShown();
+  // Replaces the camera by device `index` of the list and starts it.
+  bool StartCapture(int index);
+  bool Streaming() const { return camera_ != nullptr; }
+
+  // The frame to show (bottom-up, processed), or nullptr before the first.
+  const Picture* Frame() const { return frame_; }
+  // What capture commands hand on: the last frame with the measurements and
+  // the smoothing, without the pointer's cross.
+  const Picture& Snapshot() const { return snapshot_; }
+  NoiseMode Noise() const { return noise_; }
+  AutoCaptureRun& AutoCapture() { return autoCapture_; }
+  const FrameMailbox* Mailbox() const { return mailbox_.get(); }
+  Camera* CurrentCamera() const { return camera_.get(); }
+  // Frames shown per second over the last second.
+  double ShownPerSecond() const { return shownPerSecond_; }
+
+  // Takes and processes the newest frame, if there is one.
+  void FrameArrived();
+
+  // Commands.
+  void CaptureToDocument();
+  void CaptureAndSave();
+  void CaptureAndMeasure();
+  void AutoCaptureSettings();
+  void PinSettings();
+  void FilterSettings();
+
+ private:
+  // Frames into the mailbox, failures to this window (both from the streaming thread).
+  Camera::Callbacks CallbacksFor(FrameMailbox& mailbox);
+  void StopCamera();
+  void CameraFailed(const QString& message);
+  void RequestClose();
+  void Tell(const QString& text);
+  PictureCalibration Calibration() const;
+
+  CaptureWindowContext context_;
+  std::unique_ptr<CameraDirectory> cameras_;
+  // Declared before the camera: the camera stops (and with it every
+  // callback into the mailbox) before the mailbox goes.
+  std::unique_ptr<FrameMailbox> mailbox_;
+  std::unique_ptr<Camera> camera_;
+  const Picture* frame_ = nullptr;
+  Picture snapshot_;
+  NoiseMode noise_ = NoiseMode::kOff;
+  AutoCaptureRun autoCapture_;
+  bool firstShown_ = false;
+  QElapsedTimer second_;
+  int shownThisSecond_ = 0;
+  double shownPerSecond_ = 0;
+};

@@ -1,0 +1,80 @@
+#include "capture/ui/cap_view.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "app/menu_layout.h"
+#include "capture/ui/cap_doc.h"
+
+CCapView::CCapView(CCapDoc& document) : document_(document) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setCursor(Qt::CrossCursor);
+  connect(&document, &Document::Changed, this, qOverload<>(&QWidget::update));
+}
+
+LiveViewRect CCapView::Box() const {
+  const Picture* frame = document_.Frame();
+  return frame ? LiveViewBox(width(), height(), frame->Width(), frame->Height()) : LiveViewRect{};
+}
+
+std::optional<LivePicturePoint> CCapView::PictureAt(QPoint p) const {
+  const Picture* frame = document_.Frame();
+  if (!frame) return std::nullopt;
+  return LivePictureAt(Box(), frame->Width(), frame->Height(), p.x(), p.y());
+}
+
+void CCapView::showEvent(QShowEvent* e) {
+  DocumentView::showEvent(e);
+  // The camera is chosen once the window is on screen.
+  QTimer::singleShot(0, &document_, [d = &document_] { d->FirstShown(); });
+}
+
+void CCapView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const Picture* frame = document_.Frame();
+  const LiveViewRect box = Box();
+  const QRect shown(box.x, box.y, box.width, box.height);
+  if (frame && !shown.isEmpty()) {
+    // The rows lie bottom-up: the image over them is upside down and the
+    // painter turns it as it scales.
+    const QImage rows(frame->Data(), frame->Width(), frame->Height(), frame->Stride(), QImage::Format_BGR888);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.translate(shown.left(), shown.top() + shown.height());
+    painter.scale(static_cast<double>(shown.width()) / frame->Width(),
+                  -static_cast<double>(shown.height()) / frame->Height());
+    painter.drawImage(QPointF(0, 0), rows);
+    painter.restore();
+  }
+  const QRegion rest = QRegion(rect()) - QRegion(shown);
+  for (const QRect& r : rest) painter.fillRect(r, Qt::black);
+}
+
+void CCapView::mouseMoveEvent(QMouseEvent* e) {
+  if (const auto p = PictureAt(e->position().toPoint())) document_.MouseMoved({p->x, p->y});
+}
+
+void CCapView::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::RightButton) return;
+  const auto p = PictureAt(e->position().toPoint());
+  if (!p) return;
+  int flags = 2;
+  if (e->buttons() & Qt::LeftButton) flags |= 1;
+  if (e->modifiers() & Qt::ShiftModifier) flags |= 4;
+  if (e->modifiers() & Qt::ControlModifier) flags |= 8;
+  if (e->buttons() & Qt::MiddleButton) flags |= 16;
+  document_.MouseButtonDown({p->x, p->y}, flags);
+}
+
+void CCapView::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  if (const auto p = PictureAt(e->position().toPoint())) document_.MouseClicked({p->x, p->y});
+}
+
+void CCapView::contextMenuEvent(QContextMenuEvent* e) {
+  for (int number : document_.Manager().ContextMenus())
+    if (const MenuItem* menu = ContextMenu(number)) ShowContextMenu(*menu, e->globalPos());
+}

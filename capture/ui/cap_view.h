@@ -1,0 +1,34 @@
+#pragma once
+// The capture window's view: the live picture in the largest 4:3 box that
+// fits, flush with the bottom, painted straight from the frame's rows (no
+// copy), pixels repeated or dropped, never blended. Pointer events over the
+// picture go to the measurements in picture coordinates; the pointer's
+// cross stays where the pointer last was over the picture.
+// Thread-bound: the user-interface thread.
+
+#include <optional>
+
+#include "app/ui/document_view.h"
+#include "capture/live_view_geometry.h"
+
+class CCapDoc;
+
+class CCapView : public DocumentView {
+ public:
+  explicit CCapView(CCapDoc& document);
+  // Where the picture is shown now (empty before the first frame).
+  LiveViewRect Box() const;
+  // The picture point under a view point, if it is over the picture.
+  std::optional<LivePicturePoint> PictureAt(QPoint p) const;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+
+ private:
+  CCapDoc& document_;
+};

@@ -1,0 +1,163 @@
+#include "capture/ui/capture_dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/ui/dialog_buttons.h"
+#include "platform/ui/qt_string.h"
+
+CDeviceSDLG::CDeviceSDLG(const std::vector<std::string>& names, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QString::fromUtf8("视频捕捉设备选择"));
+  list_ = new QComboBox(this);
+  list_->setObjectName(kDeviceList);
+  list_->setEditable(false);
+  for (const std::string& name : names) list_->addItem(ToQString(name));
+  list_->setCurrentIndex(names.empty() ? -1 : 0);
+  list_->setMinimumContentsLength(28);
+  QDialogButtonBox* box = OkCancelButtons(*this, "确定", "取消");
+  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(list_);
+  layout->addWidget(box);
+}
+
+int CDeviceSDLG::RunModal() { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+int CDeviceSDLG::Selected() const { return list_->currentIndex(); }
+
+std::string DescribeMode(const VideoMode& mode) {
+  char text[128];
+  if (mode.fps > 0)
+    std::snprintf(text, sizeof text, "%d × %d, %.4g fps", mode.width, mode.height, mode.fps);
+  else
+    std::snprintf(text, sizeof text, "%d × %d", mode.width, mode.height);
+  std::string s = text;
+  if (!mode.format.empty()) s += ", " + mode.format;
+  return s;
+}
+
+VideoModeDialog::VideoModeDialog(const std::vector<VideoMode>& modes, const VideoMode& current, QWidget* parent)
+    : QDialog(parent) {
+  setWindowTitle(QString::fromUtf8("Pin设置"));
+  list_ = new QComboBox(this);
+  list_->setObjectName(kModeList);
+  int selected = modes.empty() ? -1 : 0;
+  for (std::size_t i = 0; i < modes.size(); ++i) {
+    list_->addItem(ToQString(DescribeMode(modes[i])));
+    if (modes[i] == current) selected = static_cast<int>(i);
+  }
+  list_->setCurrentIndex(selected);
+  QDialogButtonBox* box = OkCancelButtons(*this, "确定", "取消");
+  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  auto* layout = new QFormLayout(this);
+  layout->addRow(QString::fromUtf8("视频格式:"), list_);
+  layout->addRow(box);
+}
+
+int VideoModeDialog::RunModal() { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+int VideoModeDialog::Selected() const { return list_->currentIndex(); }
+
+CameraSettingsDialog::CameraSettingsDialog(Camera& camera, QWidget* parent) : QDialog(parent), camera_(camera) {
+  setWindowTitle(QString::fromUtf8("Filter设置"));
+  auto* page = new QWidget;
+  auto* form = new QFormLayout(page);
+  for (const CameraControl& c : camera.Controls()) {
+    const QString name = ToQString(c.name);
+    const std::string id = c.id;
+    QWidget* editor = nullptr;
+    switch (c.kind) {
+      case CameraControl::Kind::kBoolean: {
+        auto* box = new QCheckBox(page);
+        box->setChecked(c.value != 0);
+        connect(box, &QCheckBox::toggled, this, [this, id](bool on) { Apply(id, on ? 1 : 0); });
+        editor = box;
+        break;
+      }
+      case CameraControl::Kind::kMenu: {
+        auto* list = new QComboBox(page);
+        for (std::int64_t v = c.minimum; v <= c.maximum; ++v) {
+          const auto i = static_cast<std::size_t>(v - c.minimum);
+          list->addItem(i < c.items.size() ? ToQString(c.items[i]) : QString::number(v), QVariant::fromValue(v));
+        }
+        list->setCurrentIndex(static_cast<int>(c.value - c.minimum));
+        connect(list, &QComboBox::activated, this,
+                [this, id, list](int i) { Apply(id, list->itemData(i).value<std::int64_t>()); });
+        editor = list;
+        break;
+      }
+      case CameraControl::Kind::kButton: {
+        auto* button = new QPushButton(name, page);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, id] { Apply(id, 1); });
+        editor = button;
+        break;
+      }
+      case CameraControl::Kind::kInteger: {
+        // Sliders hold int: a wider range is shown on a spin box alone.
+        const bool fits = c.minimum >= INT32_MIN && c.maximum <= INT32_MAX;
+        auto* row = new QWidget(page);
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* spin = new QSpinBox(row);
+        spin->setRange(fits ? static_cast<int>(c.minimum) : INT32_MIN, fits ? static_cast<int>(c.maximum) : INT32_MAX);
+        spin->setSingleStep(static_cast<int>(std::max<std::int64_t>(1, c.step)));
+        spin->setValue(static_cast<int>(c.value));
+        auto* slider = new QSlider(Qt::Horizontal, row);
+        slider->setRange(spin->minimum(), spin->maximum());
+        slider->setSingleStep(spin->singleStep());
+        slider->setValue(spin->value());
+        slider->setMinimumWidth(220);
+        connect(slider, &QSlider::valueChanged, spin, &QSpinBox::setValue);
+        connect(spin, &QSpinBox::valueChanged, slider, &QSlider::setValue);
+        connect(spin, &QSpinBox::valueChanged, this, [this, id](int v) { Apply(id, v); });
+        h->addWidget(slider, 1);
+        h->addWidget(spin);
+        editor = row;
+        break;
+      }
+    }
+    editor->setObjectName(QString::fromStdString(id));
+    editor->setEnabled(!c.readOnly);
+    if (c.kind == CameraControl::Kind::kButton)
+      form->addRow(QString(), editor);
+    else
+      form->addRow(name + QStringLiteral(":"), editor);
+  }
+  if (form->rowCount() == 0) form->addRow(new QLabel(QString::fromUtf8("这台摄像头没有可调整的设置。"), page));
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidget(page);
+  scroll->setWidgetResizable(true);
+  status_ = new QLabel(this);
+  status_->setWordWrap(true);
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  box->button(QDialogButtonBox::Close)->setText(QString::fromUtf8("关闭"));
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::accept);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(scroll, 1);
+  layout->addWidget(status_);
+  layout->addWidget(box);
+  resize(520, 560);
+}
+
+int CameraSettingsDialog::RunModal() { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+
+void CameraSettingsDialog::Apply(const std::string& id, std::int64_t value) {
+  std::string error;
+  if (camera_.SetControl(id, value, &error)) {
+    lastError_.clear();
+    status_->clear();
+    return;
+  }
+  lastError_ = error;
+  status_->setText(ToQString(error));
+}
