@@ -23,7 +23,7 @@ class GstCameraBackend : public CameraBackend {
 // What the test picture generator shows.
 struct TestSourceSettings {
   VideoMode mode{640, 480, 30, ""};
-  std::string pattern = "smpte";  // the generator's pattern name, e.g. "solid-color", "ball"
+  std::string pattern = "smpte";      // the generator's pattern name, e.g. "solid-color", "ball"
   std::uint32_t colour = 0xffffffff;  // ARGB, for "solid-color"
   int frames = 0;                     // the stream ends after this many; 0 = never
 };

@@ -125,12 +125,18 @@ TEST(GstTestSource, ModeTextIsParsedStrictly) {
     VideoMode mode;
   };
   const Case cases[] = {
-      {"640x480@30", true, {640, 480, 30, ""}},  {"1920x1080@60", true, {1920, 1080, 60, ""}},
-      {"642x480", true, {642, 480, 30, ""}},     {"320x240@7.5", true, {320, 240, 7.5, ""}},
-      {"", false, {}},                           {"640", false, {}},
-      {"640x480@", false, {}},                   {"640x480@30fps", false, {}},
-      {"0x480@30", false, {}},                   {"640x-1@30", false, {}},
-      {"640x480@0", false, {}},                  {"99999x480@30", false, {}},
+      {"640x480@30", true, {640, 480, 30, ""}},
+      {"1920x1080@60", true, {1920, 1080, 60, ""}},
+      {"642x480", true, {642, 480, 30, ""}},
+      {"320x240@7.5", true, {320, 240, 7.5, ""}},
+      {"", false, {}},
+      {"640", false, {}},
+      {"640x480@", false, {}},
+      {"640x480@30fps", false, {}},
+      {"0x480@30", false, {}},
+      {"640x-1@30", false, {}},
+      {"640x480@0", false, {}},
+      {"99999x480@30", false, {}},
   };
   for (const Case& c : cases) {
     VideoMode mode{1, 1, 1, "unchanged"};
@@ -197,19 +203,23 @@ TEST(GstTestSource, StopWaitsForTheRunningCallbackAndEndsThemAll) {
 TEST(GstTestSource, ManyQuickStartsAndStops) {
   std::unique_ptr<Camera> camera = OpenTestSource(SolidColour(642, 480, 60));
   ASSERT_TRUE(camera);
+  // Every other cycle restarts without stopping first, so a receiver must
+  // outlive the cycle after its own.
+  FrameLog logs[2];
   for (int cycle = 0; cycle < 25; ++cycle) {
-    FrameLog log;
+    FrameLog& log = logs[cycle % 2];
+    const int before = log.Frames();
     std::string error;
     ASSERT_TRUE(camera->Start(log.Callbacks(), &error)) << "cycle " << cycle << ": " << error;
-    ASSERT_TRUE(log.WaitForFrames(1)) << "cycle " << cycle;
-    // Every other cycle restarts without stopping first.
-    if (cycle % 2) camera->Stop();
+    ASSERT_TRUE(log.WaitForFrames(before + 1)) << "cycle " << cycle;
     if (cycle % 2) {
+      camera->Stop();
       const int frames = log.Frames();
       std::this_thread::sleep_for(5ms);
       EXPECT_EQ(log.Frames(), frames) << "cycle " << cycle;
     }
   }
+  camera->Stop();
 }
 
 TEST(GstTestSource, ModeChosenTakesEffectAtTheNextStart) {
