@@ -78,7 +78,8 @@ bool SameMode(const VideoMode& a, const VideoMode& b) {
 
 // Every fixed size x frame rate a device's caps offer, in their order,
 // without repeats. Sizes given as ranges are left out: no settings panel
-// can offer them as one entry.
+// can offer them as one entry. So are compressed formats other than JPEG,
+// which the pipeline does not decode.
 std::vector<VideoMode> ModesOf(const GstCaps* caps) {
   std::vector<VideoMode> modes;
   auto add = [&](VideoMode mode) {
@@ -86,6 +87,7 @@ std::vector<VideoMode> ModesOf(const GstCaps* caps) {
   };
   for (guint i = 0; caps && i < gst_caps_get_size(caps); ++i) {
     const GstStructure* structure = gst_caps_get_structure(caps, i);
+    if (!gst_structure_has_name(structure, "video/x-raw") && !gst_structure_has_name(structure, "image/jpeg")) continue;
     VideoMode mode;
     if (!gst_structure_get_int(structure, "width", &mode.width) ||
         !gst_structure_get_int(structure, "height", &mode.height))
@@ -132,6 +134,7 @@ class GstStreamCamera : public Camera {
   ~GstStreamCamera() override { Stop(); }
 
   bool Start(Callbacks callbacks, std::string* error) override;
+  // Not from a callback: it waits for the running one to finish.
   void Stop() override;
   VideoMode Mode() const override { return mode_; }
   bool SetMode(const VideoMode& mode, std::string* error) override;
@@ -527,4 +530,10 @@ std::unique_ptr<Camera> GstTestSourceBackend::Open(const CameraInfo& info, std::
     return nullptr;
   }
   return std::make_unique<GstTestSourceCamera>(settings_);
+}
+
+std::vector<VideoMode> ModesFromCaps(const std::string& caps) {
+  if (!InitGstreamer(nullptr)) return {};
+  CapsPtr parsed{gst_caps_from_string(caps.c_str())};
+  return ModesOf(parsed.get());
 }

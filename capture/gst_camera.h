@@ -46,3 +46,7 @@ class GstTestSourceBackend : public CameraBackend {
 // "WIDTHxHEIGHT@FPS" or "WIDTHxHEIGHT" (30 frames a second); false when the
 // text is not such a mode.
 bool ParseTestSourceMode(const std::string& text, VideoMode* mode);
+
+// The modes a device offers by its caps, given in GStreamer's text form:
+// each fixed size at each frame rate, raw formats and JPEG, without repeats.
+std::vector<VideoMode> ModesFromCaps(const std::string& caps);

@@ -13,6 +13,27 @@
 
 namespace {
 
+// OCULARIS_TRACE_V4L2=1 prints every ioctl made on a device node to stderr.
+bool Tracing() {
+  static const bool tracing = std::getenv("OCULARIS_TRACE_V4L2") != nullptr;
+  return tracing;
+}
+
+void Trace(unsigned long request, const void* argument, int result) {
+  const int saved = errno;
+  const char* name = request == VIDIOC_QUERYCTRL   ? "VIDIOC_QUERYCTRL"
+                     : request == VIDIOC_QUERYMENU ? "VIDIOC_QUERYMENU"
+                     : request == VIDIOC_G_CTRL    ? "VIDIOC_G_CTRL"
+                     : request == VIDIOC_S_CTRL    ? "VIDIOC_S_CTRL"
+                                                   : "ioctl";
+  // Every request used here starts with the control's id.
+  std::uint32_t id = 0;
+  std::memcpy(&id, argument, sizeof id);
+  std::fprintf(stderr, "v4l2: %s id 0x%08" PRIx32 " -> %d%s%s\n", name, id, result, result < 0 ? " " : "",
+               result < 0 ? std::strerror(saved) : "");
+  errno = saved;
+}
+
 // Closes the node on every way out.
 class DeviceNode {
  public:
@@ -27,6 +48,7 @@ class DeviceNode {
     int result;
     do result = ::ioctl(fd_, request, argument);
     while (result < 0 && errno == EINTR);
+    if (Tracing()) Trace(request, argument, result);
     return result;
   }
 

@@ -308,6 +308,25 @@ TEST(GstCameras, EnumeratesAndOpensV4l2Devices) {
   EXPECT_FALSE(camera->Modes().empty());
 }
 
+TEST(GstCameras, ModesComeFromTheDevicesCaps) {
+  const std::vector<VideoMode> modes = ModesFromCaps(
+      "video/x-raw, format=YUY2, width=640, height=480, framerate={ 30/1, 15/1 }; "
+      "video/x-raw, format=YUY2, width=640, height=480, framerate=30/1; "  // said twice
+      "image/jpeg, width=1280, height=720, framerate=30000/1001; "
+      "video/x-h264, width=1920, height=1080, framerate=30/1; "                      // not decoded
+      "video/x-raw, format=GRAY8, width=[ 16, 4096 ], height=480, framerate=30/1; "  // no fixed size
+      "video/x-raw, format=GRAY8, width=642, height=480, framerate=[ 1/1, 60/1 ]; "
+      "video/x-raw, format=NV12, width=320, height=240");
+  const std::vector<VideoMode> expected{{640, 480, 30, "YUY2"},
+                                        {640, 480, 15, "YUY2"},
+                                        {1280, 720, 30000.0 / 1001, "MJPG"},
+                                        {642, 480, 60, "GRAY8"},
+                                        {320, 240, 0, "NV12"}};
+  EXPECT_EQ(modes, expected);
+  EXPECT_TRUE(ModesFromCaps("").empty());
+  EXPECT_TRUE(ModesFromCaps("not caps at all {").empty());
+}
+
 TEST(GstCameras, UnknownDeviceIsNotOpened) {
   std::string error;
   EXPECT_FALSE(GstCameraBackend().Open({"gone", "/dev/video-gone", false}, &error));
