@@ -379,7 +379,14 @@ class GstV4l2Camera : public GstStreamCamera {
     return source;
   }
   std::string SourceCaps(const VideoMode& mode) const override {
-    if (mode.width <= 0) return "";
+    if (mode.width <= 0) {
+      // Left to itself the source offers only raw formats to the conversion,
+      // which a camera that sends JPEG alone cannot meet.
+      const std::vector<VideoMode> offered = Modes();
+      const bool jpegOnly = !offered.empty() && std::all_of(offered.begin(), offered.end(),
+                                                            [](const VideoMode& m) { return m.format == "MJPG"; });
+      return jpegOnly ? CapsFilter("image/jpeg") + "jpegdec ! " : "";
+    }
     if (mode.format == "MJPG") return CapsFilter("image/jpeg" + CapsFields(mode)) + "jpegdec ! ";
     std::string caps = "video/x-raw" + CapsFields(mode);
     if (!mode.format.empty()) caps += ",format=" + mode.format;
