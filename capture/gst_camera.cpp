@@ -470,7 +470,16 @@ class GstTestSourceCamera : public GstStreamCamera {
     }
     g_object_set(source, "is-live", TRUE, "foreground-color", static_cast<guint>(settings_.colour), "num-buffers",
                  settings_.frames > 0 ? settings_.frames : -1, nullptr);
-    gst_util_set_object_arg(G_OBJECT(source), "pattern", settings_.pattern.c_str());
+    GParamSpec* property = g_object_class_find_property(G_OBJECT_GET_CLASS(source), "pattern");
+    auto* patterns = static_cast<GEnumClass*>(g_type_class_ref(property->value_type));
+    const GEnumValue* pattern = g_enum_get_value_by_nick(patterns, settings_.pattern.c_str());
+    if (pattern) g_object_set(source, "pattern", pattern->value, nullptr);
+    g_type_class_unref(patterns);
+    if (!pattern) {
+      gst_object_unref(gst_object_ref_sink(source));
+      if (error) *error = "no test pattern named \"" + settings_.pattern + "\"";
+      return nullptr;
+    }
     return source;
   }
   std::string SourceCaps(const VideoMode& mode) const override {

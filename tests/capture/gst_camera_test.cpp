@@ -240,17 +240,30 @@ TEST(GstTestSource, ModeChosenTakesEffectAtTheNextStart) {
   EXPECT_EQ(log.Last().width, 642);
 }
 
-TEST(GstTestSource, ImpossibleModeFailsToStart) {
-  TestSourceSettings settings = SolidColour(640, 480);
-  settings.mode.format = "NO-SUCH-FORMAT";
-  std::unique_ptr<Camera> camera = OpenTestSource(settings);
-  ASSERT_TRUE(camera);
-  FrameLog log;
-  std::string error;
-  EXPECT_FALSE(camera->Start(log.Callbacks(), &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_EQ(log.Frames(), 0);
-  camera->Stop();
+TEST(GstTestSource, WhatCannotRunFailsToStartWithTheReason) {
+  struct Case {
+    const char* what;
+    std::string format, pattern;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a format nothing makes", "NO-SUCH-FORMAT", "solid-color", "link"},
+      {"an unknown pattern", "", "no-such-pattern", "no test pattern named \"no-such-pattern\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestSourceSettings settings = SolidColour(640, 480);
+    settings.mode.format = c.format;
+    settings.pattern = c.pattern;
+    std::unique_ptr<Camera> camera = OpenTestSource(settings);
+    ASSERT_TRUE(camera);
+    FrameLog log;
+    std::string error;
+    EXPECT_FALSE(camera->Start(log.Callbacks(), &error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(log.Frames(), 0);
+    camera->Stop();
+  }
 }
 
 TEST(GstTestSource, EndOfStreamIsReportedOnceAndEndsTheFrames) {
