@@ -229,15 +229,15 @@ TEST(GstTestSource, ModeChosenTakesEffectAtTheNextStart) {
   EXPECT_FALSE(camera->SetMode({641, 480, 30, ""}, &error));
   EXPECT_NE(error.find("641x480"), std::string::npos) << error;
 
-  FrameLog log;
-  ASSERT_TRUE(camera->Start(log.Callbacks(), &error)) << error;
+  FrameLog before, after;
+  ASSERT_TRUE(camera->Start(before.Callbacks(), &error)) << error;
   ASSERT_TRUE(camera->SetMode({642, 480, 30, ""}, &error)) << error;
   EXPECT_EQ(camera->Mode().width, 640);
-  ASSERT_TRUE(camera->Start(log.Callbacks(), &error)) << error;
+  ASSERT_TRUE(camera->Start(after.Callbacks(), &error)) << error;
   EXPECT_EQ(camera->Mode().width, 642);
-  ASSERT_TRUE(log.WaitForFrames(1));
+  ASSERT_TRUE(after.WaitForFrames(1));
   camera->Stop();
-  EXPECT_EQ(log.Last().width, 642);
+  EXPECT_EQ(after.Last().width, 642);
 }
 
 TEST(GstTestSource, WhatCannotRunFailsToStartWithTheReason) {
