@@ -108,8 +108,10 @@ bool CCapDoc::StartCapture(int index) {
   std::unique_ptr<Camera> camera = cameras_->Open(index, &error);
   if (!camera) return false;
   // A fresh mailbox: the old one may still hold the frame shown so far.
-  auto mailbox = std::make_unique<FrameMailbox>(
-      [this] { QMetaObject::invokeMethod(this, [this] { FrameArrived(); }, Qt::QueuedConnection); });
+  auto mailbox = std::make_unique<FrameMailbox>([this] {
+    QMetaObject::invokeMethod(
+        this, [this] { FrameArrived(); }, Qt::QueuedConnection);
+  });
   if (!camera->Start(CallbacksFor(*mailbox), &error)) return false;
   frame_ = nullptr;
   mailbox_ = std::move(mailbox);

@@ -11,7 +11,7 @@
 #include "capture/camera.h"
 
 struct FakeCameraState {
-  std::set<int> failing;           // positions that cannot be opened
+  std::set<int> failing;              // positions that cannot be opened
   Camera::Callbacks* live = nullptr;  // the streaming camera's callbacks
   VideoMode mode{640, 480, 30, "fake"};
   bool refuseModes = false;  // SetMode fails
@@ -71,7 +71,8 @@ class FakeCameraBackend : public CameraBackend {
 };
 
 // Hands a frame of one colour to the streaming camera (B, G, R top-down rows).
-inline void DeliverFrame(FakeCameraState& state, int width, int height, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
+inline void DeliverFrame(FakeCameraState& state, int width, int height, std::uint8_t b, std::uint8_t g,
+                         std::uint8_t r) {
   if (!state.live || !state.live->frame) return;
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * 3 * height);
   for (std::size_t i = 0; i < rows.size(); i += 3) rows[i] = b, rows[i + 1] = g, rows[i + 2] = r;

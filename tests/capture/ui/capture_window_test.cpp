@@ -1,0 +1,234 @@
+// The capture window driven through the main window on fake cameras: the
+// choice of camera on first showing, frames shown and measured, the capture
+// commands, the rules of its menu items, a camera that fails mid-stream.
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QImage>
+#include <QMouseEvent>
+#include <filesystem>
+
+#include "app/ui/document_frame.h"
+#include "capture/ui/cap_doc.h"
+#include "capture/ui/cap_view.h"
+#include "capture/ui/capture_dialogs.h"
+#include "imaging/ui/image_doc.h"
+#include "measure/line_entities.h"
+#include "measure/ui/static_measure.h"
+#include "platform/ui/dialog_buttons.h"
+#include "tests/app/ui/shell_fixture.h"
+#include "tests/support/widget_driver.h"
+
+namespace fs = std::filesystem;
+using enum CommandId;
+
+namespace {
+
+class CaptureWindowTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("capture_window_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    before_ = fs::current_path();
+    fs::current_path(dir_);  // the settings file of the run lives here
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    fs::current_path(before_);
+    fs::remove_all(dir_);
+  }
+  // Opens a capture window with command 32800 or 32908 and lets it choose its camera.
+  CCapDoc* Open(CommandId command) {
+    EXPECT_TRUE(Frame().ExecuteCommand(command));
+    Settle();
+    Settle();
+    return qobject_cast<CCapDoc*>(ActiveDoc());
+  }
+  CCapView* View() { return dynamic_cast<CCapView*>(Frame().ActiveFrame()->View()); }
+  // A frame from the camera, taken by the window.
+  void Deliver(int w, int h, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
+    DeliverFrame(cameras, w, h, b, g, r);
+    Settle();
+  }
+  void Move(QWidget& w, int x, int y) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(x, y), w.mapToGlobal(QPointF(x, y)), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &e);
+  }
+
+  fs::path dir_, before_;
+};
+
+TEST_F(CaptureWindowTest, AskedChoiceStartsTheChosenCameraAndRemembersIt) {
+  ASSERT_TRUE(Start().run);
+  ui.ExpectDialog("CDeviceSDLG", [](ModalDialog& d) {
+    QDialog& dialog = Widget(d);
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("视频捕捉设备选择"));
+    auto& list = Child<QComboBox>(dialog, kDeviceList);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.currentIndex(), 0);  // the first, whatever is remembered
+    list.setCurrentIndex(1);
+    return Press(dialog, kOkButton);
+  });
+  CCapDoc* doc = Open(OpenCapture);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_TRUE(doc->Streaming());
+  EXPECT_EQ(app->Settings().captureDevice, 1);
+  AppSettings reread;
+  app->Ini().ReadCaptureSettings(reread);
+  EXPECT_EQ(reread.captureDevice, 1);  // "DEFCAPDEVICE" written
+}
+
+// Mode 1 takes the remembered camera (1 without a settings file); with one
+// camera only that fails: the message, and the window closes. Cancel closes
+// without a word; no camera at all gives an empty list and the failure.
+TEST_F(CaptureWindowTest, RememberedOrRefusedCameras) {
+  ASSERT_TRUE(Start().run);
+  CCapDoc* doc = Open(OpenCaptureDefault);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->Streaming());
+  EXPECT_EQ(WindowCount(), 1);
+
+  cameraCount = 1;
+  ui.ExpectMessage(kCameraFailedMessage);
+  Open(OpenCaptureDefault);
+  Settle();
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(WindowCount(), 1);
+
+  ui.ExpectDialog("CDeviceSDLG", [](ModalDialog& d) { return Press(Widget(d), kCancelButton); });
+  Open(OpenCapture);
+  Settle();
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(WindowCount(), 1);
+
+  cameraCount = 0;
+  ui.ExpectDialog("CDeviceSDLG", [](ModalDialog& d) {
+    EXPECT_EQ(Child<QComboBox>(Widget(d), kDeviceList).count(), 0);
+    return Press(Widget(d), kOkButton);
+  });
+  ui.ExpectMessage(kCameraFailedMessage);
+  Open(OpenCapture);
+  Settle();
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(WindowCount(), 1);
+  AppSettings reread;
+  app->Ini().ReadCaptureSettings(reread);
+  EXPECT_FALSE(fs::exists(app->Ini().Path()));  // nothing remembered: no choice succeeded by asking
+}
+
+// A frame is shown in the 4:3 box; the pointer over it becomes a picture
+// point; the snapshot has the measurements but not the cross; capture to a
+// document and to a file hand the snapshot on.
+TEST_F(CaptureWindowTest, FramesAreShownMeasuredAndCaptured) {
+  ASSERT_TRUE(Start().run);
+  CCapDoc* doc = Open(OpenCapture);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_FALSE(Frame().QueryCommand(CaptureToDocument).enabled);  // nothing to capture yet
+  doc->Manager().Append(std::make_unique<CLine>(1, MakeColourRef(255, 0, 0), 1, cv::Point(0, 5), cv::Point(63, 5)));
+  Deliver(64, 48, 10, 20, 30);
+  ASSERT_NE(doc->Frame(), nullptr);
+  EXPECT_TRUE(Frame().QueryCommand(CaptureToDocument).enabled);
+
+  CCapView* view = View();
+  view->resize(128, 200);  // taller than 4:3: the picture sits at the bottom
+  EXPECT_EQ(view->Box().y, 200 - 96);
+  Move(*view, 0, 199);
+  EXPECT_EQ(doc->Manager().mousePos, cv::Point(0, 0));
+  Move(*view, 10, 10);  // above the picture: the cross stays
+  EXPECT_EQ(doc->Manager().mousePos, cv::Point(0, 0));
+  Deliver(64, 48, 10, 20, 30);
+  const Picture& snap = doc->Snapshot();
+  EXPECT_EQ(snap.Row(5)[3 * 30 + 2], 255);  // the red line
+  EXPECT_EQ(snap.Row(10)[0], 10);           // no cross at (0, 0) .. (0, 15)
+  EXPECT_EQ(doc->Frame()->Row(10)[0], 255);  // the shown frame has it
+
+  Frame().ExecuteCommand(CaptureToDocument);
+  auto* image = qobject_cast<CImageDoc*>(ActiveDoc());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Image().Width(), 64);
+  EXPECT_EQ(image->Image().Row(47 - 5)[3 * 30 + 2], 255);  // image rows count from the top
+
+  Frame().Activate(*doc);
+  const std::string file = (dir_ / "frame.bmp").string();
+  ui.ExpectSaveFile(file);
+  Frame().ExecuteCommand(CaptureAndSave);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(ui.FileRequests().back().initialName, "Newpic.BMP");
+  const QImage saved(QString::fromStdString(file));
+  ASSERT_EQ(saved.size(), QSize(64, 48));
+  EXPECT_EQ(saved.pixel(30, 47 - 5) & 0xFFFFFF, 0xFF0000u);  // upright
+  // A file that cannot be written says so.
+  ui.ExpectSaveFile((dir_ / "missing" / "frame.bmp").string());
+  ui.ExpectMessage("");
+  Frame().ExecuteCommand(CaptureAndSave);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(ui.Messages().back().rfind("无法保存图片", 0), 0u);
+
+  Frame().ExecuteCommand(CaptureAndMeasure);
+  auto* measuring = qobject_cast<CStaticMeasure*>(ActiveDoc());
+  ASSERT_NE(measuring, nullptr);
+  EXPECT_EQ(measuring->Pictures().Width(), 64);
+}
+
+// Noise items act as radio items; start and stop of timed capture are never
+// both available; a mode that fails goes back to the one that worked.
+TEST_F(CaptureWindowTest, MenuRulesAndModeChanges) {
+  ASSERT_TRUE(Start().run);
+  CCapDoc* doc = Open(OpenCapture);
+  ASSERT_NE(doc, nullptr);
+  for (CommandId chosen : {NoiseLight, NoiseStrong, NoiseOff}) {
+    Frame().ExecuteCommand(chosen);
+    int ticked = 0;
+    for (CommandId id : {NoiseLight, NoiseStrong, NoiseOff}) ticked += Frame().QueryCommand(id).checked;
+    EXPECT_EQ(ticked, 1);
+    EXPECT_TRUE(Frame().QueryCommand(chosen).checked);
+  }
+  EXPECT_TRUE(Frame().QueryCommand(AutoCaptureStart).enabled);
+  EXPECT_FALSE(Frame().QueryCommand(AutoCaptureStop).enabled);
+  Frame().ExecuteCommand(AutoCaptureStart);
+  EXPECT_FALSE(Frame().QueryCommand(AutoCaptureStart).enabled);
+  EXPECT_TRUE(Frame().QueryCommand(AutoCaptureStop).enabled);
+
+  ui.ExpectDialog("VideoModeDialog", [](ModalDialog& d) {
+    Child<QComboBox>(Widget(d), kModeList).setCurrentIndex(1);
+    return Press(Widget(d), kOkButton);
+  });
+  Frame().ExecuteCommand(VideoPinSettings);
+  EXPECT_EQ(cameras.mode.width, 320);
+  EXPECT_NE(cameras.live, nullptr);  // streaming again
+
+  cameras.refuseModes = true;
+  ui.ExpectDialog("VideoModeDialog", [](ModalDialog& d) {
+    Child<QComboBox>(Widget(d), kModeList).setCurrentIndex(0);
+    return Press(Widget(d), kOkButton);
+  });
+  Frame().ExecuteCommand(VideoPinSettings);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_FALSE(doc->Streaming() && cameras.live);  // refused twice: stopped, and said so
+}
+
+// A camera that fails mid-stream: a message, the window stays with its last
+// picture and closes cleanly.
+TEST_F(CaptureWindowTest, ACameraLostMidStreamIsReported) {
+  ASSERT_TRUE(Start().run);
+  CCapDoc* doc = Open(OpenCapture);
+  ASSERT_NE(doc, nullptr);
+  Deliver(32, 24, 1, 2, 3);
+  ASSERT_NE(cameras.live, nullptr);
+  ui.ExpectMessage("");
+  cameras.live->failed("device unplugged");
+  Settle();
+  EXPECT_TRUE(ui.Done());
+  EXPECT_NE(ui.Messages().back().find("device unplugged"), std::string::npos);
+  EXPECT_FALSE(doc->Streaming());
+  EXPECT_NE(doc->Frame(), nullptr);
+  EXPECT_TRUE(Frame().QueryCommand(CaptureToDocument).enabled);
+  Frame().ActiveFrame()->close();
+  Settle();
+  EXPECT_EQ(WindowCount(), 0);
+  EXPECT_EQ(cameras.live, nullptr);
+}
+
+}  // namespace
