@@ -61,7 +61,10 @@ CCapDoc::CCapDoc(const DocumentKind& kind, UiServices& ui, CaptureWindowContext 
   }
 }
 
-CCapDoc::~CCapDoc() { StopCamera(); }
+CCapDoc::~CCapDoc() {
+  StopCamera();
+  emit StatusText(QString());  // its frame rate is no longer true
+}
 
 void CCapDoc::FirstShown() {
   if (firstShown_) return;
