@@ -1,8 +1,8 @@
 #include "capture/live_frame.h"
 
 #include <opencv2/imgproc.hpp>
+#include <utility>
 
-#include "measure/canvas.h"
 #include "measure/main_manager.h"
 
 void ProcessLiveFrame(Picture& frame, CMainManager& manager, NoiseMode noise, Picture& snapshot,
@@ -11,14 +11,15 @@ void ProcessLiveFrame(Picture& frame, CMainManager& manager, NoiseMode noise, Pi
   frame.SetBottomUp(true);
   manager.DrawAll(frame);
   if (noise == NoiseMode::kLight || noise == NoiseMode::kStrong) {
+    if (snapshot.Width() != frame.Width() || snapshot.Height() != frame.Height())
+      snapshot = Picture::Unfilled(frame.Width(), frame.Height(), true);
     const int k = noise == NoiseMode::kLight ? 5 : 9;
-    cv::GaussianBlur(frame.Mat(), frame.Mat(), cv::Size(k, k), 1.0, 1.0);
+    cv::GaussianBlur(frame.Mat(), snapshot.Mat(), cv::Size(k, k), 1.0, 1.0);
+  } else {
+    std::swap(frame, snapshot);  // the frame as it is; its buffer goes back for the next one
+    if (frame.Width() != snapshot.Width() || frame.Height() != snapshot.Height())
+      frame = Picture::Unfilled(snapshot.Width(), snapshot.Height(), true);
   }
-  if (snapshot.Width() != frame.Width() || snapshot.Height() != frame.Height())
-    snapshot = Picture::Unfilled(frame.Width(), frame.Height(), true);
   snapshot.SetBottomUp(true);
-  snapshot.CopyPixelsFrom(frame);
   if (afterSnapshot) afterSnapshot(snapshot);
-  Canvas canvas(frame);
-  DrawPointerCross(canvas, manager.mousePos.x, manager.mousePos.y);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // What a capture window does with each frame before showing it: the
-// measurements drawn on it, noise smoothed away, a copy kept as the snapshot
-// every capture command hands on (measurements and smoothing in, pointer
-// cross out), then the pointer's cross for the screen.
+// measurements drawn on it and noise smoothed away, into the snapshot that
+// the window shows and every capture command hands on. The pointer's cross
+// is never part of it: the view draws it over the picture on screen.
+// Smoothing writes the snapshot from the frame and an unsmoothed frame
+// trades buffers with the snapshot, so no frame is copied here.
 // Qt-free. Thread-bound: the thread that shows the frames.
 
 #include <functional>
@@ -13,8 +15,8 @@ class CMainManager;
 
 enum class NoiseMode : int { kOff = 0, kLight = 1, kStrong = 2 };
 
-// frame: a bottom-up picture, changed in place. snapshot: replaced by a
-// picture of the frame's size when its size differs. afterSnapshot runs
-// between the snapshot and the cross (the timed capture's due check).
+// frame: a bottom-up picture; drawn on, and afterwards only a buffer of its
+// size (its pixels are not kept). snapshot: the result. afterSnapshot runs
+// with it (the timed capture's due check).
 void ProcessLiveFrame(Picture& frame, CMainManager& manager, NoiseMode noise, Picture& snapshot,
                       const std::function<void(const Picture& snapshot)>& afterSnapshot = {});

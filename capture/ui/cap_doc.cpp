@@ -116,7 +116,6 @@ bool CCapDoc::StartCapture(int index) {
         this, [this] { FrameArrived(); }, Qt::QueuedConnection);
   });
   if (!camera->Start(CallbacksFor(*mailbox), &error)) return false;
-  frame_ = nullptr;
   mailbox_ = std::move(mailbox);
   camera_ = std::move(camera);
   second_.start();
@@ -177,8 +176,8 @@ void CCapDoc::FrameArrived() {
                .arg(ToQString(r.path), ToQString(r.error))
                .arg(autoCapture_.Failures()));
   });
-  const bool first = frame_ == nullptr;
-  frame_ = frame;
+  const bool first = !shown_;
+  shown_ = true;
   ++shownThisSecond_;
   if (second_.elapsed() >= 1000) {
     shownPerSecond_ = shownThisSecond_ * 1000.0 / static_cast<double>(second_.restart());

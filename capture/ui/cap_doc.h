@@ -3,9 +3,9 @@
 // like a still one (measure/ui/measuring_document.h). Frames come from the
 // camera's streaming thread through a mailbox (capture/frame_mailbox.h) that
 // never makes that thread wait; each frame the window takes gets the
-// measurements, noise smoothing, the snapshot copy that every capture
-// command hands on, the timed capture check and the pointer's cross
-// (capture/live_frame.h), and is shown as it lies in the mailbox.
+// measurements and noise smoothing into the snapshot, which the window shows
+// and every capture command hands on, and the timed capture check
+// (capture/live_frame.h); the view draws the pointer's cross over it.
 // Thread-bound: the user-interface thread.
 
 #include <QElapsedTimer>
@@ -46,8 +46,9 @@ class CCapDoc : public MeasuringDocument {
   bool StartCapture(int index);
   bool Streaming() const { return camera_ != nullptr; }
 
-  // The frame to show (bottom-up, processed), or nullptr before the first.
-  const Picture* Frame() const { return frame_; }
+  // The picture to show (bottom-up, processed: the snapshot), or nullptr
+  // before the first frame.
+  const Picture* Frame() const { return shown_ ? &snapshot_ : nullptr; }
   // What capture commands hand on: the last frame with the measurements and
   // the smoothing, without the pointer's cross.
   const Picture& Snapshot() const { return snapshot_; }
@@ -84,7 +85,7 @@ class CCapDoc : public MeasuringDocument {
   // callback into the mailbox) before the mailbox goes.
   std::unique_ptr<FrameMailbox> mailbox_;
   std::unique_ptr<Camera> camera_;
-  const Picture* frame_ = nullptr;
+  bool shown_ = false;
   Picture snapshot_;
   NoiseMode noise_ = NoiseMode::kOff;
   AutoCaptureRun autoCapture_;

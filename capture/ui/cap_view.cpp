@@ -32,6 +32,23 @@ void CCapView::showEvent(QShowEvent* e) {
   QTimer::singleShot(0, &document_, [d = &document_] { d->FirstShown(); });
 }
 
+void CCapView::DrawPointerCross(QPainter& painter, const Picture& frame, const QRect& shown) const {
+  // 15 picture pixels each way from the pointer's picture point, blue, one
+  // screen pixel wide whatever the scale, so it never drops out of a reduced picture.
+  constexpr int kArm = 15;
+  const cv::Point p = document_.Manager().mousePos;
+  const double sx = static_cast<double>(shown.width()) / frame.Width();
+  const double sy = static_cast<double>(shown.height()) / frame.Height();
+  const auto x = [&](double px) { return shown.left() + (px + 0.5) * sx; };
+  const auto y = [&](double py) { return shown.top() + (frame.Height() - 1 - py + 0.5) * sy; };
+  painter.save();
+  painter.setClipRect(shown);
+  painter.setPen(QPen(QColor(0, 0, 255), 0));
+  painter.drawLine(QPointF(x(p.x - kArm), y(p.y)), QPointF(x(p.x + kArm), y(p.y)));
+  painter.drawLine(QPointF(x(p.x), y(p.y - kArm)), QPointF(x(p.x), y(p.y + kArm)));
+  painter.restore();
+}
+
 void CCapView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const Picture* frame = document_.Frame();
@@ -48,6 +65,7 @@ void CCapView::paintEvent(QPaintEvent*) {
                   -static_cast<double>(shown.height()) / frame->Height());
     painter.drawImage(QPointF(0, 0), rows);
     painter.restore();
+    DrawPointerCross(painter, *frame, shown);
   }
   const QRegion rest = QRegion(rect()) - QRegion(shown);
   for (const QRect& r : rest) painter.fillRect(r, Qt::black);

@@ -1,9 +1,10 @@
 #pragma once
 // The capture window's view: the live picture in the largest 4:3 box that
 // fits, flush with the bottom, painted straight from the frame's rows (no
-// copy), pixels repeated or dropped, never blended. Pointer events over the
-// picture go to the measurements in picture coordinates; the pointer's
-// cross stays where the pointer last was over the picture.
+// copy), pixels repeated or dropped, never blended, with the pointer's cross
+// drawn over it (never into the picture). Pointer events over the picture go
+// to the measurements in picture coordinates; the cross stays where the
+// pointer last was over the picture.
 // Thread-bound: the user-interface thread.
 
 #include <optional>
@@ -12,6 +13,8 @@
 #include "capture/live_view_geometry.h"
 
 class CCapDoc;
+class Picture;
+class QPainter;
 
 class CCapView : public DocumentView {
  public:
@@ -30,5 +33,6 @@ class CCapView : public DocumentView {
   void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
+  void DrawPointerCross(QPainter& painter, const Picture& frame, const QRect& shown) const;
   CCapDoc& document_;
 };

@@ -114,35 +114,37 @@ TEST(FrameMailbox, HandsOverWholeFramesAcrossThreads) {
 }
 
 // The snapshot carries the measurements (smoothed with the frame when noise
-// elimination is on) but never the pointer's cross, which only the frame shows.
+// elimination is on) and never the pointer's cross; the frame's buffer is
+// used again, so nothing is copied when noise elimination is off.
 TEST(LiveFrame, SnapshotHasTheMeasurementsButNotTheCross) {
   for (NoiseMode noise : {NoiseMode::kOff, NoiseMode::kLight, NoiseMode::kStrong}) {
     CMainManager manager;
-    manager.Append(
-        std::make_unique<CLine>(1, MakeColourRef(255, 0, 0), 3, cv::Point(10, 40), cv::Point(90, 40)));  // red
+    manager.Append(std::make_unique<CLine>(1, MakeColourRef(255, 0, 0), 3, cv::Point(10, 40), cv::Point(90, 40)));
     manager.mousePos = {50, 10};
-    Picture frame(100, 60, true);
-    Picture expected = frame;
+    Picture expected(100, 60, true);
     manager.DrawAll(expected);
     if (noise != NoiseMode::kOff) {
       const int k = noise == NoiseMode::kLight ? 5 : 9;
       cv::GaussianBlur(expected.Mat(), expected.Mat(), cv::Size(k, k), 1.0, 1.0);
     }
     Picture snapshot;
-    int checked = 0;
-    ProcessLiveFrame(frame, manager, noise, snapshot, [&](const Picture& s) {
-      ++checked;
-      EXPECT_EQ(&s, &snapshot);
-    });
-    EXPECT_EQ(checked, 1);
-    ASSERT_EQ(snapshot.Width(), 100);
-    EXPECT_TRUE(snapshot.BottomUp());
-    EXPECT_EQ(0, std::memcmp(snapshot.Data(), expected.Data(), expected.ByteSize())) << static_cast<int>(noise);
-    // The cross at picture (50, 10): blue on the frame, absent from the snapshot.
-    const std::uint8_t* crossed = frame.Row(10) + 3 * 60;
-    EXPECT_EQ(crossed[0], 255);
-    EXPECT_EQ(crossed[2], 0);
-    EXPECT_EQ(snapshot.Row(10)[3 * 60], expected.Row(10)[3 * 60]);
+    for (int round = 0; round < 2; ++round) {  // the second with the buffers of the first
+      Picture frame(100, 60, true);
+      const std::uint8_t* pixels = frame.Data();
+      int checked = 0;
+      ProcessLiveFrame(frame, manager, noise, snapshot, [&](const Picture& s) {
+        ++checked;
+        EXPECT_EQ(&s, &snapshot);
+      });
+      EXPECT_EQ(checked, 1);
+      ASSERT_EQ(snapshot.Width(), 100);
+      EXPECT_TRUE(snapshot.BottomUp());
+      EXPECT_EQ(0, std::memcmp(snapshot.Data(), expected.Data(), expected.ByteSize())) << static_cast<int>(noise);
+      EXPECT_EQ(frame.Width(), 100);  // a buffer for the next frame
+      if (noise == NoiseMode::kOff) {
+        EXPECT_EQ(snapshot.Data(), pixels);  // taken over, not copied
+      }
+    }
   }
 }
 

@@ -142,7 +142,10 @@ TEST_F(CaptureWindowTest, FramesAreShownMeasuredAndCaptured) {
   const Picture& snap = doc->Snapshot();
   EXPECT_EQ(snap.Row(5)[3 * 30 + 2], 255);  // the red line
   EXPECT_EQ(snap.Row(10)[0], 10);           // no cross at (0, 0) .. (0, 15)
-  EXPECT_EQ(doc->Frame()->Row(10)[0], 255);  // the shown frame has it
+  // The cross is drawn over the picture on screen: blue above the pointer.
+  const QImage screen = view->grab().toImage();
+  EXPECT_EQ(screen.pixel(0, 199 - 20) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_NE(screen.pixel(5, 199 - 40) & 0xFFFFFF, 0x0000FFu);
 
   Frame().ExecuteCommand(CaptureToDocument);
   auto* image = qobject_cast<CImageDoc*>(ActiveDoc());
