@@ -55,14 +55,18 @@ bool Document::SaveModified() {
   return Save();
 }
 
-bool Document::SaveAs() {
+FileChooserRequest Document::SaveAsRequest() const {
   FileChooserRequest request;
   if (!kind_.filterName.empty() && !kind_.extension.empty()) {
     request.filter = kind_.filterName + "|*" + kind_.extension + "||";
     request.defaultExtension = kind_.extension.substr(1);
   }
   request.initialName = path_.empty() ? title_ : path_;
-  auto path = ui_.ChooseSaveFile(request);
+  return request;
+}
+
+bool Document::SaveAs() {
+  auto path = ui_.ChooseSaveFile(SaveAsRequest());
   if (!path) return false;
   if (!OnSaveDocument(*path)) return false;
   SetPath(*path);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/command_target.h"
+#include "platform/ui_services.h"
 
 struct DocumentKind;
 class UiServices;
@@ -58,8 +59,10 @@ class Document : public QObject, public CommandTarget {
 
  protected:
   UiServices& Ui() const { return ui_; }
-  // Save As with the kind's filter and extension; false on cancel or failure.
+  // Save As with SaveAsRequest's chooser; false on cancel or failure.
   bool SaveAs();
+  // The Save As chooser: the kind's filter and extension, the document's name.
+  virtual FileChooserRequest SaveAsRequest() const;
   // Tells the user that a file cannot be read.
   void ReportCannotOpen(const std::string& path);
 

@@ -160,9 +160,11 @@ void RunLive(const char* name, Camera& camera, double seconds) {
   done = true;
   window.join();
   const VideoMode mode = camera.Mode();
-  std::printf("  %-34s %dx%d: %6.1f delivered/s, %6.1f processed/s, %llu dropped, arrival to processed %.1f ms mean, %.1f ms max\n",
-              name, mode.width, mode.height, mailbox.Posted() / seconds, processed / seconds,
-              static_cast<unsigned long long>(mailbox.Dropped()), processed ? latencySum / processed : 0.0, latencyMax);
+  std::printf(
+      "  %-34s %dx%d: %6.1f delivered/s, %6.1f processed/s, %llu dropped, arrival to processed %.1f ms mean, %.1f ms "
+      "max\n",
+      name, mode.width, mode.height, mailbox.Posted() / seconds, processed / seconds,
+      static_cast<unsigned long long>(mailbox.Dropped()), processed ? latencySum / processed : 0.0, latencyMax);
 }
 
 }  // namespace
@@ -174,9 +176,10 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const double ours = g_ms["BM_WindowFrame"], reference = g_ms["BM_BlurAndCopy"];
   if (ours > 0 && reference > 0)
-    std::printf("\nPer frame at 1920 x 1080, strong noise, 50 measurements: %.2f ms / %.2f ms (blur 9 x 9 + one copy) = "
-                "%.2fx (target <= 1.3)\n",
-                ours, reference, ours / reference);
+    std::printf(
+        "\nPer frame at 1920 x 1080, strong noise, 50 measurements: %.2f ms / %.2f ms (blur 9 x 9 + one copy) = "
+        "%.2fx (target <= 1.3)\n",
+        ours, reference, ours / reference);
 
   std::printf("\nLive sources, 5 s each:\n");
   TestSourceSettings settings;
@@ -184,7 +187,8 @@ int main(int argc, char** argv) {
   GstTestSourceBackend test(settings);
   std::string error;
   const auto testDevices = test.Enumerate();
-  if (auto camera = testDevices.empty() ? nullptr : test.Open(testDevices[0], &error)) RunLive("GStreamer test source", *camera, 5);
+  if (auto camera = testDevices.empty() ? nullptr : test.Open(testDevices[0], &error))
+    RunLive("GStreamer test source", *camera, 5);
   setenv("PIXLINK_SIM_FPS", "30", 0);
   PixlinkBackend simulated(PixlinkListing::kSimulated);
   if (auto camera = simulated.Open(simulated.Enumerate()[0], &error))

@@ -97,6 +97,13 @@ void MeasuringDocument::MouseClicked(cv::Point p) {
   MeasurementsMayHaveChanged();
 }
 
+FileChooserRequest MeasuringDocument::SaveAsRequest() const {
+  FileChooserRequest request = Document::SaveAsRequest();
+  request.filter = kDataFilter;
+  request.defaultExtension = "QMF";
+  return request;
+}
+
 void MeasuringDocument::MouseButtonDown(cv::Point p, int flags) {
   manager_.OnMouse(flags, p.x, p.y);
   MeasurementsMayHaveChanged();

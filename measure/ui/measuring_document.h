@@ -63,6 +63,8 @@ class MeasuringDocument : public Document {
   void MeasurementsChanged();
 
  protected:
+  // Measurements are stored as ".QMF", whatever window holds them.
+  FileChooserRequest SaveAsRequest() const override;
   // After anything that may have changed the measurements.
   void MeasurementsMayHaveChanged();
   QWidget* DialogParent() const;

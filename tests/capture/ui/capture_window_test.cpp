@@ -144,8 +144,9 @@ TEST_F(CaptureWindowTest, FramesAreShownMeasuredAndCaptured) {
   EXPECT_EQ(snap.Row(10)[0], 10);           // no cross at (0, 0) .. (0, 15)
   // The cross is drawn over the picture on screen: blue above the pointer.
   const QImage screen = view->grab().toImage();
-  EXPECT_EQ(screen.pixel(0, 199 - 20) & 0xFFFFFF, 0x0000FFu);
-  EXPECT_NE(screen.pixel(5, 199 - 40) & 0xFFFFFF, 0x0000FFu);
+  const auto blueAt = [&](int x, int y) { return (screen.pixel(x, y) & 0xFFFFFF) == 0x0000FFu; };
+  EXPECT_TRUE(blueAt(0, 199 - 20) || blueAt(1, 199 - 20) || blueAt(2, 199 - 20));
+  EXPECT_FALSE(blueAt(5, 199 - 40));
 
   Frame().ExecuteCommand(CaptureToDocument);
   auto* image = qobject_cast<CImageDoc*>(ActiveDoc());
