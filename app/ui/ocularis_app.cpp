@@ -8,8 +8,7 @@
 #include "app/ui/child_frame.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/static_child.h"
-#include "capture/gst_camera.h"
-#include "capture/pixlink_camera.h"
+#include "capture/default_cameras.h"
 #include "capture/ui/cap_doc.h"
 #include "capture/ui/cap_view.h"
 #include "imaging/ui/image_doc.h"
@@ -247,14 +246,7 @@ void COcularisApp::CreateResultsDock() {
 }
 
 std::unique_ptr<CameraDirectory> COcularisApp::MakeCameras() {
-  if (services_.makeCameras) return services_.makeCameras();
-  auto cameras = std::make_unique<CameraDirectory>();
-  cameras->Add(std::make_unique<GstCameraBackend>());
-  cameras->Add(std::make_unique<PixlinkBackend>(PixlinkListing::kUsb));
-  cameras->Add(std::make_unique<GstTestSourceBackend>());  // listed when OCULARIS_TEST_SOURCE asks for it
-  // On a machine without a camera the simulated one shows what the window does.
-  cameras->AddFallback(std::make_unique<PixlinkBackend>(PixlinkListing::kSimulated));
-  return cameras;
+  return services_.makeCameras ? services_.makeCameras() : MakeDefaultCameras();
 }
 
 MeasureWindowContext COcularisApp::MeasureContext() {

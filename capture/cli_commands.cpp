@@ -1,0 +1,250 @@
+// ocularis-cli capture: the cameras of this machine without a window — the
+// list, one processed frame to a file, and timed capture for scripts and
+// unattended work, with the capture window's file naming and its rule that
+// no file is ever overwritten.
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <opencv2/core.hpp>
+#include <optional>
+#include <string>
+
+#include "capture/auto_capture.h"
+#include "capture/default_cameras.h"
+#include "capture/frame_mailbox.h"
+#include "capture/live_frame.h"
+#include "measure/main_manager.h"
+#include "platform/cli_registry.h"
+#include "platform/picture_file.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: capture list\n"
+    "       capture snap [--device N] [--scale X Y] [--noise 0|1|2] OUT\n"
+    "       capture timelapse [--device N] --interval S --count C --folder F [--prefix P] [--type jpg|bmp|tif]";
+
+int BadArguments(const std::string& why) {
+  std::fprintf(stderr, "ocularis-cli capture: %s\n%s\n", why.c_str(), kUsage);
+  return kCliBadArguments;
+}
+
+std::optional<long long> Number(const char* text) {
+  if (!text || !*text) return std::nullopt;
+  char* end = nullptr;
+  const long long v = std::strtoll(text, &end, 10);
+  if (*end != '\0') return std::nullopt;
+  return v;
+}
+
+std::optional<double> Real(const char* text) {
+  if (!text || !*text) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  if (*end != '\0') return std::nullopt;
+  return v;
+}
+
+// A started camera and the frames it hands over, waited for one at a time.
+class Stream {
+ public:
+  bool Open(int device, std::string* error) {
+    cameras_ = MakeDefaultCameras();
+    cameras_->Enumerate();
+    camera_ = cameras_->Open(device, error);
+    if (!camera_) return false;
+    Camera::Callbacks callbacks;
+    callbacks.frame = [this](const FrameView& f) { mailbox_.Post(f); };
+    callbacks.failed = [this](const std::string& message) {
+      std::lock_guard lock(lock_);
+      failure_ = message;
+      wake_.notify_all();
+    };
+    return camera_->Start(std::move(callbacks), error);
+  }
+  // The next frame, or nullptr when none came within the timeout or the camera failed.
+  Picture* Next(int timeoutSeconds, std::string* error) {
+    std::unique_lock lock(lock_);
+    const bool came = wake_.wait_for(lock, std::chrono::seconds(timeoutSeconds),
+                                     [this] { return pending_ || !failure_.empty(); });
+    pending_ = false;
+    if (!failure_.empty()) {
+      *error = failure_;
+      return nullptr;
+    }
+    if (!came) {
+      *error = "no frame from the camera within " + std::to_string(timeoutSeconds) + " s";
+      return nullptr;
+    }
+    lock.unlock();
+    return mailbox_.Take();
+  }
+  ~Stream() {
+    if (camera_) camera_->Stop();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool pending_ = false;
+  std::string failure_;
+  FrameMailbox mailbox_{[this] {
+    std::lock_guard lock(lock_);
+    pending_ = true;
+    wake_.notify_all();
+  }};
+  std::unique_ptr<CameraDirectory> cameras_;
+  std::unique_ptr<Camera> camera_;
+};
+
+int RunList() {
+  auto cameras = MakeDefaultCameras();
+  const auto& devices = cameras->Enumerate();
+  for (std::size_t i = 0; i < devices.size(); ++i)
+    std::printf("%zu\t%s%s\n", i, devices[i].name.c_str(), devices[i].simulated ? "\t(simulated)" : "");
+  if (devices.empty()) std::printf("no camera\n");
+  return FinishCliOutput("capture");
+}
+
+int RunSnap(int argc, char** argv) {
+  int device = 0;
+  int noise = 0;
+  std::optional<PictureCalibration> calibration;
+  const char* out = nullptr;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--device" && i + 1 < argc) {
+      const auto n = Number(argv[++i]);
+      if (!n || *n < 0) return BadArguments(std::string("--device '") + argv[i] + "': not a camera position");
+      device = static_cast<int>(*n);
+    } else if (a == "--noise" && i + 1 < argc) {
+      const auto n = Number(argv[++i]);
+      if (!n || *n < 0 || *n > 2) return BadArguments(std::string("--noise '") + argv[i] + "': 0, 1 or 2");
+      noise = static_cast<int>(*n);
+    } else if (a == "--scale" && i + 2 < argc) {
+      const auto x = Real(argv[i + 1]), y = Real(argv[i + 2]);
+      if (!x || !y || *x <= 0 || *y <= 0) return BadArguments("--scale: two sizes in micrometres per pixel above 0");
+      calibration = PictureCalibration{*x, *y};
+      i += 2;
+    } else if (!out && a.rfind("--", 0) != 0) {
+      out = argv[i];
+    } else {
+      return BadArguments("'" + a + "': unknown or incomplete argument");
+    }
+  }
+  if (!out) return BadArguments("OUT missing");
+  Stream stream;
+  std::string error;
+  if (!stream.Open(device, &error)) {
+    std::fprintf(stderr, "ocularis-cli capture: camera %d: %s\n", device, error.c_str());
+    return kCliFailed;
+  }
+  Picture* frame = stream.Next(10, &error);
+  if (!frame) {
+    std::fprintf(stderr, "ocularis-cli capture: %s\n", error.c_str());
+    return kCliFailed;
+  }
+  CMainManager none;
+  Picture snapshot;
+  ProcessLiveFrame(*frame, none, static_cast<NoiseMode>(noise), snapshot);
+  cv::Mat upright;
+  cv::flip(snapshot.Mat(), upright, 0);
+  if (!WritePictureFile(out, upright, &error, calibration ? &*calibration : nullptr)) {
+    std::fprintf(stderr, "ocularis-cli capture: %s: %s\n", out, error.c_str());
+    return kCliFailed;
+  }
+  return kCliOk;
+}
+
+int RunTimelapse(int argc, char** argv) {
+  int device = 0;
+  std::optional<long long> interval, count;
+  CAutoCap rec;
+  bool folderGiven = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (!value) return BadArguments("'" + a + "': value missing");
+    ++i;
+    if (a == "--device") {
+      const auto n = Number(value);
+      if (!n || *n < 0) return BadArguments(std::string("--device '") + value + "': not a camera position");
+      device = static_cast<int>(*n);
+    } else if (a == "--interval") {
+      interval = Number(value);
+      if (!interval || *interval < 0) return BadArguments(std::string("--interval '") + value + "': whole seconds");
+    } else if (a == "--count") {
+      count = Number(value);
+      if (!count || *count < 1) return BadArguments(std::string("--count '") + value + "': at least 1");
+    } else if (a == "--folder") {
+      rec.folder = value;
+      while (rec.folder.size() > 1 && rec.folder.back() == '/') rec.folder.pop_back();
+      folderGiven = true;
+    } else if (a == "--prefix") {
+      rec.prefix = value;
+      if (rec.prefix.find('/') != std::string::npos) return BadArguments("--prefix: no '/' in a file name prefix");
+    } else if (a == "--type") {
+      const std::string t = value;
+      if (t == "jpg")
+        rec.picType = 0;
+      else if (t == "tif")
+        rec.picType = 2;
+      else if (t == "bmp")
+        rec.picType = 1;
+      else
+        return BadArguments("--type '" + t + "': jpg, bmp or tif");
+    } else {
+      return BadArguments("'" + a + "': unknown argument");
+    }
+  }
+  if (!interval || !count || !folderGiven) return BadArguments("--interval, --count and --folder are needed");
+  Stream stream;
+  std::string error;
+  if (!stream.Open(device, &error)) {
+    std::fprintf(stderr, "ocularis-cli capture: camera %d: %s\n", device, error.c_str());
+    return kCliFailed;
+  }
+  AutoCaptureRun run;
+  run.rec = rec;
+  run.rec.interval = *interval;
+  run.rec.enabled = 1;
+  run.rec.lastTime = 0;  // the first frame is written at once
+  CMainManager none;
+  Picture snapshot;
+  long long written = 0;
+  while (written < *count) {
+    Picture* frame = stream.Next(10, &error);
+    if (!frame) {
+      std::fprintf(stderr, "ocularis-cli capture: %s\n", error.c_str());
+      return kCliFailed;
+    }
+    ProcessLiveFrame(*frame, none, NoiseMode::kOff, snapshot);
+    const AutoCaptureResult r = run.OnFrame(snapshot);
+    if (r.status == AutoCaptureResult::Status::kFailed) {
+      std::fprintf(stderr, "ocularis-cli capture: %s: %s\n", r.path.c_str(), r.error.c_str());
+      return kCliFailed;
+    }
+    if (r.status == AutoCaptureResult::Status::kWritten) {
+      std::printf("%s\n", r.path.c_str());
+      std::fflush(stdout);
+      ++written;
+    }
+  }
+  return FinishCliOutput("capture");
+}
+
+int RunCapture(int argc, char** argv) {
+  if (argc < 2) return BadArguments("what to do is missing");
+  const std::string what = argv[1];
+  if (what == "list") return argc == 2 ? RunList() : BadArguments("list takes no arguments");
+  if (what == "snap") return RunSnap(argc, argv);
+  if (what == "timelapse") return RunTimelapse(argc, argv);
+  return BadArguments("'" + what + "': list, snap or timelapse");
+}
+
+}  // namespace
+
+OCULARIS_CLI_COMMAND("capture", "list | snap ... | timelapse ...: the cameras without a window", RunCapture);
