@@ -68,8 +68,8 @@ class Stream {
   // The next frame, or nullptr when none came within the timeout or the camera failed.
   Picture* Next(int timeoutSeconds, std::string* error) {
     std::unique_lock lock(lock_);
-    const bool came = wake_.wait_for(lock, std::chrono::seconds(timeoutSeconds),
-                                     [this] { return pending_ || !failure_.empty(); });
+    const bool came =
+        wake_.wait_for(lock, std::chrono::seconds(timeoutSeconds), [this] { return pending_ || !failure_.empty(); });
     pending_ = false;
     if (!failure_.empty()) {
       *error = failure_;

@@ -23,8 +23,8 @@ struct CliRun {
 
 // The program with the test source as camera 0 (no other camera is listed here).
 CliRun Cli(const std::string& args) {
-  const std::string command =
-      "env -u PIXLINK_DEVICE OCULARIS_TEST_SOURCE=320x240@30 " + std::string(OCULARIS_CLI) + " capture " + args + " 2>&1";
+  const std::string command = "env -u PIXLINK_DEVICE OCULARIS_TEST_SOURCE=320x240@30 " + std::string(OCULARIS_CLI) +
+                              " capture " + args + " 2>&1";
   CliRun r{-1, ""};
   FILE* p = popen(command.c_str(), "r");
   if (!p) return r;

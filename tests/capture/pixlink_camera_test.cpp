@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "capture/frame_mailbox.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -85,6 +86,59 @@ TEST_F(PixlinkCameraTest, TheUsbListingFollowsTheDeviceChoice) {
   setenv("PIXLINK_DEVICE", "usb:ffff:fffe", 1);  // nothing of the kind is plugged in
   EXPECT_TRUE(PixlinkBackend(PixlinkListing::kUsb).Enumerate().empty());
   unsetenv("PIXLINK_DEVICE");
+}
+
+}  // namespace
+
+namespace {
+
+// Start, stop and mode changes over and over with frames flowing into the
+// window's mailbox while another thread takes them: nothing hangs, no frame
+// arrives after Stop, every taken frame has the size of its mode.
+TEST_F(PixlinkCameraTest, ManyStartStopAndModeCyclesWithFramesFlowing) {
+  setenv("PIXLINK_SIM_FPS", "120", 1);
+  PixlinkBackend backend(PixlinkListing::kSimulated);
+  std::string error;
+  std::unique_ptr<Camera> camera = backend.Open(backend.Enumerate()[0], &error);
+  ASSERT_NE(camera, nullptr) << error;
+  FrameMailbox mailbox;
+  std::atomic<bool> done{false};
+  std::atomic<int> taken{0}, badSize{0};
+  std::thread window([&] {
+    while (!done) {
+      if (Picture* p = mailbox.Take()) {
+        if (!((p->Width() == 320 && p->Height() == 240) || (p->Width() == 512 && p->Height() == 384))) ++badSize;
+        ++taken;
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    }
+  });
+  std::atomic<int> delivered{0};
+  for (int cycle = 0; cycle < 100; ++cycle) {
+    if (cycle % 25 == 0) {
+      ASSERT_TRUE(camera->SetMode(cycle % 50 == 0 ? VideoMode{320, 240, 0, ""} : VideoMode{512, 384, 0, ""}, &error));
+    }
+    const int before = delivered.load();
+    ASSERT_TRUE(camera->Start({[&](const FrameView& f) {
+                                 mailbox.Post(f);
+                                 ++delivered;
+                               },
+                               {}},
+                              &error))
+        << cycle << ": " << error;
+    if (cycle % 10 == 0) {
+      EXPECT_TRUE(WaitFor([&] { return delivered.load() > before; })) << cycle;
+    }
+    camera->Stop();
+    const int after = delivered.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(delivered.load(), after) << "a frame after Stop, cycle " << cycle;
+  }
+  done = true;
+  window.join();
+  EXPECT_EQ(badSize.load(), 0);
+  EXPECT_GT(taken.load(), 0);
 }
 
 }  // namespace
