@@ -3,13 +3,17 @@
 #include <opencv2/imgproc.hpp>
 #include <utility>
 
+#include "capture/measurement_overlay.h"
 #include "measure/main_manager.h"
 
 void ProcessLiveFrame(Picture& frame, CMainManager& manager, NoiseMode noise, Picture& snapshot,
-                      const std::function<void(const Picture& snapshot)>& afterSnapshot) {
+                      const std::function<void(const Picture& snapshot)>& afterSnapshot, MeasurementOverlay* overlay) {
   if (frame.Empty()) return;
   frame.SetBottomUp(true);
-  manager.DrawAll(frame);
+  if (overlay)
+    overlay->Draw(manager, frame);
+  else
+    manager.DrawAll(frame);
   if (noise == NoiseMode::kLight || noise == NoiseMode::kStrong) {
     if (snapshot.Width() != frame.Width() || snapshot.Height() != frame.Height())
       snapshot = Picture::Unfilled(frame.Width(), frame.Height(), true);

@@ -12,11 +12,14 @@
 #include "platform/picture.h"
 
 class CMainManager;
+class MeasurementOverlay;
 
 enum class NoiseMode : int { kOff = 0, kLight = 1, kStrong = 2 };
 
 // frame: a bottom-up picture; drawn on, and afterwards only a buffer of its
 // size (its pixels are not kept). snapshot: the result. afterSnapshot runs
-// with it (the timed capture's due check).
+// with it (the timed capture's due check). With an overlay the measurements
+// come from it (measurement_overlay.h), else they are drawn.
 void ProcessLiveFrame(Picture& frame, CMainManager& manager, NoiseMode noise, Picture& snapshot,
-                      const std::function<void(const Picture& snapshot)>& afterSnapshot = {});
+                      const std::function<void(const Picture& snapshot)>& afterSnapshot = {},
+                      MeasurementOverlay* overlay = nullptr);

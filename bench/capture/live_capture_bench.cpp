@@ -26,6 +26,7 @@
 #include "capture/frame_mailbox.h"
 #include "capture/gst_camera.h"
 #include "capture/live_frame.h"
+#include "capture/measurement_overlay.h"
 #include "capture/pixlink_camera.h"
 #include "measure/circle_entities.h"
 #include "measure/dimension_entities.h"
@@ -68,21 +69,28 @@ void Fill(CMainManager& m) {
   }
 }
 
-void BM_WindowFrame(benchmark::State& state) {
+// The window's frame: measurements kept between frames (as while they do
+// not change), or drawn on every frame (as while the pointer enters one).
+void WindowFrame(benchmark::State& state, bool kept) {
   const std::vector<std::uint8_t> rows = CameraRows();
   FrameMailbox mailbox;
   CMainManager manager;
   Fill(manager);
   manager.mousePos = {kW / 2, kH / 2};
   Picture snapshot;
+  MeasurementOverlay overlay;
   for (auto _ : state) {
     mailbox.Post(FrameView{rows.data(), kW, kH, kW * 3, true});
     Picture* frame = mailbox.Take();
-    ProcessLiveFrame(*frame, manager, NoiseMode::kStrong, snapshot);
+    if (!kept) overlay.Invalidate();
+    ProcessLiveFrame(*frame, manager, NoiseMode::kStrong, snapshot, {}, &overlay);
     benchmark::DoNotOptimize(snapshot.Data());
   }
 }
+void BM_WindowFrame(benchmark::State& state) { WindowFrame(state, true); }
+void BM_WindowFrameDrawing(benchmark::State& state) { WindowFrame(state, false); }
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrameDrawing)->Unit(benchmark::kMillisecond);
 
 void BM_BlurAndCopy(benchmark::State& state) {
   const std::vector<std::uint8_t> rows = CameraRows();
@@ -127,6 +135,7 @@ void RunLive(const char* name, Camera& camera, double seconds) {
   Fill(manager);
   std::thread window([&] {
     Picture snapshot;
+    MeasurementOverlay overlay;
     while (!done) {
       {
         std::unique_lock g(lock);
@@ -134,7 +143,7 @@ void RunLive(const char* name, Camera& camera, double seconds) {
         pending = false;
       }
       if (Picture* frame = mailbox.Take()) {
-        ProcessLiveFrame(*frame, manager, NoiseMode::kStrong, snapshot);
+        ProcessLiveFrame(*frame, manager, NoiseMode::kStrong, snapshot, {}, &overlay);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count() -
                           std::chrono::duration<double, std::milli>(Clock::duration(arrivedAt.load())).count();
         latencySum += ms;

@@ -59,6 +59,11 @@ CCapDoc::CCapDoc(const DocumentKind& kind, UiServices& ui, CaptureWindowContext 
     });
     OnUpdate(n.id, [this, mode = n.mode](CommandState& s) { s.Check(noise_ == mode); });
   }
+  // Whatever changes what the window shows, other than a new frame, may
+  // change the measurements' drawing (pointer, commands, options, scale, files).
+  connect(this, &Document::Changed, this, [this] {
+    if (!inFrame_) overlay_.Invalidate();
+  });
 }
 
 CCapDoc::~CCapDoc() {
@@ -101,6 +106,7 @@ void CCapDoc::FirstShown() {
     Manager().xScale = settings->scale.currentX;
     Manager().yScale = settings->scale.currentY;
   }
+  overlay_.Invalidate();
   emit CommandStateChanged();
 }
 
@@ -167,15 +173,18 @@ void CCapDoc::FrameArrived() {
   Picture* frame = mailbox_->Take();
   if (!frame) return;
   const PictureCalibration calibration = Calibration();
-  ProcessLiveFrame(*frame, Manager(), noise_, snapshot_, [this, &calibration](const Picture& snapshot) {
-    const AutoCaptureResult r = autoCapture_.OnFrame(snapshot, &calibration);
-    if (r.status == AutoCaptureResult::Status::kWritten)
-      Tell(QString::fromUtf8("自动捕捉：已保存 ") + ToQString(r.path));
-    else if (r.status == AutoCaptureResult::Status::kFailed)
-      Tell(QString::fromUtf8("自动捕捉：无法保存“%1”：%2（共 %3 次失败）")
-               .arg(ToQString(r.path), ToQString(r.error))
-               .arg(autoCapture_.Failures()));
-  });
+  ProcessLiveFrame(
+      *frame, Manager(), noise_, snapshot_,
+      [this, &calibration](const Picture& snapshot) {
+        const AutoCaptureResult r = autoCapture_.OnFrame(snapshot, &calibration);
+        if (r.status == AutoCaptureResult::Status::kWritten)
+          Tell(QString::fromUtf8("自动捕捉：已保存 ") + ToQString(r.path));
+        else if (r.status == AutoCaptureResult::Status::kFailed)
+          Tell(QString::fromUtf8("自动捕捉：无法保存“%1”：%2（共 %3 次失败）")
+                   .arg(ToQString(r.path), ToQString(r.error))
+                   .arg(autoCapture_.Failures()));
+      },
+      &overlay_);
   const bool first = !shown_;
   shown_ = true;
   ++shownThisSecond_;
@@ -187,7 +196,9 @@ void CCapDoc::FrameArrived() {
              .arg(static_cast<qulonglong>(mailbox_->Dropped())));
   }
   if (first) emit CommandStateChanged();  // the capture commands have a picture now
+  inFrame_ = true;
   emit Changed();
+  inFrame_ = false;
 }
 
 void CCapDoc::CaptureToDocument() {

@@ -17,6 +17,7 @@
 #include "capture/camera.h"
 #include "capture/frame_mailbox.h"
 #include "capture/live_frame.h"
+#include "capture/measurement_overlay.h"
 #include "measure/ui/measuring_document.h"
 
 // What a capture window takes from the application.
@@ -88,6 +89,9 @@ class CCapDoc : public MeasuringDocument {
   bool shown_ = false;
   Picture snapshot_;
   NoiseMode noise_ = NoiseMode::kOff;
+  // The measurements kept between frames while nothing they depend on changes.
+  MeasurementOverlay overlay_;
+  bool inFrame_ = false;
   AutoCaptureRun autoCapture_;
   bool firstShown_ = false;
   QElapsedTimer second_;

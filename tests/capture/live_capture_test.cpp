@@ -5,12 +5,16 @@
 #include <atomic>
 #include <cstring>
 #include <opencv2/imgproc.hpp>
+#include <random>
 #include <thread>
 #include <vector>
 
 #include "capture/frame_mailbox.h"
 #include "capture/live_frame.h"
 #include "capture/live_view_geometry.h"
+#include "capture/measurement_overlay.h"
+#include "measure/circle_entities.h"
+#include "measure/dimension_entities.h"
 #include "measure/line_entities.h"
 #include "measure/main_manager.h"
 
@@ -145,6 +149,32 @@ TEST(LiveFrame, SnapshotHasTheMeasurementsButNotTheCross) {
         EXPECT_EQ(snapshot.Data(), pixels);  // taken over, not copied
       }
     }
+  }
+}
+
+// Kept measurements leave every frame exactly as drawing them would, on any
+// background, and a change goes back to drawing until they are steady again.
+TEST(MeasurementOverlay, KeptMeasurementsEqualDrawingThem) {
+  CMainManager manager;
+  const ColourRef green = MakeColourRef(0, 255, 0), black = MakeColourRef(0, 0, 0);
+  manager.Append(std::make_unique<CLine>(1, green, 3, cv::Point(5, 5), cv::Point(150, 90)));
+  manager.Append(std::make_unique<CCircleR>(2, black, 2, 30, cv::Point(80, 50)));  // black on black too
+  manager.Append(std::make_unique<CDIMLine>(3, MakeColourRef(255, 255, 0), 1, cv::Point(10, 80), cv::Point(140, 20)));
+  MeasurementOverlay overlay;
+  std::mt19937 rng(5);
+  for (int n = 0; n < 8; ++n) {
+    if (n == 5) {  // a change: drawn directly again, then kept anew
+      manager.Append(std::make_unique<CHLine>(4, green, 1, cv::Point(0, 30)));
+      overlay.Invalidate();
+    }
+    Picture frame(160, 100, true);
+    for (std::size_t i = 0; i < frame.ByteSize(); ++i) frame.Data()[i] = static_cast<std::uint8_t>(rng());
+    Picture expected = frame;
+    manager.DrawAll(expected);
+    overlay.Draw(manager, frame);
+    EXPECT_EQ(0, std::memcmp(frame.Data(), expected.Data(), expected.ByteSize())) << "frame " << n;
+    // Kept after three steady frames (from frame 2 on, and again at 7).
+    EXPECT_EQ(overlay.Cached(), n == 2 || n == 3 || n == 4 || n == 7) << n;
   }
 }
 
