@@ -173,7 +173,7 @@ void OnMessage(void* context, std::int32_t kind, const char* caption, const char
 }
 
 // One setting of the library: how it is read and written.
-struct ControlSpec {
+struct ControlEntry {
   const char* id;
   const char* name;
   CameraControl::Kind kind;
@@ -188,9 +188,9 @@ std::int64_t Read(std::int32_t (*getter)(T*)) {
   return getter(&value) == PIXLINK_OK ? static_cast<std::int64_t>(value) : 0;
 }
 
-const std::vector<ControlSpec>& ControlSpecs() {
+const std::vector<ControlEntry>& ControlTable() {
   using K = CameraControl::Kind;
-  static const std::vector<ControlSpec> specs = {
+  static const std::vector<ControlEntry> table = {
       {"auto_exposure", "自动曝光", K::kBoolean, 0, 1, [] { return Read(&CameraGetAeState); },
        [](std::int64_t v) { return CameraSetAeState(v != 0); }},
       {"exposure_target", "自动曝光目标亮度", K::kInteger, 40, 200, [] { return Read(&CameraGetAeTarget); },
@@ -282,13 +282,13 @@ const std::vector<ControlSpec>& ControlSpecs() {
        },
        [](std::int64_t v) { return CameraSaveParameter(static_cast<std::int32_t>(v)); }},
   };
-  return specs;
+  return table;
 }
 
 std::vector<CameraControl> PixlinkCamera::Controls() {
   std::vector<CameraControl> controls;
   const bool autoExposure = Read(&CameraGetAeState) != 0;
-  for (const ControlSpec& s : ControlSpecs()) {
+  for (const ControlEntry& s : ControlTable()) {
     CameraControl c;
     c.id = s.id;
     c.name = s.name;
@@ -309,7 +309,7 @@ std::vector<CameraControl> PixlinkCamera::Controls() {
 }
 
 bool PixlinkCamera::SetControl(const std::string& id, std::int64_t value, std::string* error) {
-  for (const ControlSpec& s : ControlSpecs())
+  for (const ControlEntry& s : ControlTable())
     if (id == s.id) {
       if (s.kind != CameraControl::Kind::kButton && (value < s.minimum || value > s.maximum)) {
         if (error) *error = std::string(s.name) + ": value out of range";

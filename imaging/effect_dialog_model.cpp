@@ -25,7 +25,7 @@ constexpr std::string_view kChannelsSpaced[] = {"R G B"sv, "R(红)"sv, "G(绿)"s
 constexpr std::string_view kChannels[] = {"RGB"sv, "R"sv, "G"sv, "B"sv};
 constexpr std::string_view kRanges[] = {"阴影(&S)"sv, "中间影调(&M)"sv, "高光(&H)"sv};
 
-constexpr EffectDialogSpec kDialogs[] = {
+constexpr EffectDialogLayout kDialogs[] = {
     {185, 19018, "亮度(Brightness)", kBrightness, kChannelsSpaced, "", "", false, 164, 171},
     {186, 19019, "Contrast", kContrast, kChannelsSpaced, "", "", false, 164, 171},
     {168, 19004, "色彩饱和度", kHueSaturation, {}, "", "", false, 164, 171},
@@ -40,23 +40,23 @@ constexpr EffectDialogSpec kDialogs[] = {
 
 }  // namespace
 
-std::span<const EffectDialogSpec> EffectDialogs() { return kDialogs; }
+std::span<const EffectDialogLayout> EffectDialogs() { return kDialogs; }
 
-const EffectDialogSpec* EffectDialogForCommand(int command) {
-  for (const EffectDialogSpec& d : kDialogs)
+const EffectDialogLayout* EffectDialogForCommand(int command) {
+  for (const EffectDialogLayout& d : kDialogs)
     if (d.command == command) return &d;
   return nullptr;
 }
 
-const EffectDialogSpec* EffectDialogByNumber(int dialog) {
-  for (const EffectDialogSpec& d : kDialogs)
+const EffectDialogLayout* EffectDialogByNumber(int dialog) {
+  for (const EffectDialogLayout& d : kDialogs)
     if (d.dialog == dialog) return &d;
   return nullptr;
 }
 
-EffectValues InitialValues(const EffectDialogSpec& spec) {
+EffectValues InitialValues(const EffectDialogLayout& layout) {
   EffectValues v;
-  for (std::size_t i = 0; i < spec.sliders.size() && i < 3; ++i) v.value[i] = spec.sliders[i].initial;
+  for (std::size_t i = 0; i < layout.sliders.size() && i < 3; ++i) v.value[i] = layout.sliders[i].initial;
   return v;
 }
 

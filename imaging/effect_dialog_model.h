@@ -19,7 +19,7 @@ struct EffectSlider {
   int minimum = 0, maximum = 0, initial = 0;
 };
 
-struct EffectDialogSpec {
+struct EffectDialogLayout {
   int dialog = 0;   // dialog number
   int command = 0;  // the adjustment command that opens it
   std::string_view caption;
@@ -32,9 +32,9 @@ struct EffectDialogSpec {
 };
 
 // The dialog a command opens, or nullptr when it opens none of these.
-const EffectDialogSpec* EffectDialogForCommand(int command);
-const EffectDialogSpec* EffectDialogByNumber(int dialog);
-std::span<const EffectDialogSpec> EffectDialogs();
+const EffectDialogLayout* EffectDialogForCommand(int command);
+const EffectDialogLayout* EffectDialogByNumber(int dialog);
+std::span<const EffectDialogLayout> EffectDialogs();
 
 struct EffectValues {
   int value[3] = {0, 0, 0};
@@ -44,7 +44,7 @@ struct EffectValues {
 };
 
 // The defaults of the table: slider initials, first choice, box off.
-EffectValues InitialValues(const EffectDialogSpec& spec);
+EffectValues InitialValues(const EffectDialogLayout& layout);
 
 // The operation for the dialog's values; scale reduces mean size and Gaussian
 // radius for the preview (trunc(value × scale)), 1 for the command itself.

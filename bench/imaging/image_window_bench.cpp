@@ -106,12 +106,12 @@ void Repaint(benchmark::State& state, const RasterImage& picture, int zoom) {
 }
 
 void PreviewStep(benchmark::State& state, int command) {
-  const EffectDialogSpec& spec = *EffectDialogForCommand(command);
-  DlgEffect dialog(Picture24(), spec);
+  const EffectDialogLayout& layout = *EffectDialogForCommand(command);
+  DlgEffect dialog(Picture24(), layout);
   auto* slider = dialog.findChild<QSlider*>(kEffectSliderNames[0]);
   QWidget* area = dialog.findChild<QWidget*>(kEffectPreviewArea);
   QImage target(area->size(), QImage::Format_RGB32);
-  const int a = spec.sliders[0].initial, b = a == spec.sliders[0].maximum ? a - 1 : a + 1;
+  const int a = layout.sliders[0].initial, b = a == layout.sliders[0].maximum ? a - 1 : a + 1;
   int i = 0;
   for (auto _ : state) {
     slider->setValue(++i % 2 ? b : a);  // one step, the preview recomputed
@@ -188,9 +188,9 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
-  for (const EffectDialogSpec& spec : EffectDialogs())
-    benchmark::RegisterBenchmark(("PreviewStep/" + std::to_string(spec.dialog)).c_str(),
-                                 [c = spec.command](benchmark::State& s) { PreviewStep(s, c); })
+  for (const EffectDialogLayout& layout : EffectDialogs())
+    benchmark::RegisterBenchmark(("PreviewStep/" + std::to_string(layout.dialog)).c_str(),
+                                 [c = layout.command](benchmark::State& s) { PreviewStep(s, c); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   const struct {
@@ -228,9 +228,9 @@ int main(int argc, char** argv) {
     std::printf("  24 MP at -4 over 2 MP at 1 (both fill the view): %.3f ms / %.3f ms = %.2fx\n", big, same,
                 big / same);
   std::printf("\nPreview after one slider step on 24 MP (target <= 16 ms):\n");
-  for (const EffectDialogSpec& spec : EffectDialogs()) {
-    const double ms = Ms("PreviewStep/" + std::to_string(spec.dialog));
-    if (ms > 0) std::printf("  dialog %d: %6.3f ms\n", spec.dialog, ms);
+  for (const EffectDialogLayout& layout : EffectDialogs()) {
+    const double ms = Ms("PreviewStep/" + std::to_string(layout.dialog));
+    if (ms > 0) std::printf("  dialog %d: %6.3f ms\n", layout.dialog, ms);
   }
   std::printf(
       "\nCommand on 24 MP, window (undo level 1) over ocularis-cli adjust at undo level 0 and 1 (target <= 1.1):\n");

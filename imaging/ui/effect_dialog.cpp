@@ -56,19 +56,19 @@ class DlgEffect::PreviewArea : public QWidget {
   QSize area_;
 };
 
-DlgEffect::DlgEffect(const RasterImage& picture, const EffectDialogSpec& spec, QWidget* parent)
-    : QDialog(parent), spec_(spec), values_(InitialValues(spec)) {
-  setWindowTitle(Text(spec.caption));
+DlgEffect::DlgEffect(const RasterImage& picture, const EffectDialogLayout& layout, QWidget* parent)
+    : QDialog(parent), layout_(layout), values_(InitialValues(layout)) {
+  setWindowTitle(Text(layout.caption));
   // The area's size in dialog units: a quarter of the average character width, an eighth of the line height.
   const QFontMetrics metrics(font());
-  const QSize area(spec.areaWidth * metrics.averageCharWidth() / 4, spec.areaHeight * metrics.height() / 8);
+  const QSize area(layout.areaWidth * metrics.averageCharWidth() / 4, layout.areaHeight * metrics.height() / 8);
   area_ = new PreviewArea(*this, area);
   source_ = MakePreviewSource(picture, area.width(), area.height());
 
   auto* controls = new QVBoxLayout;
   auto* grid = new QGridLayout;
-  for (std::size_t i = 0; i < spec.sliders.size() && i < 3; ++i) {
-    const EffectSlider& s = spec.sliders[i];
+  for (std::size_t i = 0; i < layout.sliders.size() && i < 3; ++i) {
+    const EffectSlider& s = layout.sliders[i];
     const int row = static_cast<int>(i);
     auto* slider = new QSlider(Qt::Horizontal, this);
     slider->setObjectName(kEffectSliderNames[i]);
@@ -90,12 +90,12 @@ DlgEffect::DlgEffect(const RasterImage& picture, const EffectDialogSpec& spec, Q
   }
   controls->addLayout(grid);
 
-  if (!spec.choices.empty()) {
-    auto* group = new QGroupBox(Text(spec.choiceGroup), this);
+  if (!layout.choices.empty()) {
+    auto* group = new QGroupBox(Text(layout.choiceGroup), this);
     auto* row = new QHBoxLayout(group);
     choices_ = new QButtonGroup(this);
-    for (std::size_t i = 0; i < spec.choices.size(); ++i) {
-      auto* button = new QRadioButton(Text(spec.choices[i]), group);
+    for (std::size_t i = 0; i < layout.choices.size(); ++i) {
+      auto* button = new QRadioButton(Text(layout.choices[i]), group);
       button->setObjectName(QStringLiteral("choice%1").arg(i));
       choices_->addButton(button, static_cast<int>(i));
       row->addWidget(button);
@@ -104,13 +104,13 @@ DlgEffect::DlgEffect(const RasterImage& picture, const EffectDialogSpec& spec, Q
     connect(choices_, &QButtonGroup::idClicked, this, &DlgEffect::Recompute);
     controls->addWidget(group);
   }
-  if (!spec.check.empty()) {
-    check_ = new QCheckBox(Text(spec.check), this);
+  if (!layout.check.empty()) {
+    check_ = new QCheckBox(Text(layout.check), this);
     check_->setObjectName(kEffectCheckBox);
     connect(check_, &QCheckBox::clicked, this, &DlgEffect::Recompute);
     controls->addWidget(check_);
   }
-  if (spec.reset) {
+  if (layout.reset) {
     auto* reset = new QPushButton(QString::fromUtf8("重置(&R)"), this);
     reset->setObjectName(kEffectResetButton);
     reset->setAutoDefault(false);
@@ -125,9 +125,9 @@ DlgEffect::DlgEffect(const RasterImage& picture, const EffectDialogSpec& spec, Q
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   controls->addWidget(box);
 
-  auto* layout = new QHBoxLayout(this);
-  layout->addWidget(area_, 0, Qt::AlignTop);
-  layout->addLayout(controls);
+  auto* columns = new QHBoxLayout(this);
+  columns->addWidget(area_, 0, Qt::AlignTop);
+  columns->addLayout(controls);
 
   ShowValues();
   Recompute();
@@ -136,7 +136,7 @@ DlgEffect::DlgEffect(const RasterImage& picture, const EffectDialogSpec& spec, Q
 int DlgEffect::RunModal() { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
 
 void DlgEffect::Reset() {
-  values_ = InitialValues(spec_);
+  values_ = InitialValues(layout_);
   ShowValues();
   Recompute();
 }
@@ -158,7 +158,7 @@ void DlgEffect::Recompute() {
     if (sliders_[i]) values_.value[i] = sliders_[i]->value();
   if (choices_) values_.choice = std::max(0, choices_->checkedId());
   if (check_) values_.flag = check_->isChecked() ? 1 : 0;
-  preview_ = ComputePreview(source_, spec_.dialog, values_);
+  preview_ = ComputePreview(source_, layout_.dialog, values_);
   ShowValues();
   area_->update();
 }

@@ -29,12 +29,12 @@ class DlgEffect : public QDialog, public ModalDialog {
   Q_OBJECT
  public:
   // The picture is read here and not kept: the dialog keeps its reduced copy.
-  DlgEffect(const RasterImage& picture, const EffectDialogSpec& spec, QWidget* parent = nullptr);
+  DlgEffect(const RasterImage& picture, const EffectDialogLayout& layout, QWidget* parent = nullptr);
 
   std::string_view DialogName() const override { return "DlgEffect"; }
   int RunModal() override;
 
-  const EffectDialogSpec& Spec() const { return spec_; }
+  const EffectDialogLayout& Layout() const { return layout_; }
   // The values as the controls show them; after OK, what the command uses.
   const EffectValues& Values() const { return values_; }
   const RasterImage& Preview() const { return preview_; }
@@ -48,7 +48,7 @@ class DlgEffect : public QDialog, public ModalDialog {
   void Recompute();
   void ShowValues();
 
-  const EffectDialogSpec& spec_;
+  const EffectDialogLayout& layout_;
   EffectValues values_;
   PreviewSource source_;
   RasterImage preview_;

@@ -75,9 +75,9 @@ CImageDoc::CImageDoc(const DocumentKind& kind, UiServices& ui, ImageWindowContex
     OnCommand(id, [this, command] { RunAdjustment(command); });
     OnUpdate(id, [this](CommandState& s) { s.Enable(!busy_ && !image_.Empty()); });
   }
-  for (const EffectDialogSpec& spec : EffectDialogs()) {
-    const auto id = static_cast<CommandId>(spec.command);
-    OnCommand(id, [this, &spec] { RunEffect(spec); });
+  for (const EffectDialogLayout& layout : EffectDialogs()) {
+    const auto id = static_cast<CommandId>(layout.command);
+    OnCommand(id, [this, &layout] { RunEffect(layout); });
     OnUpdate(id, [this](CommandState& s) { s.Enable(!busy_ && !image_.Empty()); });
   }
   OnCommand(CommandId::Options, [this] {
@@ -112,13 +112,13 @@ void CImageDoc::RunAdjustment(int command) {
   RunOperation(MakeDialogFreeOperation(command));
 }
 
-void CImageDoc::RunEffect(const EffectDialogSpec& spec) {
+void CImageDoc::RunEffect(const EffectDialogLayout& layout) {
   if (busy_ || image_.Empty()) return;
   std::unique_ptr<PixelProcess> op;
   {
-    DlgEffect dialog(image_, spec, qobject_cast<QWidget*>(parent()));
+    DlgEffect dialog(image_, layout, qobject_cast<QWidget*>(parent()));
     if (Ui().RunDialog(dialog) != kDialogOk) return;
-    op = BuildEffectOperation(spec.dialog, dialog.Values());
+    op = BuildEffectOperation(layout.dialog, dialog.Values());
   }  // its reduced copy goes before the command needs the memory
   RunOperation(std::move(op));
 }

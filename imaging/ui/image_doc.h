@@ -22,7 +22,7 @@
 class PixelProcess;
 class ProgressSink;
 class QThread;
-struct EffectDialogSpec;
+struct EffectDialogLayout;
 
 // What an image window takes from the application.
 struct ImageWindowContext {
@@ -75,7 +75,7 @@ class CImageDoc : public Document {
   // thread; the window keeps painting and reports progress meanwhile.
   void RunAdjustment(int command);
   // An adjustment command with a parameter dialog and its preview.
-  void RunEffect(const EffectDialogSpec& spec);
+  void RunEffect(const EffectDialogLayout& layout);
   // The resize command: its dialog on the picture's size, then the resize
   // off the user-interface thread like an adjustment.
   void ResizeImage();

@@ -41,15 +41,15 @@ TEST(EffectDialogModel, ValuesBecomeTheCommandsOperation) {
   };
   const RasterImage picture = RandomImage(23, 17, 24, 5);
   for (const auto& c : cases) {
-    const EffectDialogSpec* spec = EffectDialogForCommand(c.command);
-    ASSERT_NE(spec, nullptr) << c.command;
+    const EffectDialogLayout* layout = EffectDialogForCommand(c.command);
+    ASSERT_NE(layout, nullptr) << c.command;
     const PreviewSource source = MakePreviewSource(picture, 200, 200);
     EXPECT_EQ(source.scale, 1.0);
-    EXPECT_TRUE(SamePixels(ComputePreview(source, spec->dialog, c.values), Framed(picture, c.expected())))
-        << spec->dialog;
+    EXPECT_TRUE(SamePixels(ComputePreview(source, layout->dialog, c.values), Framed(picture, c.expected())))
+        << layout->dialog;
     EXPECT_TRUE(
-        SamePixels(Framed(picture, BuildEffectOperation(spec->dialog, c.values)), Framed(picture, c.expected())))
-        << spec->dialog;
+        SamePixels(Framed(picture, BuildEffectOperation(layout->dialog, c.values)), Framed(picture, c.expected())))
+        << layout->dialog;
   }
   EXPECT_EQ(EffectDialogForCommand(19001), nullptr);
   EXPECT_EQ(BuildEffectOperation(999, {}), nullptr);
@@ -60,11 +60,11 @@ TEST(EffectDialogModel, ValuesBecomeTheCommandsOperation) {
 TEST(EffectDialogModel, ToneDialogsStartUnchanged) {
   const RasterImage picture = RandomImage(16, 9, 24, 8);
   const PreviewSource source = MakePreviewSource(picture, 100, 100);
-  for (const EffectDialogSpec& spec : EffectDialogs()) {
-    if (spec.dialog == 168 || spec.dialog == 247 || spec.dialog == 254 || spec.dialog == 255) continue;
-    EXPECT_TRUE(SamePixels(ComputePreview(source, spec.dialog, InitialValues(spec)), picture)) << spec.dialog;
+  for (const EffectDialogLayout& layout : EffectDialogs()) {
+    if (layout.dialog == 168 || layout.dialog == 247 || layout.dialog == 254 || layout.dialog == 255) continue;
+    EXPECT_TRUE(SamePixels(ComputePreview(source, layout.dialog, InitialValues(layout)), picture)) << layout.dialog;
   }
-  const EffectDialogSpec& levels = *EffectDialogByNumber(170);
+  const EffectDialogLayout& levels = *EffectDialogByNumber(170);
   EXPECT_EQ(InitialValues(levels), (EffectValues{{0, 255, 0}, 0, 0}));
 }
 

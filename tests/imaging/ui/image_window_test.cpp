@@ -508,13 +508,13 @@ TEST_F(ImageWindowTest, EffectDialogsPreviewAndRunTheirOperation) {
       {ImageGauss, {12}, -1, false, [&](double s) { return MakeRecursiveGaussian(scaled(12, s), scaled(12, s)); }},
   };
   for (const auto& c : cases) {
-    const EffectDialogSpec* spec = EffectDialogForCommand(static_cast<int>(c.command));
-    ASSERT_NE(spec, nullptr);
-    SCOPED_TRACE(spec->dialog);
+    const EffectDialogLayout* layout = EffectDialogForCommand(static_cast<int>(c.command));
+    ASSERT_NE(layout, nullptr);
+    SCOPED_TRACE(layout->dialog);
     ASSERT_TRUE(Frame().QueryCommand(c.command).enabled);
     ui.ExpectDialog("DlgEffect", [&](ModalDialog& d) {
       auto& dialog = dynamic_cast<DlgEffect&>(d);
-      EXPECT_EQ(dialog.windowTitle().toStdString(), spec->caption);
+      EXPECT_EQ(dialog.windowTitle().toStdString(), layout->caption);
       EXPECT_LT(dialog.Source().scale, 1.0);
       for (std::size_t i = 0; i < c.sliders.size(); ++i) {
         Child<QSlider>(dialog, kEffectSliderNames[i]).setValue(c.sliders[i]);
