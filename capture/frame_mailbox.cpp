@@ -6,6 +6,7 @@
 void FrameMailbox::Post(const FrameView& frame) {
   if (!frame.rows || frame.width < 1 || frame.height < 1) return;
   posted_.fetch_add(1, std::memory_order_relaxed);
+  writingArrival_ = std::chrono::steady_clock::now();
   // writing_ belongs to this thread between the swaps.
   if (writing_.Width() != frame.width || writing_.Height() != frame.height) {
     writing_ = Picture::Unfilled(frame.width, frame.height, true);
@@ -24,6 +25,7 @@ void FrameMailbox::Post(const FrameView& frame) {
   {
     std::lock_guard lock(mutex_);
     std::swap(writing_, newest_);
+    std::swap(writingArrival_, newestArrival_);
     replaced = fresh_;
     fresh_ = true;
   }
@@ -36,6 +38,7 @@ Picture* FrameMailbox::Take() {
   std::lock_guard lock(mutex_);
   if (!fresh_) return nullptr;
   std::swap(newest_, using_);
+  std::swap(newestArrival_, usingArrival_);
   fresh_ = false;
   taken_.fetch_add(1, std::memory_order_relaxed);
   return &using_;

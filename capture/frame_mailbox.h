@@ -8,6 +8,7 @@
 // Thread-safe: Post from one streaming thread, Take from one other thread.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -29,6 +30,9 @@ class FrameMailbox {
   // Taker: the newest frame not yet taken, or nullptr. The picture stays the
   // taker's (and unchanged) until its next Take.
   Picture* Take();
+  // Taker: when the frame last taken reached Post (the streaming thread's
+  // clock reading as it arrived), for the time from arrival to display.
+  std::chrono::steady_clock::time_point TakenArrival() const { return usingArrival_; }
 
   std::uint64_t Posted() const { return posted_.load(std::memory_order_relaxed); }
   std::uint64_t Dropped() const { return dropped_.load(std::memory_order_relaxed); }
@@ -38,6 +42,7 @@ class FrameMailbox {
   std::function<void()> arrived_;
   std::mutex mutex_;  // guards the swaps and fresh_; copies run outside it
   Picture writing_, newest_, using_;
+  std::chrono::steady_clock::time_point writingArrival_, newestArrival_, usingArrival_;
   bool fresh_ = false;
   std::atomic<bool> wakePending_{false};
   std::atomic<std::uint64_t> posted_{0}, dropped_{0}, taken_{0};

@@ -23,15 +23,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench/capture/bench_measurements.h"
 #include "capture/frame_mailbox.h"
 #include "capture/gst_camera.h"
 #include "capture/live_frame.h"
 #include "capture/measurement_overlay.h"
 #include "capture/pixlink_camera.h"
-#include "measure/circle_entities.h"
-#include "measure/dimension_entities.h"
-#include "measure/line_entities.h"
-#include "measure/main_manager.h"
 
 namespace {
 
@@ -45,29 +42,7 @@ std::vector<std::uint8_t> CameraRows() {
   return rows;
 }
 
-void Fill(CMainManager& m) {
-  std::mt19937 rng(7);
-  std::uniform_int_distribution<int> x(0, kW - 1), y(0, kH - 1), kind(0, 3);
-  for (int i = 0; i < 50; ++i) {
-    const auto id = static_cast<std::uint32_t>(i + 1);
-    const ColourRef c = MakeColourRef(0, 255, 0);
-    const cv::Point a(x(rng), y(rng)), b(std::min(kW - 1, a.x + 200), std::min(kH - 1, a.y + 120));
-    switch (kind(rng)) {
-      case 0:
-        m.Append(std::make_unique<CLine>(id, c, 2, a, b));
-        break;
-      case 1:
-        m.Append(std::make_unique<CCircleR>(id, c, 2, 60, a));
-        break;
-      case 2:
-        m.Append(std::make_unique<CDIMLine>(id, c, 1, a, b));
-        break;
-      default:
-        m.Append(std::make_unique<CHLine>(id, c, 1, a));
-        break;
-    }
-  }
-}
+void Fill(CMainManager& m) { FillWithMeasurements(m, kW, kH); }
 
 // The window's frame: measurements kept between frames (as while they do
 // not change), or drawn on every frame (as while the pointer enters one).
