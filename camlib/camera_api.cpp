@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,15 +68,29 @@ bool Exchange(std::uint8_t*& own, bool newFrame) {
 
 void GrabLoop() {
   Instance& g = TheInstance();
+  // Reads wait as long as a frame takes, so a second of nothing but failed
+  // reads means the camera is gone (pulled out, powered off): the host is
+  // told once, instead of a picture that silently stops.
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kLostAfter = std::chrono::seconds(1);
+  std::optional<Clock::time_point> failingSince;
+  bool reported = false;
   while (g.state.load() != kStopped) {
     if (g.state.load() == kPaused) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      failingSince.reset();
       continue;
     }
     const int r = g.device->FrameRead(g.grab, kFrameBufferBytes);
+    if (r >= 0) failingSince.reset(), reported = false;
     if (r == 1) {
       Exchange(g.grab, true);
     } else if (r < 0) {
+      if (!failingSince) failingSince = Clock::now();
+      if (!reported && Clock::now() - *failingSince >= kLostAfter) {
+        reported = true;
+        ShowMessage(MessageKind::kError, "Error", "The camera does not answer any more.");
+      }
       // A vanished device fails at once; do not spin on it.
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

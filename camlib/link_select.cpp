@@ -92,6 +92,8 @@ std::unique_ptr<DriverLink> CreateDriverLink() {
   if (choice.kind == DeviceChoice::Kind::kSimulated) {
     SimOptions options;
     options.framesPerSecond = EnvDouble("PIXLINK_SIM_FPS", options.framesPerSecond);
+    // For trying out a host's handling of a camera that is pulled out.
+    options.unplugAfterFrames = static_cast<std::uint64_t>(EnvDouble("PIXLINK_SIM_UNPLUG_AFTER", 0));
     return std::make_unique<SimLink>(std::make_shared<SimulatedCamera>(options));
   }
   return CreateUsbLink(choice.vendor, choice.product);

@@ -177,7 +177,10 @@ std::int64_t SimulatedCamera::Wait(int slot) {
         inFrame_ = false;
         result = 0;
       } else {
-        if (!inFrame_) StartFrame(lock);
+        if (!inFrame_) {
+          if (options_.unplugAfterFrames > 0 && frames_ >= options_.unplugAfterFrames) unplugged_ = true;
+          if (!unplugged_) StartFrame(lock);
+        }
         result = unplugged_ ? -1 : Serve(p);
       }
     }

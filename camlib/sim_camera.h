@@ -19,9 +19,10 @@
 namespace pixlink {
 
 struct SimOptions {
-  double framesPerSecond = 30.0;  // 0: frames as fast as they are read
-  double delayScale = 1.0;        // set-up pauses are multiplied by this
-  bool stampFrames = false;       // draw the frame number as 16 bright/dark blocks near the bottom
+  double framesPerSecond = 30.0;        // 0: frames as fast as they are read
+  double delayScale = 1.0;              // set-up pauses are multiplied by this
+  bool stampFrames = false;             // draw the frame number as 16 bright/dark blocks near the bottom
+  std::uint64_t unplugAfterFrames = 0;  // unplugged once this many frames were served (0: never)
 };
 
 class SimulatedCamera {

@@ -480,7 +480,23 @@ class GstTestSourceCamera : public GstStreamCamera {
       if (error) *error = "no test pattern named \"" + settings_.pattern + "\"";
       return nullptr;
     }
-    return source;
+    if (settings_.failAfter <= 0) return source;
+    // A device that breaks mid-stream: an element behind the source that
+    // posts an error after so many frames.
+    GstElement* fault = gst_element_factory_make("identity", nullptr);
+    if (!fault) {
+      gst_object_unref(gst_object_ref_sink(source));
+      if (error) *error = "the GStreamer identity element is not installed";
+      return nullptr;
+    }
+    g_object_set(fault, "error-after", settings_.failAfter, nullptr);
+    GstElement* bin = gst_bin_new(nullptr);
+    gst_bin_add_many(GST_BIN(bin), source, fault, nullptr);
+    gst_element_link(source, fault);
+    GstPad* pad = gst_element_get_static_pad(fault, "src");
+    gst_element_add_pad(bin, gst_ghost_pad_new("src", pad));
+    gst_object_unref(pad);
+    return bin;
   }
   std::string SourceCaps(const VideoMode& mode) const override {
     std::string caps = "video/x-raw" + CapsFields(mode);

@@ -26,6 +26,7 @@ struct TestSourceSettings {
   std::string pattern = "smpte";      // the generator's pattern name, e.g. "solid-color", "ball"
   std::uint32_t colour = 0xffffffff;  // ARGB, for "solid-color"
   int frames = 0;                     // the stream ends after this many; 0 = never
+  int failAfter = 0;                  // the stream fails (an element error) after this many; 0 = never
 };
 
 // One simulated device, "测试图像源 (GStreamer)". The default back end lists it

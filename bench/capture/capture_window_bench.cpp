@@ -13,6 +13,7 @@
 // unscaled.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -28,7 +29,6 @@
 #include <opencv2/imgproc.hpp>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "app/ui/document_kind.h"
 #include "bench/capture/bench_measurements.h"
@@ -98,7 +98,8 @@ void Wait(double seconds) {
 // first without asking; its settings file in a folder of its own.
 struct Window {
   using Backend = std::function<std::unique_ptr<CameraBackend>()>;
-  explicit Window(Backend backend) : dir(fs::temp_directory_path() / ("capture_window_bench_" + std::to_string(::getpid()))) {
+  explicit Window(Backend backend)
+      : dir(fs::temp_directory_path() / ("capture_window_bench_" + std::to_string(::getpid()))) {
     fs::create_directories(dir);
     settings.captureDevice = 0;
     CaptureWindowContext context;
@@ -220,9 +221,9 @@ void BM_ResizeFlipDraw(benchmark::State& state) {
     cv::resize(frame.Mat(), scaled, cv::Size(box.width, box.height), 0, 0, cv::INTER_NEAREST);
     cv::flip(scaled, upright, 0);
     QPainter painter(&target);
-    painter.drawImage(box.x, box.y,
-                      QImage(upright.data, upright.cols, upright.rows, static_cast<qsizetype>(upright.step),
-                             QImage::Format_BGR888));
+    painter.drawImage(
+        box.x, box.y,
+        QImage(upright.data, upright.cols, upright.rows, static_cast<qsizetype>(upright.step), QImage::Format_BGR888));
     painter.fillRect(0, 0, kViewW, box.y, Qt::black);
     benchmark::DoNotOptimize(target.constBits());
   }
@@ -250,17 +251,19 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const double ours = g_ms["BM_PaintView"], rival = g_ms["BM_ResizeFlipDraw"];
   if (ours > 0 && rival > 0)
-    std::printf("\nPaint of a 1920 x 1080 frame into a %d x %d view: %.2f ms / %.2f ms (resize + flip + draw) = %.2fx\n",
-                kViewW, kViewH, ours, rival, ours / rival);
+    std::printf(
+        "\nPaint of a 1920 x 1080 frame into a %d x %d view: %.2f ms / %.2f ms (resize + flip + draw) = %.2fx\n",
+        kViewW, kViewH, ours, rival, ours / rival);
 
   std::printf("\nThe window on live sources (platform %s), 5 s each after 1 s of warm-up:\n",
               qPrintable(QApplication::platformName()));
   TestSourceSettings source;
   source.mode = VideoMode{1920, 1080, 60, ""};
   source.pattern = "ball";  // moves, so every frame differs
-  RunWindow("GStreamer test source", [&] { return std::make_unique<GstTestSourceBackend>(source); }, 5);
+  RunWindow(
+      "GStreamer test source", [&] { return std::make_unique<GstTestSourceBackend>(source); }, 5);
   setenv("PIXLINK_SIM_FPS", "30", 0);
-  RunWindow("simulated microscope camera", [] { return std::make_unique<PixlinkBackend>(PixlinkListing::kSimulated); },
-            5);
+  RunWindow(
+      "simulated microscope camera", [] { return std::make_unique<PixlinkBackend>(PixlinkListing::kSimulated); }, 5);
   return 0;
 }

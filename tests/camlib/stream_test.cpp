@@ -2,6 +2,7 @@
 // display, vanished device and teardown while playing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -152,6 +153,22 @@ TEST_F(StreamTest, VanishedDeviceNeverHangsStop) {
   const int posts = host_.posts.load();
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(host_.posts.load(), posts);
+}
+
+TEST_F(StreamTest, CameraThatStopsAnsweringIsReportedOnce) {
+  ASSERT_EQ(CameraPlay(), 1);
+  ASSERT_TRUE(WaitFor(host_.posts, 2));
+  sim_->Unplug();
+  const auto lost = [this] {
+    const auto m = Messages();
+    return std::count(m.begin(), m.end(), std::string("The camera does not answer any more."));
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 3s;
+  while (lost() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(lost(), 1);
+  std::this_thread::sleep_for(1200ms);  // still failing: not told again
+  EXPECT_EQ(lost(), 1);
+  EXPECT_EQ(CameraStop(), 1);
 }
 
 TEST_F(StreamTest, UnInitAndInitWhilePlayingEndTheThreadsFirst) {

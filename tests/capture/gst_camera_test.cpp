@@ -282,24 +282,24 @@ TEST(GstTestSource, EndOfStreamIsReportedOnceAndEndsTheFrames) {
   EXPECT_EQ(log.Frames(), frames);
 }
 
-// Frames delivered a second at 1920 x 1080, 60 a second; a measurement, not a
-// check: run with --gtest_also_run_disabled_tests.
-TEST(GstTestSource, DISABLED_FrameRateAt1080p60) {
-  TestSourceSettings settings;
-  settings.mode = {1920, 1080, 60, ""};
+TEST(GstTestSource, StreamErrorIsReportedOnceWithTheElementsReason) {
+  TestSourceSettings settings = SolidColour(160, 120, 100);
+  settings.failAfter = 10;
   std::unique_ptr<Camera> camera = OpenTestSource(settings);
   ASSERT_TRUE(camera);
   FrameLog log;
   std::string error;
   ASSERT_TRUE(camera->Start(log.Callbacks(), &error)) << error;
-  ASSERT_TRUE(log.WaitForFrames(1));
-  const int first = log.Frames();
-  const auto begin = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(5s);
-  const int frames = log.Frames() - first;
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  ASSERT_TRUE(log.WaitForFailure());
+  EXPECT_NE(log.Failure(), "the device ended its stream");
+  EXPECT_FALSE(log.Failure().empty());
+  const int frames = log.Frames();
+  EXPECT_LE(frames, 10);
   camera->Stop();
-  std::printf("1920x1080@60: %d frames in %.2f s = %.1f frames/s\n", frames, seconds, frames / seconds);
+  EXPECT_EQ(log.Frames(), frames);
+  // And it starts again afresh.
+  ASSERT_TRUE(camera->Start(log.Callbacks(), &error)) << error;
+  camera->Stop();
 }
 
 TEST(GstCameras, EnumeratesAndOpensV4l2Devices) {

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "capture/frame_mailbox.h"
@@ -78,6 +80,34 @@ TEST_F(PixlinkCameraTest, SimulatedCameraStreamsAndStops) {
   camera.reset();
   camera = cameras.Open(0, &error);
   EXPECT_NE(camera, nullptr) << error;
+}
+
+TEST_F(PixlinkCameraTest, ACameraPulledOutMidStreamIsReportedAsFailed) {
+  setenv("PIXLINK_SIM_UNPLUG_AFTER", "5", 1);
+  PixlinkBackend backend(PixlinkListing::kSimulated);
+  std::string error;
+  std::unique_ptr<Camera> camera = backend.Open(backend.Enumerate().at(0), &error);
+  unsetenv("PIXLINK_SIM_UNPLUG_AFTER");
+  ASSERT_NE(camera, nullptr) << error;
+  std::atomic<int> frames{0}, failures{0};
+  std::mutex lock;
+  std::string message;
+  ASSERT_TRUE(camera->Start({[&](const FrameView&) { ++frames; },
+                             [&](const std::string& m) {
+                               std::lock_guard g(lock);
+                               message = m;
+                               ++failures;
+                             }},
+                            &error))
+      << error;
+  EXPECT_TRUE(WaitFor([&] { return failures.load() > 0; }));
+  EXPECT_EQ(failures.load(), 1);
+  EXPECT_LE(frames.load(), 5);
+  {
+    std::lock_guard g(lock);
+    EXPECT_NE(message.find("does not answer"), std::string::npos) << message;
+  }
+  camera->Stop();  // returns although the device is gone
 }
 
 TEST_F(PixlinkCameraTest, TheUsbListingFollowsTheDeviceChoice) {
