@@ -167,8 +167,14 @@ void OnPicture(std::uint8_t* picture) {
 
 void OnMessage(void* context, std::int32_t kind, const char* caption, const char* text) {
   if (kind != 1 || !context) return;  // information ("Write OK!") is not a failure
-  std::string message = caption && *caption ? std::string(caption) + ": " : std::string();
-  message += text ? text : "";
+  const std::string said = text ? text : "";
+  // The library speaks English; what the window shows its users is Chinese.
+  std::string message;
+  if (said == "The camera does not answer any more.") {
+    message = "摄像头没有响应（可能已拔出或断电）";
+  } else {
+    message = caption && *caption ? std::string(caption) + ": " + said : said;
+  }
   static_cast<PixlinkCamera*>(context)->Failed(message);
 }
 

@@ -105,7 +105,7 @@ TEST_F(PixlinkCameraTest, ACameraPulledOutMidStreamIsReportedAsFailed) {
   EXPECT_LE(frames.load(), 5);
   {
     std::lock_guard g(lock);
-    EXPECT_NE(message.find("does not answer"), std::string::npos) << message;
+    EXPECT_EQ(message, "摄像头没有响应（可能已拔出或断电）");
   }
   camera->Stop();  // returns although the device is gone
 }
