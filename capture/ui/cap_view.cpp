@@ -7,6 +7,7 @@
 
 #include "app/menu_layout.h"
 #include "capture/ui/cap_doc.h"
+#include "platform/ui/upright_drawing.h"
 
 CCapView::CCapView(CCapDoc& document) : document_(document) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -55,16 +56,8 @@ void CCapView::paintEvent(QPaintEvent*) {
   const LiveViewRect box = Box();
   const QRect shown(box.x, box.y, box.width, box.height);
   if (frame && !shown.isEmpty()) {
-    // The rows lie bottom-up: the image over them is upside down and the
-    // painter turns it as it scales.
-    const QImage rows(frame->Data(), frame->Width(), frame->Height(), frame->Stride(), QImage::Format_BGR888);
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.translate(shown.left(), shown.top() + shown.height());
-    painter.scale(static_cast<double>(shown.width()) / frame->Width(),
-                  -static_cast<double>(shown.height()) / frame->Height());
-    painter.drawImage(QPointF(0, 0), rows);
-    painter.restore();
+    DrawUpright(painter, QImage(frame->Data(), frame->Width(), frame->Height(), frame->Stride(), QImage::Format_BGR888),
+                shown);
     DrawPointerCross(painter, *frame, shown);
   }
   const QRegion rest = QRegion(rect()) - QRegion(shown);

@@ -1,6 +1,5 @@
 #pragma once
-// A picture's rows as Qt sees them, without a copy: the rows lie bottom-up,
-// so the image over them is upside down; drawing turns it upright.
+// An image's rows as Qt sees them, without a copy (platform/ui/upright_drawing.h).
 // Thread-bound: the GUI thread.
 
 #include <QImage>
@@ -8,6 +7,7 @@
 #include <QRect>
 
 #include "imaging/raster_image.h"
+#include "platform/ui/upright_drawing.h"
 
 // The picture's rows, upside down; null below 24 bits per pixel.
 inline QImage UpsideDownImage(const RasterImage& image) {
@@ -18,13 +18,5 @@ inline QImage UpsideDownImage(const RasterImage& image) {
 
 // The picture upright onto target, pixels repeated or dropped, never blended.
 inline void DrawUpright(QPainter& painter, const RasterImage& image, const QRect& target) {
-  const QImage rows = UpsideDownImage(image);
-  if (rows.isNull()) return;
-  painter.save();
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.translate(target.left(), target.top() + target.height());
-  painter.scale(static_cast<double>(target.width()) / image.Width(),
-                -static_cast<double>(target.height()) / image.Height());
-  painter.drawImage(QPointF(0, 0), rows);
-  painter.restore();
+  DrawUpright(painter, UpsideDownImage(image), target);
 }
