@@ -28,6 +28,7 @@
 #include "imaging/ui/effect_dialog.h"
 #include "imaging/ui/image_doc.h"
 #include "imaging/ui/image_view.h"
+#include "platform/bmp_file_image.h"
 #include "platform/ui/qt_ui_services.h"
 
 namespace {
@@ -62,21 +63,7 @@ const RasterImage& Picture2() {
 
 // A document with a picture, as the window holds it (BMP file image in memory).
 std::vector<std::uint8_t> BmpOf(const RasterImage& image) {
-  const std::uint32_t size = 54 + static_cast<std::uint32_t>(image.ByteSize());
-  std::vector<std::uint8_t> bytes(size, 0);
-  auto put32 = [&](int at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
-  bytes[0] = 'B', bytes[1] = 'M';
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<std::uint32_t>(image.Width()));
-  put32(22, static_cast<std::uint32_t>(image.Height()));
-  bytes[26] = 1;
-  bytes[28] = 24;
-  std::memcpy(bytes.data() + 54, image.Pixels(), image.ByteSize());
-  return bytes;
+  return BuildBmpFileImage(image.Header(), std::span(image.Pixels(), image.ByteSize()));
 }
 
 struct Window {
