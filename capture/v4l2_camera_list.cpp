@@ -22,10 +22,14 @@ std::vector<CameraInfo> ListV4l2Cameras(V4l2Nodes& nodes) {
     const char* card = reinterpret_cast<const char*>(capability.card);
     std::string name(card, strnlen(card, sizeof capability.card));
     // The name goes into a list and into tab-separated output.
-    std::replace_if(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
     cameras.push_back({name, path, false});
   }
-  std::sort(cameras.begin(), cameras.end(), [](const CameraInfo& a, const CameraInfo& b) { return CameraIdBefore(a.id, b.id); });
-  cameras.erase(std::unique(cameras.begin(), cameras.end(), [](const CameraInfo& a, const CameraInfo& b) { return a.id == b.id; }), cameras.end());
+  std::sort(cameras.begin(), cameras.end(),
+            [](const CameraInfo& a, const CameraInfo& b) { return CameraIdBefore(a.id, b.id); });
+  cameras.erase(std::unique(cameras.begin(), cameras.end(),
+                            [](const CameraInfo& a, const CameraInfo& b) { return a.id == b.id; }),
+                cameras.end());
   return cameras;
 }

@@ -87,12 +87,17 @@ bool ReadV4l2Controls(V4l2Node& node, std::vector<CameraControl>* controls, std:
   int code = 0;
   for (std::size_t queries = 0; queries < kMaxQueries && (code = node.Ioctl(VIDIOC_QUERYCTRL, &query)) == 0;
        ++queries) {
+    // A driver whose answers do not move on would hold the walk for ever.
+    const std::uint32_t id = query.id & ~(V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND);
+    if (id <= previous) break;
+    previous = id;
     if (std::optional<CameraControl> control = ControlFromQuery(query)) {
       if (control->kind == CameraControl::Kind::kMenu) {
         // Entries are indexed from the minimum; a gap the driver skips keeps
         // its number as text so later entries stay at their values. A range
         // beyond any real menu is not walked.
-        const std::int64_t last = std::min<std::int64_t>(query.maximum, std::int64_t{query.minimum} + kMaxMenuItems - 1);
+        const std::int64_t last =
+            std::min<std::int64_t>(query.maximum, std::int64_t{query.minimum} + kMaxMenuItems - 1);
         for (std::int64_t index = query.minimum; index <= last; ++index) {
           v4l2_querymenu item{};
           item.id = query.id;
@@ -112,12 +117,8 @@ bool ReadV4l2Controls(V4l2Node& node, std::vector<CameraControl>* controls, std:
       }
       controls->push_back(std::move(*control));
     }
-    // A driver that answers with an id that does not move on would loop for ever.
-    const std::uint32_t next = query.id & ~(V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND);
-    if (next <= previous) break;
-    previous = next;
     query = {};
-    query.id = next | V4L2_CTRL_FLAG_NEXT_CTRL;
+    query.id = id | V4L2_CTRL_FLAG_NEXT_CTRL;
   }
   // The walk ends with EINVAL; anything else on the first query means the
   // node is not a device that has controls.

@@ -21,13 +21,13 @@ bool Tracing() {
 }
 
 void Trace(unsigned long request, const void* argument, int error) {
-  const char* name = request == VIDIOC_QUERYCAP          ? "VIDIOC_QUERYCAP"
-                     : request == VIDIOC_QUERYCTRL       ? "VIDIOC_QUERYCTRL"
-                     : request == VIDIOC_QUERY_EXT_CTRL  ? "VIDIOC_QUERY_EXT_CTRL"
-                     : request == VIDIOC_QUERYMENU       ? "VIDIOC_QUERYMENU"
-                     : request == VIDIOC_G_CTRL          ? "VIDIOC_G_CTRL"
-                     : request == VIDIOC_S_CTRL          ? "VIDIOC_S_CTRL"
-                                                         : "ioctl";
+  const char* name = request == VIDIOC_QUERYCAP         ? "VIDIOC_QUERYCAP"
+                     : request == VIDIOC_QUERYCTRL      ? "VIDIOC_QUERYCTRL"
+                     : request == VIDIOC_QUERY_EXT_CTRL ? "VIDIOC_QUERY_EXT_CTRL"
+                     : request == VIDIOC_QUERYMENU      ? "VIDIOC_QUERYMENU"
+                     : request == VIDIOC_G_CTRL         ? "VIDIOC_G_CTRL"
+                     : request == VIDIOC_S_CTRL         ? "VIDIOC_S_CTRL"
+                                                        : "ioctl";
   // The control requests start with the control's id; the others have none.
   const bool controlRequest = request != VIDIOC_QUERYCAP && std::strcmp(name, "ioctl") != 0;
   char id[32] = "";

@@ -121,8 +121,8 @@ class FakeV4l2Node : public V4l2Node {
 
  private:
   static std::int32_t Narrow(std::int64_t v) {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
   }
   const FakeControl* Find(std::uint32_t id) const {
     if (id & V4L2_CTRL_FLAG_NEXT_CTRL) {

@@ -104,7 +104,11 @@ TEST(V4l2Controls, ReadsEveryControlThroughTheNode) {
   FakeCamera camera;
   camera.Add({.id = V4L2_CID_USER_CLASS, .type = V4L2_CTRL_TYPE_CTRL_CLASS})
       .Add({.id = V4L2_CID_BRIGHTNESS, .minimum = -64, .maximum = 64, .value = 10})
-      .Add({.id = V4L2_CID_POWER_LINE_FREQUENCY, .maximum = 3, .defaultValue = 1, .value = 2, .type = V4L2_CTRL_TYPE_MENU})
+      .Add({.id = V4L2_CID_POWER_LINE_FREQUENCY,
+            .maximum = 3,
+            .defaultValue = 1,
+            .value = 2,
+            .type = V4L2_CTRL_TYPE_MENU})
       .Add({.id = V4L2_CID_GAIN, .maximum = 9, .defaultValue = 4, .value = 7, .valueFails = true})
       .Add({.id = V4L2_CID_EXPOSURE_ABSOLUTE, .minimum = 3, .maximum = 2047, .value = 300});
   FakeV4l2Node node(camera);
@@ -114,9 +118,9 @@ TEST(V4l2Controls, ReadsEveryControlThroughTheNode) {
   ASSERT_EQ(controls.size(), 4u);
   EXPECT_EQ(controls[0].id, "0x00980900");
   EXPECT_EQ(controls[0].value, 10);
-  EXPECT_EQ(controls[1].items, (std::vector<std::string>{"Item 0", "1", "Item 2", "3"}));
-  EXPECT_EQ(controls[1].value, 2);
-  EXPECT_EQ(controls[2].value, 4);  // unreadable: the default
+  EXPECT_EQ(controls[1].value, 4);  // unreadable: the default
+  EXPECT_EQ(controls[2].items, (std::vector<std::string>{"Item 0", "1", "Item 2", "3"}));
+  EXPECT_EQ(controls[2].value, 2);
   EXPECT_EQ(controls[3].id, "0x009a0902");
   EXPECT_EQ(controls[3].value, 300);
 
@@ -159,8 +163,13 @@ TEST(V4l2Controls, SingleControlQueries) {
     SCOPED_TRACE(extended ? "extended" : "plain");
     FakeCamera camera;
     camera.extendedQueries = extended;
-    camera.Add({.id = V4L2_CID_HUE, .minimum = -2000, .maximum = 2000, .step = 100, .value = 100,
-                .flags = V4L2_CTRL_FLAG_SLIDER})
+    camera
+        .Add({.id = V4L2_CID_HUE,
+              .minimum = -2000,
+              .maximum = 2000,
+              .step = 100,
+              .value = 100,
+              .flags = V4L2_CTRL_FLAG_SLIDER})
         .Add({.id = V4L2_CID_SHARPNESS, .maximum = 7, .valueFails = true});
     FakeV4l2Node node(camera);
     const std::optional<V4l2ControlRange> hue = QueryV4l2Control(node, V4L2_CID_HUE);

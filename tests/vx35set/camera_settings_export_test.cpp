@@ -24,10 +24,16 @@ FakeCamera FullCamera(std::int32_t shift = 0) {
       .Add({.id = V4L2_CID_SHARPNESS, .maximum = 7, .defaultValue = 3, .value = 2 + shift})
       .Add({.id = V4L2_CID_COLOR_KILLER, .maximum = 1, .value = 1, .type = V4L2_CTRL_TYPE_BOOLEAN})
       .Add({.id = V4L2_CID_AUTO_WHITE_BALANCE, .maximum = 1, .defaultValue = 1, .type = V4L2_CTRL_TYPE_BOOLEAN})
-      .Add({.id = V4L2_CID_WHITE_BALANCE_TEMPERATURE, .minimum = 2800, .maximum = 6500, .step = 10,
-            .defaultValue = 4600, .value = 5000 + shift, .flags = V4L2_CTRL_FLAG_INACTIVE})
+      .Add({.id = V4L2_CID_WHITE_BALANCE_TEMPERATURE,
+            .minimum = 2800,
+            .maximum = 6500,
+            .step = 10,
+            .defaultValue = 4600,
+            .value = 5000 + shift,
+            .flags = V4L2_CTRL_FLAG_INACTIVE})
       .Add({.id = V4L2_CID_EXPOSURE_AUTO, .maximum = 3, .defaultValue = 3, .type = V4L2_CTRL_TYPE_MENU})
-      .Add({.id = V4L2_CID_EXPOSURE_ABSOLUTE, .minimum = 3, .maximum = 2047, .defaultValue = 250, .value = 300 + shift});
+      .Add(
+          {.id = V4L2_CID_EXPOSURE_ABSOLUTE, .minimum = 3, .maximum = 2047, .defaultValue = 250, .value = 300 + shift});
   return c;
 }
 
@@ -72,20 +78,22 @@ class ExportTest : public ::testing::Test {
 TEST_F(ExportTest, WritesEveryPropertyInOrder) {
   nodes.cameras["/dev/video0"] = FullCamera();
   EXPECT_EQ(Export(0), ExportResult::kSaved);
-  EXPECT_EQ(Stored(),
-            "[SYSTEM]\r\nPORT=0\r\n"
-            "[BRIGHTNESS]\r\nV_PMIN=-64\r\nV_PMAX=64\r\nV_PSTEPPINGDELTA=1\r\nV_PDEFAULT=0\r\nV_PCAPSFLAGS=2\r\nV_LVALUE=10\r\n"
-            "[CONTRAST]\r\nV_PMIN=0\r\nV_PMAX=95\r\nV_PSTEPPINGDELTA=1\r\nV_PDEFAULT=32\r\nV_PCAPSFLAGS=2\r\nV_LVALUE=40\r\n"
-            "[HUE]\r\nV_PMIN=-2000\r\nV_PMAX=2000\r\nV_PSTEPPINGDELTA=100\r\nV_PDEFAULT=0\r\nV_PCAPSFLAGS=3\r\n"
-            "V_LVALUE=100\r\n"
-            "[SATURATION]\r\nV_PMIN=0\r\nV_PMAX=100\r\nV_PSTEPPINGDELTA=1\r\nV_PDEFAULT=64\r\nV_PCAPSFLAGS=2\r\n"
-            "V_LVALUE=50\r\n"
-            "[SHARPNESS]\r\nV_PMIN=0\r\nV_PMAX=7\r\nV_PSTEPPINGDELTA=1\r\nV_PDEFAULT=3\r\nV_PCAPSFLAGS=2\r\nV_LVALUE=2\r\n"
-            "[COLORENABLE]\r\nV_PMIN=0\r\nV_PMAX=1\r\nV_PSTEPPINGDELTA=1\r\nV_PDEFAULT=1\r\nV_PCAPSFLAGS=2\r\nV_LVALUE=0\r\n"
-            "[WHITEBALANCE]\r\nV_PMIN=2800\r\nV_PMAX=6500\r\nV_PSTEPPINGDELTA=10\r\nV_PDEFAULT=4600\r\n"
-            "V_PCAPSFLAGS=3\r\nV_LVALUE=5000\r\n"
-            "[EXPOSURE]\r\nV_PMIN=3\r\nV_PMAX=2047\r\nV_PSTEPPINGDELTA=1\r\nV_PDEFAULT=250\r\nV_PCAPSFLAGS=3\r\n"
-            "V_LVALUE=300\r\n");
+  EXPECT_EQ(
+      Stored(),
+      "[SYSTEM]\r\nPORT=0\r\n"
+      "[BRIGHTNESS]\r\nV_PMIN=-64\r\nV_PMAX=64\r\nV_PSTEPPINGDELTA=1\r\nV_PDEFAULT=0\r\nV_PCAPSFLAGS=2\r\nV_LVALUE="
+      "10\r\n"
+      "[CONTRAST]\r\nV_PMIN=0\r\nV_PMAX=95\r\nV_PSTEPPINGDELTA=1\r\nV_PDEFAULT=32\r\nV_PCAPSFLAGS=2\r\nV_LVALUE=40\r\n"
+      "[HUE]\r\nV_PMIN=-2000\r\nV_PMAX=2000\r\nV_PSTEPPINGDELTA=100\r\nV_PDEFAULT=0\r\nV_PCAPSFLAGS=3\r\n"
+      "V_LVALUE=100\r\n"
+      "[SATURATION]\r\nV_PMIN=0\r\nV_PMAX=100\r\nV_PSTEPPINGDELTA=1\r\nV_PDEFAULT=64\r\nV_PCAPSFLAGS=2\r\n"
+      "V_LVALUE=50\r\n"
+      "[SHARPNESS]\r\nV_PMIN=0\r\nV_PMAX=7\r\nV_PSTEPPINGDELTA=1\r\nV_PDEFAULT=3\r\nV_PCAPSFLAGS=2\r\nV_LVALUE=2\r\n"
+      "[COLORENABLE]\r\nV_PMIN=0\r\nV_PMAX=1\r\nV_PSTEPPINGDELTA=1\r\nV_PDEFAULT=1\r\nV_PCAPSFLAGS=2\r\nV_LVALUE=0\r\n"
+      "[WHITEBALANCE]\r\nV_PMIN=2800\r\nV_PMAX=6500\r\nV_PSTEPPINGDELTA=10\r\nV_PDEFAULT=4600\r\n"
+      "V_PCAPSFLAGS=3\r\nV_LVALUE=5000\r\n"
+      "[EXPOSURE]\r\nV_PMIN=3\r\nV_PMAX=2047\r\nV_PSTEPPINGDELTA=1\r\nV_PDEFAULT=250\r\nV_PCAPSFLAGS=3\r\n"
+      "V_LVALUE=300\r\n");
 }
 
 // The ways a camera falls short, each against what must be in the file.
@@ -123,8 +131,8 @@ TEST_F(ExportTest, CamerasThatFallShort) {
       {"string control where a number belongs",
        [](FakeCamera& c) { Control(c, V4L2_CID_SHARPNESS).type = V4L2_CTRL_TYPE_STRING; }, ExportResult::kSaved,
        "SHARPNESS", "     "},
-      {"no colour killer", [](FakeCamera& c) { Remove(c, V4L2_CID_COLOR_KILLER); }, ExportResult::kSaved,
-       "COLORENABLE", "     "},
+      {"no colour killer", [](FakeCamera& c) { Remove(c, V4L2_CID_COLOR_KILLER); }, ExportResult::kSaved, "COLORENABLE",
+       "     "},
       {"colour killer that is not on/off", [](FakeCamera& c) { Control(c, V4L2_CID_COLOR_KILLER).maximum = 2; },
        ExportResult::kSaved, "COLORENABLE", "     "},
       {"driver without extended queries", [](FakeCamera& c) { c.extendedQueries = false; }, ExportResult::kSaved,
@@ -138,8 +146,9 @@ TEST_F(ExportTest, CamerasThatFallShort) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFileBytes(File(), "[EXPOSURE]\r\nV_PMIN=1\r\nV_PMAX=2\r\nV_PSTEPPINGDELTA=3\r\nV_PDEFAULT=4\r\n"
-                           "V_PCAPSFLAGS=5\r\nV_LVALUE=6\r\n");
+    WriteFileBytes(File(),
+                   "[EXPOSURE]\r\nV_PMIN=1\r\nV_PMAX=2\r\nV_PSTEPPINGDELTA=3\r\nV_PDEFAULT=4\r\n"
+                   "V_PCAPSFLAGS=5\r\nV_LVALUE=6\r\n");
     nodes.cameras["/dev/video0"] = FullCamera();
     c.change(nodes.cameras["/dev/video0"]);
     EXPECT_EQ(Export(0), c.result);

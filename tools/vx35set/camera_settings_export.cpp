@@ -31,9 +31,7 @@ constexpr Source kExposureSource = {V4L2_CID_EXPOSURE_ABSOLUTE, V4L2_CID_EXPOSUR
 
 bool FitsInt(std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
-bool Usable(const std::optional<V4l2ControlRange>& range) {
-  return range && !(range->flags & V4L2_CTRL_FLAG_DISABLED);
-}
+bool Usable(const std::optional<V4l2ControlRange>& range) { return range && !(range->flags & V4L2_CTRL_FLAG_DISABLED); }
 
 // The property as the driver reports it; nothing when it has no such
 // control, cannot say its value, or reports numbers the file cannot hold
@@ -50,8 +48,7 @@ std::optional<CameraProperty> ReadProperty(V4l2Node& node, Source source) {
     default:
       return std::nullopt;
   }
-  if (!FitsInt(range->minimum) || !FitsInt(range->maximum) || !FitsInt(range->step) ||
-      !FitsInt(range->defaultValue))
+  if (!FitsInt(range->minimum) || !FitsInt(range->maximum) || !FitsInt(range->step) || !FitsInt(range->defaultValue))
     return std::nullopt;
   const std::optional<std::int32_t> value = ReadV4l2ControlValue(node, source.control);
   if (!value) return std::nullopt;

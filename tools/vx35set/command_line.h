@@ -12,14 +12,14 @@
 
 // Exit statuses.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;   // camera cannot be opened, file cannot be written
-inline constexpr int kExitUsage = 2;    // bad arguments
+inline constexpr int kExitFailed = 1;  // camera cannot be opened, file cannot be written
+inline constexpr int kExitUsage = 2;   // bad arguments
 
 struct CommandLine {
   enum class Mode { kDialog, kList, kExport, kHelp, kVersion };
   Mode mode = Mode::kDialog;
-  int device = 0;                   // kExport: the position in the list
-  std::filesystem::path output;     // kExport: the file; empty for VX35.INI here
+  int device = 0;                // kExport: the position in the list
+  std::filesystem::path output;  // kExport: the file; empty for VX35.INI here
 };
 
 // The arguments after the program name; false with *error for anything not
