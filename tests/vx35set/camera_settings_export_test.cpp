@@ -62,7 +62,7 @@ std::string Keys(const std::filesystem::path& file, const char* section) {
   return text;
 }
 
-class ExportTest : public ::testing::Test {
+class Vx35SetExport : public ::testing::Test {
  protected:
   std::filesystem::path File() const { return dir / kVx35SettingsFile; }
   std::string Stored() const { return ReadFileBytes(File()); }
@@ -75,7 +75,7 @@ class ExportTest : public ::testing::Test {
 // The whole file for a camera with every property: sections and keys in
 // order, the driver's numbers, capability flags from the automatic
 // companions, colour on/off turned round from the colour killer.
-TEST_F(ExportTest, WritesEveryPropertyInOrder) {
+TEST_F(Vx35SetExport, WritesEveryPropertyInOrder) {
   nodes.cameras["/dev/video0"] = FullCamera();
   EXPECT_EQ(Export(0), ExportResult::kSaved);
   EXPECT_EQ(
@@ -97,7 +97,7 @@ TEST_F(ExportTest, WritesEveryPropertyInOrder) {
 }
 
 // The ways a camera falls short, each against what must be in the file.
-TEST_F(ExportTest, CamerasThatFallShort) {
+TEST_F(Vx35SetExport, CamerasThatFallShort) {
   struct Case {
     const char* what;
     void (*change)(FakeCamera&);
@@ -160,7 +160,7 @@ TEST_F(ExportTest, CamerasThatFallShort) {
 
 // No camera, a position beyond the list, a camera gone since it was listed,
 // or one without picture controls: nothing is written.
-TEST_F(ExportTest, NothingIsWrittenWithoutACamera) {
+TEST_F(Vx35SetExport, NothingIsWrittenWithoutACamera) {
   EXPECT_EQ(Export(0), ExportResult::kNoCamera);
   EXPECT_FALSE(std::filesystem::exists(File()));
 
@@ -183,7 +183,7 @@ TEST_F(ExportTest, NothingIsWrittenWithoutACamera) {
 
 // Saving twice rewrites the same keys with fresh values and leaves the rest
 // of the file alone; with two cameras the second is position 1.
-TEST_F(ExportTest, SavingAgainRewritesAndKeepsOtherKeys) {
+TEST_F(Vx35SetExport, SavingAgainRewritesAndKeepsOtherKeys) {
   WriteFileBytes(File(), "; made by hand\r\n[SYSTEM]\r\nPORT=7\r\nMODE=fast\r\n[OTHER]\r\nX=1\r\n");
   nodes.cameras["/dev/video0"] = FullCamera();
   nodes.cameras["/dev/video1"] = FullCamera(1000);
@@ -205,7 +205,7 @@ TEST_F(ExportTest, SavingAgainRewritesAndKeepsOtherKeys) {
   EXPECT_EQ(Keys(File(), "BRIGHTNESS"), "-64 64 1 0 2 10");
 }
 
-TEST_F(ExportTest, AFileThatCannotBeWrittenIsSaidSo) {
+TEST_F(Vx35SetExport, AFileThatCannotBeWrittenIsSaidSo) {
   nodes.cameras["/dev/video0"] = FullCamera();
   EXPECT_EQ(ExportCameraSettings(nodes, 0, dir / "missing-folder" / kVx35SettingsFile), ExportResult::kNotWritten);
 }
