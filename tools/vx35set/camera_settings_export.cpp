@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "capture/v4l2_camera_list.h"
 #include "capture/v4l2_controls.h"
@@ -27,6 +28,7 @@ constexpr std::array<Source, kPictureSections.size()> kPictureSources = {{
     {V4L2_CID_WHITE_BALANCE_TEMPERATURE, V4L2_CID_AUTO_WHITE_BALANCE},
 }};
 constexpr std::size_t kColourEnable = 5;
+static_assert(std::string_view(kPictureSections[kColourEnable]) == "COLORENABLE");
 constexpr Source kExposureSource = {V4L2_CID_EXPOSURE_ABSOLUTE, V4L2_CID_EXPOSURE_AUTO};
 
 bool FitsInt(std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
