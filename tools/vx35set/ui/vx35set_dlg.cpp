@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,7 +22,6 @@ CVX35SetDlg::CVX35SetDlg(UiServices& ui, V4l2Nodes& nodes, std::filesystem::path
                          QWidget* parent)
     : QDialog(parent), ui_(ui), nodes_(nodes), file_(std::move(file)), version_(std::move(version)) {
   setWindowTitle(QString::fromUtf8("摄像头参数保存"));
-  setWindowIcon(QIcon::fromTheme(QStringLiteral("camera-video")));
 
   // Positions in the list are positions in the enumeration: never sorted.
   devices_ = new QComboBox(this);
