@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "capture/v4l2_camera_list.h"
 #include "capture/v4l2_controls.h"
 
 namespace {
@@ -438,7 +439,7 @@ std::vector<FoundDevice> FindCameras() {
   // The monitor's order follows the providers' discovery; the device node
   // does not move between runs.
   std::stable_sort(found.begin(), found.end(),
-                   [](const FoundDevice& a, const FoundDevice& b) { return a.info.id < b.info.id; });
+                   [](const FoundDevice& a, const FoundDevice& b) { return CameraIdBefore(a.info.id, b.info.id); });
   // One node seen by two providers is one camera.
   found.erase(std::unique(found.begin(), found.end(),
                           [](const FoundDevice& a, const FoundDevice& b) { return a.info.id == b.info.id; }),

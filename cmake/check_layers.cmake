@@ -9,6 +9,9 @@
 #                        shell their windows build on (app/, app/ui/), but never
 #                        the application object or the main window, which sit above them
 #   app/ (its top)       the cores and platform/, no Qt, never app/ui/
+#   tools/vx35set/       its own folder, platform/ and the capture core (V4L2
+#                        controls), no Qt; its ui/ also platform/ui/ and Qt,
+#                        never app/ or a window
 # Fails with one line per broken include.
 cmake_policy(VERSION 3.25)
 if(NOT ROOT)
@@ -66,6 +69,8 @@ endforeach()
 check_folder(capture "capture;measure;platform" FALSE)
 check_folder(capture/ui "capture;capture/ui;measure;measure/ui;platform;platform/ui;app;app/ui" TRUE)
 check_folder(app "app;platform;measure;imaging;users;capture" FALSE)
+check_folder(tools/vx35set "tools/vx35set;capture;platform" FALSE)
+check_folder(tools/vx35set/ui "tools/vx35set;tools/vx35set/ui;capture;platform;platform/ui" TRUE)
 
 if(broken)
   list(JOIN broken "\n" text)

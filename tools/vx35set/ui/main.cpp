@@ -1,0 +1,31 @@
+// vx35set: the dialog, or with options the same export for scripts (which
+// needs no display).
+#include <QApplication>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "capture/v4l2_node.h"
+#include "platform/ui/qt_ui_services.h"
+#include "tools/vx35set/camera_settings_export.h"
+#include "tools/vx35set/command_line.h"
+#include "tools/vx35set/ui/vx35set_dlg.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  CommandLine line;
+  std::string error;
+  if (!ParseCommandLine(args, &line, &error)) {
+    std::cerr << "vx35set: " << error << "\nTry 'vx35set --help'.\n";
+    return kExitUsage;
+  }
+  if (line.mode != CommandLine::Mode::kDialog)
+    return RunCommandLine(line, SystemV4l2Nodes(), VX35SET_VERSION, std::cout, std::cerr);
+
+  QApplication app(argc, argv);
+  QtUiServices ui;
+  CVX35SetDlg dialog(ui, SystemV4l2Nodes(), kVx35SettingsFile, VX35SET_VERSION);
+  ui.SetParent(&dialog);
+  dialog.RunModal();
+  return kExitOk;
+}
