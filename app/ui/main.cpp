@@ -2,8 +2,12 @@
 #include <gst/gst.h>
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/ocularis_app.h"
 #include "platform/ui/qt_ui_services.h"
@@ -29,16 +33,35 @@ StartupServices RealServices() {
   s.configFolder = ConfigFolder();
   return s;
 }
+
+// --help / --version: the text on standard output; a failed write is an error.
+int PrintAndExit(const std::string& text) {
+  const bool written = std::fputs(text.c_str(), stdout) >= 0;
+  return std::fflush(stdout) == 0 && written ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before Qt starts: these need no display. Anything else is read again
+  // once QApplication has taken out its own options.
+  const auto early = ParseOcularisCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (early.action == OcularisCommandLine::Action::kHelp) return PrintAndExit(OcularisHelpText());
+  if (early.action == OcularisCommandLine::Action::kVersion) return PrintAndExit(OcularisVersionText());
+
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Ocularis"));
-  QtUiServices ui;
-  COcularisApp app(ui, RealServices());
+  QApplication::setApplicationVersion(QStringLiteral(OCULARIS_VERSION));
+  // The desktop entry's name: the window manager matches windows to it.
+  QGuiApplication::setDesktopFileName(QStringLiteral("ocularis"));
 
   std::vector<std::string> args;
   for (const QString& a : QApplication::arguments().mid(1)) args.push_back(a.toStdString());
+  if (const auto line = ParseOcularisCommandLine(args); line.action == OcularisCommandLine::Action::kBadArguments) {
+    std::fprintf(stderr, "ocularis: %s\nTry 'ocularis --help'.\n", line.error.c_str());
+    return 2;
+  }
+  QtUiServices ui;
+  COcularisApp app(ui, RealServices());
   const auto started = app.StartUp(args, Qt::WindowMaximized);
   if (!started.run) return started.exitCode;
   ui.SetParent(app.MainFrame());

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <opencv2/core.hpp>
 
+#include "app/command_line.h"
 #include "app/ui/about_dialog.h"
 #include "app/ui/child_frame.h"
 #include "app/ui/main_frame.h"
@@ -142,11 +143,10 @@ COcularisApp::StartupResult COcularisApp::StartUp(const std::vector<std::string>
   ini.ReadDrawingDefaults(settings_);
 
   // The command line: a file to open, or nothing (New creates no window).
-  const auto file =
-      std::find_if(args.begin(), args.end(), [](const std::string& a) { return !a.empty() && a[0] != '-'; });
-  if (file == args.end()) {
+  const std::string file = ParseOcularisCommandLine(args).file;
+  if (file.empty()) {
     mainFrame_->ExecuteCommand(CommandId::FileNew);
-  } else if (!OpenDocumentFile(*file)) {
+  } else if (!OpenDocumentFile(file)) {
     return kFailed;
   }
 

@@ -99,6 +99,29 @@ TEST_F(ShellTest, CommandLineFileOpensAsImageWindowOrEndsStartup) {
   EXPECT_TRUE(ui.Done());
 }
 
+// What a file manager hands over on a double click: a measurement file, its
+// extension in either case, opens in a measurement window after the login.
+TEST_F(ShellTest, CommandLineMeasurementFileOpensInAMeasurementWindow) {
+  const auto copy = [&](const std::string& name) {
+    const auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name);
+    std::filesystem::copy_file(OCULARIS_TEST_DATA_DIR "/measure/sample.qmf", path,
+                               std::filesystem::copy_options::overwrite_existing);
+    tempFiles.push_back(path.string());
+    return path.string();
+  };
+  const std::string lower = copy("lower.qmf"), upper = copy("UPPER.QMF"), dashed = copy("-dashed.qmf");
+  for (const auto& args : std::vector<std::vector<std::string>>{{lower}, {upper}, {"--", dashed}}) {
+    SCOPED_TRACE(args.back());
+    ASSERT_TRUE(Start(args).run);
+    ASSERT_EQ(WindowCount(), 1);
+    EXPECT_EQ(ActiveDoc()->Kind().name, "静态测量");
+    EXPECT_EQ(ActiveDoc()->Path(), args.back());
+    EXPECT_EQ(Frame().CurrentMenu(), MenuId::Measurement);
+    app.reset();
+    Settle();
+  }
+}
+
 TEST_F(ShellTest, RecentFilesLiveInTheProgramsConfigFolderAcrossRuns) {
   const auto folder = std::filesystem::temp_directory_path() / ("config_" + std::to_string(::getpid()));
   const auto profile = folder / "Ocularis" / "profile.ini";
