@@ -32,22 +32,18 @@ bool CUndoCommand::Build(const RasterImage& picture, PixelProcess* opOrNull, Ras
       result = picture;
       return !result.Empty();
     }
-    RasterImage line;
     const int w = picture.Width(), h = picture.Height();
-    if (result.CreateLike(picture, 24, false) && line.Create(w, 1, 32)) {  // every row is written
+    if (result.CreateLike(picture, 24, false)) {  // every row is written
       op.Enter(source);
       if (progress) progress->Reset();
-      std::uint8_t* row = line.Row(0);
-      int shown = -1;
-      for (int y = 0; y < h; ++y) {
+      const bool stepped = StepRowBands(op, h, w, true, progress, [&](PixelProcess& stepper, RasterImage& line, int y) {
+        std::uint8_t* row = line.Row(0);
         RasterImage::Row24To32(picture.Row(y), row, w);
-        op.StepRow(line, y, row);
+        stepper.StepRow(line, y, row);
         RasterImage::Row32To24(row, result.Row(y), w);
-        const int percent = static_cast<int>(100LL * (y + 1) / h);
-        if (progress && percent != shown) progress->SetPercent(shown = percent);
-      }
+      });
       op.Leave(result);
-      return true;
+      if (stepped) return true;
     }
     result.Release();
   }
