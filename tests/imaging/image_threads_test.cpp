@@ -68,7 +68,10 @@ const Operation kOperations[] = {
     {"low pass 3x3", [] { return MakeLowPass(); }},
     {"anti-alias 5x5", [] { return MakeAntiAlias(); }},
     {"sharpen", [] { return MakeSharpen(2); }},
-    {"wide sums 3x3", [] { return MakeConvolution(3, {90, -90, 90, -90, 90, -90, 90, -90, 90}, 70, 9); }},
+    {"wide sums 3x3",
+     [] {
+       return MakeConvolution(3, {90, -90, 90, -90, 90, -90, 90, -90, 90}, 70, 9);
+     }},
     {"mean 3", [] { return MakeMean(3); }},
     {"mean 4", [] { return MakeMean(4); }},
     {"median", [] { return MakeMedian(); }},
@@ -122,9 +125,8 @@ TEST_F(ImageThreadsTest, EveryOperationGivesTheBytesOfOneThread) {
         SetImageThreads(threads);
         ASSERT_EQ(ImageThreads(), threads);
         const Results many = RunAll(src);
-        const std::string where = std::to_string(size.w) + "x" + std::to_string(size.h) + "x" +
-                                  std::to_string(bits) + (opaque ? "" : " translucent") + ", " +
-                                  std::to_string(threads) + " threads: ";
+        const std::string where = std::to_string(size.w) + "x" + std::to_string(size.h) + "x" + std::to_string(bits) +
+                                  (opaque ? "" : " translucent") + ", " + std::to_string(threads) + " threads: ";
         for (std::size_t i = 0; i < one.pictures.size(); ++i) {
           const std::string what =
               i < std::size(kOperations) ? kOperations[i].name : "resize " + std::to_string(i - std::size(kOperations));
