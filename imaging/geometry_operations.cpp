@@ -537,8 +537,9 @@ class RotateAngleProcess : public GeometryProcess {
       if (i == 0 || Y < minY) minY = Y;
       if (i == 0 || Y > maxY) maxY = Y;
     }
-    // All pixels start black (alpha 0); those outside the old picture stay so.
-    if (!image.Create(maxX - minX, maxY - minY, old.BitsPerPixel())) return;
+    // All pixels start black (alpha 0); those outside the old picture stay
+    // so. Each band clears its own rows.
+    if (!image.CreateUnfilled(maxX - minX, maxY - minY, old.BitsPerPixel())) return;
     // Row and column parts of the inverse rotation, summed in the same order
     // as the point formula: X = (cx + (x − cx)·cos) + (cy − y)·sin.
     const int w = image.Width(), h = image.Height();
@@ -555,7 +556,10 @@ class RotateAngleProcess : public GeometryProcess {
     BandProgress combined(progress, h);
     const int tileRows = (h + kTile - 1) / kTile;
     ForEachBand(tileRows, ImageBands(tileRows), [&](int, int firstTile, int endTile) {
-      for (int y = firstTile * kTile; y < std::min(endTile * kTile, h); y += kTile) {
+      const int end = std::min(endTile * kTile, h);
+      // Rows lie bottom-up: the band's last row is its first in memory.
+      std::memset(image.Row(end - 1), 0, image.Stride() * static_cast<std::size_t>(end - firstTile * kTile));
+      for (int y = firstTile * kTile; y < end; y += kTile) {
         const int y1 = std::min(y + kTile, h);
         for (int x0 = 0; x0 < w; x0 += kTile) {
           const int x1 = std::min(x0 + kTile, w);

@@ -1,5 +1,6 @@
 #include "imaging/undo_history.h"
 
+#include <cstring>
 #include <utility>
 
 #include "imaging/geometry_operations.h"
@@ -21,6 +22,20 @@ bool CUndoCommand::Build(const RasterImage& picture, PixelProcess* opOrNull, Ras
       // Refused, or memory short: the picture stays as it was.
       if (!RunPixelProcessInto(op, source, result, progress)) result = picture;
       return !result.Empty();
+    }
+    if (op.RowLocal() && op.Kind() == ProcessKind::kPerPixel && op.Validate(picture)) {
+      // Each row copied and stepped while in cache, in bands: no separate
+      // copy of the whole picture first.
+      if (!result.CreateSameShape(picture)) return false;
+      const std::size_t rowBytes = static_cast<std::size_t>(picture.Width()) * 3;
+      op.Enter(source);
+      if (progress) progress->Reset();
+      StepRowBands(op, picture.Height(), 0, true, progress, [&](PixelProcess& stepper, RasterImage&, int y) {
+        std::memcpy(result.Row(y), picture.Row(y), rowBytes);
+        stepper.StepRow(result, y, result.Row(y));
+      });
+      op.Leave(result);
+      return true;
     }
     result = picture;
     if (result.Empty()) return false;

@@ -113,7 +113,8 @@ void BandCopy(benchmark::State& state) {
   dst.CreateSameShape(src);
   for (auto _ : state) {
     ForEachBand(kH, ImageBands(kH), [&](int, int y0, int y1) {
-      std::memcpy(dst.Row(y0), src.Row(y0), static_cast<std::size_t>(src.Stride()) * (y1 - y0));
+      // Rows lie bottom-up: the band's last row is its first in memory.
+      std::memcpy(dst.Row(y1 - 1), src.Row(y1 - 1), static_cast<std::size_t>(src.Stride()) * (y1 - y0));
     });
     benchmark::DoNotOptimize(dst.Pixels());
   }
