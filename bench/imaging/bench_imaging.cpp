@@ -11,7 +11,9 @@
 // run them on a quiet machine. threads-*/memcpy copies the picture in bands
 // on as many threads: the memory-bandwidth ceiling of any scaling. Only
 // these rows and their table:
-//   bench_imaging --benchmark_filter='^(threads|opencv-all)' --benchmark_repetitions=3
+//   bench_imaging --benchmark_filter='^(threads|opencv-all)' --benchmark_min_time=1 --benchmark_repetitions=3
+// (a single iteration of a large command mostly measures first-touch page
+// faults of its new picture: let each row run several).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
