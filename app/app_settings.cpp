@@ -123,6 +123,10 @@ void SettingsFile::ReadCaptureSettings(AppSettings& s) const {
   s.autoCap.id = id ? static_cast<std::uint32_t>(ParseProfileInt64(*id)) : 0;
 }
 
+void SettingsFile::ReadImageOptions(AppSettings& s) const {
+  s.imageThreads = Profile(path_).Reader().ReadInt("IMAGE", "THREADS", 0);
+}
+
 bool SettingsFile::WriteCaptureDevice(const AppSettings& s) const {
   return Profile(path_).WriteInt("SYSTEM", "DEFCAPDEVICE", s.captureDevice);
 }

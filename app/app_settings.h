@@ -23,6 +23,9 @@ struct AppSettings {
   DrawingDefaults drawing;
   CAutoCap autoCap;
   std::int32_t captureDevice = 0;
+  // The image operations' thread cap; below 1: all cores. OCULARIS_THREADS
+  // in the environment wins over it.
+  std::int32_t imageThreads = 0;
 };
 
 // The settings file of a run: always the one in the start-up directory, for
@@ -40,6 +43,8 @@ class SettingsFile {
   void ReadCaptureSettings(AppSettings& s) const;
   bool WriteCaptureDevice(const AppSettings& s) const;
   bool WriteAutoCapture(const AppSettings& s) const;
+  // [IMAGE] THREADS (read only: set by hand in the file).
+  void ReadImageOptions(AppSettings& s) const;
 
  private:
   std::filesystem::path path_;

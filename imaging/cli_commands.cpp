@@ -1,12 +1,15 @@
 // ocularis-cli adjust / histogram / colours: the image window's readers,
 // commands and writer, headless.
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "imaging/adjust_request.h"
 #include "imaging/histogram.h"
 #include "imaging/image_readers.h"
+#include "imaging/image_threads.h"
 #include "imaging/image_writer.h"
 #include "platform/cli_registry.h"
 
@@ -24,19 +27,60 @@ bool ReadInput(const char* command, const char* path, RasterImage& image) {
   return false;
 }
 
+// "--threads N" or "--threads=N" anywhere among the arguments: taken out of
+// args into threads (N at least 1). False with the reason for a bad one.
+bool TakeThreadsOption(std::vector<std::string>& args, int& threads, std::string& why) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string value;
+    std::size_t used = 1;
+    if (args[i] == "--threads") {
+      if (i + 1 == args.size()) {
+        why = "--threads needs a number";
+        return false;
+      }
+      value = args[i + 1], used = 2;
+    } else if (args[i].rfind("--threads=", 0) == 0) {
+      value = args[i].substr(std::strlen("--threads="));
+    } else {
+      continue;
+    }
+    int n = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (error != std::errc() || end != value.data() + value.size() || value.empty() || n < 1) {
+      why = "--threads '" + value + "': a whole number of at least 1";
+      return false;
+    }
+    threads = n;
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i + used));
+    --i;
+  }
+  return true;
+}
+
 int RunAdjust(int argc, char** argv) {
-  if (argc < 4)
-    return BadArguments("adjust", "usage: adjust IN OUT OP [NAME=VALUE ...] [OP ...]; operations:\n" + AdjustUsage());
-  const std::vector<std::string> tokens(argv + 3, argv + argc);
+  std::vector<std::string> args(argv, argv + argc);
+  int threads = 0;  // OCULARIS_THREADS, else all cores
+  std::string why;
+  if (!TakeThreadsOption(args, threads, why)) return BadArguments("adjust", why);
+  if (args.size() < 4)
+    return BadArguments(
+        "adjust", "usage: adjust [--threads N] IN OUT OP [NAME=VALUE ...] [OP ...]; operations:\n" + AdjustUsage());
+  if (threads > 0)
+    SetImageThreads(threads);
+  else
+    ApplyImageThreadsSetting(0);
+  const std::vector<std::string> tokens(args.begin() + 3, args.end());
+  const char* in = args[1].c_str();
+  const char* out = args[2].c_str();
   std::vector<AdjustRequest> requests;
   std::string error;
   if (!ParseAdjustRequests(tokens, requests, &error)) return BadArguments("adjust", error);
-  if (!HasImageWriterFor(argv[2]))
-    return BadArguments("adjust", std::string("OUT '") + argv[2] +
+  if (!HasImageWriterFor(out))
+    return BadArguments("adjust", std::string("OUT '") + out +
                                       "': no picture writer for this extension (bmp dib jpg jpeg jpe tif tiff sr "
                                       "ras pbm pgm ppm pxm pnm)");
   RasterImage image;
-  if (!ReadInput("adjust", argv[1], image)) return kCliFailed;
+  if (!ReadInput("adjust", in, image)) return kCliFailed;
   // Nothing is ever undone here: no step keeps a picture, so memory stays at
   // a few copies of the picture whatever the number of operations.
   UndoHistory history;
@@ -52,8 +96,8 @@ int RunAdjust(int argc, char** argv) {
         return kCliFailed;
     }
   }
-  if (!SaveImageAs(image, argv[2], &error)) {
-    std::fprintf(stderr, "ocularis-cli adjust: %s: %s\n", argv[2], error.c_str());
+  if (!SaveImageAs(image, out, &error)) {
+    std::fprintf(stderr, "ocularis-cli adjust: %s: %s\n", out, error.c_str());
     return kCliFailed;
   }
   return kCliOk;
@@ -63,6 +107,7 @@ int RunHistogram(int argc, char** argv) {
   if (argc != 2) return BadArguments("histogram", "usage: histogram IN");
   RasterImage image;
   if (!ReadInput("histogram", argv[1], image)) return kCliFailed;
+  ApplyImageThreadsSetting(0);
   const HistogramRecord h = HistogramRecord::Count(image);
   std::printf("level,grey,red,green,blue\n");
   for (int i = 0; i < 256; ++i)
@@ -75,12 +120,16 @@ int RunColours(int argc, char** argv) {
   if (argc != 2) return BadArguments("colours", "usage: colours IN");
   RasterImage image;
   if (!ReadInput("colours", argv[1], image)) return kCliFailed;
+  ApplyImageThreadsSetting(0);
   std::printf("image use %lld color\n", static_cast<long long>(CountColours(image)));
   return FinishCliOutput("colours");
 }
 
 }  // namespace
 
-OCULARIS_CLI_COMMAND("adjust", "IN OUT OP [NAME=VALUE ...] ...: adjust a picture as the image window does", RunAdjust);
+OCULARIS_CLI_COMMAND("adjust",
+                     "[--threads N] IN OUT OP [NAME=VALUE ...] ...: adjust a picture as the image window does "
+                     "(on N threads; default OCULARIS_THREADS, else all cores)",
+                     RunAdjust);
 OCULARIS_CLI_COMMAND("histogram", "IN: grey, red, green and blue counts of a picture (CSV)", RunHistogram);
 OCULARIS_CLI_COMMAND("colours", "IN: number of distinct colours of a picture", RunColours);

@@ -1,6 +1,8 @@
 #include "imaging/filters.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -8,6 +10,7 @@
 #include "imaging/clamp_byte.h"
 #include "imaging/exact_division.h"
 #include "imaging/geometry_operations.h"
+#include "imaging/image_threads.h"
 #include "imaging/vector_clones.h"
 #include "imaging/vector_shuffle.h"
 
@@ -70,19 +73,25 @@ class EdgeRing {
 };
 
 // A k × k window's ring (k odd): rows y − k/2 … y + k/2 after Advance(y).
+// A band of rows starts anywhere: the first Advance, or one that does not
+// follow the last, loads the whole window.
 class WindowRing : public EdgeRing {
  public:
   bool Start(const RasterImage& image, int k) {
     r_ = k / 2;
-    if (!EdgeRing::Start(image, r_, r_, r_, k)) return false;
-    for (int j = -r_; j < r_; ++j) Load(image, j);
-    return true;
+    next_ = INT_MIN;
+    return EdgeRing::Start(image, r_, r_, r_, k);
   }
-  void Advance(const RasterImage& image, int y) { Load(image, y + r_); }
+  void Advance(const RasterImage& image, int y) {
+    if (y != next_)
+      for (int j = y - r_; j < y + r_; ++j) Load(image, j);
+    Load(image, y + r_);
+    next_ = y + 1;
+  }
   const std::uint8_t* Row(int y, int dy) { return EdgeRing::Row(y + dy); }
 
  private:
-  int r_ = 0;
+  int r_ = 0, next_ = INT_MIN;
 };
 
 class ConvolutionProcess : public PixelProcess {
@@ -108,6 +117,8 @@ class ConvolutionProcess : public PixelProcess {
     sums_.assign(static_cast<std::size_t>(image.Width()) * image.BytesPerPixel(), 0);
     narrowSums_.assign(sums_.size(), 0);
   }
+  // Each band its own ring and sums.
+  std::unique_ptr<PixelProcess> ForBand() const override { return std::make_unique<ConvolutionProcess>(*this); }
   void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
     if (failed_) return;
     const int bpp = image.BytesPerPixel();
@@ -250,41 +261,61 @@ class MeanProcess : public PixelProcess {
       target = source;
       WholeImage(target, progress);
     } else if (target.CreateSameShape(source)) {
-      Opaque(source, target, progress);
+      Opaque(source, target, ImageBands(source.Height()), progress);
     }
   }
   void WholeImage(RasterImage& image, ProgressSink* progress) override {
     if (image.Empty()) return;
-    bool opaque = true;
-    for (int y = 0; y < image.Height() && opaque && image.BytesPerPixel() == 4; ++y) {
-      const std::uint8_t* p = image.Row(y);
-      for (int x = 0; x < image.Width(); ++x)
-        if (p[4 * x + 3] != 255) {
-          opaque = false;
-          break;
+    const int h = image.Height();
+    std::atomic<bool> opaque{true};
+    if (image.BytesPerPixel() == 4)
+      ForEachBand(h, ImageBands(h), [&](int, int y0, int y1) {
+        for (int y = y0; y < y1 && opaque.load(std::memory_order_relaxed); ++y) {
+          const std::uint8_t* p = image.Row(y);
+          for (int x = 0; x < image.Width(); ++x)
+            if (p[4 * x + 3] != 255) {
+              opaque.store(false, std::memory_order_relaxed);
+              break;
+            }
         }
-    }
-    if (opaque)
-      Opaque(image, image, progress);
-    else if (ExpandEdges(image, n_ / 2, n_ / 2, n_ / 2, n_ / 2, backup_))
+      });
+    if (opaque.load()) {
+      // In place, a band would read rows the band above has written: bands
+      // read a copy instead.
+      if (ImageBands(h) > 1) {
+        const RasterImage copy = image;
+        if (!copy.Empty()) {
+          Opaque(copy, image, ImageBands(h), progress);
+          return;
+        }
+      }
+      Opaque(image, image, 1, progress);
+    } else if (ExpandEdges(image, n_ / 2, n_ / 2, n_ / 2, n_ / 2, backup_)) {
       Weighted(image, progress);
+    }
   }
   void Leave(RasterImage&) override { backup_.Release(); }
 
  private:
   // Every weight 255: the plain window average, truncated. Column sums run
-  // down the image over a ring of the window's rows (plus the one leaving);
+  // down each band over a ring of the window's rows (plus the one leaving);
   // the window sum runs along the row.
-  // The rows are read from source before target's row of the same number is
-  // written, so both may be the same picture.
-  void Opaque(const RasterImage& image, RasterImage& target, ProgressSink* progress) {
+  // With one band, the rows are read from source before target's row of the
+  // same number is written, so both may be the same picture.
+  void Opaque(const RasterImage& image, RasterImage& target, int bands, ProgressSink* progress) {
+    const int h = image.Height();
+    BandProgress combined(progress, h);
+    ForEachBand(h, bands, [&](int, int y0, int y1) { OpaqueRows(image, target, y0, y1, combined); });
+  }
+
+  void OpaqueRows(const RasterImage& image, RasterImage& target, int y0, int y1, BandProgress& progress) {
     const int n = n_, w = image.Width(), h = image.Height(), bpp = image.BytesPerPixel();
     const int top = n / 2;
     EdgeRing ring;
     if (!ring.Start(image, top, n - 1 - top, top, n + 1)) return;
     const int lanes = (w + n - 1) * bpp;
     std::vector<std::uint32_t> col(lanes, 0);
-    for (int j = -top; j < n - top; ++j) {
+    for (int j = y0 - top; j < y0 + n - top; ++j) {
       ring.Load(image, j);
       const std::uint8_t* s = ring.Row(j);
       for (int i = 0; i < lanes; ++i) col[i] += s[i];
@@ -292,7 +323,7 @@ class MeanProcess : public PixelProcess {
     const std::uint32_t area = static_cast<std::uint32_t>(n * n);
     const WindowDivisor divisor(area);  // exact for every size a dialog offers
     std::vector<std::uint32_t> pre(static_cast<std::size_t>(lanes) + bpp, 0);
-    for (int y = 0; y < h; ++y) {
+    for (int y = y0; y < y1; ++y) {
       std::uint8_t* d = target.Row(y);
       // Window sums as differences of running sums along the row (modulo
       // 2^32, exact since a window sum is far smaller); every lane at once,
@@ -305,19 +336,26 @@ class MeanProcess : public PixelProcess {
         WindowMeans(pre.data(), n * bpp, d, w * bpp, divisor.magic);
       else
         for (int i = 0; i < w * bpp; ++i) d[i] = static_cast<std::uint8_t>((pre[i + n * bpp] - pre[i]) / area);
-      if (y + 1 < h) {
+      if (y + 1 < y1) {
         ring.Load(image, y + n - top);  // still unchanged: below row y
         const std::uint8_t* add = ring.Row(y + n - top);
         const std::uint8_t* sub = ring.Row(y - top);
         MoveColumnSums(col.data(), add, sub, lanes, image.Row(std::min(y + n - top + 1, h - 1)), w * bpp);
       }
-      if (progress) progress->SetPercent(static_cast<int>((y + 1) * 100LL / h));
+      progress.Add(1);
     }
   }
 
-  // Alpha-weighted window sums of a 32-bit image.
+  // Alpha-weighted window sums of a 32-bit image, from the expanded backup
+  // (bands read only that, so they may write the image at once).
   void Weighted(RasterImage& image, ProgressSink* progress) {
-    const int n = n_, w = image.Width(), h = image.Height();
+    const int h = image.Height();
+    BandProgress combined(progress, h);
+    ForEachBand(h, ImageBands(h), [&](int, int y0, int y1) { WeightedRows(image, y0, y1, combined); });
+  }
+
+  void WeightedRows(RasterImage& image, int y0, int y1, BandProgress& progress) {
+    const int n = n_, w = image.Width();
     const int bw = backup_.Width();
     // Per backup column: sum of weights and of channel × weight over the window rows.
     std::vector<std::int64_t> col(static_cast<std::size_t>(bw) * 4, 0);
@@ -329,9 +367,9 @@ class MeanProcess : public PixelProcess {
         for (int c = 0; c < 3; ++c) col[4 * x + c] += sign * s[4 * x + c] * a;
       }
     };
-    for (int r = 0; r < n; ++r) addRow(r, 1);
+    for (int r = y0; r < y0 + n; ++r) addRow(r, 1);
     const std::int64_t area = static_cast<std::int64_t>(n) * n;
-    for (int y = 0; y < h; ++y) {
+    for (int y = y0; y < y1; ++y) {
       std::uint8_t* d = image.Row(y);
       std::int64_t acc[4] = {0, 0, 0, 0};
       for (int x = 0; x < n; ++x)
@@ -343,11 +381,11 @@ class MeanProcess : public PixelProcess {
         if (x + 1 < w)
           for (int c = 0; c < 4; ++c) acc[c] += col[4 * (x + n) + c] - col[4 * x + c];
       }
-      if (y + 1 < h) {
+      if (y + 1 < y1) {
         addRow(y + n, 1);
         addRow(y, -1);
       }
-      if (progress) progress->SetPercent(static_cast<int>((y + 1) * 100LL / h));
+      progress.Add(1);
     }
   }
 
@@ -521,12 +559,18 @@ class MedianProcess : public PixelProcess {
     stride_ = static_cast<std::size_t>(w_) + 2 + kPickLanes + kSortLanes;
     colours_.assign(3 * stride_, 0);
     grey_.assign(3 * stride_, 0);
-    Load(image, -1);
-    Load(image, 0);
+    next_ = INT_MIN;
   }
+  // Each band its own three rows.
+  std::unique_ptr<PixelProcess> ForBand() const override { return std::make_unique<MedianProcess>(*this); }
   void StepRow(RasterImage&, int y, std::uint8_t* row) override {
     if (failed_) return;
+    if (y != next_) {  // a band's first row
+      Load(*source_, y - 1);
+      Load(*source_, y);
+    }
     Load(*source_, y + 1);  // row y + 1 is still unchanged
+    next_ = y + 1;
     const std::uint32_t* c[3] = {Colours(y - 1), Colours(y), Colours(y + 1)};
     const std::uint16_t* g[3] = {Grey(y - 1), Grey(y), Grey(y + 1)};
     constexpr int kArray = kMedianChunk + kPickLanes + kSortLanes;
@@ -570,7 +614,7 @@ class MedianProcess : public PixelProcess {
 
   const RasterImage* source_ = nullptr;
   bool failed_ = false;
-  int w_ = 0, h_ = 0, bpp_ = 3;
+  int w_ = 0, h_ = 0, bpp_ = 3, next_ = INT_MIN;
   std::size_t stride_ = 0;
   std::vector<std::uint32_t> colours_;
   std::vector<std::uint16_t> grey_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/image_threads.h"
 #include "imaging/tone_operations.h"
 #include "imaging/vector_clones.h"
 
@@ -79,14 +81,16 @@ bool ExpandEdges(const RasterImage& source, int left, int top, int right, int bo
   out.SetMasks(source.RedMask(), source.GreenMask(), source.BlueMask());
   out.Palette() = source.Palette();
   const std::size_t rowBytes = static_cast<std::size_t>(w) * bpp;
-  for (int y = 0; y < out.Height(); ++y) {
-    const std::uint8_t* s = source.Row(std::clamp(y - top, 0, h - 1));
-    std::uint8_t* d = out.Row(y);
-    for (int x = 0; x < left; ++x) std::memcpy(d + x * bpp, s, bpp);
-    std::memcpy(d + static_cast<std::size_t>(left) * bpp, s, rowBytes);
-    for (int x = 0; x < right; ++x)
-      std::memcpy(d + (static_cast<std::size_t>(left + w + x)) * bpp, s + rowBytes - bpp, bpp);
-  }
+  ForEachBand(out.Height(), ImageBands(out.Height()), [&](int, int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* s = source.Row(std::clamp(y - top, 0, h - 1));
+      std::uint8_t* d = out.Row(y);
+      for (int x = 0; x < left; ++x) std::memcpy(d + x * bpp, s, bpp);
+      std::memcpy(d + static_cast<std::size_t>(left) * bpp, s, rowBytes);
+      for (int x = 0; x < right; ++x)
+        std::memcpy(d + (static_cast<std::size_t>(left + w + x)) * bpp, s + rowBytes - bpp, bpp);
+    }
+  });
   return true;
 }
 
@@ -101,27 +105,29 @@ bool ResizeNearest(const RasterImage& image, int width, int height, RasterImage&
   std::vector<int> sx(width);
   for (int x = 0; x < width; ++x) sx[x] = static_cast<int>(static_cast<std::int64_t>(x) * W / width) * bpp;
   const std::size_t rowBytes = static_cast<std::size_t>(width) * bpp;
-  int previous = -1;
-  for (int y = 0; y < height; ++y) {
-    const int from = static_cast<int>(static_cast<std::int64_t>(y) * H / height);
-    std::uint8_t* d = out.Row(y);
-    if (from == previous) {  // enlarging: the row above is the same
-      std::memcpy(d, out.Row(y - 1), rowBytes);
-      continue;
+  ForEachBand(height, ImageBands(height), [&](int, int y0, int y1) {
+    int previous = -1;
+    for (int y = y0; y < y1; ++y) {
+      const int from = static_cast<int>(static_cast<std::int64_t>(y) * H / height);
+      std::uint8_t* d = out.Row(y);
+      if (from == previous) {  // enlarging: the row above (of this band) is the same
+        std::memcpy(d, out.Row(y - 1), rowBytes);
+        continue;
+      }
+      previous = from;
+      const std::uint8_t* s = image.Row(from);
+      if (bpp == 3) {
+        // Four-byte moves that overlap the next pixel; the last one byte by byte.
+        int x = 0;
+        for (; x + 1 < width; ++x, d += 3) std::memcpy(d, s + sx[x], 4);
+        d[0] = s[sx[x]], d[1] = s[sx[x] + 1], d[2] = s[sx[x] + 2];
+      } else if (bpp == 4) {
+        for (int x = 0; x < width; ++x, d += 4) std::memcpy(d, s + sx[x], 4);
+      } else {
+        for (int x = 0; x < width; ++x, d += bpp) std::memcpy(d, s + sx[x], bpp);
+      }
     }
-    previous = from;
-    const std::uint8_t* s = image.Row(from);
-    if (bpp == 3) {
-      // Four-byte moves that overlap the next pixel; the last one byte by byte.
-      int x = 0;
-      for (; x + 1 < width; ++x, d += 3) std::memcpy(d, s + sx[x], 4);
-      d[0] = s[sx[x]], d[1] = s[sx[x] + 1], d[2] = s[sx[x] + 2];
-    } else if (bpp == 4) {
-      for (int x = 0; x < width; ++x, d += 4) std::memcpy(d, s + sx[x], 4);
-    } else {
-      for (int x = 0; x < width; ++x, d += bpp) std::memcpy(d, s + sx[x], bpp);
-    }
-  }
+  });
   return true;
 }
 
@@ -306,33 +312,41 @@ bool ResizeBilinear(const RasterImage& image, int width, int height, RasterImage
   if (!out.CreateUnfilled(width, height, source.BitsPerPixel())) return false;
   const int W = source.Width(), H = source.Height(), bpp = source.BytesPerPixel();
   if (progress) progress->Reset();
+  BandProgress combined(progress, height);
+  const int bands = ImageBands(height);
   if (bpp == 3) {
-    BilinearRows24 rows(source, width);
-    for (int y = 0; y < height; ++y) {
-      rows.Row(y, height, out.Row(y));
-      if (progress) progress->SetPercent(static_cast<int>(100LL * y / height));
-    }
+    // Each band its own tables and interpolated rows.
+    std::vector<std::unique_ptr<BilinearRows24>> rows(bands);
+    for (auto& r : rows) r = std::make_unique<BilinearRows24>(source, width);
+    ForEachBand(height, bands, [&](int band, int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        rows[band]->Row(y, height, out.Row(y));
+        combined.Add(1);
+      }
+    });
     return true;
   }
   const bool is32 = bpp == 4;
   std::vector<Axis> ax(width);
   std::vector<double> fxs(width);
   for (int x = 0; x < width; ++x) ax[x] = ResizeAxis(x, W, width), fxs[x] = static_cast<double>(ax[x].r) / width;
-  for (int y = 0; y < height; ++y) {
-    const Axis ay = ResizeAxis(y, H, height);
-    const double fy = static_cast<double>(ay.r) / height;
-    const std::uint8_t* r0 = source.Row(ay.s);
-    const std::uint8_t* r1 = source.Row(ay.s + 1);
-    std::uint8_t* d = out.Row(y);
-    for (int x = 0; x < width; ++x, d += bpp) {
-      const int o = ax[x].s * bpp;
-      if (ax[x].r == 0 && ay.r == 0)
-        std::memcpy(d, r0 + o, bpp);
-      else
-        BilinearSample(r0 + o, r0 + o + bpp, r1 + o, r1 + o + bpp, fxs[x], fy, is32, d);
+  ForEachBand(height, bands, [&](int, int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const Axis ay = ResizeAxis(y, H, height);
+      const double fy = static_cast<double>(ay.r) / height;
+      const std::uint8_t* r0 = source.Row(ay.s);
+      const std::uint8_t* r1 = source.Row(ay.s + 1);
+      std::uint8_t* d = out.Row(y);
+      for (int x = 0; x < width; ++x, d += bpp) {
+        const int o = ax[x].s * bpp;
+        if (ax[x].r == 0 && ay.r == 0)
+          std::memcpy(d, r0 + o, bpp);
+        else
+          BilinearSample(r0 + o, r0 + o + bpp, r1 + o, r1 + o + bpp, fxs[x], fy, is32, d);
+      }
+      combined.Add(1);
     }
-    if (progress) progress->SetPercent(static_cast<int>(100LL * y / height));
-  }
+  });
   return true;
 }
 
@@ -358,7 +372,9 @@ class FlipProcess : public GeometryProcess {
   void WholeImageFrom(const RasterImage& source, RasterImage& target, ProgressSink*) override {
     if (!target.CreateSameShape(source)) return;
     const int h = source.Height();
-    for (int y = 0; y < h; ++y) std::memcpy(target.Row(y), source.Row(h - 1 - y), source.Stride());
+    ForEachBand(h, ImageBands(h), [&](int, int y0, int y1) {
+      for (int y = y0; y < y1; ++y) std::memcpy(target.Row(y), source.Row(h - 1 - y), source.Stride());
+    });
   }
 };
 
@@ -385,35 +401,36 @@ class MirrorProcess : public GeometryProcess {
  public:
   void WholeImageFrom(const RasterImage& source, RasterImage& target, ProgressSink*) override {
     if (!target.CreateSameShape(source)) return;
-    const int w = source.Width();
-    for (int y = 0; y < source.Height(); ++y) {
-      const std::uint8_t* s = source.Row(y);
-      std::uint8_t* d = target.Row(y);
-      switch (source.BytesPerPixel()) {
-        case 1:
-          MirrorRow<1>(s, d, w);
-          break;
-        case 2:
-          MirrorRow<2>(s, d, w);
-          break;
-        case 3:
-          MirrorRow24(s, d, w);
-          break;
-        default:
-          MirrorRow<4>(s, d, w);
-          break;
+    const int w = source.Width(), h = source.Height();
+    ForEachBand(h, ImageBands(h), [&](int, int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* s = source.Row(y);
+        std::uint8_t* d = target.Row(y);
+        switch (source.BytesPerPixel()) {
+          case 1:
+            MirrorRow<1>(s, d, w);
+            break;
+          case 2:
+            MirrorRow<2>(s, d, w);
+            break;
+          case 3:
+            MirrorRow24(s, d, w);
+            break;
+          default:
+            MirrorRow<4>(s, d, w);
+            break;
+        }
       }
-    }
+    });
   }
 };
 
-// Quarter turns, clockwise (90) or counter-clockwise (270). The old image
-// becomes the backup; the copy runs in tiles so both sides stay in cache.
+// Tiles of new rows from … to − 1.
 template <int N>
-void QuarterTurn(const RasterImage& old, RasterImage& out, bool clockwise) {
-  const int W = old.Width(), H = old.Height();  // new size: H × W
+void QuarterTurnTiles(const RasterImage& old, RasterImage& out, bool clockwise, int from, int to) {
+  const int W = old.Width(), H = old.Height();
   constexpr int kTile = 64;
-  for (int y0 = 0; y0 < W; y0 += kTile)
+  for (int y0 = from; y0 < to; y0 += kTile)
     for (int x0 = 0; x0 < H; x0 += kTile) {
       const int y1 = std::min(y0 + kTile, W), x1 = std::min(x0 + kTile, H);
       for (int y = y0; y < y1; ++y) {
@@ -438,6 +455,19 @@ void QuarterTurn(const RasterImage& old, RasterImage& out, bool clockwise) {
         }
       }
     }
+}
+
+// Quarter turns, clockwise (90) or counter-clockwise (270). The old image
+// becomes the backup; the copy runs in tiles so both sides stay in cache,
+// bands of tile rows at once.
+template <int N>
+void QuarterTurn(const RasterImage& old, RasterImage& out, bool clockwise) {
+  const int W = old.Width();  // new size: height × W
+  constexpr int kTile = 64;
+  const int tileRows = (W + kTile - 1) / kTile;
+  ForEachBand(tileRows, ImageBands(tileRows), [&](int, int firstTile, int endTile) {
+    QuarterTurnTiles<N>(old, out, clockwise, firstTile * kTile, std::min(endTile * kTile, W));
+  });
 }
 
 class QuarterTurnProcess : public GeometryProcess {
@@ -507,8 +537,9 @@ class RotateAngleProcess : public GeometryProcess {
       if (i == 0 || Y < minY) minY = Y;
       if (i == 0 || Y > maxY) maxY = Y;
     }
-    // All pixels start black (alpha 0); those outside the old picture stay so.
-    if (!image.Create(maxX - minX, maxY - minY, old.BitsPerPixel())) return;
+    // All pixels start black (alpha 0); those outside the old picture stay
+    // so. Each band clears its own rows.
+    if (!image.CreateUnfilled(maxX - minX, maxY - minY, old.BitsPerPixel())) return;
     // Row and column parts of the inverse rotation, summed in the same order
     // as the point formula: X = (cx + (x − cx)·cos) + (cy − y)·sin.
     const int w = image.Width(), h = image.Height();
@@ -522,21 +553,26 @@ class RotateAngleProcess : public GeometryProcess {
     for (int y = 0; y < h; ++y) rowX_[y] = (cy - y) * is, rowY_[y] = cy - (cy - y) * ic;
     offX_ = (w - W) * 0.5;
     offY_ = (h - H) * 0.5;
-    int shown = -1;
-    for (int y = 0; y < h; y += kTile) {
-      const int y1 = std::min(y + kTile, h);
-      for (int x0 = 0; x0 < w; x0 += kTile) {
-        const int x1 = std::min(x0 + kTile, w);
-        for (int row = y; row < y1; ++row) {
-          if (old.BytesPerPixel() == 4)
-            Pixels<4>(old, row, image.Row(row), x0, x1);
-          else
-            Pixels<3>(old, row, image.Row(row), x0, x1);
+    BandProgress combined(progress, h);
+    const int tileRows = (h + kTile - 1) / kTile;
+    ForEachBand(tileRows, ImageBands(tileRows), [&](int, int firstTile, int endTile) {
+      const int end = std::min(endTile * kTile, h);
+      // Rows lie bottom-up: the band's last row is its first in memory.
+      std::memset(image.Row(end - 1), 0, image.Stride() * static_cast<std::size_t>(end - firstTile * kTile));
+      for (int y = firstTile * kTile; y < end; y += kTile) {
+        const int y1 = std::min(y + kTile, h);
+        for (int x0 = 0; x0 < w; x0 += kTile) {
+          const int x1 = std::min(x0 + kTile, w);
+          for (int row = y; row < y1; ++row) {
+            if (old.BytesPerPixel() == 4)
+              Pixels<4>(old, row, image.Row(row), x0, x1);
+            else
+              Pixels<3>(old, row, image.Row(row), x0, x1);
+          }
         }
+        combined.Add(y1 - y);
       }
-      const int percent = static_cast<int>(100LL * y1 / h);
-      if (progress && percent != shown) progress->SetPercent(shown = percent);
-    }
+    });
   }
 
  private:

@@ -1,22 +1,35 @@
 #include "imaging/histogram.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
+
+#include "imaging/image_threads.h"
 
 HistogramRecord HistogramRecord::Count(const RasterImage& image) {
   HistogramRecord r;
   if (!image.IsTrueColour()) return r;
-  const int w = image.Width(), bpp = image.BytesPerPixel();
-  for (int y = 0; y < image.Height(); ++y) {
-    const std::uint8_t* p = image.Row(y);
-    for (int x = 0; x < w; ++x, p += bpp) {
-      ++r.counts[kGrey][(11 * p[0] + 59 * p[1] + 30 * p[2]) / 100];
-      ++r.counts[kRed][p[2]];
-      ++r.counts[kGreen][p[1]];
-      ++r.counts[kBlue][p[0]];
+  const int w = image.Width(), h = image.Height(), bpp = image.BytesPerPixel();
+  // Counts per band of rows, then added.
+  using Counts = std::array<std::array<std::uint32_t, 256>, 4>;
+  const int bands = ImageBands(h);
+  std::vector<Counts> parts(bands, Counts{});
+  ForEachBand(h, bands, [&](int band, int y0, int y1) {
+    Counts& c = parts[band];
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* p = image.Row(y);
+      for (int x = 0; x < w; ++x, p += bpp) {
+        ++c[kGrey][(11 * p[0] + 59 * p[1] + 30 * p[2]) / 100];
+        ++c[kRed][p[2]];
+        ++c[kGreen][p[1]];
+        ++c[kBlue][p[0]];
+      }
     }
-  }
+  });
+  for (const Counts& c : parts)
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < 256; ++i) r.counts[k][i] += c[k][i];
   r.pixelCount = static_cast<std::int64_t>(w) * image.Height();
   return r;
 }
@@ -81,18 +94,26 @@ void InvertGraphColumns(RasterImage& graph, int start, int end) {
 std::int64_t CountColours(const RasterImage& image) {
   if (!image.IsTrueColour()) return 0;
   // One bit per possible colour (2 MiB) instead of one byte: same answer.
-  std::vector<std::uint64_t> seen((1u << 24) / 64, 0);
-  std::int64_t n = 0;
-  const int w = image.Width(), bpp = image.BytesPerPixel();
-  for (int y = 0; y < image.Height(); ++y) {
-    const std::uint8_t* p = image.Row(y);
-    for (int x = 0; x < w; ++x, p += bpp) {
-      const std::uint32_t key = (static_cast<std::uint32_t>(p[2]) << 16) | (p[1] << 8) | p[0];
-      std::uint64_t& word = seen[key >> 6];
-      const std::uint64_t bit = 1ULL << (key & 63);
-      n += (word & bit) == 0;
-      word |= bit;
+  // Each band of rows marks its own set; the sets are joined and counted.
+  constexpr std::size_t kWords = (1u << 24) / 64;
+  const int w = image.Width(), h = image.Height(), bpp = image.BytesPerPixel();
+  const int bands = ImageBands(h);
+  std::vector<std::uint64_t> seen(kWords * bands, 0);
+  ForEachBand(h, bands, [&](int band, int y0, int y1) {
+    std::uint64_t* set = seen.data() + kWords * band;
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* p = image.Row(y);
+      for (int x = 0; x < w; ++x, p += bpp) {
+        const std::uint32_t key = (static_cast<std::uint32_t>(p[2]) << 16) | (p[1] << 8) | p[0];
+        set[key >> 6] |= 1ULL << (key & 63);
+      }
     }
+  });
+  std::int64_t n = 0;
+  for (std::size_t i = 0; i < kWords; ++i) {
+    std::uint64_t word = seen[i];
+    for (int band = 1; band < bands; ++band) word |= seen[kWords * band + i];
+    n += std::popcount(word);
   }
   return n;
 }

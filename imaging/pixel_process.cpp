@@ -1,5 +1,9 @@
 #include "imaging/pixel_process.h"
 
+#include <vector>
+
+#include "imaging/image_threads.h"
+
 int ChannelMaskFromChoice(int choice) {
   switch (choice) {
     case 1:
@@ -13,17 +17,37 @@ int ChannelMaskFromChoice(int choice) {
   }
 }
 
+bool StepRowBands(PixelProcess& op, int height, int lineWidth, bool parallel, ProgressSink* progress,
+                  const std::function<void(PixelProcess& stepper, RasterImage& line, int y)>& row) {
+  struct Band {
+    std::unique_ptr<PixelProcess> own;
+    RasterImage line;
+  };
+  const int bands = parallel ? ImageBands(height) : 1;
+  std::vector<Band> state(bands);
+  for (int b = 0; b < bands; ++b) {
+    if (bands > 1) state[b].own = op.ForBand();
+    if (lineWidth > 0 && !state[b].line.Create(lineWidth, 1, 32)) return false;
+  }
+  BandProgress combined(progress, height);
+  ForEachBand(height, bands, [&](int band, int begin, int end) {
+    Band& b = state[band];
+    PixelProcess& stepper = b.own ? *b.own : op;
+    for (int y = begin; y < end; ++y) {
+      row(stepper, b.line, y);
+      combined.Add(1);
+    }
+  });
+  return true;
+}
+
 namespace {
 
-// The per-pixel kind's rows, top first, progress 100 × (y + 1) / height after each.
-void StepRows(PixelProcess& op, RasterImage& image, ProgressSink* progress) {
-  const int h = image.Height();
-  int shown = -1;
-  for (int y = 0; y < h; ++y) {
-    op.StepRow(image, y, image.Row(y));
-    const int percent = static_cast<int>(100LL * (y + 1) / h);
-    if (progress && percent != shown) progress->SetPercent(shown = percent);
-  }
+// The per-pixel kind's rows in place: bands at once only when each step
+// touches nothing but its own row.
+void StepRows(PixelProcess& op, RasterImage& image, bool parallel, ProgressSink* progress) {
+  StepRowBands(op, image.Height(), 0, parallel, progress,
+               [&](PixelProcess& stepper, RasterImage&, int y) { stepper.StepRow(image, y, image.Row(y)); });
 }
 
 }  // namespace
@@ -35,7 +59,7 @@ bool RunPixelProcess(PixelProcess& op, RasterImage& image, ProgressSink* progres
   if (op.Kind() == ProcessKind::kWholeImage) {
     op.WholeImage(image, progress);
   } else {
-    StepRows(op, image, progress);
+    StepRows(op, image, op.RowLocal(), progress);
   }
   op.Leave(image);
   return true;
@@ -58,7 +82,9 @@ bool RunPixelProcessInto(PixelProcess& op, RasterImage& source, RasterImage& tar
     op.WholeImageFrom(source, target, progress);
     if (target.Empty()) return false;
   } else {
-    StepRows(op, target, progress);
+    // The steps read the picture Enter saw (or their own row), never a row
+    // another band writes.
+    StepRows(op, target, op.RowLocal() || op.WritesNewPicture(), progress);
   }
   op.Leave(target);
   return true;
@@ -80,13 +106,19 @@ bool RunPixelProcessTo24(PixelProcess& op, RasterImage& image, ProgressSink* pro
   const int h = image.Height(), w = image.Width();
   RasterImage out;
   const bool fused = image.BitsPerPixel() == 32 && out.CreateLike(image, 24);
-  int shown = -1;
-  for (int y = 0; y < h; ++y) {
-    std::uint8_t* row = image.Row(y);
-    op.StepRow(image, y, row);
-    if (fused) RasterImage::Row32To24(row, out.Row(y), w);
-    const int percent = static_cast<int>(100LL * (y + 1) / h);
-    if (progress && percent != shown) progress->SetPercent(shown = percent);
+  if (fused && !op.RowLocal() && op.WritesNewPicture()) {
+    // The steps read the rows Enter saw: each writes a line of its band,
+    // so the working image stays as it was for the rows of other bands.
+    StepRowBands(op, h, w, true, progress, [&](PixelProcess& stepper, RasterImage& line, int y) {
+      stepper.StepRow(line, y, line.Row(0));
+      RasterImage::Row32To24(line.Row(0), out.Row(y), w);
+    });
+  } else {
+    StepRowBands(op, h, 0, fused && op.RowLocal(), progress, [&](PixelProcess& stepper, RasterImage&, int y) {
+      std::uint8_t* row = image.Row(y);
+      stepper.StepRow(image, y, row);
+      if (fused) RasterImage::Row32To24(row, out.Row(y), w);
+    });
   }
   op.Leave(image);
   if (fused)

@@ -4,6 +4,8 @@
 // on one image, then destroyed.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "imaging/raster_image.h"
 
@@ -47,6 +49,12 @@ class PixelProcess {
   // picture as it is and the operation writes a new one, so the old picture
   // is not copied first.
   virtual bool WritesNewPicture() const { return false; }
+  // Per-pixel kind: the rows are cut into bands that run at once on the
+  // image threads, each band's rows top first. An operation whose steps
+  // carry state from row to row (a ring of the rows around them) gives every
+  // band its own copy here, made after Enter on the calling thread; null
+  // (the default) means its steps only read its state and may run at once.
+  virtual std::unique_ptr<PixelProcess> ForBand() const { return nullptr; }
   // Once before the pixels are visited (statistics, a backup of the image).
   virtual void Enter(RasterImage& /*image*/) {}
   // Per-pixel kind: the step for pixels x = 0 … width − 1 of row y (0 = top),
@@ -60,6 +68,15 @@ class PixelProcess {
   virtual void WholeImageFrom(const RasterImage& /*source*/, RasterImage& /*target*/, ProgressSink* /*progress*/) {}
   virtual void Leave(RasterImage& /*image*/) {}
 };
+
+// The per-pixel kind's steps of rows 0 … height − 1 in bands on the image
+// threads (one band unless `parallel`), their progress combined into
+// 100 × rows done / height. row(stepper, line, y) runs the step of row y on
+// stepper (the operation or its band's copy, see ForBand); line is the
+// band's own 32-bit row of lineWidth pixels (empty at 0). Returns false,
+// having run nothing, when memory for the bands was short.
+bool StepRowBands(PixelProcess& op, int height, int lineWidth, bool parallel, ProgressSink* progress,
+                  const std::function<void(PixelProcess& stepper, RasterImage& line, int y)>& row);
 
 // Validate, enter, reset progress, visit the rows (top first, progress
 // 100 × (y + 1) / height after each) or run the whole-image step, leave.

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "imaging/image_threads.h"
+
 RasterImage::RasterImage(RasterImage&& other) noexcept { *this = std::move(other); }
 
 RasterImage& RasterImage::operator=(RasterImage&& other) noexcept {
@@ -169,10 +171,16 @@ void RasterImage::Row24To32(const std::uint8_t* s, std::uint8_t* d, int w) {
 
 bool RasterImage::ConvertInto(RasterImage& out, int target) const {
   if (!out.CreateLike(*this, target, false)) return false;
-  const int w = header_.width, h = header_.height, bits = header_.bitCount;
-  const int outBpp = target / 8;
+  const int h = header_.height;
+  ForEachBand(h, ImageBands(h), [&](int, int y0, int y1) { ConvertRows(out, y0, y1); });
+  return true;
+}
+
+void RasterImage::ConvertRows(RasterImage& out, int y0, int y1) const {
+  const int w = header_.width, bits = header_.bitCount;
+  const int outBpp = out.BytesPerPixel();
   const std::uint8_t alpha = 255;
-  for (int y = 0; y < h; ++y) {
+  for (int y = y0; y < y1; ++y) {
     const std::uint8_t* s = Row(y);
     std::uint8_t* d = out.Row(y);
     switch (bits) {
@@ -218,5 +226,4 @@ bool RasterImage::ConvertInto(RasterImage& out, int target) const {
         break;
     }
   }
-  return true;
 }

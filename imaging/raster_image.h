@@ -117,6 +117,7 @@ class RasterImage {
   bool Make(int width, int height, int bitsPerPixel, std::uint32_t compression, bool zero);
   void ConvertTo(int bitsPerPixel);
   bool ConvertInto(RasterImage& out, int bitsPerPixel) const;
+  void ConvertRows(RasterImage& out, int y0, int y1) const;  // rows y0 … y1 − 1 of ConvertInto
 
   BitmapInfoHeader header_{40, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
   std::uint32_t masks_[3] = {0, 0, 0};

@@ -26,8 +26,10 @@
 #include <memory>
 #include <new>
 #include <numbers>
+#include <vector>
 
 #include "imaging/filters.h"
+#include "imaging/image_threads.h"
 #include "imaging/pixel_memory.h"
 #include "imaging/vector_clones.h"
 
@@ -475,19 +477,37 @@ class RecursiveGaussianProcess : public PixelProcess {
   }
 
  private:
+  // The buffers of one band: forward values of one strip, converted sources
+  // of one block, 8 rows in lane order or the columns left at the right.
+  struct Scratch {
+    std::unique_ptr<Slot[]> f, sd;
+    std::unique_ptr<std::uint8_t[]> lanes;
+    D8* F() { return reinterpret_cast<D8*>(f.get()); }
+    D8* Sd() { return reinterpret_cast<D8*>(sd.get()); }
+  };
+
   // The forward values take 192 bytes per pixel of a row and 512 per row of
   // a column, so an extremely long and thin picture may not get them: it is
-  // then left as it is. Every buffer is written before it is read: none is
-  // cleared.
+  // then left as it is. Each band gets its own buffers; when memory runs out
+  // after the first band's, fewer bands run. Every buffer is written before
+  // it is read: none is cleared.
   bool Prepare(const RasterImage& image) {
     const int w = image.Width(), h = image.Height();
     const int bytes = w * image.BytesPerPixel();
     const std::size_t fSize = std::max(std::size_t{3} * w, std::size_t{kColumnBytes / 8} * h);
     const std::size_t laneBytes = std::max(std::size_t{8} * bytes, std::size_t{kColumnBytes} * h);
-    f_.reset(new (std::nothrow) Slot[fSize]);
-    sd_.reset(new (std::nothrow) Slot[(kBlock + 4) * kColumnBytes / 8]);
-    lanes_.reset(new (std::nothrow) std::uint8_t[laneBytes]);
-    if (f_ && sd_ && lanes_) return true;
+    const int strips = std::max((h + 7) / 8, (bytes + kColumnBytes - 1) / kColumnBytes);
+    const int bands = ImageBands(strips);
+    scratch_.clear();
+    while (static_cast<int>(scratch_.size()) < bands) {
+      Scratch s;
+      s.f.reset(new (std::nothrow) Slot[fSize]);
+      s.sd.reset(new (std::nothrow) Slot[(kBlock + 4) * kColumnBytes / 8]);
+      s.lanes.reset(new (std::nothrow) std::uint8_t[laneBytes]);
+      if (!s.f || !s.sd || !s.lanes) break;
+      scratch_.push_back(std::move(s));
+    }
+    if (!scratch_.empty()) return true;
     NoteMemoryShortage();
     return false;
   }
@@ -497,74 +517,77 @@ class RecursiveGaussianProcess : public PixelProcess {
   void Filter(const RasterImage& source, RasterImage& target, ProgressSink* progress) {
     FilterRows(source, target);
     FilterColumns(target, progress);
+    scratch_.clear();
   }
 
   // Strips of 8 rows through the lane buffer; a short last strip repeats its
-  // last row in the missing lanes and writes back only its own rows.
+  // last row in the missing lanes and writes back only its own rows. Strips
+  // are independent: bands of them run at once.
   void FilterRows(const RasterImage& source, RasterImage& target) {
     const int w = source.Width(), h = source.Height(), bpp = source.BytesPerPixel();
     const int bytes = w * bpp;
     const Kernels& k = PickKernels();
-    for (int y0 = 0; y0 < h; y0 += 8) {
-      const int rows = std::min(8, h - y0);
-      const std::uint8_t* from[8];
-      std::uint8_t* to[8];
-      for (int r = 0; r < 8; ++r) {
-        const int y = y0 + std::min(r, rows - 1);
-        from[r] = source.Row(y);
-        to[r] = target.Row(y);
+    const int strips = (h + 7) / 8;
+    ForEachBand(strips, static_cast<int>(scratch_.size()), [&](int band, int first, int end) {
+      Scratch& s = scratch_[band];
+      for (int strip = first; strip < end; ++strip) {
+        const int y0 = strip * 8;
+        const int rows = std::min(8, h - y0);
+        const std::uint8_t* from[8];
+        std::uint8_t* to[8];
+        for (int r = 0; r < 8; ++r) {
+          const int y = y0 + std::min(r, rows - 1);
+          from[r] = source.Row(y);
+          to[r] = target.Row(y);
+        }
+        k.rowsToLanes(from, bytes, s.lanes.get());
+        k.rows(horizontal_, w, Lanes{s.lanes.get(), 8 * bpp}, s.F(), s.Sd());
+        k.lanesToRows(s.lanes.get(), bytes, rows, to);
       }
-      k.rowsToLanes(from, bytes, lanes_.get());
-      k.rows(horizontal_, w, Lanes{lanes_.get(), 8 * bpp}, F(), Sd());
-      k.lanesToRows(lanes_.get(), bytes, rows, to);
-    }
+    });
   }
 
   // Position i of a column is row h − 1 − i: the bottom row, first in memory.
   // Strips of kColumnBytes bytes run in place; the bytes left at the right go through
-  // a packed copy.
+  // a packed copy. Strips are independent: bands of them run at once.
   void FilterColumns(RasterImage& image, ProgressSink* progress) {
     const int w = image.Width(), h = image.Height(), bpp = image.BytesPerPixel();
     const int bytes = w * bpp;
     std::uint8_t* bottom = image.Row(h - 1);
     const std::ptrdiff_t stride = image.Stride();
     const Kernels& k = PickKernels();
-    int shown = -1;
-    // Column x is row x of the picture turned a quarter: after it the
-    // progress is (x + 1) × 100 / width, here after each strip's last whole column.
-    auto report = [&](int done) {
-      const int percent = static_cast<int>(done / bpp * 100LL / w);
-      if (progress && percent != shown) progress->SetPercent(shown = percent);
-    };
-    int x0 = 0;
-    for (; x0 + kColumnBytes <= bytes; x0 += kColumnBytes) {
-      const Lanes lanes{bottom + x0, stride};
-      if (bpp == 4)
-        k.columnsKeepAlpha(vertical_, h, lanes, F(), Sd());
-      else
-        k.columns(vertical_, h, lanes, F(), Sd());
-      report(x0 + kColumnBytes);
-    }
-    if (x0 < bytes) {
-      const int rest = bytes - x0;
-      std::memset(lanes_.get(), 0, static_cast<std::size_t>(h) * kColumnBytes);
-      for (int i = 0; i < h; ++i)
-        std::memcpy(&lanes_[static_cast<std::size_t>(i) * kColumnBytes], bottom + i * stride + x0, rest);
-      k.columns(vertical_, h, Lanes{lanes_.get(), kColumnBytes}, F(), Sd());
-      for (int i = 0; i < h; ++i)
-        for (int b = 0; b < rest; ++b)
-          if (bpp != 4 || b % 4 != 3)
-            bottom[i * stride + x0 + b] = lanes_[static_cast<std::size_t>(i) * kColumnBytes + b];
-      report(bytes);
-    }
+    const int whole = bytes / kColumnBytes, rest = bytes - whole * kColumnBytes;
+    // The progress is the share of the row's bytes whose columns are done.
+    BandProgress combined(progress, bytes);
+    ForEachBand(whole + (rest > 0 ? 1 : 0), static_cast<int>(scratch_.size()), [&](int band, int first, int end) {
+      Scratch& s = scratch_[band];
+      for (int strip = first; strip < end; ++strip) {
+        const int x0 = strip * kColumnBytes;
+        if (strip < whole) {
+          const Lanes lanes{bottom + x0, stride};
+          if (bpp == 4)
+            k.columnsKeepAlpha(vertical_, h, lanes, s.F(), s.Sd());
+          else
+            k.columns(vertical_, h, lanes, s.F(), s.Sd());
+          combined.Add(kColumnBytes);
+          continue;
+        }
+        std::uint8_t* packed = s.lanes.get();
+        std::memset(packed, 0, static_cast<std::size_t>(h) * kColumnBytes);
+        for (int i = 0; i < h; ++i)
+          std::memcpy(&packed[static_cast<std::size_t>(i) * kColumnBytes], bottom + i * stride + x0, rest);
+        k.columns(vertical_, h, Lanes{packed, kColumnBytes}, s.F(), s.Sd());
+        for (int i = 0; i < h; ++i)
+          for (int b = 0; b < rest; ++b)
+            if (bpp != 4 || b % 4 != 3)
+              bottom[i * stride + x0 + b] = packed[static_cast<std::size_t>(i) * kColumnBytes + b];
+        combined.Add(rest);
+      }
+    });
   }
 
   GaussCoefficients horizontal_, vertical_;
-  D8* F() { return reinterpret_cast<D8*>(f_.get()); }
-  D8* Sd() { return reinterpret_cast<D8*>(sd_.get()); }
-
-  std::unique_ptr<Slot[]> f_, sd_;         // forward values of one strip; converted sources of one block
-  std::unique_ptr<std::uint8_t[]> lanes_;  // 8 rows in lane order, or the columns left at the right
+  std::vector<Scratch> scratch_;
 };
 
 }  // namespace

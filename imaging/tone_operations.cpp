@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "imaging/clamp_byte.h"
 #include "imaging/colour_space.h"
+#include "imaging/image_threads.h"
 
 int NearestInt(double v) { return static_cast<int>(std::round(v)); }
 
@@ -119,25 +121,26 @@ class HueSaturationProcess : public PerPixel<HueSaturationProcess> {
   int h_, s_;
 };
 
-// Statistics over all pixels of a 24- or 32-bit image.
+// Statistics over the pixels of rows y0 … y1 − 1 of a 24- or 32-bit image.
 template <typename Fn>
-void ForEachPixel(const RasterImage& image, Fn&& fn) {
+void ForEachPixel(const RasterImage& image, int y0, int y1, Fn&& fn) {
   const int bpp = image.BytesPerPixel(), w = image.Width();
-  for (int y = 0; y < image.Height(); ++y) {
+  for (int y = y0; y < y1; ++y) {
     const std::uint8_t* p = image.Row(y);
     for (int x = 0; x < w; ++x, p += bpp) fn(p);
   }
 }
 
-// Lowest and highest value of blue, green and red. Groups of 16 pixels go
-// through byte-wise min / max in N 16-byte vectors, folded per channel.
+// Lowest and highest value of blue, green and red in rows y0 … y1 − 1.
+// Groups of 16 pixels go through byte-wise min / max in N 16-byte vectors,
+// folded per channel.
 template <int N>
-void ChannelRange(const RasterImage& image, int mn[3], int mx[3]) {
+void ChannelRange(const RasterImage& image, int y0, int y1, int mn[3], int mx[3]) {
   using Bytes = std::uint8_t __attribute__((vector_size(16)));
   Bytes lo[N], hi[N];
   for (int v = 0; v < N; ++v) lo[v] = Bytes{} + 255, hi[v] = Bytes{};
   const std::size_t bytes = static_cast<std::size_t>(image.Width()) * N;
-  for (int y = 0; y < image.Height(); ++y) {
+  for (int y = y0; y < y1; ++y) {
     const std::uint8_t* p = image.Row(y);
     std::size_t i = 0;
     for (; i + 16 * N <= bytes; i += 16 * N)
@@ -156,13 +159,14 @@ void ChannelRange(const RasterImage& image, int mn[3], int mx[3]) {
   }
 }
 
-// Histograms of blue, green and red; even and odd pixels count into separate
-// bins so neighbouring increments of one value do not wait on each other.
+// Histograms of blue, green and red in rows y0 … y1 − 1; even and odd
+// pixels count into separate bins so neighbouring increments of one value
+// do not wait on each other.
 template <int N>
-void ChannelHistograms(const RasterImage& image, std::uint32_t* bins /* 3 × 256 */) {
+void ChannelHistograms(const RasterImage& image, int y0, int y1, std::uint32_t* bins /* 3 × 256 */) {
   std::vector<std::uint32_t> odd(3 * 256, 0);
   const int w = image.Width();
-  for (int y = 0; y < image.Height(); ++y) {
+  for (int y = y0; y < y1; ++y) {
     const std::uint8_t* p = image.Row(y);
     int x = 0;
     for (; x + 1 < w; x += 2, p += 2 * N) {
@@ -178,11 +182,19 @@ class AutoLevelsProcess : public LookupProcess {
  public:
   AutoLevelsProcess() : LookupProcess(kChannelAll) {}
   void Enter(RasterImage& image) override {
+    // Counts per band, then added: the same totals in any order.
+    const int bands = ImageBands(image.Height());
+    std::vector<std::uint32_t> parts(static_cast<std::size_t>(bands) * 3 * 256, 0);
+    ForEachBand(image.Height(), bands, [&](int band, int y0, int y1) {
+      std::uint32_t* part = parts.data() + static_cast<std::size_t>(band) * 3 * 256;
+      if (image.BytesPerPixel() == 4)
+        ChannelHistograms<4>(image, y0, y1, part);
+      else
+        ChannelHistograms<3>(image, y0, y1, part);
+    });
     std::vector<std::uint32_t> bins(3 * 256, 0);
-    if (image.BytesPerPixel() == 4)
-      ChannelHistograms<4>(image, bins.data());
-    else
-      ChannelHistograms<3>(image, bins.data());
+    for (int band = 0; band < bands; ++band)
+      for (int i = 0; i < 3 * 256; ++i) bins[i] += parts[static_cast<std::size_t>(band) * 3 * 256 + i];
     const double n = static_cast<double>(image.Width()) * image.Height();
     Table* tables[3] = {&blue_, &green_, &red_};
     for (int c = 0; c < 3; ++c) {
@@ -217,11 +229,18 @@ class AutoContrastProcess : public LookupProcess {
  public:
   AutoContrastProcess() : LookupProcess(kChannelAll) {}
   void Enter(RasterImage& image) override {
+    const int bands = ImageBands(image.Height());
+    std::vector<std::array<int, 6>> parts(bands, {255, 255, 255, 0, 0, 0});
+    ForEachBand(image.Height(), bands, [&](int band, int y0, int y1) {
+      int* lowHigh = parts[band].data();
+      if (image.BytesPerPixel() == 4)
+        ChannelRange<4>(image, y0, y1, lowHigh, lowHigh + 3);
+      else
+        ChannelRange<3>(image, y0, y1, lowHigh, lowHigh + 3);
+    });
     int mn[3] = {255, 255, 255}, mx[3] = {0, 0, 0};
-    if (image.BytesPerPixel() == 4)
-      ChannelRange<4>(image, mn, mx);
-    else
-      ChannelRange<3>(image, mn, mx);
+    for (const auto& p : parts)
+      for (int c = 0; c < 3; ++c) mn[c] = std::min(mn[c], p[c]), mx[c] = std::max(mx[c], p[3 + c]);
     Table* tables[3] = {&blue_, &green_, &red_};
     for (int c = 0; c < 3; ++c)
       for (int v = mn[c]; v <= mx[c]; ++v)
@@ -232,32 +251,37 @@ class AutoContrastProcess : public LookupProcess {
 // Colourfulness stretch. The result of a pixel depends only on its three
 // differences to its brightest channel, one of which is 0, so the per-pixel
 // conversions are done once per possible difference pair into a table.
+// Bands fill it at once: an entry is one word (filled flag and the three
+// bytes), and two threads filling one entry store the same word.
 class AutoColourProcess : public PerPixel<AutoColourProcess> {
  public:
   void Enter(RasterImage& image) override {
-    double vmin = 1.0, vmax = 0.0;
-    ForEachPixel(image, [&](const std::uint8_t* p) {
-      const int mx = std::max({p[0], p[1], p[2]}), mn = std::min({p[0], p[1], p[2]});
-      const double v = (mx - mn) / 255.0;  // V of the differences
-      vmin = std::min(vmin, v);
-      vmax = std::max(vmax, v);
+    const int bands = ImageBands(image.Height());
+    std::vector<std::array<double, 2>> parts(bands, {1.0, 0.0});
+    ForEachBand(image.Height(), bands, [&](int band, int y0, int y1) {
+      double vmin = 1.0, vmax = 0.0;
+      ForEachPixel(image, y0, y1, [&](const std::uint8_t* p) {
+        const int mx = std::max({p[0], p[1], p[2]}), mn = std::min({p[0], p[1], p[2]});
+        const double v = (mx - mn) / 255.0;  // V of the differences
+        vmin = std::min(vmin, v);
+        vmax = std::max(vmax, v);
+      });
+      parts[band] = {vmin, vmax};
     });
+    double vmin = 1.0, vmax = 0.0;
+    for (const auto& p : parts) vmin = std::min(vmin, p[0]), vmax = std::max(vmax, p[1]);
     vmin_ = vmin;
     vmax_ = vmax;
-    table_.assign(3 * 256 * 256 * 3, 0);
-    filled_.assign(3 * 256 * 256, 0);
+    table_.reset(new std::atomic<std::uint32_t>[kEntries]());
   }
-  void Leave(RasterImage&) override {
-    table_.clear();
-    filled_.clear();
-  }
+  void Leave(RasterImage&) override { table_.reset(); }
   // dc, dm, dy: differences of blue, green, red to the largest channel.
   void Differences(int dc, int dm, int dy, std::uint8_t& oc, std::uint8_t& om, std::uint8_t& oy) const {
     Hsv c = RgbToHsv(dy, dm, dc);
     if (vmin_ != vmax_) c.v = (c.v - vmin_) / (vmax_ - vmin_);
     HsvToRgb(c, oy, om, oc);
   }
-  void Pixel(std::uint8_t* p) {
+  void Pixel(std::uint8_t* p) const {
     const int b = p[0], g = p[1], r = p[2];
     const int mx = std::max({b, g, r});
     const int k = 255 - mx;
@@ -270,19 +294,23 @@ class AutoColourProcess : public PerPixel<AutoColourProcess> {
       key = 65536 + ((static_cast<std::size_t>(dc) << 8) | dy);
     else
       key = 131072 + ((static_cast<std::size_t>(dc) << 8) | dm);
-    std::uint8_t* out = table_.data() + 3 * key;
-    if (!filled_[key]) {
-      Differences(dc, dm, dy, out[0], out[1], out[2]);
-      filled_[key] = 1;
+    std::uint32_t entry = table_[key].load(std::memory_order_relaxed);
+    if (entry == 0) {
+      std::uint8_t oc, om, oy;
+      Differences(dc, dm, dy, oc, om, oy);
+      entry = kFilled | oc | static_cast<std::uint32_t>(om) << 8 | static_cast<std::uint32_t>(oy) << 16;
+      table_[key].store(entry, std::memory_order_relaxed);
     }
-    p[0] = static_cast<std::uint8_t>(255 - std::min(k + out[0], 255));
-    p[1] = static_cast<std::uint8_t>(255 - std::min(k + out[1], 255));
-    p[2] = static_cast<std::uint8_t>(255 - std::min(k + out[2], 255));
+    p[0] = static_cast<std::uint8_t>(255 - std::min(k + static_cast<int>(entry & 255), 255));
+    p[1] = static_cast<std::uint8_t>(255 - std::min(k + static_cast<int>(entry >> 8 & 255), 255));
+    p[2] = static_cast<std::uint8_t>(255 - std::min(k + static_cast<int>(entry >> 16 & 255), 255));
   }
 
  private:
+  static constexpr std::size_t kEntries = 3 * 256 * 256;
+  static constexpr std::uint32_t kFilled = 1u << 24;
   double vmin_ = 1.0, vmax_ = 0.0;
-  std::vector<std::uint8_t> table_, filled_;
+  std::unique_ptr<std::atomic<std::uint32_t>[]> table_;
 };
 
 class ColourBalanceProcess : public PerPixel<ColourBalanceProcess> {

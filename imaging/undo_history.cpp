@@ -1,5 +1,6 @@
 #include "imaging/undo_history.h"
 
+#include <cstring>
 #include <utility>
 
 #include "imaging/geometry_operations.h"
@@ -22,6 +23,20 @@ bool CUndoCommand::Build(const RasterImage& picture, PixelProcess* opOrNull, Ras
       if (!RunPixelProcessInto(op, source, result, progress)) result = picture;
       return !result.Empty();
     }
+    if (op.RowLocal() && op.Kind() == ProcessKind::kPerPixel && op.Validate(picture)) {
+      // Each row copied and stepped while in cache, in bands: no separate
+      // copy of the whole picture first.
+      if (!result.CreateSameShape(picture)) return false;
+      const std::size_t rowBytes = static_cast<std::size_t>(picture.Width()) * 3;
+      op.Enter(source);
+      if (progress) progress->Reset();
+      StepRowBands(op, picture.Height(), 0, true, progress, [&](PixelProcess& stepper, RasterImage&, int y) {
+        std::memcpy(result.Row(y), picture.Row(y), rowBytes);
+        stepper.StepRow(result, y, result.Row(y));
+      });
+      op.Leave(result);
+      return true;
+    }
     result = picture;
     if (result.Empty()) return false;
     RunPixelProcess(op, result, progress);
@@ -32,22 +47,18 @@ bool CUndoCommand::Build(const RasterImage& picture, PixelProcess* opOrNull, Ras
       result = picture;
       return !result.Empty();
     }
-    RasterImage line;
     const int w = picture.Width(), h = picture.Height();
-    if (result.CreateLike(picture, 24, false) && line.Create(w, 1, 32)) {  // every row is written
+    if (result.CreateLike(picture, 24, false)) {  // every row is written
       op.Enter(source);
       if (progress) progress->Reset();
-      std::uint8_t* row = line.Row(0);
-      int shown = -1;
-      for (int y = 0; y < h; ++y) {
+      const bool stepped = StepRowBands(op, h, w, true, progress, [&](PixelProcess& stepper, RasterImage& line, int y) {
+        std::uint8_t* row = line.Row(0);
         RasterImage::Row24To32(picture.Row(y), row, w);
-        op.StepRow(line, y, row);
+        stepper.StepRow(line, y, row);
         RasterImage::Row32To24(row, result.Row(y), w);
-        const int percent = static_cast<int>(100LL * (y + 1) / h);
-        if (progress && percent != shown) progress->SetPercent(shown = percent);
-      }
+      });
       op.Leave(result);
-      return true;
+      if (stepped) return true;
     }
     result.Release();
   }

@@ -12,6 +12,7 @@
 #include "capture/default_cameras.h"
 #include "capture/ui/cap_doc.h"
 #include "capture/ui/cap_view.h"
+#include "imaging/image_threads.h"
 #include "imaging/ui/image_doc.h"
 #include "imaging/ui/image_view.h"
 #include "measure/still_picture.h"
@@ -141,6 +142,8 @@ COcularisApp::StartupResult COcularisApp::StartUp(const std::vector<std::string>
   const SettingsFile ini = Ini();
   ini.ReadScales(settings_);
   ini.ReadDrawingDefaults(settings_);
+  ini.ReadImageOptions(settings_);
+  ApplyImageThreadsSetting(settings_.imageThreads);
 
   // The command line: a file to open, or nothing (New creates no window).
   const std::string file = ParseOcularisCommandLine(args).file;

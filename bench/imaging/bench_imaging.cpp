@@ -4,11 +4,23 @@
 // there measures the neighbours). Our side is the whole command as
 // ocularis-cli adjust runs it (working form, undo step, operation, back to
 // 24 bits), without file I/O; OpenCV writes into a destination it reuses.
+//
+// The threads-* rows run the same commands on 1, 2 and all cores, and the
+// opencv-all rows the OpenCV calls with OpenCV's default threading; these
+// are wall times (a worker's CPU time is not the benchmark thread's), so
+// run them on a quiet machine. threads-*/memcpy copies the picture in bands
+// on as many threads: the memory-bandwidth ceiling of any scaling. Only
+// these rows and their table:
+//   bench_imaging --benchmark_filter='^(threads|opencv-all)' --benchmark_min_time=1 --benchmark_repetitions=3
+// (a single iteration of a large command mostly measures first-touch page
+// faults of its new picture: let each row run several).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <opencv2/core.hpp>
@@ -19,7 +31,9 @@
 #include "bench/imaging/bench_picture.h"
 #include "imaging/filters.h"
 #include "imaging/geometry_operations.h"
+#include "imaging/histogram.h"
 #include "imaging/image_command.h"
+#include "imaging/image_threads.h"
 #include "imaging/tone_operations.h"
 
 namespace {
@@ -78,6 +92,36 @@ struct Pair {
   MakeOp ours;
   std::function<void(const cv::Mat&, cv::Mat&)> cv;
 };
+
+// The thread counts of the threads-* rows; 0 = all cores (the default).
+constexpr int kThreadRows[] = {1, 2, 0};
+
+std::string ThreadsName(int threads) { return threads == 0 ? "all" : std::to_string(threads); }
+
+// Runs a benchmark body with the image threads (and OpenCV's) at n, then
+// back to one thread for the rows that compare single-threaded.
+template <typename Body>
+void WithThreads(benchmark::State& state, int n, Body body) {
+  SetImageThreads(n);
+  state.counters["threads"] = ImageThreads();
+  body(state);
+  SetImageThreads(1);
+}
+
+// The picture copied in bands: what every operation at least moves.
+void BandCopy(benchmark::State& state) {
+  const RasterImage& src = Picture();
+  RasterImage dst;
+  dst.CreateSameShape(src);
+  for (auto _ : state) {
+    ForEachBand(kH, ImageBands(kH), [&](int, int y0, int y1) {
+      // Rows lie bottom-up: the band's last row is its first in memory.
+      std::memcpy(dst.Row(y1 - 1), src.Row(y1 - 1), static_cast<std::size_t>(src.Stride()) * (y1 - y0));
+    });
+    benchmark::DoNotOptimize(dst.Pixels());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2 * src.ByteSize());
+}
 
 long ResidentBytes() {
   long pages = 0, resident = 0;
@@ -214,6 +258,69 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("undo-memory-20-steps", UndoMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+  // The same commands on several threads, wall time; OpenCV with its default threading.
+  struct Threaded {
+    std::string name;
+    std::function<void(benchmark::State&)> ours, cv;
+  };
+  std::vector<Threaded> threaded;
+  for (const Pair& p : pairs) {
+    const auto base =
+        std::find_if(pairs.begin(), pairs.end(), [&](const Pair& q) { return q.name == baselineOf[p.name]; });
+    threaded.push_back({p.name, [make = p.ours](benchmark::State& st) { Ours(st, Adjust(make), false); },
+                        [call = base->cv](benchmark::State& st) { OpenCv(st, call); }});
+  }
+  for (int q : {0, 1})
+    threaded.push_back({q == 0 ? "resize-nearest" : "resize-bilinear",
+                        [q](benchmark::State& st) { Ours(st, Resize(3000, 2000, q), false); },
+                        [q](benchmark::State& st) {
+                          OpenCv(st, [q](const cv::Mat& s, cv::Mat& d) {
+                            cv::resize(s, d, {3000, 2000}, 0, 0, q == 0 ? cv::INTER_NEAREST : cv::INTER_LINEAR);
+                          });
+                        }});
+  // Counting: the grey, red, green and blue histograms as calcHist would give them.
+  threaded.push_back({"histogram",
+                      [](benchmark::State& st) {
+                        for (auto _ : st)
+                          benchmark::DoNotOptimize(HistogramRecord::Count(bench_imaging::Picture()).pixelCount);
+                      },
+                      [](benchmark::State& st) {
+                        OpenCv(st, [](const cv::Mat& s, cv::Mat& d) {
+                          cv::Mat grey, hist;
+                          cv::cvtColor(s, grey, cv::COLOR_BGR2GRAY);
+                          const int size = 256;
+                          const float range[] = {0, 256};
+                          const float* ranges[] = {range};
+                          for (int c = 0; c < 4; ++c) {
+                            const int channel = c == 3 ? 0 : c;
+                            cv::calcHist(c == 3 ? &grey : &s, 1, &channel, cv::Mat(), hist, 1, &size, ranges);
+                          }
+                          d = hist;
+                        });
+                      }});
+  threaded.push_back({"colours",
+                      [](benchmark::State& st) {
+                        for (auto _ : st) benchmark::DoNotOptimize(CountColours(bench_imaging::Picture()));
+                      },
+                      nullptr});
+  for (const Threaded& t : threaded) {
+    for (const int n : kThreadRows)
+      benchmark::RegisterBenchmark(("threads-" + ThreadsName(n) + "/" + t.name).c_str(),
+                                   [n, body = t.ours](benchmark::State& st) { WithThreads(st, n, body); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    if (t.cv)
+      benchmark::RegisterBenchmark(("opencv-all/" + t.name).c_str(),
+                                   [body = t.cv](benchmark::State& st) { WithThreads(st, 0, body); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+  }
+  for (const int n : kThreadRows)
+    benchmark::RegisterBenchmark(("threads-" + ThreadsName(n) + "/memcpy").c_str(),
+                                 [n](benchmark::State& st) { WithThreads(st, n, BandCopy); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+
   benchmark::Initialize(&argc, argv);
   TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -223,6 +330,24 @@ int main(int argc, char** argv) {
     if (o == reporter.times.end() || c == reporter.times.end()) continue;
     std::printf("  %-26s %8.1f ms  vs %-24s %8.1f ms  ratio %5.2f\n", name.c_str(), o->second,
                 ("opencv/" + base).c_str(), c->second, o->second / c->second);
+  }
+  std::printf(
+      "\nthreads: wall time; speed-up = 1 thread / 2 threads; vs OpenCV = all cores / OpenCV's default threading\n");
+  const auto time = [&](const std::string& row) {
+    const auto t = reporter.times.find(row);
+    return t == reporter.times.end() ? 0.0 : t->second;
+  };
+  threaded.push_back({"memcpy", nullptr, nullptr});
+  for (const Threaded& t : threaded) {
+    const double one = time("threads-1/" + t.name), two = time("threads-2/" + t.name);
+    const double all = time("threads-all/" + t.name), cvAll = time("opencv-all/" + t.name);
+    if (one == 0 && two == 0 && all == 0) continue;
+    std::printf("  %-24s 1: %8.1f ms  2: %8.1f ms  speed-up %5.2f   all: %8.1f ms", t.name.c_str(), one, two,
+                two > 0 ? one / two : 0.0, all);
+    if (cvAll > 0)
+      std::printf("  opencv-all: %8.1f ms  ratio %5.2f\n", cvAll, all / cvAll);
+    else
+      std::printf("\n");
   }
   for (const char* pair : {"mean-2/mean-32", "gauss-2/gauss-32"}) {
     const std::string s = pair;

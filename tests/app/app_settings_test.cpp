@@ -55,6 +55,17 @@ TEST_F(SettingsTest, NoFileGivesTheDefaults) {
   EXPECT_FALSE(fs::exists(file.Path()));
 }
 
+TEST_F(SettingsTest, ImageThreadsDefaultToAllCores) {
+  const SettingsFile file(dir_);
+  AppSettings s;
+  s.imageThreads = 9;
+  file.ReadImageOptions(s);
+  EXPECT_EQ(s.imageThreads, 0);
+  Write("[IMAGE]\r\nTHREADS=3\r\n");
+  file.ReadImageOptions(s);
+  EXPECT_EQ(s.imageThreads, 3);
+}
+
 TEST_F(SettingsTest, ScaleCountIsTruncatedAndCapped) {
   struct Case {
     const char* count;

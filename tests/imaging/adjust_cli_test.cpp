@@ -111,4 +111,23 @@ TEST(OcularisCli, ExitStatusAndNothingWrittenOnFailure) {
   EXPECT_EQ(Cli("histogram"), 2);
   std::filesystem::remove_all(dir);
 }
+
+TEST(OcularisCli, ThreadsOptionKeepsTheBytes) {
+  const auto dir = std::filesystem::temp_directory_path() / ("imaging_cli_threads_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  RasterImage img = RandomImage(37, 29, 24, 5);
+  ASSERT_TRUE(SaveImageAs(img, dir / "in.bmp"));
+  const std::string in = (dir / "in.bmp").string(), ops = " gauss radius=3 median rotate angle=20";
+  ASSERT_EQ(Cli("adjust --threads 1 " + in + " " + (dir / "one.bmp").string() + ops), 0);
+  ASSERT_EQ(Cli("adjust " + in + " " + (dir / "three.bmp").string() + ops + " --threads=3"), 0);
+  RasterImage one, three;
+  ASSERT_TRUE(ReadImageFile(dir / "one.bmp", one));
+  ASSERT_TRUE(ReadImageFile(dir / "three.bmp", three));
+  EXPECT_TRUE(SamePixels(one, three));
+  for (const char* bad : {"--threads 0", "--threads=x", "--threads -2"})
+    EXPECT_EQ(Cli(std::string("adjust ") + bad + " " + in + " " + (dir / "bad.bmp").string() + " invert"), 2) << bad;
+  EXPECT_EQ(Cli("adjust " + in + " " + (dir / "bad.bmp").string() + " invert --threads"), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir / "bad.bmp"));
+  std::filesystem::remove_all(dir);
+}
 #endif
