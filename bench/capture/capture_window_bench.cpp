@@ -24,7 +24,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <random>
@@ -32,6 +31,7 @@
 
 #include "app/ui/document_kind.h"
 #include "bench/capture/bench_measurements.h"
+#include "bench/times_reporter.h"
 #include "capture/gst_camera.h"
 #include "capture/live_view_geometry.h"
 #include "capture/pixlink_camera.h"
@@ -45,7 +45,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kViewW = 1600, kViewH = 1000;
-std::map<std::string, double> g_ms;
 
 // Times each paint of the view to its end, and how old the frame it shows is.
 class PaintClock : public QObject {
@@ -229,27 +228,17 @@ void BM_ResizeFlipDraw(benchmark::State& state) {
   }
 }
 
-class Reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        g_ms[r.run_name.function_name] = r.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("BM_PaintView", BM_PaintView)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ResizeFlipDraw", BM_ResizeFlipDraw)->Unit(benchmark::kMillisecond);
-  Reporter reporter;
+  benchmark::RegisterBenchmark("BM_PaintView", BM_PaintView)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("BM_ResizeFlipDraw", BM_ResizeFlipDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+  TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double ours = g_ms["BM_PaintView"], rival = g_ms["BM_ResizeFlipDraw"];
+  const double ours = reporter.times["BM_PaintView"], rival = reporter.times["BM_ResizeFlipDraw"];
   if (ours > 0 && rival > 0)
     std::printf(
         "\nPaint of a 1920 x 1080 frame into a %d x %d view: %.2f ms / %.2f ms (resize + flip + draw) = %.2fx\n",

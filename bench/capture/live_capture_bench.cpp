@@ -15,7 +15,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <opencv2/imgproc.hpp>
 #include <random>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "bench/capture/bench_measurements.h"
+#include "bench/times_reporter.h"
 #include "capture/frame_mailbox.h"
 #include "capture/gst_camera.h"
 #include "capture/live_frame.h"
@@ -33,7 +33,6 @@
 namespace {
 
 constexpr int kW = 1920, kH = 1080;
-std::map<std::string, double> g_ms;
 
 std::vector<std::uint8_t> CameraRows() {
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(kW) * 3 * kH);
@@ -78,16 +77,6 @@ void BM_BlurAndCopy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BlurAndCopy)->Unit(benchmark::kMillisecond);
-
-class Reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        g_ms[r.run_name.function_name] = r.GetAdjustedCPUTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
-  }
-};
 
 // A live source for `seconds`, its frames through the mailbox to a thread
 // that does the window's work on each: what arrives, what is processed, what
@@ -155,10 +144,10 @@ void RunLive(const char* name, Camera& camera, double seconds) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Reporter reporter;
+  TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double ours = g_ms["BM_WindowFrame"], reference = g_ms["BM_BlurAndCopy"];
+  const double ours = reporter.times["BM_WindowFrame"], reference = reporter.times["BM_BlurAndCopy"];
   if (ours > 0 && reference > 0)
     std::printf(
         "\nPer frame at 1920 x 1080, strong noise, 50 measurements: %.2f ms / %.2f ms (blur 9 x 9 + one copy) = "

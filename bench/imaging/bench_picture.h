@@ -1,8 +1,8 @@
 #pragma once
 // What the imaging benchmarks share: the 4000 × 3000 test picture (smooth
 // gradients with noise, like a photograph rather than white noise; built
-// once), the OpenCV side of each comparison and a reporter that keeps the
-// times for the ratio tables.
+// once), the OpenCV side of each comparison; bench/times_reporter.h keeps
+// the times for the ratio tables.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/times_reporter.h"
 #include "imaging/raster_image.h"
 
 namespace bench_imaging {
@@ -55,23 +56,6 @@ inline void OpenCv(benchmark::State& state, std::function<void(const cv::Mat&, c
   }
 }
 
-// CPU time per iteration by benchmark name (wall time, under the name
-// without its suffix, for a row measured in real time); with
-// --benchmark_repetitions the median of the repetitions.
-class TimesReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    static const std::string kReal = "/real_time";
-    for (const Run& r : runs)
-      if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median") {
-        std::string name = r.run_name.str();
-        const bool real = name.size() > kReal.size() && name.ends_with(kReal);
-        if (real) name.resize(name.size() - kReal.size());
-        times[name] = real ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
-      }
-  }
-  std::map<std::string, double> times;
-};
+using ::TimesReporter;
 
 }  // namespace bench_imaging
