@@ -25,16 +25,26 @@ inline int RoundHalfAway(double v) {
   return static_cast<int>(d >= 0.5 ? t + 1 : d <= -0.5 ? t - 1 : t);
 }
 
+// out[i] = RoundHalfAway(a[i] + b), in one pass the compiler vectorises;
+// every value lies well inside int.
+OCULARIS_VECTOR_CLONES void RoundedSums(const double* __restrict a, double b, int n, int* __restrict out) {
+  for (int i = 0; i < n; ++i) {
+    const double v = a[i] + b;
+    const int t = static_cast<int>(v);
+    const double d = v - static_cast<double>(t);
+    out[i] = t + (d >= 0.5) - (d <= -0.5);
+  }
+}
+
 template <bool kIs32>
 inline void Sample(const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01, const std::uint8_t* p11,
                    double fx, double fy, std::uint8_t* out) {
   constexpr int n = kIs32 ? 4 : 3;
   constexpr bool is32 = kIs32;
-  if (std::memcmp(p00, p10, n) == 0 && std::memcmp(p00, p01, n) == 0 && std::memcmp(p00, p11, n) == 0) {
-    std::memcpy(out, p00, n);
-    return;
-  }
-  if (fx < 1.1920929e-7 && fy < 1.1920929e-7) {
+  // Four equal neighbours and tiny fractions both give the first pixel;
+  // the fractions are checked first: they cost no reads.
+  if ((fx < 1.1920929e-7 && fy < 1.1920929e-7) ||
+      (std::memcmp(p00, p10, n) == 0 && std::memcmp(p00, p01, n) == 0 && std::memcmp(p00, p11, n) == 0)) {
     std::memcpy(out, p00, n);
     return;
   }
@@ -553,6 +563,9 @@ class RotateAngleProcess : public GeometryProcess {
     for (int y = 0; y < h; ++y) rowX_[y] = (cy - y) * is, rowY_[y] = cy - (cy - y) * ic;
     offX_ = (w - W) * 0.5;
     offY_ = (h - H) * 0.5;
+    wholeOffsets_ = (w - W) % 2 == 0 && (h - H) % 2 == 0;
+    offXi_ = (w - W) / 2;
+    offYi_ = (h - H) / 2;
     BandProgress combined(progress, h);
     const int tileRows = (h + kTile - 1) / kTile;
     ForEachBand(tileRows, ImageBands(tileRows), [&](int, int firstTile, int endTile) {
@@ -578,13 +591,22 @@ class RotateAngleProcess : public GeometryProcess {
  private:
   template <int N>
   void Pixels(const RasterImage& old, int y, std::uint8_t* row, int x0, int x1) const {
-    const int W = old.Width(), H = old.Height();
-    const double rowX = rowX_[y], rowY = rowY_[y];
+    const int W = old.Width(), H = old.Height(), n = x1 - x0;
+    int X[kTile], Y[kTile];
+    RoundedSums(colX_.data() + x0, rowX_[y], n, X);
+    RoundedSums(colY_.data() + x0, rowY_[y], n, Y);
     row += static_cast<std::size_t>(x0) * N;
-    for (int x = x0; x < x1; ++x, row += N) {
-      const int X = RoundHalfAway(colX_[x] + rowX);
-      const int Y = RoundHalfAway(rowY + colY_[x]);
-      double sx = X - offX_, sy = Y - offY_;
+    for (int i = 0; i < n; ++i, row += N) {
+      // With whole offsets a sample inside the picture, short of its last
+      // row and column, falls on one pixel: the bilinear sample is that pixel.
+      if (wholeOffsets_) {
+        const unsigned ix = static_cast<unsigned>(X[i] - offXi_), iy = static_cast<unsigned>(Y[i] - offYi_);
+        if (ix < static_cast<unsigned>(W - 1) && iy < static_cast<unsigned>(H - 1)) {
+          std::memcpy(row, old.Row(static_cast<int>(iy)) + ix * N, N);
+          continue;
+        }
+      }
+      double sx = X[i] - offX_, sy = Y[i] - offY_;
       if (sx < 0 || sy < 0 || sx > W - 1 || sy > H - 1) continue;
       sx = std::max(std::min(sx, W - 1.1), 0.0);
       sy = std::max(std::min(sy, H - 1.1), 0.0);
@@ -599,6 +621,8 @@ class RotateAngleProcess : public GeometryProcess {
   double forward_, inverse_;
   std::vector<double> colX_, colY_, rowX_, rowY_;
   double offX_ = 0, offY_ = 0;
+  bool wholeOffsets_ = false;
+  int offXi_ = 0, offYi_ = 0;
 };
 
 }  // namespace

@@ -261,16 +261,18 @@ TEST(Geometry, RotationByAngle) {
       EXPECT_EQ(Px(img, 71, 71)[0], 200);
     }
   }
-  // Sizes past one tile of the output as well.
-  const Size2 sizes[] = {{2, 2}, {5, 3}, {13, 9}, {33, 17}, {90, 70}};
-  for (const Size2 s : sizes) {
-    for (int degrees : {1, 30, 90, 181, 333}) {
-      const RasterImage src = RandomImage(s.w, s.h, 32, s.w + degrees);
-      RasterImage img = src;
-      Apply(MakeRotateAngle(degrees), img);
-      ASSERT_TRUE(SamePixels(img, ReferenceRotation(src, degrees))) << s.w << "x" << s.h << " " << degrees;
-    }
-  }
+  // Sizes past one tile of the output as well; offsets of the old picture
+  // in the new one whole and half.
+  const Size2 sizes[] = {{2, 2}, {5, 3}, {13, 9}, {33, 17}, {90, 70}, {131, 77}};
+  for (int bits : {24, 32})
+    for (const Size2 s : sizes)
+      for (int degrees : {1, 30, 45, 90, 181, 333}) {
+        const RasterImage src = RandomImage(s.w, s.h, bits, s.w + degrees);
+        RasterImage img = src;
+        Apply(MakeRotateAngle(degrees), img);
+        ASSERT_TRUE(SamePixels(img, ReferenceRotation(src, degrees)))
+            << s.w << "x" << s.h << " " << degrees << " " << bits;
+      }
   RasterImage thin = Numbered(1, 5, 32);
   Apply(MakeRotateAngle(45), thin);
   EXPECT_EQ(thin.Width(), 1);  // refused: width 1
