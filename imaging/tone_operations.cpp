@@ -9,6 +9,7 @@
 
 #include "imaging/clamp_byte.h"
 #include "imaging/colour_space.h"
+#include "imaging/hls_rows.h"
 #include "imaging/image_threads.h"
 
 int NearestInt(double v) { return static_cast<int>(std::round(v)); }
@@ -115,6 +116,10 @@ class HueSaturationProcess : public PerPixel<HueSaturationProcess> {
     if (h_ != 100) c.h = h_ < 100 ? c.h * h_ / 100 : c.h + (h_ - 100) * (1 - c.h) / 100;
     if (s_ != 100) c.s = c.s * s_ / 100;
     HlsToBgr(c, p);
+  }
+  // The same steps, eight pixels at a time.
+  void StepRow(RasterImage& image, int, std::uint8_t* row) override {
+    ChangeHueSaturationRow(row, image.Width(), image.BytesPerPixel(), h_, s_);
   }
 
  private:
@@ -353,6 +358,12 @@ class ColourBalanceProcess : public PerPixel<ColourBalanceProcess> {
       HlsToBgr(c, out);
     }
     p[0] = out[0], p[1] = out[1], p[2] = out[2];
+  }
+  void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
+    if (preserve_)  // eight pixels at a time
+      BalanceKeepingLightnessRow(row, image.Width(), image.BytesPerPixel(), blue_, green_, red_);
+    else
+      PerPixel::StepRow(image, y, row);
   }
 
  private:

@@ -167,8 +167,42 @@ int main(int argc, char** argv) {
          cv::LUT(s, lut, d);
        }},
       {"levels", [] { return MakeLevels(20, 230, kChannelAll); }, nullptr},
-      {"auto-levels", [] { return MakeAutoLevels(); }, nullptr},
-      {"auto-contrast", [] { return MakeAutoContrast(); }, nullptr},
+      // Automatic levels in OpenCV: each channel's histogram, its clipped
+      // ends, a three-channel table.
+      {"auto-levels", [] { return MakeAutoLevels(); },
+       [](const cv::Mat& s, cv::Mat& d) {
+         const int size = 256;
+         const float range[] = {0, 256};
+         const float* ranges[] = {range};
+         cv::Mat lut(1, 256, CV_8UC3);
+         const double clip = 0.006 * static_cast<double>(s.total());
+         for (int c = 0; c < 3; ++c) {
+           cv::Mat hist;
+           cv::calcHist(&s, 1, &c, cv::Mat(), hist, 1, &size, ranges);
+           int low = 0, high = 255;
+           for (double sum = 0; low < 255 && (sum += hist.at<float>(low)) < clip;) ++low;
+           for (double sum = 0; high > low && (sum += hist.at<float>(high)) < clip;) --high;
+           for (int v = 0; v < 256; ++v)
+             lut.at<cv::Vec3b>(v)[c] = cv::saturate_cast<std::uint8_t>(255.0 * (v - low) / std::max(high - low, 1));
+         }
+         cv::LUT(s, lut, d);
+       }},
+      // Automatic contrast: each channel's range stretched by a table (the
+      // pixels as rows of three reduced to their least and greatest take
+      // longer still).
+      {"auto-contrast", [] { return MakeAutoContrast(); },
+       [](const cv::Mat& s, cv::Mat& d) {
+         cv::Mat channels[3];
+         cv::split(s, channels);
+         cv::Mat lut(1, 256, CV_8UC3);
+         for (int c = 0; c < 3; ++c) {
+           double low, high;
+           cv::minMaxLoc(channels[c], &low, &high);
+           for (int v = 0; v < 256; ++v)
+             lut.at<cv::Vec3b>(v)[c] = cv::saturate_cast<std::uint8_t>(255.0 * (v - low) / std::max(high - low, 1.0));
+         }
+         cv::LUT(s, lut, d);
+       }},
       {"colour-balance", [] { return MakeColourBalance(ToneRange::kMidtones, 30, -20, 10, false); }, nullptr},
       {"hue-saturation", [] { return MakeHueSaturation(120, 80); },
        [](const cv::Mat& s, cv::Mat& d) {
