@@ -108,9 +108,8 @@ void RoundTripRow(std::uint8_t* row, int width, int bpp, int hue, int saturation
 }  // namespace
 
 void ChangeHueSaturationRow(std::uint8_t* row, int width, int bytesPerPixel, int hue, int saturation) {
-  RoundTripRow(row, width, bytesPerPixel, hue, saturation, false, [](Block& k, int i, const std::uint8_t* p) {
-    k.b[i] = p[0], k.g[i] = p[1], k.r[i] = p[2];
-  });
+  RoundTripRow(row, width, bytesPerPixel, hue, saturation, false,
+               [](Block& k, int i, const std::uint8_t* p) { k.b[i] = p[0], k.g[i] = p[1], k.r[i] = p[2]; });
 }
 
 void BalanceKeepingLightnessRow(std::uint8_t* row, int width, int bytesPerPixel,

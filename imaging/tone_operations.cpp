@@ -18,15 +18,20 @@ namespace {
 
 using Table = std::array<std::uint8_t, 256>;
 
-// Per-pixel operation on 24- or 32-bit pixels: Fn(pixel) is the step.
-template <typename Derived>
-class PerPixel : public PixelProcess {
+// Per-pixel operation on 24- or 32-bit pixels whose steps read and write
+// each pixel's blue, green and red only.
+class ChannelProcess : public PixelProcess {
  public:
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
   bool RowLocal() const override { return true; }
-  // Steps and statistics read and write blue, green and red only, so the
-  // 24-bit picture gives the same bytes: the command skips the 32-bit form.
+  // The 24-bit picture gives the same bytes: the command skips the 32-bit form.
   bool SameBytesAtAnyDepth() const override { return true; }
+};
+
+// The same with Derived::Pixel(pixel) as the step.
+template <typename Derived>
+class PerPixel : public ChannelProcess {
+ public:
   void StepRow(RasterImage& image, int, std::uint8_t* row) override {
     const int w = image.Width();
     auto& self = static_cast<Derived&>(*this);
@@ -108,16 +113,10 @@ class AddRgbProcess : public PerPixel<AddRgbProcess> {
   int dr_, dg_, db_;
 };
 
-class HueSaturationProcess : public PerPixel<HueSaturationProcess> {
+// HLS round trip with the hue and saturation scaled (ChangeHueSaturationRow).
+class HueSaturationProcess : public ChannelProcess {
  public:
   HueSaturationProcess(int h, int s) : h_(std::max(h, 0)), s_(std::max(s, 0)) {}
-  void Pixel(std::uint8_t* p) const {
-    Hls c = BgrToHls(p[0], p[1], p[2]);
-    if (h_ != 100) c.h = h_ < 100 ? c.h * h_ / 100 : c.h + (h_ - 100) * (1 - c.h) / 100;
-    if (s_ != 100) c.s = c.s * s_ / 100;
-    HlsToBgr(c, p);
-  }
-  // The same steps, eight pixels at a time.
   void StepRow(RasterImage& image, int, std::uint8_t* row) override {
     ChangeHueSaturationRow(row, image.Width(), image.BytesPerPixel(), h_, s_);
   }
@@ -318,7 +317,7 @@ class AutoColourProcess : public PerPixel<AutoColourProcess> {
   std::unique_ptr<std::atomic<std::uint32_t>[]> table_;
 };
 
-class ColourBalanceProcess : public PerPixel<ColourBalanceProcess> {
+class ColourBalanceProcess : public ChannelProcess {
  public:
   ColourBalanceProcess(ToneRange range, int cr, int mg, int yb, bool preserve) : preserve_(preserve) {
     double a[256], c[256];
@@ -348,22 +347,17 @@ class ColourBalanceProcess : public PerPixel<ColourBalanceProcess> {
       }
     }
   }
-  void Pixel(std::uint8_t* p) const {
-    const int b = p[0], g = p[1], r = p[2];
-    std::uint8_t out[3] = {blue_[b], green_[g], red_[r]};
-    if (preserve_) {
-      Hls c = BgrToHls(out[0], out[1], out[2]);
-      // The mean of the old largest and smallest channel, in integers.
-      c.l = ((std::max({b, g, r}) + std::min({b, g, r})) / 2) / 255.0;
-      HlsToBgr(c, out);
+  void StepRow(RasterImage& image, int, std::uint8_t* row) override {
+    const int w = image.Width(), bpp = image.BytesPerPixel();
+    if (preserve_) {  // the table's colour with the old lightness
+      BalanceKeepingLightnessRow(row, w, bpp, blue_, green_, red_);
+      return;
     }
-    p[0] = out[0], p[1] = out[1], p[2] = out[2];
-  }
-  void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
-    if (preserve_)  // eight pixels at a time
-      BalanceKeepingLightnessRow(row, image.Width(), image.BytesPerPixel(), blue_, green_, red_);
-    else
-      PerPixel::StepRow(image, y, row);
+    for (int x = 0; x < w; ++x, row += bpp) {
+      row[0] = blue_[row[0]];
+      row[1] = green_[row[1]];
+      row[2] = red_[row[2]];
+    }
   }
 
  private:

@@ -51,13 +51,13 @@ TEST(HlsRows, HueAndSaturationGiveThePerPixelBytes) {
         if (c.saturation != 100) h.s = h.s * c.saturation / 100;
         HlsToBgr(h, &want[i]);
       }
-      ByRows(got, bpp, 1001, [&](std::uint8_t* row, int w) { ChangeHueSaturationRow(row, w, bpp, c.hue, c.saturation); });
+      ByRows(got, bpp, 1001,
+             [&](std::uint8_t* row, int w) { ChangeHueSaturationRow(row, w, bpp, c.hue, c.saturation); });
       for (std::size_t i = 0; i < want.size(); i += bpp)
         ASSERT_TRUE(std::equal(&want[i], &want[i] + bpp, &got[i]))
-            << "hue " << c.hue << " saturation " << c.saturation << " bpp " << bpp << " pixel " << int(before[i])
-            << "," << int(before[i + 1]) << "," << int(before[i + 2]) << " gives " << int(got[i]) << ","
-            << int(got[i + 1]) << "," << int(got[i + 2]) << ", not " << int(want[i]) << "," << int(want[i + 1])
-            << "," << int(want[i + 2]);
+            << "hue " << c.hue << " saturation " << c.saturation << " bpp " << bpp << " pixel " << int(before[i]) << ","
+            << int(before[i + 1]) << "," << int(before[i + 2]) << " gives " << int(got[i]) << "," << int(got[i + 1])
+            << "," << int(got[i + 2]) << ", not " << int(want[i]) << "," << int(want[i + 1]) << "," << int(want[i + 2]);
     }
 }
 
