@@ -1,6 +1,7 @@
 #include "imaging/geometry_operations.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -114,8 +115,15 @@ bool ResizeNearest(const RasterImage& image, int width, int height, RasterImage&
   out.Palette() = image.Palette();
   std::vector<int> sx(width);
   for (int x = 0; x < width; ++x) sx[x] = static_cast<int>(static_cast<std::int64_t>(x) * W / width) * bpp;
+  // New pixels before it read an old pixel that is not the row's last, so
+  // four bytes read from it stay in the row.
+  const int fourByteEnd = static_cast<int>(std::lower_bound(sx.begin(), sx.end(), (W - 1) * bpp) - sx.begin());
   const std::size_t rowBytes = static_cast<std::size_t>(width) * bpp;
   ForEachBand(height, ImageBands(height), [&](int, int y0, int y1) {
+    // Locals: the byte stores below could alias anything the lambda reaches
+    // through its captures, which would then be loaded again every pixel.
+    const int* const offsets = sx.data();
+    const int w = width;
     int previous = -1;
     for (int y = y0; y < y1; ++y) {
       const int from = static_cast<int>(static_cast<std::int64_t>(y) * H / height);
@@ -127,14 +135,26 @@ bool ResizeNearest(const RasterImage& image, int width, int height, RasterImage&
       previous = from;
       const std::uint8_t* s = image.Row(from);
       if (bpp == 3) {
-        // Four-byte moves that overlap the next pixel; the last one byte by byte.
+        // Four pixels of three bytes in twelve: eight and four bytes stored,
+        // each pixel read as four bytes. Then four-byte moves whose spare
+        // byte is overwritten by the next pixel; the rest byte by byte.
+        const int pairedEnd = std::min(fourByteEnd, w - 1);
         int x = 0;
-        for (; x + 1 < width; ++x, d += 3) std::memcpy(d, s + sx[x], 4);
-        d[0] = s[sx[x]], d[1] = s[sx[x] + 1], d[2] = s[sx[x] + 2];
+        for (; std::endian::native == std::endian::little && x + 4 <= fourByteEnd; x += 4, d += 12) {
+          std::uint32_t p[4];
+          for (int i = 0; i < 4; ++i) std::memcpy(&p[i], s + offsets[x + i], 4);
+          const std::uint64_t low = (p[0] & 0xFFFFFFu) | static_cast<std::uint64_t>(p[1] & 0xFFFFFFu) << 24 |
+                                    static_cast<std::uint64_t>(p[2]) << 48;
+          const std::uint32_t high = (p[2] & 0xFFFFFFu) >> 16 | p[3] << 8;
+          std::memcpy(d, &low, 8);
+          std::memcpy(d + 8, &high, 4);
+        }
+        for (; x < pairedEnd; ++x, d += 3) std::memcpy(d, s + offsets[x], 4);
+        for (; x < w; ++x, d += 3) d[0] = s[offsets[x]], d[1] = s[offsets[x] + 1], d[2] = s[offsets[x] + 2];
       } else if (bpp == 4) {
-        for (int x = 0; x < width; ++x, d += 4) std::memcpy(d, s + sx[x], 4);
+        for (int x = 0; x < w; ++x, d += 4) std::memcpy(d, s + offsets[x], 4);
       } else {
-        for (int x = 0; x < width; ++x, d += bpp) std::memcpy(d, s + sx[x], bpp);
+        for (int x = 0; x < w; ++x, d += bpp) std::memcpy(d, s + offsets[x], bpp);
       }
     }
   });

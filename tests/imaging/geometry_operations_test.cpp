@@ -150,6 +150,26 @@ TEST(Resize, NearestTakesIntegerQuotients) {
   EXPECT_EQ(larger.PaletteEntry(2)[0], 99);
 }
 
+// Every target pixel is the old pixel of the integer quotients, shrinking
+// and enlarging, also where rows have no padding (widths of 4 n pixels) and
+// several new pixels repeat the old row's last one.
+TEST(Resize, NearestMatchesPlainMapping) {
+  const Size2 from[] = {{1, 1}, {4, 1}, {1, 3}, {8, 3}, {13, 7}};
+  const Size2 to[] = {{1, 1}, {3, 2}, {10, 1}, {9, 9}, {33, 5}};
+  for (int bits : {24, 32})
+    for (const Size2 f : from)
+      for (const Size2 t : to) {
+        if (f.w == t.w && f.h == t.h) continue;
+        const RasterImage src = RandomImage(f.w, f.h, bits, f.w * 7 + t.w + bits);
+        RasterImage out;
+        ASSERT_TRUE(ResizeNearest(src, t.w, t.h, out));
+        for (int y = 0; y < t.h; ++y)
+          for (int x = 0; x < t.w; ++x)
+            ASSERT_EQ(std::memcmp(Px(out, x, y), Px(src, x * f.w / t.w, y * f.h / t.h), bits / 8), 0)
+                << f.w << "x" << f.h << " to " << t.w << "x" << t.h << " at " << x << "," << y;
+      }
+}
+
 TEST(Resize, BilinearMatchesReference) {
   const Size2 targets[] = {{1, 1}, {3, 2}, {17, 5}, {40, 31}};
   for (const Size2 s : kAwkwardSizes)
