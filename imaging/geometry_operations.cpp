@@ -176,9 +176,9 @@ Axis ResizeAxis(int i, int from, int to) {
 }
 
 // 24 bits: the sample is separable in the same operation order, so each
-// source row is interpolated across once (as doubles, four lanes per pixel:
-// blue, green, red, unused) and reused by every target row that reads it;
-// the vertical step then runs straight over the doubles into bytes.
+// source row is interpolated across once (as doubles: blue, green, red of
+// each target pixel) and reused by every target row that reads it; the
+// vertical step then runs straight over the doubles into bytes.
 // Both steps have an AVX-512 form; every form computes each value with the
 // same operations in the same order, so the bytes do not depend on the CPU.
 
@@ -186,18 +186,14 @@ Axis ResizeAxis(int i, int from, int to) {
 void HorizontalPlain(const std::uint8_t* s, const int* offset, const double* fraction, int from, int to, double* out) {
   for (int x = from; x < to; ++x) {
     const std::uint8_t* p = s + offset[x];
-    const double f = fraction[4 * x];
-    for (int c = 0; c < 3; ++c) out[4 * x + c] = p[c] + f * (p[c + 3] - p[c]);
-    out[4 * x + 3] = 0;
+    const double f = fraction[x];
+    for (int c = 0; c < 3; ++c) out[3 * x + c] = p[c] + f * (p[c + 3] - p[c]);
   }
 }
 
 void VerticalPlain(const double* h0, const double* h1, double fy, int from, int to, std::uint8_t* d) {
-  for (int x = from; x < to; ++x)
-    for (int c = 0; c < 3; ++c) {
-      const int k = 4 * x + c;
-      d[3 * x + c] = static_cast<std::uint8_t>(static_cast<int>(h0[k] + fy * (h1[k] - h0[k])));
-    }
+  for (int k = 3 * from; k < 3 * to; ++k)
+    d[k] = static_cast<std::uint8_t>(static_cast<int>(h0[k] + fy * (h1[k] - h0[k])));
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -216,43 +212,77 @@ bool HaveAvx512() {
   return have;
 }
 
-// Two target pixels per step: the four bytes at each one's left and right
-// source pixel, widened to doubles. Pixels [0, to), where every right-hand
-// read of four bytes stays in the row. Returns where it stopped.
+// Lane l of vector v of eight pixels' 24 lanes: pixel (8 v + l) / 3,
+// channel (8 v + l) % 3; its left value is word 8 pixel + channel of the
+// pixels' bytes widened to words, its right value 3 words on.
+struct LaneTables {
+  long long picks[2][3][8];
+  long long pixel[3][8];
+};
+constexpr LaneTables MakeLaneTables() {
+  LaneTables t{};
+  for (int v = 0; v < 3; ++v)
+    for (int l = 0; l < 8; ++l) {
+      const int k = 8 * v + l;
+      t.picks[0][v][l] = 8 * (k / 3) + k % 3;
+      t.picks[1][v][l] = 8 * (k / 3) + k % 3 + 3;
+      t.pixel[v][l] = k / 3;
+    }
+  return t;
+}
+alignas(64) constexpr LaneTables kLanes = MakeLaneTables();
+constexpr const auto& kLanePicks = kLanes.picks;
+constexpr const auto& kLanePixel = kLanes.pixel;
+
+// Eight target pixels per step, 24 lanes in three vectors (lane k: pixel
+// k / 3, channel k % 3). The eight bytes from each pixel's left source
+// pixel on hold its left (byte c) and right (byte c + 3) values; they are
+// widened to words and each lane picks its word, zero-extended to 64 bits.
+// Pixels [0, to), where every eight-byte read stays in the row. Returns
+// where it stopped.
 OCULARIS_AVX512 int HorizontalAvx512(const std::uint8_t* s, const int* offset, const double* fraction, int to,
                                      double* out) {
-  auto four = [s](int at) {
-    std::uint32_t v;
-    std::memcpy(&v, s + at, 4);
-    return static_cast<std::uint64_t>(v);
+  auto eight = [s](int at) {
+    long long v;
+    std::memcpy(&v, s + at, 8);
+    return v;
   };
+  const __m512i left[3] = {_mm512_loadu_si512(kLanePicks[0][0]), _mm512_loadu_si512(kLanePicks[0][1]),
+                           _mm512_loadu_si512(kLanePicks[0][2])};
+  const __m512i right[3] = {_mm512_loadu_si512(kLanePicks[1][0]), _mm512_loadu_si512(kLanePicks[1][1]),
+                            _mm512_loadu_si512(kLanePicks[1][2])};
+  const __m512i pixel[3] = {_mm512_loadu_si512(kLanePixel[0]), _mm512_loadu_si512(kLanePixel[1]),
+                            _mm512_loadu_si512(kLanePixel[2])};
+  constexpr __mmask32 kWordZero = 0x11111111;  // the low word of each 64-bit lane
   int x = 0;
-  for (; x + 2 <= to; x += 2) {
-    const int o0 = offset[x], o1 = offset[x + 1];
-    const __m128i lb = _mm_cvtsi64_si128(static_cast<long long>(four(o0) | four(o1) << 32));
-    const __m128i rb = _mm_cvtsi64_si128(static_cast<long long>(four(o0 + 3) | four(o1 + 3) << 32));
-    const __m512d a = _mm512_cvtepi64_pd(_mm512_cvtepu8_epi64(lb));
-    const __m512d b = _mm512_cvtepi64_pd(_mm512_cvtepu8_epi64(rb));
-    const __m512d f = _mm512_loadu_pd(fraction + 4 * x);
-    _mm512_storeu_pd(out + 4 * x, _mm512_add_pd(a, _mm512_mul_pd(f, _mm512_sub_pd(b, a))));
+  for (; x + 8 <= to; x += 8) {
+    const int* o = offset + x;
+    const __m512i bytes = _mm512_set_epi64(eight(o[7]), eight(o[6]), eight(o[5]), eight(o[4]), eight(o[3]), eight(o[2]),
+                                           eight(o[1]), eight(o[0]));
+    const __m512i lo = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes));
+    const __m512i hi = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1));
+    const __m512d f8 = _mm512_loadu_pd(fraction + x);
+    for (int v = 0; v < 3; ++v) {
+      const __m512d a = _mm512_cvtepi64_pd(_mm512_maskz_permutex2var_epi16(kWordZero, lo, left[v], hi));
+      const __m512d b = _mm512_cvtepi64_pd(_mm512_maskz_permutex2var_epi16(kWordZero, lo, right[v], hi));
+      const __m512d f = _mm512_permutexvar_pd(pixel[v], f8);
+      _mm512_storeu_pd(out + 3 * x + 8 * v, _mm512_add_pd(a, _mm512_mul_pd(f, _mm512_sub_pd(b, a))));
+    }
   }
   return x;
 }
 
-// Four target pixels per round; returns where it stopped.
+// Eight target pixels (24 bytes) per round; returns where it stopped.
 OCULARIS_AVX512 int VerticalAvx512(const double* h0, const double* h1, double fy, int to, std::uint8_t* d) {
   const __m512d f = _mm512_set1_pd(fy);
-  const __m128i drop = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   int x = 0;
-  for (; x + 4 <= to; x += 4) {
-    const int k = 4 * x;
-    const __m512d a0 = _mm512_loadu_pd(h0 + k), a1 = _mm512_loadu_pd(h0 + k + 8);
-    const __m512d b0 = _mm512_loadu_pd(h1 + k), b1 = _mm512_loadu_pd(h1 + k + 8);
-    const __m256i i0 = _mm512_cvttpd_epi32(_mm512_add_pd(a0, _mm512_mul_pd(f, _mm512_sub_pd(b0, a0))));
-    const __m256i i1 = _mm512_cvttpd_epi32(_mm512_add_pd(a1, _mm512_mul_pd(f, _mm512_sub_pd(b1, a1))));
-    const __m128i bytes = _mm512_cvtepi32_epi8(_mm512_inserti64x4(_mm512_castsi256_si512(i0), i1, 1));
-    _mm_mask_storeu_epi8(d + 3 * x, 0x0FFF, _mm_shuffle_epi8(bytes, drop));
-  }
+  for (; x + 8 <= to; x += 8)
+    for (int v = 0; v < 3; ++v) {
+      const int k = 3 * x + 8 * v;
+      const __m512d a = _mm512_loadu_pd(h0 + k), b = _mm512_loadu_pd(h1 + k);
+      const __m256i i = _mm512_cvttpd_epi32(_mm512_add_pd(a, _mm512_mul_pd(f, _mm512_sub_pd(b, a))));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + k), _mm256_cvtepi32_epi8(i));
+    }
   return x;
 }
 #if !defined(__clang__)
@@ -263,17 +293,17 @@ OCULARIS_AVX512 int VerticalAvx512(const double* h0, const double* h1, double fy
 class BilinearRows24 {
  public:
   BilinearRows24(const RasterImage& source, int width) : source_(source), width_(width) {
-    const std::size_t n = static_cast<std::size_t>(width) * 4;
+    const std::size_t n = static_cast<std::size_t>(width) * 3;
     offset_.resize(width);
-    fraction_.resize(n);
+    fraction_.resize(width);
     rows_[0].resize(n);
     rows_[1].resize(n);
     for (int x = 0; x < width; ++x) {
       const Axis a = ResizeAxis(x, source.Width(), width);
       const double f = static_cast<double>(a.r) / width;
       offset_[x] = a.s * 3;
-      for (int c = 0; c < 4; ++c) fraction_[4 * x + c] = f;
-      // The four bytes read right of pixel a.s end at byte 3 a.s + 6.
+      fraction_[x] = f;
+      // The eight bytes read from pixel a.s end at byte 3 a.s + 7.
       if (a.s <= source.Width() - 3) wideEnd_ = x + 1;
       // Tiny fractions on both axes copy the pixel; the sum could round below
       // it. Only targets millions of pixels long have them.
@@ -318,9 +348,9 @@ class BilinearRows24 {
 
   const RasterImage& source_;
   int width_;
-  int wideEnd_ = 0;               // pixels before it may read four bytes at a time
+  int wideEnd_ = 0;               // pixels before it may read eight bytes at a time
   std::vector<int> offset_;       // per target pixel: its left source pixel's first byte
-  std::vector<double> fraction_;  // four lanes per target pixel
+  std::vector<double> fraction_;  // per target pixel
   std::vector<double> rows_[2];
   int held_[2] = {-1, -1};
   std::vector<int> tinyColumns_[2];  // remainder 0, remainder above 0
