@@ -3,11 +3,12 @@
 
 #include <QDialog>
 
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui_services.h"
 
 class CAboutDlg : public QDialog, public ModalDialog {
  public:
   explicit CAboutDlg(QWidget* parent = nullptr);
   std::string_view DialogName() const override { return "CAboutDlg"; }
-  int RunModal() override { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+  int RunModal() override { return RunDialog(*this); }
 };

@@ -83,7 +83,7 @@ CAutoCapsetDLG::CAutoCapsetDLG(UiServices& ui, const AutoCapFields& fields, QWid
   layout->addWidget(box);
 }
 
-int CAutoCapsetDLG::RunModal() { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+int CAutoCapsetDLG::RunModal() { return RunDialog(*this); }
 
 void CAutoCapsetDLG::OnBrowse() {
   // Only the folder changes: what was typed into the other fields stays.

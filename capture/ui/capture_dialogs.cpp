@@ -32,7 +32,7 @@ CDeviceSDLG::CDeviceSDLG(const std::vector<std::string>& names, QWidget* parent)
   layout->addWidget(box);
 }
 
-int CDeviceSDLG::RunModal() { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+int CDeviceSDLG::RunModal() { return RunDialog(*this); }
 int CDeviceSDLG::Selected() const { return list_->currentIndex(); }
 
 std::string DescribeMode(const VideoMode& mode) {
@@ -64,7 +64,7 @@ VideoModeDialog::VideoModeDialog(const std::vector<VideoMode>& modes, const Vide
   layout->addRow(box);
 }
 
-int VideoModeDialog::RunModal() { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+int VideoModeDialog::RunModal() { return RunDialog(*this); }
 int VideoModeDialog::Selected() const { return list_->currentIndex(); }
 
 CameraSettingsDialog::CameraSettingsDialog(Camera& camera, QWidget* parent) : QDialog(parent), camera_(camera) {
@@ -149,7 +149,7 @@ CameraSettingsDialog::CameraSettingsDialog(Camera& camera, QWidget* parent) : QD
   resize(520, 560);
 }
 
-int CameraSettingsDialog::RunModal() { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+int CameraSettingsDialog::RunModal() { return RunDialog(*this); }
 
 void CameraSettingsDialog::Apply(const std::string& id, std::int64_t value) {
   std::string error;

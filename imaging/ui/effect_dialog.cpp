@@ -133,7 +133,7 @@ DlgEffect::DlgEffect(const RasterImage& picture, const EffectDialogLayout& layou
   Recompute();
 }
 
-int DlgEffect::RunModal() { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+int DlgEffect::RunModal() { return RunDialog(*this); }
 
 void DlgEffect::Reset() {
   values_ = InitialValues(layout_);

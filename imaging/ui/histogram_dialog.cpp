@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/qt_string.h"
 
 // The graph: paints the dialog's display image and hands left-button
@@ -103,7 +104,7 @@ DlgHistogram::DlgHistogram(HistogramRecord record, QWidget* parent) : QDialog(pa
   OnChannel(channelBox_->currentIndex());
 }
 
-int DlgHistogram::RunModal() { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+int DlgHistogram::RunModal() { return RunDialog(*this); }
 
 void DlgHistogram::OnChannel(int channel) {
   if (channel < 0 || channel > 3) return;

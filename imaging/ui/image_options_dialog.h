@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui_services.h"
 
 class QLineEdit;
@@ -17,7 +18,7 @@ class ImageOptionsDlg : public QDialog, public ModalDialog {
   ImageOptionsDlg(UiServices& ui, int undoLevel, QWidget* parent = nullptr);
 
   std::string_view DialogName() const override { return "ImageOptionsDlg"; }
-  int RunModal() override { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+  int RunModal() override { return RunDialog(*this); }
 
   // The level entered, after OK.
   int undoLevel;

@@ -3,12 +3,13 @@
 #include <QPainter>
 
 #include "imaging/ui/upright_drawing.h"
+#include "platform/ui/dialog_buttons.h"
 
 PrintJob::PrintJob(QWidget* parent) : parent_(parent) {}
 
 int PrintJob::RunModal() {
   QPrintDialog dialog(&printer_, parent_);
-  return dialog.exec() == QDialog::Accepted ? kDialogOk : kDialogCancel;
+  return RunDialog(dialog);
 }
 
 bool PrintJob::Print(const RasterImage& image) {

@@ -68,7 +68,7 @@ DlgImgSize::DlgImgSize(UiServices& ui, int width, int height, QWidget* parent)
   Show();
 }
 
-int DlgImgSize::RunModal() { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+int DlgImgSize::RunModal() { return RunDialog(*this); }
 
 std::optional<ResizeFields> DlgImgSize::Read(QLineEdit** bad) const {
   ResizeFields f;

@@ -89,7 +89,7 @@ void COptionSheet::ShowColour(const ColourButton& b) {
   b.button->setIcon(QIcon(swatch));
 }
 
-int COptionSheet::RunModal() { return exec() == QDialog::Accepted ? kDialogOk : kDialogCancel; }
+int COptionSheet::RunModal() { return RunDialog(*this); }
 
 void COptionSheet::OnOK() {
   OptionPages entered = pages;

@@ -37,8 +37,6 @@ void AddRow(QFormLayout& form, const char* label, QWidget* field, const char* un
   form.addRow(text, row);
 }
 
-int Result(int code) { return code == QDialog::Accepted ? kDialogOk : kDialogCancel; }
-
 }  // namespace
 
 CScaleDLG::CScaleDLG(UiServices& ui, const CScaleStruct& preset, QWidget* parent)
@@ -61,7 +59,7 @@ CScaleDLG::CScaleDLG(UiServices& ui, const CScaleStruct& preset, QWidget* parent
   layout->addWidget(buttons);
 }
 
-int CScaleDLG::RunModal() { return Result(exec()); }
+int CScaleDLG::RunModal() { return RunDialog(*this); }
 
 void CScaleDLG::OnOK() {
   std::optional<double> pair[2];
@@ -122,7 +120,7 @@ CScaleListDLG::CScaleListDLG(UiServices& ui, ScaleListModel model, QWidget* pare
   Refill();
 }
 
-int CScaleListDLG::RunModal() { return Result(exec()); }
+int CScaleListDLG::RunModal() { return RunDialog(*this); }
 
 void CScaleListDLG::Refill() {
   const QSignalBlocker quiet(names_);

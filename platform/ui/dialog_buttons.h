@@ -12,3 +12,9 @@ inline constexpr const char* kCancelButton = "cancel";
 // OK is the default button; Cancel rejects the dialog. OK is left to the
 // caller to connect, since a dialog may refuse its fields and stay open.
 QDialogButtonBox* OkCancelButtons(QDialog& dialog, const char* ok, const char* cancel);
+
+// A dialog's result code (QDialog::Accepted or not) as the UI services
+// report it: kDialogOk or kDialogCancel.
+int DialogResult(int code);
+// The dialog run modally; its end as DialogResult gives it.
+int RunDialog(QDialog& dialog);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui_services.h"
 
 QApplication& TestApp();
@@ -34,7 +35,7 @@ inline QDialog& Widget(ModalDialog& dialog) { return dynamic_cast<QDialog&>(dial
 inline int Press(QDialog& dialog, const char* button) {
   dialog.setResult(QDialog::Rejected);
   Child<QAbstractButton>(dialog, button).click();
-  return dialog.result() == QDialog::Accepted ? kDialogOk : kDialogCancel;
+  return DialogResult(dialog.result());
 }
 
 // Runs f on the modal dialog once it shows.

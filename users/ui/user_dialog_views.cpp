@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/qt_string.h"
 
 namespace {
@@ -54,7 +55,7 @@ int ShowLoginView(CLoginDlg& d, QWidget* parent) {
   layout->addLayout(Buttons(dialog, "登录", "退出", &ok));
   QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
   password->setFocus();
-  const int result = dialog.exec() == QDialog::Accepted ? kDialogOk : kDialogCancel;
+  const int result = RunDialog(dialog);
   if (result == kDialogOk) {
     d.selected = users->currentIndex();
     d.password = ToUtf8(password->text());
@@ -90,7 +91,7 @@ int ShowUserEditView(CAddNewUser& d, UiServices& ui, QWidget* parent) {
     d.passwordConfirm = ToUtf8(confirm->text());
     if (d.OnOK(ui)) dialog.accept();
   });
-  return dialog.exec() == QDialog::Accepted ? kDialogOk : kDialogCancel;
+  return RunDialog(dialog);
 }
 
 int ShowUserManagementView(CUserManagementDlg& d, QWidget* parent) {

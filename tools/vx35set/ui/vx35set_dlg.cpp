@@ -12,12 +12,6 @@
 #include "platform/ui/qt_string.h"
 #include "tools/vx35set/camera_settings_export.h"
 
-namespace {
-
-int DialogResult(int code) { return code == QDialog::Accepted ? kDialogOk : kDialogCancel; }
-
-}  // namespace
-
 CVX35SetDlg::CVX35SetDlg(UiServices& ui, V4l2Nodes& nodes, std::filesystem::path file, std::string version,
                          QWidget* parent)
     : QDialog(parent), ui_(ui), nodes_(nodes), file_(std::move(file)), version_(std::move(version)) {
@@ -64,7 +58,7 @@ CVX35SetDlg::CVX35SetDlg(UiServices& ui, V4l2Nodes& nodes, std::filesystem::path
   layout->addLayout(buttons);
 }
 
-int CVX35SetDlg::RunModal() { return DialogResult(exec()); }
+int CVX35SetDlg::RunModal() { return RunDialog(*this); }
 
 void CVX35SetDlg::OnSave() {
   // The list is read anew: a camera unplugged since the window opened is
@@ -101,4 +95,4 @@ CAboutDlg::CAboutDlg(const std::string& version, QWidget* parent) : QDialog(pare
   layout->addWidget(ok, 0, Qt::AlignTop);
 }
 
-int CAboutDlg::RunModal() { return DialogResult(exec()); }
+int CAboutDlg::RunModal() { return RunDialog(*this); }
