@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-// CPU time per iteration (in the benchmark's time unit) by benchmark name (wall time, under the name
-// without its suffix, for a row measured in real time); with
-// --benchmark_repetitions the median of the repetitions.
+// CPU time per iteration (in the benchmark's time unit) by benchmark name and
+// arguments, without the suffixes the options add (min_time, real_time …);
+// wall time for a row measured in real time. With --benchmark_repetitions
+// the median of the repetitions.
 class TimesReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    static const std::string kReal = "/real_time";
     for (const Run& r : runs)
       if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median") {
-        std::string name = r.run_name.str();
-        const bool real = name.size() > kReal.size() && name.ends_with(kReal);
-        if (real) name.resize(name.size() - kReal.size());
+        std::string name = r.run_name.function_name;
+        if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
+        const bool real = !r.run_name.time_type.empty();
         times[name] = real ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
       }
   }

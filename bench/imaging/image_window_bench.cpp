@@ -19,11 +19,11 @@
 #include <QSlider>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 
 #include "app/ui/document_kind.h"
+#include "bench/times_reporter.h"
 #include "imaging/adjust_request.h"
 #include "imaging/ui/effect_dialog.h"
 #include "imaging/ui/image_doc.h"
@@ -32,8 +32,6 @@
 #include "platform/ui/qt_ui_services.h"
 
 namespace {
-
-std::map<std::string, double> g_ms;  // mean wall time per benchmark, for the ratios
 
 // A photograph-like picture: gradients with noise.
 RasterImage MakePicture(int w, int h) {
@@ -137,24 +135,12 @@ void CliCommand(benchmark::State& state, const char* name, int undoLevel) {
   }
 }
 
-class Reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // One figure per benchmark: the median when repeated, else the mean.
-    for (const Run& r : runs) {
-      const double ms = r.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        g_ms[r.run_name.function_name] = ms;
-      else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && r.repetitions <= 1)
-        g_ms[r.run_name.function_name] = ms;
-    }
-  }
-};
+TimesReporter g_reporter;
 
+// Milliseconds (every row's unit), or 0 for a row not run.
 double Ms(const std::string& name) {
-  const auto it = g_ms.find(name);
-  return it == g_ms.end() ? 0 : it->second;
+  const auto it = g_reporter.times.find(name);
+  return it == g_reporter.times.end() ? 0 : it->second;
 }
 
 }  // namespace
@@ -198,8 +184,7 @@ int main(int argc, char** argv) {
           ->MinTime(2.0);
   }
 
-  Reporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks(&g_reporter);
   benchmark::Shutdown();
 
   std::printf("\nRepaint of a 1600 x 1000 view, 24 MP over 2 MP (target <= 1.5):\n");
