@@ -11,6 +11,7 @@
 #include "imaging/colour_space.h"
 #include "imaging/hls_rows.h"
 #include "imaging/image_threads.h"
+#include "imaging/lookup_rows.h"
 
 int NearestInt(double v) { return static_cast<int>(std::round(v)); }
 
@@ -43,16 +44,14 @@ class PerPixel : public ChannelProcess {
 };
 
 // Lookup tables per channel (blue, green, red) and a channel mask.
-class LookupProcess : public PerPixel<LookupProcess> {
+class LookupProcess : public ChannelProcess {
  public:
   explicit LookupProcess(int mask) : mask_(mask & 7) {
     for (int i = 0; i < 256; ++i) blue_[i] = green_[i] = red_[i] = static_cast<std::uint8_t>(i);
   }
 
-  void Pixel(std::uint8_t* p) const {
-    p[0] = blue_[p[0]];
-    p[1] = green_[p[1]];
-    p[2] = red_[p[2]];
+  void StepRow(RasterImage& image, int, std::uint8_t* row) override {
+    LookUpRow(row, image.Width(), image.BytesPerPixel(), blue_, green_, red_);
   }
   // The table of every channel in the mask; the others stay identity.
   void SetTable(const Table& t) {
@@ -353,11 +352,7 @@ class ColourBalanceProcess : public ChannelProcess {
       BalanceKeepingLightnessRow(row, w, bpp, blue_, green_, red_);
       return;
     }
-    for (int x = 0; x < w; ++x, row += bpp) {
-      row[0] = blue_[row[0]];
-      row[1] = green_[row[1]];
-      row[2] = red_[row[2]];
-    }
+    LookUpRow(row, w, bpp, blue_, green_, red_);
   }
 
  private:
