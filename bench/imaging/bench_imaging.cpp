@@ -10,8 +10,9 @@
 // are wall times (a worker's CPU time is not the benchmark thread's), so
 // run them on a quiet machine. threads-*/memcpy copies the picture in bands
 // on as many threads: the memory-bandwidth ceiling of any scaling. Only
-// these rows and their table:
-//   bench_imaging --benchmark_filter='^(threads|opencv-all)' --benchmark_min_time=1 --benchmark_repetitions=3
+// these rows and their table, repetitions spread over the run:
+//   bench_imaging --benchmark_filter='^(threads|opencv-all)' --benchmark_min_time=0.5
+//     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 // (a single iteration of a large command mostly measures first-touch page
 // faults of its new picture: let each row run several).
 #include <benchmark/benchmark.h>
@@ -92,6 +93,15 @@ struct Pair {
   MakeOp ours;
   std::function<void(const cv::Mat&, cv::Mat&)> cv;
 };
+
+// Wall-time rows, in milliseconds, with the fastest repetition as a figure
+// of its own: on a shared machine others only ever add time, so with
+// repetitions interleaved over the whole run the fastest is the command's.
+benchmark::internal::Benchmark* WallTime(benchmark::internal::Benchmark* b) {
+  return b->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", [](const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+  });
+}
 
 // The thread counts of the threads-* rows; 0 = all cores (the default).
 constexpr int kThreadRows[] = {1, 2, 0};
@@ -339,21 +349,15 @@ int main(int argc, char** argv) {
                       nullptr});
   for (const Threaded& t : threaded) {
     for (const int n : kThreadRows)
-      benchmark::RegisterBenchmark(("threads-" + ThreadsName(n) + "/" + t.name).c_str(),
-                                   [n, body = t.ours](benchmark::State& st) { WithThreads(st, n, body); })
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
+      WallTime(benchmark::RegisterBenchmark(("threads-" + ThreadsName(n) + "/" + t.name).c_str(),
+                                            [n, body = t.ours](benchmark::State& st) { WithThreads(st, n, body); }));
     if (t.cv)
-      benchmark::RegisterBenchmark(("opencv-all/" + t.name).c_str(),
-                                   [body = t.cv](benchmark::State& st) { WithThreads(st, 0, body); })
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
+      WallTime(benchmark::RegisterBenchmark(("opencv-all/" + t.name).c_str(),
+                                            [body = t.cv](benchmark::State& st) { WithThreads(st, 0, body); }));
   }
   for (const int n : kThreadRows)
-    benchmark::RegisterBenchmark(("threads-" + ThreadsName(n) + "/memcpy").c_str(),
-                                 [n](benchmark::State& st) { WithThreads(st, n, BandCopy); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    WallTime(benchmark::RegisterBenchmark(("threads-" + ThreadsName(n) + "/memcpy").c_str(),
+                                          [n](benchmark::State& st) { WithThreads(st, n, BandCopy); }));
 
   benchmark::Initialize(&argc, argv);
   TimesReporter reporter;
@@ -366,7 +370,8 @@ int main(int argc, char** argv) {
                 ("opencv/" + base).c_str(), c->second, o->second / c->second);
   }
   std::printf(
-      "\nthreads: wall time; speed-up = 1 thread / 2 threads; vs OpenCV = all cores / OpenCV's default threading\n");
+      "\nthreads: wall time (the fastest repetition); speed-up = 1 thread / 2 threads; vs OpenCV = all cores / "
+      "OpenCV's default threading\n");
   const auto time = [&](const std::string& row) {
     const auto t = reporter.times.find(row);
     return t == reporter.times.end() ? 0.0 : t->second;
