@@ -257,6 +257,9 @@ OCULARIS_AVX512 int HorizontalAvx512(const std::uint8_t* s, const int* offset, c
   int x = 0;
   for (; x + 8 <= to; x += 8) {
     const int* o = offset + x;
+    // Each row is read once, a new one every pass: ask for its bytes ahead
+    // (a prefetch past the row is harmless).
+    __builtin_prefetch(s + o[0] + 512);
     const __m512i bytes = _mm512_set_epi64(eight(o[7]), eight(o[6]), eight(o[5]), eight(o[4]), eight(o[3]), eight(o[2]),
                                            eight(o[1]), eight(o[0]));
     const __m512i lo = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes));

@@ -20,8 +20,8 @@ void LookUpPlain(std::uint8_t* row, int from, int bytes, int bpp, const ChannelT
 
 #ifdef OCULARIS_LOOKUP_VBMI
 bool HaveVbmi() {
-  static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                           __builtin_cpu_supports("avx512vbmi");
+  static const bool have =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
   return have;
 }
 
