@@ -1,6 +1,8 @@
 #pragma once
 // HLS and HSV conversions of the colour operations, in double precision with
-// a fixed order of operations (results are compared byte for byte).
+// a fixed order of operations (results are compared byte for byte). The HLS
+// pair is the plain form of the row kernels in hls_rows.h, which the tests
+// check against it.
 
 #include <algorithm>
 #include <cstdint>

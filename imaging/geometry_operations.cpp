@@ -18,16 +18,9 @@
 
 namespace {
 
-// Round half away from zero, as std::round, without the library call: the
-// difference to the truncated value is exact below 2^52.
-inline int RoundHalfAway(double v) {
-  const long long t = static_cast<long long>(v);
-  const double d = v - static_cast<double>(t);
-  return static_cast<int>(d >= 0.5 ? t + 1 : d <= -0.5 ? t - 1 : t);
-}
-
-// out[i] = RoundHalfAway(a[i] + b), in one pass the compiler vectorises;
-// every value lies well inside int.
+// out[i] = a[i] + b rounded half away from zero, as std::round (the
+// difference to the truncated value is exact), in one pass the compiler
+// vectorises; every value lies well inside int.
 OCULARIS_VECTOR_CLONES void RoundedSums(const double* __restrict a, double b, int n, int* __restrict out) {
   for (int i = 0; i < n; ++i) {
     const double v = a[i] + b;
