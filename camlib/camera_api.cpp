@@ -48,7 +48,26 @@ struct Instance {
   std::atomic<std::uint32_t> message{0};
   std::atomic<std::int32_t> displayEnable{1};
   std::thread grabThread, displayThread;
+
+  // A host that exits while the stream plays: the threads end before their
+  // buffers go (a joinable thread destroyed would end the process).
+  ~Instance() {
+    state = kStopped;
+    if (device) device->Link().AbortReads(true);
+    for (std::thread* t : {&grabThread, &displayThread}) {
+      if (!t->joinable()) continue;
+      if (t->get_id() == std::this_thread::get_id())
+        t->detach();  // exit() from a callback: it cannot wait for itself
+      else
+        t->join();
+    }
+  }
 };
+
+// Set on the grab and display threads: the host's callbacks and message
+// handler run there, and what waits for those threads or starts them again
+// cannot be done from them.
+thread_local bool t_libraryThread = false;
 
 // The one camera of the process.
 Instance& TheInstance() {
@@ -67,6 +86,7 @@ bool Exchange(std::uint8_t*& own, bool newFrame) {
 }
 
 void GrabLoop() {
+  t_libraryThread = true;
   Instance& g = TheInstance();
   // Reads wait as long as a frame takes, so a second of nothing but failed
   // reads means the camera is gone (pulled out, powered off): the host is
@@ -98,6 +118,7 @@ void GrabLoop() {
 }
 
 void DisplayLoop() {
+  t_libraryThread = true;
   Instance& g = TheInstance();
   while (g.state.load() != kStopped) {
     if (g.state.load() == kPaused) {
@@ -123,11 +144,15 @@ void DisplayLoop() {
   }
 }
 
+// Host thread only (the exported calls refuse the library's own threads).
 void StopThreads() {
   Instance& g = TheInstance();
   g.state = kStopped;
+  // A read waiting for a slow or silent camera ends now, not at its frame.
+  if (g.device) g.device->Link().AbortReads(true);
   if (g.grabThread.joinable()) g.grabThread.join();
   if (g.displayThread.joinable()) g.displayThread.join();
+  if (g.device) g.device->Link().AbortReads(false);
 }
 
 void DestroyInstance() {
@@ -189,6 +214,9 @@ std::int32_t WriteRaw(CCameraDevice& d, const std::uint8_t* raw, const std::stri
 
 bool ValidMode(std::int32_t mode) { return mode >= 0 && mode < kModeCount; }
 
+// The deadline of a frame read on the host's thread.
+ReadDeadline FrameDeadline(const CCameraDevice& d) { return std::chrono::steady_clock::now() + d.FrameWaitLimit(); }
+
 }  // namespace
 }  // namespace pixlink
 
@@ -198,6 +226,7 @@ extern "C" {
 
 std::int32_t CameraInit(PixlinkFrameCallback callback, std::int32_t mode, std::uint32_t display_window,
                         PixlinkNotifyTarget* notify) {
+  if (t_libraryThread) return PIXLINK_WRONG_THREAD;
   return Guarded([&]() -> std::int32_t {
     if (!ValidMode(mode)) return PIXLINK_UNSUPPORTED;
     Instance& g = TheInstance();
@@ -238,6 +267,7 @@ std::int32_t CameraInit(PixlinkFrameCallback callback, std::int32_t mode, std::u
 }
 
 std::int32_t CameraUnInit(void) {
+  if (t_libraryThread) return PIXLINK_WRONG_THREAD;
   return WithDevice(PIXLINK_REFUSED, [](CCameraDevice&) {
     DestroyInstance();
     return PIXLINK_OK;
@@ -245,15 +275,22 @@ std::int32_t CameraUnInit(void) {
 }
 
 std::int32_t CameraPlay(void) {
+  if (t_libraryThread) return PIXLINK_WRONG_THREAD;
   return WithDevice(PIXLINK_REFUSED, [](CCameraDevice& d) -> std::int32_t {
     Instance& g = TheInstance();
     const int state = g.state.load();
     if (state == kPlaying) return PIXLINK_REFUSED;
     if (state == kStopped) {
-      d.FrameRead(g.grab, kFrameBufferBytes);
+      StopThreads();  // threads of an earlier stream are joined before new ones take their place
+      d.FrameRead(g.grab, kFrameBufferBytes, FrameDeadline(d));
       g.state = kPlaying;
-      g.grabThread = std::thread(GrabLoop);
-      g.displayThread = std::thread(DisplayLoop);
+      try {
+        g.grabThread = std::thread(GrabLoop);
+        g.displayThread = std::thread(DisplayLoop);
+      } catch (...) {
+        StopThreads();  // no half-started stream: stopped, as before the call
+        return PIXLINK_NO_MEMORY;
+      }
     }
     g.state = kPlaying;
     return PIXLINK_OK;
@@ -261,6 +298,7 @@ std::int32_t CameraPlay(void) {
 }
 
 std::int32_t CameraPause(void) {
+  if (t_libraryThread) return PIXLINK_WRONG_THREAD;
   return WithDevice(PIXLINK_REFUSED, [](CCameraDevice&) -> std::int32_t {
     Instance& g = TheInstance();
     if (g.state.load() == kStopped) return PIXLINK_REFUSED;
@@ -270,6 +308,7 @@ std::int32_t CameraPause(void) {
 }
 
 std::int32_t CameraStop(void) {
+  if (t_libraryThread) return PIXLINK_WRONG_THREAD;
   return WithDevice(PIXLINK_REFUSED, [](CCameraDevice&) -> std::int32_t {
     if (TheInstance().state.load() == kStopped) return PIXLINK_REFUSED;
     StopThreads();
@@ -278,6 +317,7 @@ std::int32_t CameraStop(void) {
 }
 
 std::int32_t CameraCaptureFile(const char* base_name, std::int32_t flags, std::int32_t quality, std::int32_t mode) {
+  if (t_libraryThread) return PIXLINK_WRONG_THREAD;
   return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
     Instance& g = TheInstance();
     if (g.state.load() == kStopped) {
@@ -299,9 +339,11 @@ std::int32_t CameraCaptureFile(const char* base_name, std::int32_t flags, std::i
       result = -2;
     } else {
       int r = 0;
-      // The stream is stopped: the last-frame buffer is ours alone.
-      for (int attempt = 0; attempt < 10; ++attempt) {
-        r = d.FrameRead(g.last, kFrameBufferBytes);
+      // The stream is stopped: the last-frame buffer is ours alone. All
+      // attempts together wait as long as one frame may take.
+      const ReadDeadline deadline = FrameDeadline(d);
+      for (int attempt = 0; attempt < 10 && std::chrono::steady_clock::now() < *deadline; ++attempt) {
+        r = d.FrameRead(g.last, kFrameBufferBytes, deadline);
         if (r == 1) break;
       }
       if (r != 1) {
@@ -319,6 +361,8 @@ std::int32_t CameraCaptureFile(const char* base_name, std::int32_t flags, std::i
 }
 
 std::int32_t CameraSaveCurrentImage(const char* base_name, std::int32_t flags, std::int32_t quality) {
+  // It runs the frame callback on the picture it writes: from a callback that would recurse.
+  if (t_libraryThread) return PIXLINK_WRONG_THREAD;
   return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
     Instance& g = TheInstance();
     if (g.state.load() == kStopped) {
@@ -514,6 +558,7 @@ std::int32_t CameraEnableDeadPixelCorrection(void) {
   return WithDevice(PIXLINK_REFUSED, [](CCameraDevice& d) { return d.detectDeadPixels = true, PIXLINK_OK; });
 }
 std::int32_t CameraRestartLongExposure(std::int32_t pause) {
+  if (t_libraryThread) return PIXLINK_WRONG_THREAD;
   return WithDevice(-1, [&](CCameraDevice& d) {
     if (pause) CameraPause();
     d.RestartLongExposure();

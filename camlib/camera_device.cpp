@@ -17,7 +17,15 @@ std::uint16_t ModeCheckAddress(int m) { return static_cast<std::uint16_t>(9412 +
 std::uint16_t CountAddress(int m) { return static_cast<std::uint16_t>(9414 + 4 * m); }
 std::uint16_t EntryAddress(int m, int i) { return static_cast<std::uint16_t>(9472 + 400 * m + 4 * i); }
 
+std::atomic<std::int64_t> g_frameWaitMs{kFrameWait.count()};
+std::atomic<std::int64_t> g_counterWaitMs{kFrameCounterWait.count()};
+
 }  // namespace
+
+void SetFrameWaitLimits(std::chrono::milliseconds frame, std::chrono::milliseconds counter) {
+  g_frameWaitMs = frame.count() > 0 ? frame.count() : kFrameWait.count();
+  g_counterWaitMs = counter.count() > 0 ? counter.count() : kFrameCounterWait.count();
+}
 
 const std::vector<InitEntry>& InitTable() {
   static const std::vector<InitEntry> table = [] {
@@ -201,13 +209,22 @@ void CCameraDevice::RestartLongExposure() {
   link_.WriteRegister(19, 0);
 }
 
-void CCameraDevice::WaitNextFrame() {
+bool CCameraDevice::WaitNextFrame() {
+  // The counter is a device request: poll it, sleeping in between, not
+  // yielding in a loop (a slow camera would keep a processor busy).
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(g_counterWaitMs.load());
   std::uint8_t first = 0, now = 0;
-  if (!link_.FrameCounter(first)) return;
-  do {
-    std::this_thread::yield();
-    if (!link_.FrameCounter(now)) return;
-  } while (now == first);
+  if (!link_.FrameCounter(first)) return false;
+  auto pause = std::chrono::microseconds(250);
+  for (;;) {
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return false;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, left));
+    pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(8));
+    if (!link_.FrameCounter(now)) return false;
+    if (now != first) return true;
+  }
 }
 
 void CCameraDevice::WriteAnalogGain() {
@@ -217,9 +234,15 @@ void CCameraDevice::WriteAnalogGain() {
 
 void CCameraDevice::WriteBlackLevel() { link_.WriteRegister(2, blackLevel.load()); }
 
-int CCameraDevice::FrameRead(std::uint8_t* destination, std::size_t capacity) {
-  int result = link_.ReadFrame(destination, capacity);
-  if (result != 1) result = link_.ReadFrame(destination, capacity);
+std::chrono::steady_clock::duration CCameraDevice::FrameWaitLimit() const {
+  // Exposure counts are sensor rows; a row takes at most 218 µs (frame speed 0).
+  const auto exposureTime = std::chrono::microseconds(std::uint64_t{exposure.load()} * 218u);
+  return std::chrono::milliseconds(g_frameWaitMs.load()) + exposureTime;
+}
+
+int CCameraDevice::FrameRead(std::uint8_t* destination, std::size_t capacity, ReadDeadline deadline) {
+  int result = link_.ReadFrame(destination, capacity, deadline);
+  if (result != 1) result = link_.ReadFrame(destination, capacity, deadline);
   WriteExposureIfChanged();
   return result;
 }

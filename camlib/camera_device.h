@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,11 @@ namespace pixlink {
 
 inline constexpr std::uint32_t kMaxExposure = 3628170;
 inline constexpr std::uint16_t kMaxAnalogGain = 1023;
+// The longest wait for a frame beyond its exposure, and for the frame counter.
+inline constexpr std::chrono::milliseconds kFrameWait{10000};
+inline constexpr std::chrono::milliseconds kFrameCounterWait{10000};
+// Replaces both bounds (tests shorten them); zero restores the defaults.
+void SetFrameWaitLimits(std::chrono::milliseconds frame, std::chrono::milliseconds counter);
 
 class CCameraDevice {
  public:
@@ -72,14 +78,18 @@ class CCameraDevice {
   void ApplyModeExposure();
   void SwitchMode(int newMode);
   void RestartLongExposure();
-  void WaitNextFrame();
+  // Waits, sleeping, for the device's frame counter to move: true when it
+  // did, false when a read failed or the counter bound passed first.
+  bool WaitNextFrame();
   void WriteAnalogGain();
   void WriteBlackLevel();
   std::uint32_t ExposureRegister(int forMode, std::uint32_t value) const;
   void WriteExposureIfChanged();
 
   // Frame read for threads and snapshots: two tries, then the exposure write.
-  int FrameRead(std::uint8_t* destination, std::size_t capacity);
+  int FrameRead(std::uint8_t* destination, std::size_t capacity, ReadDeadline deadline = std::nullopt);
+  // How long a caller waits for one frame: the frame bound beyond the exposure.
+  std::chrono::steady_clock::duration FrameWaitLimit() const;
 
   // The whole pipeline on `raw` (modified in place) into `picture`.
   void Process(std::uint8_t* raw, std::uint8_t* picture, PixlinkFrameCallback callback);

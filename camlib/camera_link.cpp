@@ -38,7 +38,7 @@ LinkGeometry CCameraLink::Geometry() const {
   return ComputeLinkGeometry(rowBytes_.load(std::memory_order_relaxed), rows_.load(std::memory_order_relaxed));
 }
 
-int CCameraLink::ReadFrame(std::uint8_t* destination, std::size_t capacity) {
+int CCameraLink::ReadFrame(std::uint8_t* destination, std::size_t capacity, ReadDeadline deadline) {
   const LinkGeometry g = Geometry();
   if (g.blockSize == 0 || g.blockSize > kReadBufferBytes) return 0;
   const std::uint32_t block = g.blockSize;
@@ -53,7 +53,7 @@ int CCameraLink::ReadFrame(std::uint8_t* destination, std::size_t capacity) {
   for (;;) {
     ++completed;
     const std::uint32_t remaining = issued - completed;
-    const std::int64_t got = link_->WaitRead(current);
+    const std::int64_t got = link_->WaitRead(current, deadline);
     if (got < 0 || got > block) {
       result = -1;
       break;
@@ -100,7 +100,9 @@ int CCameraLink::ReadFrame(std::uint8_t* destination, std::size_t capacity) {
   }
   // Drain: no read buffer may stay in use after return.
   const std::uint32_t outstanding = issued - completed;
-  for (std::uint32_t k = 1; k <= outstanding; ++k) link_->WaitRead((current + static_cast<int>(k)) % kReadSlots);
+  // A read that gave up has passed its deadline: the rest give up at once too.
+  for (std::uint32_t k = 1; k <= outstanding; ++k)
+    link_->WaitRead((current + static_cast<int>(k)) % kReadSlots, deadline);
   return result;
 }
 

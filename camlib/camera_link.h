@@ -33,9 +33,12 @@ class CCameraLink {
   void SetGeometry(std::uint32_t rowBytes, std::uint32_t rows);
   LinkGeometry Geometry() const;
 
-  // 1 a complete frame, 0 a frame that ended wrongly, -1 a read that failed.
+  // 1 a complete frame, 0 a frame that ended wrongly, -1 a read that failed
+  // (or gave up at the deadline, or was aborted).
   // `destination` holds at least `capacity` bytes.
-  int ReadFrame(std::uint8_t* destination, std::size_t capacity);
+  int ReadFrame(std::uint8_t* destination, std::size_t capacity, ReadDeadline deadline = std::nullopt);
+  // From any thread: see DriverLink::AbortReads.
+  void AbortReads(bool on) { link_->AbortReads(on); }
 
   bool PortControl(std::uint16_t value);
   bool SampleWidth(bool wide);

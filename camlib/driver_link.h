@@ -3,8 +3,10 @@
 // queued bulk reads. Two implementations: USB (libusb) and a simulated camera.
 // Reads complete in the order issued; up to four may be outstanding, one per slot.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace pixlink {
 
@@ -27,6 +29,9 @@ inline constexpr std::uint8_t kReqRegisterWrite = 24;
 inline constexpr std::uint8_t kEepromStatusOk = 8;
 inline constexpr int kReadSlots = 4;
 
+// When a wait for a read gives up; none: when the read completes or reads are aborted.
+using ReadDeadline = std::optional<std::chrono::steady_clock::time_point>;
+
 class DriverLink {
  public:
   virtual ~DriverLink() = default;
@@ -38,8 +43,13 @@ class DriverLink {
   virtual bool Control(const ControlRequest& request, std::uint8_t* data, std::uint16_t length) = 0;
   // Queues one bulk read of `length` bytes into `buffer` on `slot`.
   virtual bool SubmitRead(int slot, std::uint8_t* buffer, std::uint32_t length) = 0;
-  // Waits for the read of `slot`: bytes transferred, or -1 when it failed.
-  virtual std::int64_t WaitRead(int slot) = 0;
+  // Waits for the read of `slot`: bytes transferred, or -1 when it failed,
+  // the deadline passed or reads are aborted. A read that gives up is
+  // cancelled before this returns: its buffer is free again.
+  virtual std::int64_t WaitRead(int slot, ReadDeadline deadline) = 0;
+  // From any thread: while on, every wait for a read ends at once with -1
+  // (a stop must not wait for a camera that is slow or silent).
+  virtual void AbortReads(bool on) = 0;
   // A pause of the set-up sequences (the simulated camera may shorten it).
   virtual void Delay(int milliseconds) = 0;
 };

@@ -164,24 +164,26 @@ bool SimulatedCamera::Submit(int slot, std::uint8_t* buffer, std::uint32_t lengt
   return !failed;
 }
 
-std::int64_t SimulatedCamera::Wait(int slot) {
+std::int64_t SimulatedCamera::Wait(int slot, ReadDeadline deadline) {
   std::unique_lock lock(mutex_);
-  // Reads complete in the order issued: serve every earlier one first.
+  // Reads complete in the order issued: serve every earlier one first. A
+  // read that gives up leaves the queue unserved, so its buffer is free.
   while (done_.find(slot) == done_.end() && !queue_.empty()) {
     Pending p = queue_.front();
     queue_.pop_front();
     std::int64_t result = -1;
-    if (!p.failed && !unplugged_) {
+    if (!p.failed && !unplugged_ && !aborted_) {
       if (zeroLengthPending_) {
         zeroLengthPending_ = false;
         inFrame_ = false;
         result = 0;
       } else {
+        bool started = inFrame_;
         if (!inFrame_) {
           if (options_.unplugAfterFrames > 0 && frames_ >= options_.unplugAfterFrames) unplugged_ = true;
-          if (!unplugged_) StartFrame(lock);
+          if (!unplugged_) started = StartFrame(lock, deadline);
         }
-        result = unplugged_ ? -1 : Serve(p);
+        result = unplugged_ || !started ? -1 : Serve(p);
       }
     }
     done_[p.slot] = result;
@@ -231,15 +233,12 @@ SimulatedCamera::Geometry SimulatedCamera::CurrentGeometry() const {
   return g;
 }
 
-void SimulatedCamera::StartFrame(std::unique_lock<std::mutex>& lock) {
+bool SimulatedCamera::StartFrame(std::unique_lock<std::mutex>& lock, const ReadDeadline& deadline) {
   if (options_.framesPerSecond > 0) {
-    const auto now = std::chrono::steady_clock::now();
-    if (nextFrameAt_ > now) {
-      const auto wakeAt = nextFrameAt_;
-      lock.unlock();
-      std::this_thread::sleep_until(wakeAt);
-      lock.lock();
-    }
+    const auto wakeAt = nextFrameAt_;
+    const bool due = wake_.wait_until(lock, deadline ? std::min(wakeAt, *deadline) : wakeAt,
+                                      [&] { return aborted_ || std::chrono::steady_clock::now() >= wakeAt; });
+    if (!due || aborted_) return false;
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(1.0 / options_.framesPerSecond));
     nextFrameAt_ = std::max(nextFrameAt_ + period, std::chrono::steady_clock::now());
@@ -260,6 +259,15 @@ void SimulatedCamera::StartFrame(std::unique_lock<std::mutex>& lock) {
   position_ = 0;
   inFrame_ = true;
   ++frames_;
+  return true;
+}
+
+void SimulatedCamera::AbortReads(bool on) {
+  {
+    std::lock_guard lock(mutex_);
+    aborted_ = on;
+  }
+  wake_.notify_all();
 }
 
 void SimulatedCamera::RenderFrame(const Geometry& g, std::uint64_t frame) {

@@ -6,6 +6,7 @@
 // Faults can be injected for tests. Thread-safe.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -33,7 +34,8 @@ class SimulatedCamera {
   bool Open();
   bool Control(const ControlRequest& request, std::uint8_t* data, std::uint16_t length);
   bool Submit(int slot, std::uint8_t* buffer, std::uint32_t length);
-  std::int64_t Wait(int slot);
+  std::int64_t Wait(int slot, ReadDeadline deadline = std::nullopt);
+  void AbortReads(bool on);
   void Delay(int milliseconds) const;
 
   struct RegisterWrite {
@@ -80,7 +82,8 @@ class SimulatedCamera {
     bool wide;
   };
   Geometry CurrentGeometry() const;
-  void StartFrame(std::unique_lock<std::mutex>& lock);
+  // False when the deadline passed or reads were aborted before the frame was due.
+  bool StartFrame(std::unique_lock<std::mutex>& lock, const ReadDeadline& deadline);
   void RenderFrame(const Geometry& g, std::uint64_t frame);
   std::int64_t Serve(Pending& p);
   std::uint8_t FrameCounter();
@@ -88,6 +91,8 @@ class SimulatedCamera {
   const SimOptions options_;
   const std::chrono::steady_clock::time_point start_;
   mutable std::mutex mutex_;
+  std::condition_variable wake_;  // a read waiting for its frame's time, woken by AbortReads
+  bool aborted_ = false;
   bool present_ = true, opened_ = false, unplugged_ = false, failEepromWrites_ = false;
   int failRegisterWrite_ = 0;
   std::map<std::uint8_t, std::uint32_t> registers_;
@@ -121,7 +126,8 @@ class SimLink final : public DriverLink {
   bool SubmitRead(int slot, std::uint8_t* buffer, std::uint32_t length) override {
     return camera_->Submit(slot, buffer, length);
   }
-  std::int64_t WaitRead(int slot) override { return camera_->Wait(slot); }
+  std::int64_t WaitRead(int slot, ReadDeadline deadline) override { return camera_->Wait(slot, deadline); }
+  void AbortReads(bool on) override { camera_->AbortReads(on); }
   void Delay(int milliseconds) override { camera_->Delay(milliseconds); }
 
  private:

@@ -1,8 +1,12 @@
 #include "camlib/usb_link.h"
 
 #include <libusb.h>
+#include <sys/time.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -96,15 +100,38 @@ class UsbLink final : public DriverLink {
     return rc == 0;
   }
 
-  std::int64_t WaitRead(int slot) override {
+  std::int64_t WaitRead(int slot, ReadDeadline deadline) override {
     Slot& s = slots_[static_cast<std::size_t>(slot)];
     if (s.failed || (!s.pending && !s.done)) return -1;
-    while (s.pending) {
-      const int rc = libusb_handle_events_completed(context_, nullptr);
-      if (rc != 0 && rc != LIBUSB_ERROR_INTERRUPTED) {
-        libusb_cancel_transfer(s.transfer);
-        return -1;
+    bool gaveUp = false;
+    while (s.pending && !gaveUp) {
+      // Events in short turns, so that an abort or the deadline is seen soon.
+      auto turn = std::chrono::microseconds(100000);
+      if (deadline) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::microseconds>(*deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+          gaveUp = true;
+          break;
+        }
+        turn = std::min(turn, left);
       }
+      if (aborted_.load()) {
+        gaveUp = true;
+        break;
+      }
+      timeval tv{static_cast<time_t>(turn.count() / 1000000), static_cast<suseconds_t>(turn.count() % 1000000)};
+      const int rc = libusb_handle_events_timeout_completed(context_, &tv, nullptr);
+      if (rc != 0 && rc != LIBUSB_ERROR_INTERRUPTED) gaveUp = true;
+    }
+    if (gaveUp) {
+      // The buffer belongs to the transfer until its cancellation completes.
+      if (s.pending) libusb_cancel_transfer(s.transfer);
+      while (s.pending && libusb_handle_events_completed(context_, nullptr) == 0) {
+      }
+      s.done = false;
+      if (Tracing()) std::fprintf(stderr, "pixlink usb: wait slot %d -> gave up\n", slot);
+      return -1;
     }
     s.done = false;
     const bool ok = s.transfer->status == LIBUSB_TRANSFER_COMPLETED;
@@ -113,6 +140,8 @@ class UsbLink final : public DriverLink {
                    s.transfer->actual_length);
     return ok ? s.transfer->actual_length : -1;
   }
+
+  void AbortReads(bool on) override { aborted_.store(on); }
 
   void Delay(int milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
@@ -133,6 +162,7 @@ class UsbLink final : public DriverLink {
   bool claimed_ = false;
   int interface_ = 0;
   std::array<Slot, kReadSlots> slots_;
+  std::atomic<bool> aborted_{false};
 };
 
 }  // namespace

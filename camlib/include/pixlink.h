@@ -2,8 +2,25 @@
  *
  * Plain C interface. Every function returns a 32-bit status:
  *   1 success, 0 refused (wrong state, no camera, device request failed),
- *  -1 no camera or device failure where noted, -2 out of memory, -4 unsupported value.
- * One camera per process; call the functions from one host thread. */
+ *  -1 no camera or device failure where noted, -2 out of memory, -4 unsupported value,
+ *  -5 not allowed from this thread.
+ * One camera per process; call the functions from one host thread.
+ *
+ * The frame callback, the notification's post function and the message
+ * handler run on the library's own threads. From there the calls that start,
+ * stop or wait for those threads or run the frame callback themselves —
+ * CameraInit, CameraUnInit, CameraPlay, CameraPause, CameraStop,
+ * CameraCaptureFile, CameraSaveCurrentImage, CameraRestartLongExposure —
+ * return PIXLINK_WRONG_THREAD and change nothing; ask the host thread to make
+ * them. Parameter setters and getters, CameraGetImageDate,
+ * CameraGetImageSize and CameraWaiteVsync may be called from there.
+ *
+ * Waiting for frames: a call on the host thread that needs a frame
+ * (CameraPlay from stopped, CameraCaptureFile) waits for it at most 10 s
+ * beyond the exposure time, then goes on without it (CameraCaptureFile then
+ * returns 0 or -1). CameraInit, CameraWaiteVsync and the mode changes wait for
+ * the device's frame counter at most 10 s. CameraStop ends a read that waits
+ * for a frame at once. */
 #ifndef PIXLINK_H
 #define PIXLINK_H
 
@@ -15,6 +32,7 @@
 #define PIXLINK_NO_DEVICE (-1)
 #define PIXLINK_NO_MEMORY (-2)
 #define PIXLINK_UNSUPPORTED (-4)
+#define PIXLINK_WRONG_THREAD (-5) /* called from a library thread (a callback); nothing changed */
 
 #if defined(__GNUC__)
 #define PIXLINK_API __attribute__((visibility("default")))
