@@ -2,6 +2,7 @@
 // display threads with their three-buffer exchange.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -42,6 +43,7 @@ struct Instance {
   std::uint8_t* display = nullptr;  // display thread's
   std::uint8_t* last = nullptr;     // under frameLock
   std::mutex frameLock;
+  std::condition_variable frameArrived;  // a frame published, or the stream stopped
   bool frameReady = false;
   std::atomic<PixlinkFrameCallback> callback{nullptr};
   std::atomic<PixlinkNotifyTarget*> notify{nullptr};
@@ -82,7 +84,18 @@ bool Exchange(std::uint8_t*& own, bool newFrame) {
   const bool swap = newFrame || g.frameReady;
   if (swap) std::swap(own, g.spare);
   g.frameReady = newFrame;
+  if (newFrame) g.frameArrived.notify_one();
   return swap;
+}
+
+// The display thread's wait for the next frame: asleep until one is
+// published (a slow camera costs no processor time), the stream pauses or
+// stops, or a tenth of a second passes.
+void WaitForFrame() {
+  Instance& g = TheInstance();
+  std::unique_lock lock(g.frameLock);
+  g.frameArrived.wait_for(lock, std::chrono::milliseconds(100),
+                          [&] { return g.frameReady || g.state.load() != kPlaying; });
 }
 
 void GrabLoop() {
@@ -126,7 +139,7 @@ void DisplayLoop() {
       continue;
     }
     if (!Exchange(g.display, false)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      WaitForFrame();
       continue;
     }
     {
@@ -147,7 +160,11 @@ void DisplayLoop() {
 // Host thread only (the exported calls refuse the library's own threads).
 void StopThreads() {
   Instance& g = TheInstance();
-  g.state = kStopped;
+  {
+    std::lock_guard lock(g.frameLock);
+    g.state = kStopped;
+  }
+  g.frameArrived.notify_all();
   // A read waiting for a slow or silent camera ends now, not at its frame.
   if (g.device) g.device->Link().AbortReads(true);
   if (g.grabThread.joinable()) g.grabThread.join();

@@ -127,6 +127,10 @@ std::string CapsFields(const VideoMode& mode) {
 // "capsfilter caps=... ! ": a description may not begin with bare caps.
 std::string CapsFilter(const std::string& caps) { return "capsfilter caps=\"" + caps + "\" ! "; }
 
+class GstStreamCamera;
+// The camera whose frame callback runs on this thread (it holds that camera's gate).
+thread_local const GstStreamCamera* t_inFrameCallbackOf = nullptr;
+
 // One GStreamer pipeline: a device's source, named "Vantorel", converted to
 // B, G, R rows for the appsink "Grabber". The subclasses make the source and
 // say what comes between it and the conversion.
@@ -134,8 +138,12 @@ class GstStreamCamera : public Camera {
  public:
   ~GstStreamCamera() override { Stop(); }
 
+  // Refused from inside one of this camera's callbacks.
   bool Start(Callbacks callbacks, std::string* error) override;
-  // Not from a callback: it waits for the running one to finish.
+  // Waits for a running callback to finish. From inside the frame callback
+  // it only closes the gate (the pipeline cannot be stopped from its own
+  // streaming thread): no frame follows, and the owner's next Stop or Start
+  // tears the pipeline down. From inside the failure callback it stops fully.
   void Stop() override;
   VideoMode Mode() const override { return mode_; }
   bool SetMode(const VideoMode& mode, std::string* error) override;
@@ -190,6 +198,10 @@ bool GstStreamCamera::Fail(const std::string& text, std::string* error) {
 }
 
 bool GstStreamCamera::Start(Callbacks callbacks, std::string* error) {
+  if (t_inFrameCallbackOf == this || (busWatcher_.joinable() && busWatcher_.get_id() == std::this_thread::get_id())) {
+    if (error) *error = "the camera cannot be started from its own callback";
+    return false;
+  }
   Stop();
   if (!InitGstreamer(error)) return false;
 
@@ -306,7 +318,9 @@ GstFlowReturn GstStreamCamera::OnNewSample(GstAppSink* sink, gpointer data) {
       view.height = GST_VIDEO_FRAME_HEIGHT(&frame);
       view.stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
       view.topDown = true;
+      t_inFrameCallbackOf = self;
       self->callbacks_.frame(view);
+      t_inFrameCallbackOf = nullptr;
       gst_video_frame_unmap(&frame);
     }
   }
@@ -339,13 +353,23 @@ void GstStreamCamera::WatchBus() {
 }
 
 void GstStreamCamera::Stop() {
+  if (t_inFrameCallbackOf == this) {
+    open_ = false;  // the gate is held by this very thread, in OnNewSample
+    return;
+  }
   {
     std::lock_guard lock(gate_);
     open_ = false;
   }
   if (busWatcher_.joinable()) {
-    gst_bus_post(bus_.get(), gst_message_new_application(nullptr, gst_structure_new_empty("ocularis-stop")));
-    busWatcher_.join();
+    if (busWatcher_.get_id() == std::this_thread::get_id()) {
+      // From the failure callback: the watcher returns right after it and
+      // touches nothing of this camera any more; it cannot wait for itself.
+      busWatcher_.detach();
+    } else {
+      gst_bus_post(bus_.get(), gst_message_new_application(nullptr, gst_structure_new_empty("ocularis-stop")));
+      busWatcher_.join();
+    }
   }
   if (pipeline_) gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
   pipeline_.reset();

@@ -61,7 +61,9 @@ class PixlinkCamera : public Camera {
   explicit PixlinkCamera(bool simulated) : simulated_(simulated) {}
   ~PixlinkCamera() override {
     Stop();
-    if (initialised_) CameraUnInit();
+    // From a callback the library refuses to end itself: then at least no
+    // message of it may reach this camera any more.
+    if (initialised_ && CameraUnInit() != PIXLINK_OK) CameraSetMessageHandler(nullptr, nullptr);
     std::lock_guard lock(g_openLock);
     g_open = false;
   }
@@ -116,10 +118,13 @@ class PixlinkCamera : public Camera {
     return true;
   }
 
+  // From one of the callbacks (the library's threads) the library cannot stop
+  // its stream: frames stop being handed on, and the stream ends at the next
+  // Stop, Start or destruction from the owner's thread.
   void Stop() override {
     if (!playing_) return;
-    CameraStop();  // joins the library's threads: no callback runs after this
     g_active.store(nullptr);
+    if (CameraStop() == PIXLINK_WRONG_THREAD) return;  // joins the library's threads otherwise
     playing_ = false;
   }
 

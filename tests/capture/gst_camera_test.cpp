@@ -282,6 +282,66 @@ TEST(GstTestSource, EndOfStreamIsReportedOnceAndEndsTheFrames) {
   EXPECT_EQ(log.Frames(), frames);
 }
 
+// From inside the frame callback Stop only closes the gate (no frame
+// follows) and Start is refused; the owner's Stop and Start then work.
+TEST(GstTestSource, StopOrStartFromInsideTheFrameCallback) {
+  std::unique_ptr<Camera> camera = OpenTestSource(SolidColour(160, 120, 100));
+  ASSERT_TRUE(camera);
+  std::atomic<int> frames{0};
+  std::atomic<bool> startRefused{false};
+  std::string error;
+  ASSERT_TRUE(camera->Start({[&](const FrameView&) {
+                               if (++frames != 3) return;
+                               std::string inner;
+                               startRefused = !camera->Start({}, &inner) && !inner.empty();
+                               camera->Stop();
+                             },
+                             {}},
+                            &error))
+      << error;
+  for (int i = 0; i < 200 && frames.load() < 3; ++i) std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(frames.load(), 3);
+  EXPECT_TRUE(startRefused.load());
+  camera->Stop();
+  FrameLog log;
+  ASSERT_TRUE(camera->Start(log.Callbacks(), &error)) << error;
+  EXPECT_TRUE(log.WaitForFrames(3));
+  camera->Stop();
+}
+
+// The failure callback runs on the camera's own watcher thread: stopping and
+// even destroying the camera there must not make it wait for itself.
+TEST(GstTestSource, StopAndDestroyFromInsideTheFailureCallback) {
+  for (const bool destroy : {false, true}) {
+    TestSourceSettings settings = SolidColour(160, 120, 100);
+    settings.frames = 5;
+    std::unique_ptr<Camera> camera = OpenTestSource(settings);
+    ASSERT_TRUE(camera);
+    std::atomic<bool> failed{false};
+    std::string error;
+    ASSERT_TRUE(camera->Start({[](const FrameView&) {},
+                               [&](const std::string&) {
+                                 if (destroy)
+                                   camera.reset();
+                                 else
+                                   camera->Stop();
+                                 failed = true;
+                               }},
+                              &error))
+        << error;
+    for (int i = 0; i < 500 && !failed.load(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(failed.load()) << destroy;
+    if (camera) {
+      camera->Stop();
+      FrameLog log;
+      ASSERT_TRUE(camera->Start(log.Callbacks(), &error)) << error;
+      EXPECT_TRUE(log.WaitForFrames(1));
+      camera->Stop();
+    }
+  }
+}
+
 TEST(GstTestSource, StreamErrorIsReportedOnceWithTheElementsReason) {
   TestSourceSettings settings = SolidColour(160, 120, 100);
   settings.failAfter = 10;

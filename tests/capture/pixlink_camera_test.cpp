@@ -110,6 +110,57 @@ TEST_F(PixlinkCameraTest, ACameraPulledOutMidStreamIsReportedAsFailed) {
   camera->Stop();  // returns although the device is gone
 }
 
+// Stop from inside a callback (the library's threads) cannot end the
+// library's stream there: frames stop being handed on, the owner's Stop ends
+// it, and the camera starts again afterwards (this once aborted the process).
+TEST_F(PixlinkCameraTest, StopFromInsideACallbackStopsTheFramesAndTheOwnerRestarts) {
+  PixlinkBackend backend(PixlinkListing::kSimulated);
+  std::string error;
+  std::unique_ptr<Camera> camera = backend.Open(backend.Enumerate().at(0), &error);
+  ASSERT_NE(camera, nullptr) << error;
+  ASSERT_TRUE(camera->SetMode(VideoMode{320, 240, 0, ""}, &error)) << error;
+  std::atomic<int> frames{0};
+  ASSERT_TRUE(camera->Start({[&](const FrameView&) {
+                               if (++frames == 3) camera->Stop();
+                             },
+                             {}},
+                            &error))
+      << error;
+  ASSERT_TRUE(WaitFor([&] { return frames.load() >= 3; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(frames.load(), 3);  // nothing handed on after the Stop
+  camera->Stop();
+
+  std::atomic<int> again{0};
+  ASSERT_TRUE(camera->Start({[&](const FrameView&) { ++again; }, {}}, &error)) << error;
+  EXPECT_TRUE(WaitFor([&] { return again.load() >= 3; }));
+  camera->Stop();
+}
+
+TEST_F(PixlinkCameraTest, StopFromTheFailureCallbackLeavesTheOwnerInCharge) {
+  setenv("PIXLINK_SIM_UNPLUG_AFTER", "3", 1);
+  PixlinkBackend backend(PixlinkListing::kSimulated);
+  std::string error;
+  std::unique_ptr<Camera> camera = backend.Open(backend.Enumerate().at(0), &error);
+  unsetenv("PIXLINK_SIM_UNPLUG_AFTER");
+  ASSERT_NE(camera, nullptr) << error;
+  std::atomic<int> failures{0};
+  ASSERT_TRUE(camera->Start({[](const FrameView&) {},
+                             [&](const std::string&) {
+                               camera->Stop();  // on the library's grab thread
+                               ++failures;
+                             }},
+                            &error))
+      << error;
+  ASSERT_TRUE(WaitFor([&] { return failures.load() > 0; }));
+  camera->Stop();
+  // The device is gone: starting again fails cleanly, whatever the library says.
+  camera->Start({}, &error);
+  camera->Stop();
+  camera.reset();
+  EXPECT_EQ(failures.load(), 1);
+}
+
 TEST_F(PixlinkCameraTest, TheUsbListingFollowsTheDeviceChoice) {
   setenv("PIXLINK_DEVICE", "sim", 1);
   EXPECT_EQ(PixlinkBackend(PixlinkListing::kUsb).Enumerate().size(), 1u);
