@@ -134,6 +134,7 @@ void RunWindow(const char* name, Window::Backend backend, double seconds) {
   view.resize(kViewW, kViewH);
   view.show();
   Wait(0.3);  // shown, camera chosen and started
+  while (doc.Starting()) Wait(0.05);  // the camera starts in the background
   if (!doc.Streaming()) {
     std::printf("  %s: cannot start\n", name);
     return;
@@ -198,6 +199,7 @@ void BM_PaintView(benchmark::State& state) {
   view.resize(kViewW, kViewH);
   view.show();
   Wait(0.3);
+  while (window.doc->Starting()) Wait(0.05);  // the camera starts in the background
   if (!window.doc->Frame()) {
     state.SkipWithError("no frame shown");
     return;

@@ -77,27 +77,31 @@ void CCapDoc::FirstShown() {
   AppSettings* settings = context_.measure.settings;
   if (settings) context_.measure.ini.ReadCaptureSettings(*settings);
   cameras_ = context_.makeCameras ? context_.makeCameras() : std::make_unique<CameraDirectory>();
-  bool started = false, cancelled = false;
+  // The camera starts in the background; this runs when it did or failed.
+  const auto started = [this, settings](bool ok, int asked) {
+    if (ok && asked >= 0 && settings) {
+      settings->captureDevice = asked;
+      context_.measure.ini.WriteCaptureDevice(*settings);
+    }
+    if (!ok) {
+      Ui().Message(kCameraFailedMessage, MessageButtons::Ok, MessageIcon::Warning);
+      RequestClose();
+    }
+  };
   if (context_.openMode == 1) {
     if (settings) context_.measure.ini.ReadCaptureSettings(*settings);
     cameras_->Enumerate();
-    started = StartCapture(settings ? settings->captureDevice : 1);
+    StartCapture(settings ? settings->captureDevice : 1, [started](bool ok) { started(ok, -1); });
   } else {
     std::vector<std::string> names;
     for (const CameraInfo& info : cameras_->Enumerate()) names.push_back(info.name);
     CDeviceSDLG dialog(names, DialogParent());
     if (Ui().RunDialog(dialog) == kDialogOk) {
-      started = StartCapture(dialog.Selected());
-      if (started && settings) {
-        settings->captureDevice = dialog.Selected();
-        context_.measure.ini.WriteCaptureDevice(*settings);
-      }
+      StartCapture(dialog.Selected(), [started, asked = dialog.Selected()](bool ok) { started(ok, asked); });
     } else {
-      cancelled = true;
+      RequestClose();
     }
   }
-  if (!started && !cancelled) Ui().Message(kCameraFailedMessage, MessageButtons::Ok, MessageIcon::Warning);
-  if (!started) RequestClose();
   // Whatever the outcome, the window takes the timed capture settings, the
   // drawing defaults and the current scale.
   if (settings) {
@@ -110,24 +114,55 @@ void CCapDoc::FirstShown() {
   emit CommandStateChanged();
 }
 
-bool CCapDoc::StartCapture(int index) {
+void CCapDoc::StartCapture(int index, std::function<void(bool)> done) {
   StopCamera();
-  if (!cameras_) return false;
-  std::string error;
-  std::unique_ptr<Camera> camera = cameras_->Open(index, &error);
-  if (!camera) return false;
+  if (!cameras_) {
+    done(false);
+    return;
+  }
   // A fresh mailbox: the old one may still hold the frame shown so far.
-  auto mailbox = std::make_unique<FrameMailbox>([this] {
+  mailbox_ = std::make_unique<FrameMailbox>([this] {
     QMetaObject::invokeMethod(
         this, [this] { FrameArrived(); }, Qt::QueuedConnection);
   });
-  if (!camera->Start(CallbacksFor(*mailbox), &error)) return false;
-  mailbox_ = std::move(mailbox);
-  camera_ = std::move(camera);
-  second_.start();
-  shownThisSecond_ = 0;
-  emit CommandStateChanged();
-  return true;
+  StartInBackground(
+      [this, index, mailbox = mailbox_.get()] {
+        std::string error;
+        std::unique_ptr<Camera> camera = cameras_->Open(index, &error);
+        if (camera && !camera->Start(CallbacksFor(*mailbox), &error)) camera.reset();
+        return camera;
+      },
+      std::move(done));
+}
+
+void CCapDoc::StartInBackground(std::function<std::unique_ptr<Camera>()> start, std::function<void(bool)> done) {
+  // Opening or starting a camera may take seconds (a slow or silent
+  // device): on a thread of its own, so that the window and its menus keep
+  // working. The camera is this window's again when `done` runs.
+  starter_ = std::thread([this, start = std::move(start), done = std::move(done)]() mutable {
+    std::unique_ptr<Camera> camera = start();
+    {
+      std::lock_guard lock(startLock_);
+      startedCamera_ = std::move(camera);
+    }
+    QMetaObject::invokeMethod(
+        this, [this, done = std::move(done)] { FinishStart(done); }, Qt::QueuedConnection);
+  });
+}
+
+void CCapDoc::FinishStart(const std::function<void(bool)>& done) {
+  if (!starter_.joinable()) return;  // stopped meanwhile
+  starter_.join();
+  {
+    std::lock_guard lock(startLock_);
+    camera_ = std::move(startedCamera_);
+  }
+  if (camera_) {
+    second_.start();
+    shownThisSecond_ = 0;
+    emit CommandStateChanged();
+  }
+  done(camera_ != nullptr);
 }
 
 Camera::Callbacks CCapDoc::CallbacksFor(FrameMailbox& mailbox) {
@@ -142,6 +177,13 @@ Camera::Callbacks CCapDoc::CallbacksFor(FrameMailbox& mailbox) {
 }
 
 void CCapDoc::StopCamera() {
+  // A camera still starting is waited for (the library bounds its waits) and stopped too.
+  if (starter_.joinable()) starter_.join();
+  {
+    std::lock_guard lock(startLock_);
+    if (startedCamera_) startedCamera_->Stop();
+    startedCamera_.reset();
+  }
   if (camera_) camera_->Stop();  // no callback runs after this
   camera_.reset();
 }
@@ -253,22 +295,35 @@ void CCapDoc::PinSettings() {
   if (Ui().RunDialog(dialog) != kDialogOk || dialog.Selected() < 0) return;
   const VideoMode chosen = modes[static_cast<std::size_t>(dialog.Selected())];
   if (chosen == before) return;
-  // Rebuilt with the new mode: stopped first, so no frame is in flight.
-  Camera& camera = *camera_;
-  camera.Stop();
-  std::string error;
-  if (camera.SetMode(chosen, &error) && camera.Start(CallbacksFor(*mailbox_), &error)) {
-    Tell(QString::fromUtf8("视频格式：") + ToQString(DescribeMode(camera.Mode())));
-    return;
-  }
-  // The mode did not work: back to the one that did.
-  std::string again;
-  const bool restored = camera.SetMode(before, &again) && camera.Start(CallbacksFor(*mailbox_), &again);
-  Tell(QString::fromUtf8("无法使用视频格式 %1：%2%3")
-           .arg(ToQString(DescribeMode(chosen)), ToQString(error),
-                restored ? QString::fromUtf8("；已恢复原格式。") : QString::fromUtf8("；画面已停止。")));
-  if (!restored) StopCamera();
+  // Rebuilt with the new mode: stopped first, so no frame is in flight; then
+  // started in the background like a camera being opened.
+  auto held = std::make_shared<std::unique_ptr<Camera>>(std::move(camera_));
+  (*held)->Stop();
   emit CommandStateChanged();
+  auto said = std::make_shared<QString>();
+  StartInBackground(
+      [this, held, chosen, before, said, mailbox = mailbox_.get()]() -> std::unique_ptr<Camera> {
+        Camera& camera = **held;
+        std::string error;
+        const bool changed = camera.SetMode(chosen, &error) && camera.Start(CallbacksFor(*mailbox), &error);
+        // The mode did not work: back to the one that did.
+        std::string again;
+        const bool restored =
+            !changed && camera.SetMode(before, &again) && camera.Start(CallbacksFor(*mailbox), &again);
+        if (changed)
+          *said = QString::fromUtf8("视频格式：") + ToQString(DescribeMode(camera.Mode()));
+        else
+          *said = QString::fromUtf8("无法使用视频格式 %1：%2%3")
+                      .arg(ToQString(DescribeMode(chosen)), ToQString(error),
+                           restored ? QString::fromUtf8("；已恢复原格式。") : QString::fromUtf8("；画面已停止。"));
+        std::unique_ptr<Camera> result = std::move(*held);
+        if (!changed && !restored) result.reset();
+        return result;
+      },
+      [this, said](bool) {
+        Tell(*said);
+        emit CommandStateChanged();
+      });
 }
 
 void CCapDoc::FilterSettings() {

@@ -12,6 +12,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "capture/auto_capture.h"
 #include "capture/camera.h"
@@ -43,8 +45,10 @@ class CCapDoc : public MeasuringDocument {
   // Once, when the view is first shown: chooses and starts the camera as the
   // open mode says; on failure (or Cancel) the window closes.
   void FirstShown();
-  // Replaces the camera by device `index` of the list and starts it.
-  bool StartCapture(int index);
+  // Replaces the camera by device `index` of the list and starts it in the
+  // background; `done(started)` runs on this thread once it has.
+  void StartCapture(int index, std::function<void(bool)> done);
+  bool Starting() const { return starter_.joinable(); }
   bool Streaming() const { return camera_ != nullptr; }
 
   // The picture to show (bottom-up, processed: the snapshot), or nullptr
@@ -75,6 +79,10 @@ class CCapDoc : public MeasuringDocument {
   // Frames into the mailbox, failures to this window (both from the streaming thread).
   Camera::Callbacks CallbacksFor(FrameMailbox& mailbox);
   void StopCamera();
+  // Runs `start` on the starter thread; its camera becomes this window's,
+  // then `done(it started)` runs here.
+  void StartInBackground(std::function<std::unique_ptr<Camera>()> start, std::function<void(bool)> done);
+  void FinishStart(const std::function<void(bool)>& done);
   void CameraFailed(const QString& message);
   void RequestClose();
   void Tell(const QString& text);
@@ -86,6 +94,9 @@ class CCapDoc : public MeasuringDocument {
   // callback into the mailbox) before the mailbox goes.
   std::unique_ptr<FrameMailbox> mailbox_;
   std::unique_ptr<Camera> camera_;
+  std::thread starter_;                    // opens and starts a camera
+  std::mutex startLock_;                   // guards startedCamera_
+  std::unique_ptr<Camera> startedCamera_;  // the starter's result, until taken here
   bool shown_ = false;
   Picture snapshot_;
   NoiseMode noise_ = NoiseMode::kOff;

@@ -3,6 +3,7 @@
 // that open (except those told to fail) and stream only what the test hands
 // them, on the test's own thread.
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@ struct FakeCameraState {
   VideoMode mode{640, 480, 30, "fake"};
   bool refuseModes = false;  // SetMode fails
   int starts = 0, stops = 0;
+  std::function<void()> opening;  // runs inside Open, on the opening thread (a slow device)
 };
 
 class FakeCamera : public Camera {
@@ -58,6 +60,7 @@ class FakeCameraBackend : public CameraBackend {
     return list;
   }
   std::unique_ptr<Camera> Open(const CameraInfo& info, std::string* error) override {
+    if (state_.opening) state_.opening();
     if (state_.failing.count(std::stoi(info.id))) {
       if (error) *error = "cannot open";
       return nullptr;

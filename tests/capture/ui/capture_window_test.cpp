@@ -6,7 +6,11 @@
 #include <QComboBox>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTimer>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "app/ui/document_frame.h"
 #include "capture/ui/cap_doc.h"
@@ -42,7 +46,17 @@ class CaptureWindowTest : public ShellTest {
     EXPECT_TRUE(Frame().ExecuteCommand(command));
     Settle();
     Settle();
-    return qobject_cast<CCapDoc*>(ActiveDoc());
+    auto* doc = qobject_cast<CCapDoc*>(ActiveDoc());
+    WaitWhileStarting(doc);
+    return doc;
+  }
+  // The camera starts in the background: events are handled until it has.
+  static void WaitWhileStarting(CCapDoc* doc) {
+    for (int i = 0; i < 5000 && doc && doc->Starting(); ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+      usleep(1000);
+    }
+    Settle();
   }
   CCapView* View() { return dynamic_cast<CCapView*>(Frame().ActiveFrame()->View()); }
   // A frame from the camera, taken by the window.
@@ -200,6 +214,7 @@ TEST_F(CaptureWindowTest, MenuRulesAndModeChanges) {
     return Press(Widget(d), kOkButton);
   });
   Frame().ExecuteCommand(VideoPinSettings);
+  WaitWhileStarting(doc);
   EXPECT_EQ(cameras.mode.width, 320);
   EXPECT_NE(cameras.live, nullptr);  // streaming again
 
@@ -209,6 +224,7 @@ TEST_F(CaptureWindowTest, MenuRulesAndModeChanges) {
     return Press(Widget(d), kOkButton);
   });
   Frame().ExecuteCommand(VideoPinSettings);
+  WaitWhileStarting(doc);
   EXPECT_TRUE(ui.Done());
   EXPECT_FALSE(doc->Streaming() && cameras.live);  // refused twice: stopped, and said so
 }
@@ -233,6 +249,78 @@ TEST_F(CaptureWindowTest, ACameraLostMidStreamIsReported) {
   Settle();
   EXPECT_EQ(WindowCount(), 0);
   EXPECT_EQ(cameras.live, nullptr);
+}
+
+}  // namespace
+
+// ---- A slow camera does not hold up the window ----
+namespace {
+
+// Opening waits inside the device's Open until the test lets it go: the
+// window is there and the event loop turns meanwhile; the camera streams
+// once it has opened. A window closed while its camera opens waits for it
+// and stops it.
+TEST_F(CaptureWindowTest, ASlowCameraOpensWithoutHoldingUpTheEventLoop) {
+  ASSERT_TRUE(Start().run);
+  std::mutex lock;
+  std::condition_variable wake;
+  bool entered = false, released = false;
+  cameras.opening = [&] {
+    std::unique_lock hold(lock);
+    entered = true;
+    wake.notify_all();
+    // Bounded: a window that opened on its own thread would otherwise hang here for ever.
+    wake.wait_for(hold, std::chrono::seconds(5), [&] { return released; });
+  };
+  const auto release = [&] {
+    std::lock_guard hold(lock);
+    released = true;
+    wake.notify_all();
+  };
+  EXPECT_TRUE(Frame().ExecuteCommand(OpenCaptureDefault));
+  Settle();
+  Settle();
+  auto* doc = qobject_cast<CCapDoc*>(ActiveDoc());
+  ASSERT_NE(doc, nullptr);
+  {
+    std::unique_lock hold(lock);
+    ASSERT_TRUE(wake.wait_for(hold, std::chrono::seconds(5), [&] { return entered; }));
+  }
+  // Back in the event loop while the camera is still opening.
+  bool timerRan = false;
+  QTimer::singleShot(0, [&] { timerRan = true; });
+  Settle();
+  EXPECT_TRUE(timerRan);
+  EXPECT_TRUE(doc->Starting());
+  EXPECT_FALSE(doc->Streaming());
+  release();
+  WaitWhileStarting(doc);
+  EXPECT_TRUE(doc->Streaming());
+  EXPECT_EQ(WindowCount(), 1);
+
+  // Closed while opening: the window waits for the camera, then stops it.
+  {
+    std::lock_guard hold(lock);
+    entered = released = false;
+  }
+  const int stopsBefore = cameras.stops, startsBefore = cameras.starts;
+  EXPECT_TRUE(Frame().ExecuteCommand(OpenCaptureDefault));
+  Settle();
+  Settle();
+  {
+    std::unique_lock hold(lock);
+    ASSERT_TRUE(wake.wait_for(hold, std::chrono::seconds(5), [&] { return entered; }));
+  }
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    release();
+  });
+  if (auto* frame = qobject_cast<DocumentFrame*>(ActiveDoc()->parent())) frame->CloseWithoutAsking();
+  Settle();
+  later.join();
+  cameras.opening = nullptr;
+  EXPECT_EQ(cameras.starts - startsBefore, cameras.stops - stopsBefore);  // whatever started was stopped
+  EXPECT_EQ(WindowCount(), 1);
 }
 
 }  // namespace
