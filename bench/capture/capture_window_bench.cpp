@@ -133,7 +133,7 @@ void RunWindow(const char* name, Window::Backend backend, double seconds) {
   view.installEventFilter(&clock);
   view.resize(kViewW, kViewH);
   view.show();
-  Wait(0.3);  // shown, camera chosen and started
+  Wait(0.3);                          // shown, camera chosen and started
   while (doc.Starting()) Wait(0.05);  // the camera starts in the background
   if (!doc.Streaming()) {
     std::printf("  %s: cannot start\n", name);
