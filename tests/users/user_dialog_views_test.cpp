@@ -136,29 +136,33 @@ TEST_P(UserDialogStoreTest, TheWindowsGiveARightOnlyWhenOneIsPicked) {
   AddUser("boss", "b", kRightAdministrator);
   const std::int32_t op = AddUser("op", "o", kRightOperator);
   ScriptedUiServices ui;
-  CUserManagementDlg d(ui, {}, [&ui](CAddNewUser& e) { return ShowUserEditView(e, ui, nullptr); });
+  CUserManagementDlg d(ui);
   d.OnInitDialog();
-  const auto fill = [](const char* name, const char* password, int pick) {
-    return [=](QDialog& dialog) {
-      if (name) Field<QLineEdit>(dialog, kUserNameField)->setText(QString::fromUtf8(name));
-      Field<QLineEdit>(dialog, kPasswordField)->setText(password);
-      Field<QLineEdit>(dialog, kPasswordConfirmField)->setText(password);
-      if (pick >= 0) Field<QComboBox>(dialog, kRightField)->setCurrentIndex(pick);
-      Button(dialog, "确定")->click();
-    };
+  // The edit dialog's widgets, filled once they show and confirmed.
+  const auto edit = [&ui](const char* name, const char* password, int pick) {
+    ui.ExpectDialog("CAddNewUser", [=, &ui](ModalDialog& dialog) {
+      WhenShown([=](QDialog& widgets) {
+        if (name) Field<QLineEdit>(widgets, kUserNameField)->setText(QString::fromUtf8(name));
+        Field<QLineEdit>(widgets, kPasswordField)->setText(password);
+        Field<QLineEdit>(widgets, kPasswordConfirmField)->setText(password);
+        if (pick >= 0) Field<QComboBox>(widgets, kRightField)->setCurrentIndex(pick);
+        Button(widgets, "确定")->click();
+      });
+      return ShowUserEditView(static_cast<CAddNewUser&>(dialog), ui, nullptr);
+    });
   };
   WhenShown([&](QDialog& dialog) {
     auto* list = Field<QTableWidget>(dialog, kUserListField);
     ASSERT_TRUE(list);
     list->selectRow(1);
-    WhenShown(fill(nullptr, "reset", -1));
+    edit(nullptr, "reset", -1);
     ui.ExpectMessage(kUserChangedMessage);
     Button(dialog, "修改")->click();
     EXPECT_EQ(list->item(1, 1)->text(), QString::fromUtf8("操作员"));
 
-    WhenShown(fill("新人", "pw", -1));
+    edit("新人", "pw", -1);
     Button(dialog, "添加")->click();
-    WhenShown(fill("副手", "pw", 0));
+    edit("副手", "pw", 0);
     Button(dialog, "添加")->click();
     ASSERT_EQ(list->rowCount(), 4);
     EXPECT_EQ(list->item(2, 1)->text(), QString::fromUtf8("操作员"));

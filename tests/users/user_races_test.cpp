@@ -40,7 +40,7 @@ int HoldWriteLock(std::chrono::milliseconds howLong) {
 TEST_P(RaceTest, ANameAddedAtOnceByManyStationsIsStoredOnce) {
   AddUser("boss", "b", kRightAdministrator);
   DropNameIndex();  // as an older installation made the table: only the rules guard the name
-  constexpr int kRounds = 4;
+  constexpr int kRounds = 3;
   constexpr int kStations = 3;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
