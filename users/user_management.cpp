@@ -100,6 +100,7 @@ void CUserManagementDlg::OnAdd() {
     // Hashed before the table is locked: it takes a while.
     const auto stored = HashPassword(edit.password);
     CUserset set(connect_);
+    set.ActAs(actingAdministrator);
     if (!stored)
       ui_.Message(kHashFailedMessage, MessageButtons::Ok, MessageIcon::Error);
     else if (set.Open())
@@ -123,6 +124,7 @@ void CUserManagementDlg::OnDelete() {
   if (Refused(CheckUserDelete(Listed(), id))) return;
   if (!ui_.AskYesNo(DeleteQuestion(name))) return;
   CUserset set(connect_);
+  set.ActAs(actingAdministrator);
   if (!set.Open()) return;
   // The rules again, on the table as it is when the row goes.
   if (!Report(set.DeleteUser(id), set, NotFoundForDeleteMessage(name))) return;
@@ -138,6 +140,7 @@ void CUserManagementDlg::OnEdit() {
   }
   const std::string name = rows_[static_cast<std::size_t>(selected)].name;
   CUserset set(connect_);
+  set.ActAs(actingAdministrator);
   if (!set.Open()) return;
   if (!FindSelected(set)) {
     ui_.Message(NotFoundForEditMessage(name));

@@ -91,6 +91,9 @@ class CUserManagementDlg : public ModalDialog {
   int selected = -1;  // -1: no row selected
 
   std::vector<UserSS*> userArray;
+  // The logged-in user the changes are made for: each change is refused once
+  // that user is no longer an administrator in the table. Nothing: unchecked.
+  std::optional<std::int32_t> actingAdministrator;
 
  private:
   // The selected row's user in a newly opened record set; false (with the

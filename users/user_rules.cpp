@@ -109,6 +109,8 @@ const char* RefusalMessage(UserRefusal refusal) {
       return "该用户名已经存在,请使用其他用户名!";
     case UserRefusal::LastUserDeleted:
       return "最后一位用户不能被删除!";
+    case UserRefusal::ActorNotAdministrator:
+      return "您已不再是管理员,不能管理用户!";
     case UserRefusal::LastAdministratorDeleted:
       return "最后一位管理员不能被删除!";
     case UserRefusal::LastAdministratorDemoted:
@@ -133,6 +135,8 @@ const char* RefusalText(UserRefusal refusal) {
       return "another user has that name";
     case UserRefusal::LastUserDeleted:
       return "the last user cannot be deleted";
+    case UserRefusal::ActorNotAdministrator:
+      return "the acting user is no longer an administrator";
     case UserRefusal::LastAdministratorDeleted:
       return "the last administrator cannot be deleted";
     case UserRefusal::LastAdministratorDemoted:

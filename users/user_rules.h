@@ -24,6 +24,7 @@ enum class UserRefusal {
   NameTooLong,     // more than kMaxUserNameBytes bytes as stored (UTF-8)
   NameTaken,       // another user has exactly that name
   LastUserDeleted,
+  ActorNotAdministrator,  // the user making the change is no longer an administrator
   LastAdministratorDeleted,
   LastAdministratorDemoted,
 };

@@ -1,5 +1,7 @@
 #include "users/user_set.h"
 
+#include <algorithm>
+
 #include "users/odbc_connection.h"
 
 namespace {
@@ -150,7 +152,11 @@ UserChangeResult CUserset::Guarded(Change change) {
     connection_->Rollback();
     return result;
   }
-  result = change(static_cast<const std::vector<UserSS>&>(rows_));
+  const auto actor = std::find_if(rows_.begin(), rows_.end(), [&](const UserSS& u) { return u.m_User_ID == actor_; });
+  if (actor_ && (actor == rows_.end() || actor->m_Right != kRightAdministrator))
+    result = {UserChange::Refused, UserRefusal::ActorNotAdministrator};
+  else
+    result = change(static_cast<const std::vector<UserSS>&>(rows_));
   if (result.status == UserChange::Done && !connection_->Commit(&error_)) result = {};
   if (result.status != UserChange::Done) connection_->Rollback();
   const std::string error = error_;

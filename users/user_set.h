@@ -75,6 +75,11 @@ class CUserset {
                               const std::optional<std::string>& password, std::optional<std::int32_t> right);
   // Never the last user, nor the last administrator.
   UserChangeResult DeleteUser(std::int32_t id);
+  // The changes above are then made for that user, who must still be an
+  // administrator in the table when they are made (the right a login gave
+  // may have been taken away since); nothing: no such check (ocularis-cli,
+  // run by whoever may write the database).
+  void ActAs(std::optional<std::int32_t> administrator) { actor_ = administrator; }
 
   // The driver's text of the last failure.
   const std::string& LastError() const { return error_; }
@@ -104,6 +109,7 @@ class CUserset {
   std::vector<UserSS> rows_;
   std::size_t current_ = 0;
   std::string error_;
+  std::optional<std::int32_t> actor_;
 };
 
 // Text of a right: "管理员", "操作员", empty for any other value.

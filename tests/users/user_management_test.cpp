@@ -361,6 +361,39 @@ TEST_P(ManagementTest, TheLastAdministratorIsNeverDeleted) {
   EXPECT_TRUE(ui.Done());
 }
 
+// The right the login gave is checked again at each change: an
+// administrator demoted or deleted at another station meanwhile changes
+// nothing any more.
+TEST_P(ManagementTest, ChangesAreRefusedOnceTheActingUserIsNoLongerAnAdministrator) {
+  const std::int32_t me = AddUser("me", "m", kRightAdministrator);
+  AddUser("other", "o", kRightAdministrator);
+  const std::int32_t op = AddUser("op", "p", kRightOperator);
+  ScriptedUiServices ui;
+  CUserManagementDlg d(ui);
+  d.actingAdministrator = me;
+  d.OnInitDialog();
+  Exec("UPDATE " + std::string(kUserTable) + " SET \"Right\" = 1 WHERE \"User_ID\" = " + std::to_string(me));
+
+  const std::string refused = RefusalMessage(UserRefusal::ActorNotAdministrator);
+  ui.ExpectDialog("CAddNewUser", Edit("new", "p", "p", &ui));
+  ui.ExpectMessage(refused);
+  d.OnAdd();
+  d.selected = 2;
+  ui.ExpectMessage(DeleteQuestion("op"), MessageAnswer::Yes);
+  ui.ExpectMessage(refused);
+  d.OnDelete();
+  d.selected = 2;
+  ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
+    static_cast<CAddNewUser&>(dialog).rightIndex = kRightAdministrator;
+    return kDialogOk;
+  });
+  ui.ExpectMessage(refused);
+  d.OnEdit();
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(CountUsers(), 3);
+  EXPECT_EQ(StoredRight(op), kRightOperator);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ManagementTest, ::testing::Values(Store::SQLite, Store::PostgreSQL), StoreName);
 
 }  // namespace

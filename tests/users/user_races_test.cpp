@@ -28,12 +28,9 @@ int Count(const std::vector<int>& statuses, int status) {
 int HoldWriteLock(std::chrono::milliseconds howLong) {
   std::string error;
   auto c = OdbcConnection::Connect(kUserConnect, &error);
-  if (!c) return 3;
-  const bool sqlite = c->DbmsName() == "SQLite";
-  if (!c->Execute(sqlite ? "BEGIN IMMEDIATE" : "BEGIN").ok) return 3;
-  if (!sqlite && !c->Execute("LOCK TABLE " + c->Quote(kUserTable) + " IN SHARE ROW EXCLUSIVE MODE").ok) return 3;
+  if (!c || !c->BeginWrite(kUserTable, &error)) return 3;
   std::this_thread::sleep_for(howLong);
-  c->Execute("ROLLBACK");
+  c->Rollback();
   return 0;
 }
 
