@@ -185,7 +185,8 @@ OdbcResult OdbcConnection::Execute(const std::string& sql, const std::vector<Odb
           SQLINTEGER value = 0;
           SQLLEN indicator = 0;
           fetched = Succeeded(SQLGetData(stmt, number, SQL_C_SLONG, &value, sizeof value, &indicator));
-          if (fetched) row[c] = indicator == SQL_NULL_DATA ? OdbcValue{} : OdbcValue{static_cast<std::int32_t>(value)};
+          // The row's values start as NULL; set in place, never through a temporary.
+          if (fetched && indicator != SQL_NULL_DATA) row[c].emplace<std::int32_t>(static_cast<std::int32_t>(value));
         } else {
           fetched = FetchText(stmt, number, row[c]);
         }
