@@ -105,6 +105,7 @@ std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const std::string& conne
 }
 
 OdbcConnection::~OdbcConnection() {
+  Rollback();
   if (dbc_) {
     SQLDisconnect(static_cast<SQLHDBC>(dbc_));
     SQLFreeHandle(SQL_HANDLE_DBC, static_cast<SQLHDBC>(dbc_));
@@ -184,7 +185,8 @@ OdbcResult OdbcConnection::Execute(const std::string& sql, const std::vector<Odb
           SQLINTEGER value = 0;
           SQLLEN indicator = 0;
           fetched = Succeeded(SQLGetData(stmt, number, SQL_C_SLONG, &value, sizeof value, &indicator));
-          if (fetched) row[c] = indicator == SQL_NULL_DATA ? OdbcValue{} : OdbcValue{static_cast<std::int32_t>(value)};
+          // The row's values start as NULL; set in place, never through a temporary.
+          if (fetched && indicator != SQL_NULL_DATA) row[c].emplace<std::int32_t>(static_cast<std::int32_t>(value));
         } else {
           fetched = FetchText(stmt, number, row[c]);
         }
@@ -201,3 +203,65 @@ OdbcResult OdbcConnection::Execute(const std::string& sql, const std::vector<Odb
   result.ok = true;
   return result;
 }
+
+bool OdbcConnection::BeginWrite(const std::string& table, std::string* error) {
+  if (transaction_ != Transaction::None) {
+    if (error) *error = "a transaction is already open";
+    return false;
+  }
+  if (dbms_ == "SQLite") {
+    // The driver would begin a deferred transaction, whose read lock two
+    // writers could both hold and then deadlock on.
+    OdbcResult r = Execute("BEGIN IMMEDIATE");
+    if (!r.ok) {
+      if (error) *error = r.error;
+      return false;
+    }
+    transaction_ = Transaction::Statements;
+    return true;
+  }
+  const auto dbc = static_cast<SQLHDBC>(dbc_);
+  if (dbms_ != "PostgreSQL")
+    SQLSetConnectAttr(dbc, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(SQL_TXN_SERIALIZABLE), 0);
+  const SQLRETURN rc = SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+  Trace("SQLSetConnectAttr", "AUTOCOMMIT OFF", rc);
+  if (!Succeeded(rc)) {
+    if (error) *error = Diagnostics(SQL_HANDLE_DBC, dbc);
+    return false;
+  }
+  transaction_ = Transaction::Attributes;
+  if (dbms_ == "PostgreSQL") {
+    // Conflicts with itself and with every INSERT, UPDATE and DELETE, not
+    // with reading: writers of the table take turns.
+    OdbcResult r = Execute("LOCK TABLE " + Quote(table) + " IN SHARE ROW EXCLUSIVE MODE");
+    if (!r.ok) {
+      if (error) *error = r.error;
+      Rollback();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool OdbcConnection::EndTransaction(bool commit, std::string* error) {
+  const Transaction open = transaction_;
+  transaction_ = Transaction::None;
+  if (open == Transaction::None) return true;
+  if (open == Transaction::Statements) {
+    OdbcResult r = Execute(commit ? "COMMIT" : "ROLLBACK");
+    if (!r.ok && error) *error = r.error;
+    if (!r.ok && commit) Execute("ROLLBACK");
+    return r.ok;
+  }
+  const auto dbc = static_cast<SQLHDBC>(dbc_);
+  const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
+  Trace("SQLEndTran", commit ? "COMMIT" : "ROLLBACK", rc);
+  bool ok = Succeeded(rc);
+  if (!ok && error) *error = Diagnostics(SQL_HANDLE_DBC, dbc);
+  if (!ok && commit) SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+  SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+  return ok;
+}
+
+bool OdbcConnection::Commit(std::string* error) { return EndTransaction(true, error); }
+void OdbcConnection::Rollback() { EndTransaction(false, nullptr); }

@@ -47,7 +47,22 @@ class OdbcConnection {
   OdbcResult Execute(const std::string& sql, const std::vector<OdbcValue>& params = {},
                      const std::vector<OdbcColumn>& columns = {});
 
+  // A transaction that the database serialises against every other writer of
+  // table, so that what is read inside it stays true until Commit: SQLite
+  // takes its write lock at the start (BEGIN IMMEDIATE; the driver's busy
+  // timeout waits for another writer), PostgreSQL locks the table against
+  // other writers (readers go on), any other database runs it SERIALIZABLE.
+  // table is one of the program's own constants. False, with the driver's
+  // text in *error, when it cannot begin; nothing is then open.
+  bool BeginWrite(const std::string& table, std::string* error);
+  bool Commit(std::string* error);
+  void Rollback();
+
  private:
+  bool EndTransaction(bool commit, std::string* error);
+  enum class Transaction { None, Statements, Attributes };
+  Transaction transaction_ = Transaction::None;
+
   OdbcConnection() = default;
   void* env_ = nullptr;
   void* dbc_ = nullptr;

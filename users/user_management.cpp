@@ -7,17 +7,6 @@ namespace {
 // Message for a password that could not be hashed (out of memory).
 constexpr const char* kHashFailedMessage = "密码无法保存。";
 
-// The edit dialog's change of user id: the name when it was changed, and the
-// administrator's right the dialog always gives.
-UserRefusal CheckEdit(const std::vector<UserSS>& users, std::int32_t id, const std::string& name,
-                      const std::string& shownName) {
-  if (name != shownName) {
-    const UserRefusal refusal = CheckUserName(name, users, id);
-    if (refusal != UserRefusal::None) return refusal;
-  }
-  return CheckUserRight(users, id, kRightAdministrator);
-}
-
 }  // namespace
 
 std::string DeleteQuestion(const std::string& name) { return "是否要删除用户:" + name + "?"; }
@@ -33,12 +22,11 @@ void CAddNewUser::CheckNameAgainst(std::vector<UserSS> users, std::int32_t self,
 }
 
 bool CAddNewUser::OnOK(UiServices& ui) {
-  if (userName != keptName_) {
-    const UserRefusal refusal = CheckUserName(userName, others_, self_);
-    if (refusal != UserRefusal::None) {
-      ui.Message(RefusalMessage(refusal));
-      return false;
-    }
+  UserRefusal refusal = userName != keptName_ ? CheckUserName(userName, others_, self_) : UserRefusal::None;
+  if (refusal == UserRefusal::None && self_ != 0) refusal = CheckUserRight(others_, self_, rightIndex);
+  if (refusal != UserRefusal::None) {
+    ui.Message(RefusalMessage(refusal));
+    return false;
   }
   if (password != passwordConfirm) {
     ui.Message(kPasswordMismatchMessage);
@@ -84,21 +72,40 @@ bool CUserManagementDlg::FindSelected(CUserset& set) const {
   return set.FindById(userArray[static_cast<std::size_t>(selected)]->m_User_ID);
 }
 
+bool CUserManagementDlg::Report(const UserChangeResult& result, const CUserset& set, const std::string& notFound) {
+  switch (result.status) {
+    case UserChange::Done:
+      return true;
+    case UserChange::Refused:
+      Refused(result.refusal);
+      return false;
+    case UserChange::NotFound:
+      ui_.Message(notFound);  // deleted elsewhere meanwhile
+      return false;
+    case UserChange::Failed:
+      break;
+  }
+  ReportDatabaseError(set);
+  return false;
+}
+
 void CUserManagementDlg::OnAdd() {
   CAddNewUser edit(editView_);
   edit.CheckNameAgainst(Listed());
+  // A new user is an operator unless the administrator picks otherwise.
+  edit.rightIndex = kRightOperator;
   edit.OnInitDialog();
   if (ui_.RunDialog(edit) == kDialogOk) {
+    const std::int32_t right = edit.rightIndex == kRightAdministrator ? kRightAdministrator : kRightOperator;
+    // Hashed before the table is locked: it takes a while.
+    const auto stored = HashPassword(edit.password);
     CUserset set(connect_);
-    // Checked once more on the table as it is now: it may have changed
-    // while the dialog was open.
-    if (set.Open() && !Refused(CheckUserName(edit.userName, set.Rows()))) {
-      const auto stored = HashPassword(edit.password);
-      if (!stored)
-        ui_.Message(kHashFailedMessage, MessageButtons::Ok, MessageIcon::Error);
-      else if (!set.AddNew(edit.userName, *stored, kRightAdministrator))
-        ReportDatabaseError(set);
-    }
+    set.ActAs(actingAdministrator);
+    if (!stored)
+      ui_.Message(kHashFailedMessage, MessageButtons::Ok, MessageIcon::Error);
+    else if (set.Open())
+      // Checked once more on the table as it is when the row is added.
+      Report(set.AddUser(edit.userName, *stored, right), set, NotFoundForEditMessage(edit.userName));
   }
   Reload();
 }
@@ -117,18 +124,10 @@ void CUserManagementDlg::OnDelete() {
   if (Refused(CheckUserDelete(Listed(), id))) return;
   if (!ui_.AskYesNo(DeleteQuestion(name))) return;
   CUserset set(connect_);
+  set.ActAs(actingAdministrator);
   if (!set.Open()) return;
-  if (!FindSelected(set)) {
-    ui_.Message(NotFoundForDeleteMessage(name));
-    return;
-  }
-  // Again on the table as it is after the question.
-  if (Refused(CheckUserDelete(set.Rows(), id))) return;
-  if (!set.DeleteCurrent()) {
-    ReportDatabaseError(set);
-    return;
-  }
-  set.Requery();
+  // The rules again, on the table as it is when the row goes.
+  if (!Report(set.DeleteUser(id), set, NotFoundForDeleteMessage(name))) return;
   ui_.Message(DeletedMessage(name));
   set.Close();
   Reload();
@@ -141,6 +140,7 @@ void CUserManagementDlg::OnEdit() {
   }
   const std::string name = rows_[static_cast<std::size_t>(selected)].name;
   CUserset set(connect_);
+  set.ActAs(actingAdministrator);
   if (!set.Open()) return;
   if (!FindSelected(set)) {
     ui_.Message(NotFoundForEditMessage(name));
@@ -149,34 +149,31 @@ void CUserManagementDlg::OnEdit() {
   const std::int32_t id = set.m_User_ID;
   const std::string shownName = set.m_User;
   const std::string shownPassword = set.m_Password;
+  const std::int32_t shownRight = set.m_Right;
   CAddNewUser edit(editView_);
   edit.userName = shownName;
   edit.password = shownPassword;
   edit.passwordConfirm = shownPassword;
-  edit.rightIndex = set.m_Right;
+  edit.rightIndex = shownRight;
   edit.CheckNameAgainst(set.Rows(), id, shownName);
   edit.OnInitDialog();
   if (ui_.RunDialog(edit) == kDialogOk) {
-    // The rules are checked on the table as it is now, not as it was when
-    // the dialog opened.
-    if (!set.Requery()) {
-      ReportDatabaseError(set);
-    } else if (!set.FindById(id)) {
-      ui_.Message(NotFoundForEditMessage(name));
-    } else if (!Refused(CheckEdit(set.Rows(), id, edit.userName, shownName))) {
-      // A password left as shown keeps its stored form byte for byte.
-      std::optional<std::string> stored = set.m_Password;
-      if (edit.password != shownPassword || edit.passwordConfirm != shownPassword) stored = HashPassword(edit.password);
-      if (!stored) {
-        ui_.Message(kHashFailedMessage, MessageButtons::Ok, MessageIcon::Error);
-      } else if (set.EditCurrent(edit.userName, *stored, kRightAdministrator)) {
-        ui_.Message(kUserChangedMessage);
-      } else if (set.LastError().empty()) {
-        ui_.Message(NotFoundForEditMessage(name));  // deleted elsewhere meanwhile
-      } else {
-        ReportDatabaseError(set);
-      }
+    // Only what was changed is written: a password left as shown keeps its
+    // stored form byte for byte, and the right stays unless it was picked.
+    std::optional<std::string> newName;
+    if (edit.userName != shownName) newName = edit.userName;
+    std::optional<std::int32_t> newRight;
+    if (edit.rightIndex != shownRight) newRight = edit.rightIndex;
+    std::optional<std::string> stored;
+    bool hashed = true;
+    if (edit.password != shownPassword || edit.passwordConfirm != shownPassword) {
+      stored = HashPassword(edit.password);
+      hashed = stored.has_value();
     }
+    if (!hashed)
+      ui_.Message(kHashFailedMessage, MessageButtons::Ok, MessageIcon::Error);
+    else if (Report(set.ChangeUser(id, newName, stored, newRight), set, NotFoundForEditMessage(name)))
+      ui_.Message(kUserChangedMessage);
   }
   set.Close();
   Reload();

@@ -37,10 +37,13 @@ class CAddNewUser : public ModalDialog {
   std::string_view DialogName() const override { return "CAddNewUser"; }
   int RunModal() override { return view_ ? view_(*this) : kDialogCancel; }
 
-  void OnInitDialog() { rightIndex = 1; }
+  // The fields keep what the caller set: an edited user's right shows as it
+  // is, a new user's as the caller chose (an operator).
+  void OnInitDialog() {}
   // "确定": true when the dialog may close; a name the rules refuse
-  // (users/user_rules.h) or a confirmation that differs from the password
-  // shows its message and keeps it open.
+  // (users/user_rules.h), the last administrator made an operator, or a
+  // confirmation that differs from the password shows its message and keeps
+  // it open.
   bool OnOK(UiServices& ui);
 
   // The users the name is checked against, and the edited user's id (0 for a
@@ -52,7 +55,10 @@ class CAddNewUser : public ModalDialog {
   std::string userName;
   std::string password;
   std::string passwordConfirm;
-  int rightIndex = 0;  // exchanged with the hidden rights list; unused
+  // The right picked in the 权限 list: 0 管理员, 1 操作员; any other value
+  // (an unknown right of an older table) shows no entry and stays unless one
+  // is picked.
+  int rightIndex = kRightOperator;
 
  private:
   View view_;
@@ -85,12 +91,17 @@ class CUserManagementDlg : public ModalDialog {
   int selected = -1;  // -1: no row selected
 
   std::vector<UserSS*> userArray;
+  // The logged-in user the changes are made for: each change is refused once
+  // that user is no longer an administrator in the table. Nothing: unchecked.
+  std::optional<std::int32_t> actingAdministrator;
 
  private:
   // The selected row's user in a newly opened record set; false (with the
   // message given) when the user is no longer in the table.
   bool FindSelected(CUserset& set) const;
   void ReportDatabaseError(const CUserset& set);
+  // Shows what kept a change from being made; true when it was made.
+  bool Report(const UserChangeResult& result, const CUserset& set, const std::string& notFound);
   // Shows the refusal's message; false for none.
   bool Refused(UserRefusal refusal);
   // The users as the list shows them.

@@ -82,6 +82,17 @@ UserRefusal CheckUserRight(const std::vector<UserSS>& users, std::int32_t id, st
   return UserRefusal::None;
 }
 
+std::vector<std::string> SharedNames(const std::vector<UserSS>& users) {
+  std::vector<std::string> shared;
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    const std::string& name = users[i].m_UserName;
+    const auto first = [&](const UserSS& u) { return u.m_UserName == name; };
+    const bool again = std::any_of(users.begin() + static_cast<std::ptrdiff_t>(i) + 1, users.end(), first);
+    if (again && std::find(shared.begin(), shared.end(), name) == shared.end()) shared.push_back(name);
+  }
+  return shared;
+}
+
 const char* RefusalMessage(UserRefusal refusal) {
   switch (refusal) {
     case UserRefusal::None:
@@ -96,6 +107,10 @@ const char* RefusalMessage(UserRefusal refusal) {
       return "用户名太长,不能超过255个字节!";
     case UserRefusal::NameTaken:
       return "该用户名已经存在,请使用其他用户名!";
+    case UserRefusal::LastUserDeleted:
+      return "最后一位用户不能被删除!";
+    case UserRefusal::ActorNotAdministrator:
+      return "您已不再是管理员,不能管理用户!";
     case UserRefusal::LastAdministratorDeleted:
       return "最后一位管理员不能被删除!";
     case UserRefusal::LastAdministratorDemoted:
@@ -118,6 +133,10 @@ const char* RefusalText(UserRefusal refusal) {
       return "the user name is longer than 255 bytes";
     case UserRefusal::NameTaken:
       return "another user has that name";
+    case UserRefusal::LastUserDeleted:
+      return "the last user cannot be deleted";
+    case UserRefusal::ActorNotAdministrator:
+      return "the acting user is no longer an administrator";
     case UserRefusal::LastAdministratorDeleted:
       return "the last administrator cannot be deleted";
     case UserRefusal::LastAdministratorDemoted:

@@ -3,11 +3,14 @@
 // management dialog or ocularis-cli): what a user name may be, and that the
 // last administrator is never deleted or made an operator, since nobody could
 // manage the users any more. The checks look at a snapshot of the table
-// (CUserset::Rows()); the caller shows the refusal its own way.
+// (CUserset::Rows()); the caller shows the refusal its own way. A check on a
+// snapshot only guides the user: what is written is checked again on the
+// table inside the write transaction (CUserset::AddUser and its siblings).
 // Thread-safe (no state).
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +23,8 @@ enum class UserRefusal {
   NameHasControl,  // C0 controls (line breaks, tabs, NUL...), DEL and the C1 controls
   NameTooLong,     // more than kMaxUserNameBytes bytes as stored (UTF-8)
   NameTaken,       // another user has exactly that name
+  LastUserDeleted,
+  ActorNotAdministrator,  // the user making the change is no longer an administrator
   LastAdministratorDeleted,
   LastAdministratorDemoted,
 };
@@ -33,6 +38,11 @@ UserRefusal CheckUserName(std::string_view name, const std::vector<UserSS>& user
 UserRefusal CheckUserDelete(const std::vector<UserSS>& users, std::int32_t id);
 // Giving the user with that id the right newRight.
 UserRefusal CheckUserRight(const std::vector<UserSS>& users, std::int32_t id, std::int32_t newRight);
+
+// The names that more than one user has, each once, in table order: a table
+// from before names were checked may hold them. They stay usable (each
+// position logs in as its own id); no new one is ever made.
+std::vector<std::string> SharedNames(const std::vector<UserSS>& users);
 
 // The message the dialogs show, in the program's words; empty for None.
 const char* RefusalMessage(UserRefusal refusal);

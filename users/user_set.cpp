@@ -1,5 +1,7 @@
 #include "users/user_set.h"
 
+#include <algorithm>
+
 #include "users/odbc_connection.h"
 
 namespace {
@@ -140,6 +142,100 @@ bool CUserset::DeleteCurrent() {
   return r.ok;
 }
 
+template <typename Change>
+UserChangeResult CUserset::Guarded(Change change) {
+  UserChangeResult result;
+  if (!connection_) return result;
+  if (!connection_->BeginWrite(kUserTable, &error_)) return result;
+  // The rows as they are now that no other writer can change them.
+  if (!Requery()) {
+    connection_->Rollback();
+    return result;
+  }
+  const auto actor = std::find_if(rows_.begin(), rows_.end(), [&](const UserSS& u) { return u.m_User_ID == actor_; });
+  if (actor_ && (actor == rows_.end() || actor->m_Right != kRightAdministrator))
+    result = {UserChange::Refused, UserRefusal::ActorNotAdministrator};
+  else
+    result = change(static_cast<const std::vector<UserSS>&>(rows_));
+  if (result.status == UserChange::Done && !connection_->Commit(&error_)) result = {};
+  if (result.status != UserChange::Done) connection_->Rollback();
+  const std::string error = error_;
+  Requery();
+  error_ = error;
+  return result;
+}
+
+namespace {
+
+UserChangeResult Refused(UserRefusal refusal) { return {UserChange::Refused, refusal}; }
+UserChangeResult Outcome(const OdbcResult& r, std::string& error) {
+  if (!r.ok) {
+    error = r.error;
+    return {};
+  }
+  // The row was there when the transaction read it; a driver that counts no
+  // row changed is not taken at its word as a success.
+  if (r.affected == 0) return {UserChange::NotFound, UserRefusal::None};
+  return {UserChange::Done, UserRefusal::None};
+}
+
+bool Listed(const std::vector<UserSS>& rows, std::int32_t id) {
+  for (const UserSS& u : rows)
+    if (u.m_User_ID == id) return true;
+  return false;
+}
+
+}  // namespace
+
+UserChangeResult CUserset::AddUser(const std::string& name, const std::string& password, std::int32_t right) {
+  return Guarded([&](const std::vector<UserSS>& rows) -> UserChangeResult {
+    if (const UserRefusal refusal = CheckUserName(name, rows); refusal != UserRefusal::None) return Refused(refusal);
+    const OdbcConnection& c = *connection_;
+    const std::string sql = "INSERT INTO " + Table(c) + " (" + c.Quote("User") + ", " + c.Quote("Password") + ", " +
+                            c.Quote("Right") + ") VALUES (?, ?, ?)";
+    return Outcome(connection_->Execute(sql, {name, password, right}), error_);
+  });
+}
+
+UserChangeResult CUserset::ChangeUser(std::int32_t id, const std::optional<std::string>& name,
+                                      const std::optional<std::string>& password, std::optional<std::int32_t> right) {
+  return Guarded([&](const std::vector<UserSS>& rows) -> UserChangeResult {
+    if (!Listed(rows, id)) return {UserChange::NotFound, UserRefusal::None};
+    if (name)
+      if (const UserRefusal refusal = CheckUserName(*name, rows, id); refusal != UserRefusal::None)
+        return Refused(refusal);
+    if (right)
+      if (const UserRefusal refusal = CheckUserRight(rows, id, *right); refusal != UserRefusal::None)
+        return Refused(refusal);
+    const OdbcConnection& c = *connection_;
+    std::string sets;
+    std::vector<OdbcValue> params;
+    const auto set = [&](const char* column, const auto& value) {
+      sets += (sets.empty() ? "" : ", ") + c.Quote(column) + " = ?";
+      params.emplace_back(value);
+    };
+    if (name) set("User", *name);
+    if (password) set("Password", *password);
+    if (right) set("Right", *right);
+    if (sets.empty()) return {UserChange::Done, UserRefusal::None};
+    params.emplace_back(id);
+    return Outcome(
+        connection_->Execute("UPDATE " + Table(c) + " SET " + sets + " WHERE " + c.Quote("User_ID") + " = ?", params),
+        error_);
+  });
+}
+
+UserChangeResult CUserset::DeleteUser(std::int32_t id) {
+  return Guarded([&](const std::vector<UserSS>& rows) -> UserChangeResult {
+    if (!Listed(rows, id)) return {UserChange::NotFound, UserRefusal::None};
+    if (rows.size() <= 1) return Refused(UserRefusal::LastUserDeleted);
+    if (const UserRefusal refusal = CheckUserDelete(rows, id); refusal != UserRefusal::None) return Refused(refusal);
+    const OdbcConnection& c = *connection_;
+    return Outcome(connection_->Execute("DELETE FROM " + Table(c) + " WHERE " + c.Quote("User_ID") + " = ?", {id}),
+                   error_);
+  });
+}
+
 bool CUserset::CreateTable(const std::string& connect, std::string* error) {
   auto c = OdbcConnection::Connect(connect, error);
   if (!c) return false;
@@ -158,6 +254,9 @@ bool CUserset::CreateTable(const std::string& connect, std::string* error) {
                           c->Quote("User") + " VARCHAR(255), " + c->Quote("Password") + " VARCHAR(255), " +
                           c->Quote("Right") + " INTEGER)";
   OdbcResult r = c->Execute(sql);
+  if (r.ok)
+    r = c->Execute("CREATE UNIQUE INDEX " + c->Quote(kUserNameIndex) + " ON " + Table(*c) + " (" + c->Quote("User") +
+                   ")");
   if (!r.ok && error) *error = r.error;
   return r.ok;
 }

@@ -89,6 +89,23 @@ bool OpenSet(CUserset& set, std::ostream& err) {
   return false;
 }
 
+// A change under the user rules, reported: 0 when done.
+int Report(const UserChangeResult& result, const CUserset& set, std::int32_t id, const char* what, std::ostream& err) {
+  switch (result.status) {
+    case UserChange::Done:
+      return kCliOk;
+    case UserChange::Refused:
+      return Refuse(err, result.refusal);
+    case UserChange::NotFound:
+      err << "users: there is no user " << id << "\n";
+      return kCliFailed;
+    case UserChange::Failed:
+      break;
+  }
+  err << "users: " << what << ": " << set.LastError() << "\n";
+  return kCliFailed;
+}
+
 int Init(const std::string& admin, const PasswordReader& read, std::ostream& out, std::ostream& err) {
   std::string error;
   // The one connection allowed to create the database file.
@@ -99,10 +116,9 @@ int Init(const std::string& admin, const PasswordReader& read, std::ostream& out
   const auto stored = NewPassword(read, err);
   CUserset set;
   if (!stored || !OpenSet(set, err)) return kCliFailed;
-  if (!set.AddNew(admin, *stored, kRightAdministrator)) {
-    err << "users: the administrator is not added: " << set.LastError() << "\n";
-    return kCliFailed;
-  }
+  if (const int status =
+          Report(set.AddUser(admin, *stored, kRightAdministrator), set, 0, "the administrator is not added", err))
+    return status;
   out << "created the user table with the administrator " << admin << "\n";
   return kCliOk;
 }
@@ -115,20 +131,22 @@ int List(std::ostream& out, std::ostream& err) {
     out << set.m_User_ID << '\t' << (*right ? right : std::to_string(set.m_Right).c_str()) << '\t' << set.m_User
         << '\n';
   }
+  // Left by an older program: each still logs in as its own id, but which
+  // is which only the ids tell.
+  for (const std::string& name : SharedNames(set.Rows()))
+    err << "users: warning: more than one user is named " << name << "; rename all but one in the program\n";
   return kCliOk;
 }
 
 int Add(const std::string& name, std::int32_t right, const PasswordReader& read, std::ostream& out, std::ostream& err) {
   CUserset set;
   if (!OpenSet(set, err)) return kCliFailed;
+  // Before the password is asked for; checked again when it is stored.
   if (const UserRefusal refusal = CheckUserName(name, set.Rows()); refusal != UserRefusal::None)
     return Refuse(err, refusal);
   const auto stored = NewPassword(read, err);
   if (!stored) return kCliFailed;
-  if (!set.AddNew(name, *stored, right)) {
-    err << "users: the user is not added: " << set.LastError() << "\n";
-    return kCliFailed;
-  }
+  if (const int status = Report(set.AddUser(name, *stored, right), set, 0, "the user is not added", err)) return status;
   out << "added " << name << "\n";
   return kCliOk;
 }
@@ -142,11 +160,10 @@ int Passwd(std::int32_t id, const PasswordReader& read, std::ostream& out, std::
   }
   const auto stored = NewPassword(read, err);
   if (!stored) return kCliFailed;
-  if (!set.EditCurrent(set.m_User, *stored, set.m_Right)) {
-    err << "users: the password is not changed: " << (set.LastError().empty() ? "user deleted" : set.LastError())
-        << "\n";
-    return kCliFailed;
-  }
+  // Only the password: a name or right changed meanwhile stays.
+  if (const int status =
+          Report(set.ChangeUser(id, std::nullopt, *stored, std::nullopt), set, id, "the password is not changed", err))
+    return status;
   out << "changed the password of user " << id << "\n";
   return kCliOk;
 }
@@ -154,20 +171,7 @@ int Passwd(std::int32_t id, const PasswordReader& read, std::ostream& out, std::
 int Delete(std::int32_t id, std::ostream& out, std::ostream& err) {
   CUserset set;
   if (!OpenSet(set, err)) return kCliFailed;
-  if (!set.FindById(id)) {
-    err << "users: there is no user " << id << "\n";
-    return kCliFailed;
-  }
-  if (set.Rows().size() <= 1) {
-    err << "users: the last user cannot be deleted\n";
-    return kCliFailed;
-  }
-  if (const UserRefusal refusal = CheckUserDelete(set.Rows(), id); refusal != UserRefusal::None)
-    return Refuse(err, refusal);
-  if (!set.DeleteCurrent()) {
-    err << "users: the user is not deleted: " << set.LastError() << "\n";
-    return kCliFailed;
-  }
+  if (const int status = Report(set.DeleteUser(id), set, id, "the user is not deleted", err)) return status;
   out << "deleted user " << id << "\n";
   return kCliOk;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <odbcinst.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -100,7 +101,8 @@ TEST(DataSourceFolderNames, SyntaxCharactersInTheStartFolderAreData) {
     std::string out, err;
     ASSERT_EQ(RunUsersCli({"init", "--admin", "boss"}, {"pw"}, &out, &err), 0) << err;
     EXPECT_EQ(ReadFile(scratch + "odbc.ini"), DefaultSection(folder));
-    EXPECT_EQ(FilesBelow(scratch), (std::set<std::string>{folder + "DBBase.db", scratch + "odbc.ini"}));
+    EXPECT_EQ(FilesBelow(scratch),
+              (std::set<std::string>{folder + "DBBase.db", scratch + "odbc.ini", scratch + "odbc.ini.lock"}));
 
     // Found again: listed by a new run (which registers anew, the same), and
     // a login through the data source.
@@ -159,7 +161,7 @@ TEST_F(DataSourceTest, TheLongestDatabasePathSQLiteOpensWorks) {
   ASSERT_EQ(RunUsersCli({"init", "--admin", "boss"}, {"pw"}, &out, &err), 0) << err;
   ASSERT_EQ(RunUsersCli({"list"}, {}, &out, &err), 0) << err;
   EXPECT_EQ(out, "1\t管理员\tboss\n");
-  EXPECT_EQ(FilesBelow(dir_), (std::set<std::string>{folder + "DBBase.db", dir_ + "odbc.ini"}));
+  EXPECT_EQ(FilesBelow(dir_), (std::set<std::string>{folder + "DBBase.db", dir_ + "odbc.ini", dir_ + "odbc.ini.lock"}));
 }
 
 TEST_F(DataSourceTest, RegistrationWritesTheSectionWholeAndLeavesOthersAlone) {
@@ -172,6 +174,82 @@ TEST_F(DataSourceTest, RegistrationWritesTheSectionWholeAndLeavesOthersAlone) {
   EXPECT_FALSE(fs::exists(dir_ + "DBBase.db"));
   ASSERT_NE(RegisterDataSource(dir_), 0);
   EXPECT_EQ(ReadFile(dir_ + "odbc.ini"), "[Other]\nDriver=PostgreSQL Unicode\nServername=h\n\n" + DefaultSection(dir_));
+}
+
+// The file is replaced only when the entry is missing or differs; every
+// byte of the other sections (comments, blanks, CR LF line ends) stays, and
+// the entry keeps its place among them.
+TEST_F(DataSourceTest, RegistrationRewritesOnlyAnEntryThatDiffersAndKeepsEveryOtherByte) {
+  const std::string before =
+      "; kept comment\r\n[Other]\r\nDriver = PostgreSQL Unicode\r\n# note\r\nServername=h\r\n\r\n";
+  const std::string after = "[Third]\nDriver=x\n  key   =  spaced  \n";
+  const struct {
+    const char* name;
+    std::string section;
+  } cases[] = {
+      {"stale keys", "[DirEdozIDI]\nDriver=SQLite3\nServername=stale\n\n"},
+      {"the name in other letter case, twice", "[diredozidi]\nDriver=SQLite3\n[DirEdozIDI]\n" + DefaultSection(dir_)},
+      {"right keys, one more", DefaultSection(dir_).substr(0, DefaultSection(dir_).size() - 1) + "Extra=1\n\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir_ + "odbc.ini", std::ios::binary) << before << c.section << after;
+    ASSERT_NE(RegisterDataSource(dir_), 0);
+    EXPECT_EQ(ReadFile(dir_ + "odbc.ini"), before + DefaultSection(dir_) + after);
+  }
+  // Up to date: not written again (the same file, untouched).
+  struct stat first {};
+  ASSERT_EQ(stat((dir_ + "odbc.ini").c_str(), &first), 0);
+  ASSERT_NE(RegisterDataSource(dir_), 0);
+  struct stat again {};
+  ASSERT_EQ(stat((dir_ + "odbc.ini").c_str(), &again), 0);
+  EXPECT_EQ(first.st_ino, again.st_ino);
+  EXPECT_EQ(ReadFile(dir_ + "odbc.ini"), before + DefaultSection(dir_) + after);
+
+  // A link to the file stays a link; the file it names gets the entry.
+  std::error_code ec;
+  fs::remove(dir_ + "odbc.ini", ec);
+  const std::string target = MakeFolder(dir_, "dotfiles") + "odbc.ini";
+  std::ofstream(target, std::ios::binary) << before;
+  fs::create_symlink(target, dir_ + "odbc.ini", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  ASSERT_NE(RegisterDataSource(dir_), 0);
+  EXPECT_TRUE(fs::is_symlink(dir_ + "odbc.ini"));
+  EXPECT_EQ(ReadFile(target), before + DefaultSection(dir_));
+}
+
+// Programs started together share odbc.ini: each finds its data source, the
+// other program's section is never lost and the file never left half
+// written, also while starts from two folders keep changing the entry.
+TEST_F(DataSourceTest, StartsAtTheSameMomentShareTheFile) {
+  const std::string other = "[Other]\nDriver=PostgreSQL Unicode\nServername=h\n\n";
+  const std::string second = MakeFolder(dir_, "second");
+  for (const std::string& folder : {second, dir_}) {
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    ASSERT_EQ(RunUsersCli({"init", "--admin", "boss"}, {"pw"}), 0);
+  }
+  constexpr int kRounds = 5;
+  constexpr int kStarts = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::ofstream(dir_ + "odbc.ini") << other;  // the entry missing: the first starts write it
+    const std::vector<int> lists = RaceInProcesses(kStarts, [](int) {
+      std::string out;
+      return RunUsersCli({"list"}, {}, &out) == 0 && out == "1\t管理员\tboss\n" ? 0 : 1;
+    });
+    EXPECT_EQ(lists, std::vector<int>(kStarts, 0));
+    EXPECT_EQ(ReadFile(dir_ + "odbc.ini"), other + DefaultSection(dir_));
+
+    // Each start changes the entry the one before it wrote.
+    const std::vector<int> flips = RaceInProcesses(kStarts, [&](int i) {
+      const std::string& folder = i % 2 ? second : dir_;
+      std::string why;
+      return RegisterDataSource(folder, &why) != 0 ? 0 : (std::fprintf(stderr, "%s\n", why.c_str()), 1);
+    });
+    EXPECT_EQ(flips, std::vector<int>(kStarts, 0));
+    const std::string file = ReadFile(dir_ + "odbc.ini");
+    EXPECT_TRUE(file == other + DefaultSection(dir_) || file == other + DefaultSection(second)) << file;
+  }
 }
 
 TEST_F(DataSourceTest, SharedStoreSectionNamesDriverAndAttributes) {

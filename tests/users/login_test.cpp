@@ -91,6 +91,7 @@ TEST_P(LoginTest, PassesEndInSuccessFailureOrCancel) {
 }
 
 TEST_P(LoginTest, EachListPositionChecksItsOwnRow) {
+  DropNameIndex();  // a table from before names were checked
   AddUser("same", "first", 1);
   const std::int32_t second = AddUser("same", "second", 0);
   AddUser("empty", "", 1);

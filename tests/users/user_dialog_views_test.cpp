@@ -88,7 +88,92 @@ TEST(UserDialogViews, EditStaysOpenWhileTheNameIsRefusedOrThePasswordsDiffer) {
   EXPECT_TRUE(ui.Done());
 }
 
+TEST(UserDialogViews, EditShowsTheRightAndReturnsOnlyAPickedOne) {
+  TestApp();
+  ScriptedUiServices ui;
+  const struct {
+    int shown;       // rightIndex given to the dialog
+    int shownIndex;  // the list's entry then
+    int pick;        // entry picked, -1 none
+    int returned;    // rightIndex after OK
+  } cases[] = {
+      {kRightOperator, 1, -1, kRightOperator},
+      {kRightAdministrator, 0, -1, kRightAdministrator},
+      {kRightOperator, 1, 0, kRightAdministrator},
+      {kRightAdministrator, 0, 1, kRightOperator},
+      {5, -1, -1, 5},  // an unknown right of an older table: no entry, kept
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    CAddNewUser d;
+    d.userName = "someone";
+    d.rightIndex = c.shown;
+    d.OnInitDialog();
+    WhenShown([&](QDialog& dialog) {
+      auto* rights = Field<QComboBox>(dialog, kRightField);
+      ASSERT_TRUE(rights);
+      EXPECT_TRUE(rights->isVisibleTo(&dialog));
+      EXPECT_TRUE(rights->isEnabled());
+      ASSERT_EQ(rights->count(), 2);
+      EXPECT_EQ(rights->itemText(0), QString::fromUtf8("管理员"));
+      EXPECT_EQ(rights->itemText(1), QString::fromUtf8("操作员"));
+      EXPECT_EQ(rights->currentIndex(), c.shownIndex);
+      if (c.pick >= 0) rights->setCurrentIndex(c.pick);
+      Button(dialog, "确定")->click();
+    });
+    ASSERT_EQ(ShowUserEditView(d, ui, nullptr), kDialogOk);
+    EXPECT_EQ(d.rightIndex, c.returned);
+  }
+  EXPECT_TRUE(ui.Done());
+}
+
 using UserDialogStoreTest = UserStoreTest;
+
+// Through the windows: a new user is an operator unless 管理员 is picked, and
+// an administrator resetting an operator's password leaves an operator.
+TEST_P(UserDialogStoreTest, TheWindowsGiveARightOnlyWhenOneIsPicked) {
+  TestApp();
+  AddUser("boss", "b", kRightAdministrator);
+  const std::int32_t op = AddUser("op", "o", kRightOperator);
+  ScriptedUiServices ui;
+  CUserManagementDlg d(ui);
+  d.OnInitDialog();
+  // The edit dialog's widgets, filled once they show and confirmed.
+  const auto edit = [&ui](const char* name, const char* password, int pick) {
+    ui.ExpectDialog("CAddNewUser", [=, &ui](ModalDialog& dialog) {
+      WhenShown([=](QDialog& widgets) {
+        if (name) Field<QLineEdit>(widgets, kUserNameField)->setText(QString::fromUtf8(name));
+        Field<QLineEdit>(widgets, kPasswordField)->setText(password);
+        Field<QLineEdit>(widgets, kPasswordConfirmField)->setText(password);
+        if (pick >= 0) Field<QComboBox>(widgets, kRightField)->setCurrentIndex(pick);
+        Button(widgets, "确定")->click();
+      });
+      return ShowUserEditView(static_cast<CAddNewUser&>(dialog), ui, nullptr);
+    });
+  };
+  WhenShown([&](QDialog& dialog) {
+    auto* list = Field<QTableWidget>(dialog, kUserListField);
+    ASSERT_TRUE(list);
+    list->selectRow(1);
+    edit(nullptr, "reset", -1);
+    ui.ExpectMessage(kUserChangedMessage);
+    Button(dialog, "修改")->click();
+    EXPECT_EQ(list->item(1, 1)->text(), QString::fromUtf8("操作员"));
+
+    edit("新人", "pw", -1);
+    Button(dialog, "添加")->click();
+    edit("副手", "pw", 0);
+    Button(dialog, "添加")->click();
+    ASSERT_EQ(list->rowCount(), 4);
+    EXPECT_EQ(list->item(2, 1)->text(), QString::fromUtf8("操作员"));
+    EXPECT_EQ(list->item(3, 1)->text(), QString::fromUtf8("管理员"));
+    Button(dialog, "关闭")->click();
+  });
+  ShowUserManagementView(d, nullptr);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(StoredRight(op), kRightOperator);
+  EXPECT_TRUE(PasswordMatches("reset", StoredPassword(op)));
+}
 
 TEST_P(UserDialogStoreTest, ManagementButtonsWorkOnTheSelectedRow) {
   TestApp();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/support/scripted_ui_services.h"
 #include "tests/users/user_store_fixture.h"
 #include "users/password_hash.h"
@@ -21,7 +23,6 @@ std::function<int(ModalDialog&)> Edit(std::string name, std::string password, st
                                       ScriptedUiServices* ui = nullptr, int result = kDialogOk) {
   return [=](ModalDialog& dialog) {
     auto& d = static_cast<CAddNewUser&>(dialog);
-    EXPECT_EQ(d.rightIndex, 1);
     d.userName = name;
     d.password = password;
     d.passwordConfirm = confirm;
@@ -46,7 +47,7 @@ TEST_P(ManagementTest, ListShowsNamesAndRightsInTableOrder) {
   EXPECT_EQ(d.selected, -1);
 }
 
-TEST_P(ManagementTest, AddStoresAHashedAdministratorOnlyOnceThePasswordsMatch) {
+TEST_P(ManagementTest, AddStoresAHashedUserOnlyOnceThePasswordsMatch) {
   AddUser("first", "x", 1);
   ScriptedUiServices ui;
   CUserManagementDlg d(ui);
@@ -55,6 +56,8 @@ TEST_P(ManagementTest, AddStoresAHashedAdministratorOnlyOnceThePasswordsMatch) {
     auto& e = static_cast<CAddNewUser&>(dialog);
     EXPECT_TRUE(e.userName.empty());
     EXPECT_TRUE(e.password.empty());
+    EXPECT_EQ(e.rightIndex, kRightOperator) << "a new user is an operator unless picked otherwise";
+    e.rightIndex = kRightAdministrator;
     e.userName = "新用户";
     e.password = "abc";
     e.passwordConfirm = "abC";
@@ -76,6 +79,76 @@ TEST_P(ManagementTest, AddStoresAHashedAdministratorOnlyOnceThePasswordsMatch) {
   ui.ExpectDialog("CAddNewUser", Edit("cancelled", "p", "p", nullptr, kDialogCancel));
   d.OnAdd();
   EXPECT_EQ(CountUsers(), 2);
+  ui.ExpectDialog("CAddNewUser", Edit("operator", "p", "p", &ui));
+  d.OnAdd();
+  EXPECT_EQ(Column(d, true), (std::vector<std::string>{"操作员", "管理员", "操作员"}));
+}
+
+// The right shows as stored and is written only when another is picked: a
+// password reset never makes an operator an administrator; the last
+// administrator stays one, also when another was demoted meanwhile.
+TEST_P(ManagementTest, EditKeepsTheRightUnlessAnotherIsPicked) {
+  const std::int32_t boss = AddUser("boss", "b", kRightAdministrator);
+  const std::int32_t op = AddUser("op", "o", kRightOperator);
+  const std::int32_t odd = AddUser("odd", "x", 5);
+  const std::int32_t deputy = AddUser("deputy", "d", kRightAdministrator);
+  ScriptedUiServices ui;
+  CUserManagementDlg d(ui);
+  d.OnInitDialog();
+  const struct {
+    int row;
+    std::int32_t shown;
+    std::optional<std::int32_t> picked;
+    std::int32_t id, stored;
+  } cases[] = {
+      {1, kRightOperator, std::nullopt, op, kRightOperator},  // only the password changed
+      {2, 5, std::nullopt, odd, 5},                           // an unknown right stays
+      {1, kRightOperator, kRightAdministrator, op, kRightAdministrator},
+      {1, kRightAdministrator, kRightOperator, op, kRightOperator},
+  };
+  for (const auto& c : cases) {
+    d.selected = c.row;
+    ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
+      auto& e = static_cast<CAddNewUser&>(dialog);
+      EXPECT_EQ(e.rightIndex, c.shown);
+      if (c.picked) e.rightIndex = *c.picked;
+      e.password = e.passwordConfirm = "reset";
+      EXPECT_TRUE(e.OnOK(ui));
+      return kDialogOk;
+    });
+    ui.ExpectMessage(kUserChangedMessage);
+    d.OnEdit();
+    EXPECT_EQ(StoredRight(c.id), c.stored) << c.row;
+    EXPECT_TRUE(PasswordMatches("reset", StoredPassword(c.id)));
+  }
+
+  // The last administrator: refused in the dialog, which stays open...
+  RemoveUser(deputy);
+  d.OnInitDialog();
+  d.selected = 0;
+  ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
+    auto& e = static_cast<CAddNewUser&>(dialog);
+    e.rightIndex = kRightOperator;
+    ui.ExpectMessage(RefusalMessage(UserRefusal::LastAdministratorDemoted));
+    EXPECT_FALSE(e.OnOK(ui));
+    return kDialogCancel;
+  });
+  d.OnEdit();
+  // ...and on the table, when the other administrator lost the right while it was open.
+  const std::int32_t second = AddUser("second", "s", kRightAdministrator);
+  d.OnInitDialog();
+  d.selected = 0;
+  ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
+    auto& e = static_cast<CAddNewUser&>(dialog);
+    e.rightIndex = kRightOperator;
+    EXPECT_TRUE(e.OnOK(ui));
+    Exec("UPDATE " + std::string(kUserTable) + " SET \"Right\" = 1 WHERE \"User_ID\" = " + std::to_string(second));
+    return kDialogOk;
+  });
+  ui.ExpectMessage(RefusalMessage(UserRefusal::LastAdministratorDemoted));
+  d.OnEdit();
+  EXPECT_EQ(StoredRight(boss), kRightAdministrator);
+  EXPECT_TRUE(ui.Done());
 }
 
 TEST_P(ManagementTest, EditKeepsAnUntouchedPasswordByteForByteAndHashesANewOne) {
@@ -96,9 +169,9 @@ TEST_P(ManagementTest, EditKeepsAnUntouchedPasswordByteForByteAndHashesANewOne) 
   ui.ExpectMessage(kUserChangedMessage);
   d.OnEdit();
   EXPECT_EQ(StoredPassword(legacy), "Plain Old");
-  EXPECT_EQ(StoredRight(legacy), 0);
+  EXPECT_EQ(StoredRight(legacy), kRightOperator);
   EXPECT_EQ(Column(d, false), (std::vector<std::string>{"renamed", "other"}));
-  EXPECT_EQ(Column(d, true), (std::vector<std::string>{"管理员", "操作员"}));
+  EXPECT_EQ(Column(d, true), (std::vector<std::string>{"操作员", "操作员"}));
 
   d.selected = 1;
   ui.ExpectDialog("CAddNewUser", Edit("other", "new secret", "new secret", &ui));
@@ -184,8 +257,9 @@ TEST_P(ManagementTest, DeleteAsksAndRefusesTheLastUser) {
 
 TEST_P(ManagementTest, TheEditDialogKeepsToTheNameRules) {
   AddUser("first", "f", 0);
+  DropNameIndex();  // an older table may hold a name twice
   const std::int32_t twin = AddUser("twin", "t", 1);
-  AddUser("twin", "t", 1);  // an older table may hold a name twice
+  AddUser("twin", "t", 1);
   ScriptedUiServices ui;
   CUserManagementDlg d(ui);
   d.OnInitDialog();
@@ -285,6 +359,39 @@ TEST_P(ManagementTest, TheLastAdministratorIsNeverDeleted) {
   d.OnDelete();
   EXPECT_EQ(CountUsers(), 2);
   EXPECT_TRUE(ui.Done());
+}
+
+// The right the login gave is checked again at each change: an
+// administrator demoted or deleted at another station meanwhile changes
+// nothing any more.
+TEST_P(ManagementTest, ChangesAreRefusedOnceTheActingUserIsNoLongerAnAdministrator) {
+  const std::int32_t me = AddUser("me", "m", kRightAdministrator);
+  AddUser("other", "o", kRightAdministrator);
+  const std::int32_t op = AddUser("op", "p", kRightOperator);
+  ScriptedUiServices ui;
+  CUserManagementDlg d(ui);
+  d.actingAdministrator = me;
+  d.OnInitDialog();
+  Exec("UPDATE " + std::string(kUserTable) + " SET \"Right\" = 1 WHERE \"User_ID\" = " + std::to_string(me));
+
+  const std::string refused = RefusalMessage(UserRefusal::ActorNotAdministrator);
+  ui.ExpectDialog("CAddNewUser", Edit("new", "p", "p", &ui));
+  ui.ExpectMessage(refused);
+  d.OnAdd();
+  d.selected = 2;
+  ui.ExpectMessage(DeleteQuestion("op"), MessageAnswer::Yes);
+  ui.ExpectMessage(refused);
+  d.OnDelete();
+  d.selected = 2;
+  ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
+    static_cast<CAddNewUser&>(dialog).rightIndex = kRightAdministrator;
+    return kDialogOk;
+  });
+  ui.ExpectMessage(refused);
+  d.OnEdit();
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(CountUsers(), 3);
+  EXPECT_EQ(StoredRight(op), kRightOperator);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ManagementTest, ::testing::Values(Store::SQLite, Store::PostgreSQL), StoreName);

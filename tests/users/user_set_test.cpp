@@ -43,6 +43,7 @@ TEST_P(UserSetTest, RowsRoundTripAsTextWhateverTheyHold) {
 }
 
 TEST_P(UserSetTest, EditAndDeleteGoByIdEvenWithEqualNames) {
+  DropNameIndex();  // a table from before names were checked
   const std::int32_t first = AddUser("twin", "one", 1);
   const std::int32_t second = AddUser("twin", "two", 1);
   {

@@ -1,7 +1,11 @@
 #include "tests/users/user_store_fixture.h"
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -104,4 +108,47 @@ void UserStoreTest::Exec(const std::string& sql) {
   ASSERT_TRUE(c) << error;
   const OdbcResult r = c->Execute(sql);
   ASSERT_TRUE(r.ok) << r.error;
+}
+
+void UserStoreTest::DropNameIndex() {
+  std::string error;
+  auto c = OdbcConnection::Connect(kUserConnect, &error);
+  ASSERT_TRUE(c) << error;
+  const OdbcResult r = c->Execute("DROP INDEX " + c->Quote(kUserNameIndex));
+  ASSERT_TRUE(r.ok) << r.error;
+}
+
+std::vector<int> RaceInProcesses(int n, const std::function<int(int)>& body, unsigned timeoutSeconds) {
+  std::vector<int> statuses(static_cast<std::size_t>(n), -1);
+  int start[2];
+  if (pipe(start) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return statuses;
+  }
+  std::fflush(nullptr);  // else every child writes what the parent had buffered
+  std::vector<pid_t> children;
+  for (int i = 0; i < n; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(start[1]);
+      char c;
+      // Blocks until the parent closes its end: every child goes at once.
+      while (read(start[0], &c, 1) < 0 && errno == EINTR) {
+      }
+      alarm(timeoutSeconds);
+      const int status = body(i);
+      std::fflush(nullptr);
+      _exit(status);
+    }
+    if (pid < 0) ADD_FAILURE() << "fork failed";
+    children.push_back(pid);
+  }
+  close(start[0]);
+  close(start[1]);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    int status = 0;
+    if (children[i] > 0 && waitpid(children[i], &status, 0) == children[i] && WIFEXITED(status))
+      statuses[i] = WEXITSTATUS(status);
+  }
+  return statuses;
 }

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A temporary directory made the working directory, with HOME and ODBCINI
 // pointing into it; on destruction the previous working directory comes
@@ -43,6 +45,14 @@ class ScratchDirectoryTest : public ::testing::Test {
   std::optional<ScratchDirectory> scratch_;
 };
 
+// Runs body(i) for i in [0, n) in n child processes, released at the same
+// moment once all are started, each ended by _exit with what body returned;
+// their exit statuses in order (-1 for a child that did not exit normally).
+// A child still running after timeoutSeconds is killed. No database
+// connection may be open in the calling process: a child must never use one
+// it inherited.
+std::vector<int> RaceInProcesses(int n, const std::function<int(int)>& body, unsigned timeoutSeconds = 30);
+
 enum class Store { SQLite, PostgreSQL };
 std::string StoreName(const ::testing::TestParamInfo<Store>& info);
 
@@ -58,4 +68,7 @@ class UserStoreTest : public ScratchDirectoryTest, public ::testing::WithParamIn
   std::int64_t CountUsers();
   // Runs a statement of the test's own on the store.
   void Exec(const std::string& sql);
+  // The table as an older installation made it: no unique index on the
+  // name, so that a name can be stored twice.
+  void DropNameIndex();
 };

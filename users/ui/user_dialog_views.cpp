@@ -70,12 +70,13 @@ int ShowUserEditView(CAddNewUser& d, UiServices& ui, QWidget* parent) {
   name->setObjectName(kUserNameField);
   QLineEdit* password = MaskedField(kPasswordField, d.password, &dialog);
   QLineEdit* confirm = MaskedField(kPasswordConfirmField, d.passwordConfirm, &dialog);
-  // The rights list exists but is hidden, disabled and empty.
+  // Entry i is the right i; an unknown right of an older table shows no entry.
   auto* rightLabel = new QLabel(QString::fromUtf8("权限:"), &dialog);
   auto* rights = new QComboBox(&dialog);
-  rightLabel->setVisible(false);
-  rights->setVisible(false);
-  rights->setEnabled(false);
+  rights->setObjectName(kRightField);
+  for (const std::int32_t right : {kRightAdministrator, kRightOperator}) rights->addItem(ToQString(RightText(right)));
+  const bool known = d.rightIndex == kRightAdministrator || d.rightIndex == kRightOperator;
+  rights->setCurrentIndex(known ? d.rightIndex : -1);
   auto* form = new QFormLayout;
   form->addRow(QString::fromUtf8("用户名:"), name);
   form->addRow(QString::fromUtf8("密码:"), password);
@@ -89,6 +90,7 @@ int ShowUserEditView(CAddNewUser& d, UiServices& ui, QWidget* parent) {
     d.userName = ToUtf8(name->text());
     d.password = ToUtf8(password->text());
     d.passwordConfirm = ToUtf8(confirm->text());
+    if (rights->currentIndex() >= 0) d.rightIndex = rights->currentIndex();
     if (d.OnOK(ui)) dialog.accept();
   });
   return RunDialog(dialog);

@@ -15,6 +15,7 @@ inline constexpr const char* kUserNameField = "userName";
 inline constexpr const char* kPasswordField = "password";
 inline constexpr const char* kPasswordConfirmField = "passwordConfirm";
 inline constexpr const char* kUserListField = "userList";
+inline constexpr const char* kRightField = "right";
 
 int ShowLoginView(CLoginDlg& dialog, QWidget* parent);
 int ShowUserEditView(CAddNewUser& dialog, UiServices& ui, QWidget* parent);

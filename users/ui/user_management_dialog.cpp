@@ -18,6 +18,7 @@ void RunUserManagement(UiServices& ui, const UserSS& currentUser, QWidget* paren
         QWidget* over = QApplication::activeModalWidget();
         return ShowUserEditView(d, ui, over ? over : owner.data());
       });
+  dialog.actingAdministrator = currentUser.m_User_ID;
   dialog.OnInitDialog();
   ui.RunDialog(dialog);
 }
