@@ -41,10 +41,12 @@ AutoCaptureResult AutoCaptureRun::OnFrame(const Picture& snapshot, const Picture
   const std::int64_t now = clock_();
   if (!(now - rec.lastTime > rec.interval)) return result;
   rec.lastTime = now;
-  result.path = NextAutoCaptureFile(rec);
   std::string error;
   bool written = false;
-  if (result.path.empty()) {
+  // An empty folder would put the files into the root folder.
+  if (rec.folder.empty()) {
+    error = "no folder is set";
+  } else if (result.path = NextAutoCaptureFile(rec); result.path.empty()) {
     error = "no free file name";
   } else if (snapshot.Empty()) {
     error = "no picture yet";

@@ -105,6 +105,24 @@ TEST_F(AutoCaptureTest, DefaultPrefixAndTiffTypeStartAtOneAndCarryTheCalibration
   EXPECT_NE(ReadFileBytes(r.path).find("unit=um"), std::string::npos);
 }
 
+// A fresh start has no scale (0 um per pixel): the TIFF is still written,
+// without a calibration; an empty folder is refused, never the root folder.
+TEST_F(AutoCaptureTest, NoScaleStillWritesTheTiffAndAnEmptyFolderIsRefused) {
+  run.rec.picType = 2;
+  now = 1002;
+  const PictureCalibration unset{0, 0};
+  const AutoCaptureResult r = run.OnFrame(picture, &unset);
+  ASSERT_EQ(r.status, AutoCaptureResult::Status::kWritten) << r.error;
+  EXPECT_EQ(ReadFileBytes(r.path).find("unit=um"), std::string::npos);
+
+  run.rec.folder.clear();
+  now = 1004;
+  const AutoCaptureResult refused = Frame();
+  EXPECT_EQ(refused.status, AutoCaptureResult::Status::kFailed);
+  EXPECT_NE(refused.error.find("no folder"), std::string::npos) << refused.error;
+  EXPECT_EQ(run.rec.id, 1u);
+}
+
 // Names of an earlier series are passed over, whatever holds them, and
 // what they hold stays as it was.
 TEST_F(AutoCaptureTest, TakenNamesAreNeverOverwritten) {
