@@ -46,8 +46,7 @@ bool TakeThreadsOption(std::vector<std::string>& args, int& threads, std::string
     }
     int n = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
-    if (error != std::errc() || end != value.data() + value.size() || value.empty() || n < 1 ||
-        n > kMaxImageThreads) {
+    if (error != std::errc() || end != value.data() + value.size() || value.empty() || n < 1 || n > kMaxImageThreads) {
       why = "--threads '" + value + "': a whole number from 1 to " + std::to_string(kMaxImageThreads);
       return false;
     }

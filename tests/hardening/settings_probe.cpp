@@ -24,9 +24,8 @@ int main(int argc, char** argv) {
   const int threads = ApplyImageThreadsSetting(settings.imageThreads);
   ForEachBand(1000, ImageBands(1000), [](int, int, int) {});
   std::printf("%zu scales, pen width %d, capture prefix %s, every %lld s into %s, %d threads\n",
-              settings.scale.list.size(), static_cast<int>(settings.drawing.penWidth),
-              settings.autoCap.prefix.c_str(), static_cast<long long>(settings.autoCap.interval),
-              settings.autoCap.folder.c_str(), threads);
+              settings.scale.list.size(), static_cast<int>(settings.drawing.penWidth), settings.autoCap.prefix.c_str(),
+              static_cast<long long>(settings.autoCap.interval), settings.autoCap.folder.c_str(), threads);
   const CAutoCap& a = settings.autoCap;
   if (a.interval <= 0 || a.folder.empty() || a.folder == "/" || a.prefix.find('/') != std::string::npos) {
     std::fprintf(stderr, "settings_probe: timed capture settings read as given, not as the dialog allows\n");

@@ -219,7 +219,6 @@ TEST(PictureFile, CalibratedTiffCarriesTheScale) {
   ASSERT_NE(tif, nullptr);
   EXPECT_EQ(TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres), 0);
   TIFFClose(tif);
-
 }
 
 // A scale that is not set (0, as on a fresh start) or not sane is no
@@ -234,9 +233,8 @@ TEST(PictureFile, TiffWithoutAUsableScaleIsWrittenInPixels) {
     double x, y;
     bool calibrated;
   } cases[] = {
-      {0, 0, false},          {0, 0.25, false},    {-1, 1, false},         {inf, 1, false},
-      {1e308, 1e-308, false}, {nan, nan, false},   {1e-310, 1e-310, false}, {1, 1e8, false},
-      {1e-5, 1e7, true},      {2.5, 2.5, true},
+      {0, 0, false},     {0, 0.25, false},        {-1, 1, false},  {inf, 1, false},   {1e308, 1e-308, false},
+      {nan, nan, false}, {1e-310, 1e-310, false}, {1, 1e8, false}, {1e-5, 1e7, true}, {2.5, 2.5, true},
   };
   for (const auto& c : cases) {
     const PictureCalibration calibration{c.x, c.y};
