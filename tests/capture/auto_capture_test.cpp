@@ -78,6 +78,15 @@ TEST_F(AutoCaptureTest, IntervalOfOneWritesEveryTwoSeconds) {
   EXPECT_TRUE(fs::exists(dir / "AutoPic4.BMP"));
 }
 
+// A negative interval (a damaged record) is never a file on every frame.
+TEST_F(AutoCaptureTest, NegativeIntervalWritesAtMostOncePerSecond) {
+  run.rec.interval = -5;
+  int written = 0;
+  for (now = 1000; now <= 1003; ++now)
+    for (int frame = 0; frame < 30; ++frame) written += Frame().status == AutoCaptureResult::Status::kWritten;
+  EXPECT_EQ(written, 3);
+}
+
 TEST_F(AutoCaptureTest, DisabledDoesNothingAndEnablingLongAfterWritesOnTheNextFrame) {
   run.rec.interval = 3600;
   run.rec.enabled = 0;
