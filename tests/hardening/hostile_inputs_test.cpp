@@ -312,7 +312,7 @@ std::vector<HostileCase> HostileCases() {
                    .args = {"capture", "timelapse", "--interval", "86400", "--count", "1", "--folder", "shots"},
                    .exitCode = 0,
                    .seconds = 15,
-                   .creates = "shots/AutoPic1.BMP"});
+                   .creates = "shots/AutoPic1.JPG"});
   cases.push_back({.name = "capture snap --scale 0.5 0.5 writes a calibrated TIFF",
                    .args = {"capture", "snap", "--scale", "0.5", "0.5", "out.tif"},
                    .exitCode = 0,

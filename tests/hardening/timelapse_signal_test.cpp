@@ -34,36 +34,54 @@ struct Folder {
   }
 };
 
-// The exit status, or -signal when it was killed; -1000 when it did not end in time.
+// Starts a timed capture, waits for its first file (so the run is past its
+// start-up), then sends `signal` after `after`. The exit status, or -signal
+// when it was killed; -1000 when it did not end in time or never wrote.
 int RunAndSignal(const Folder& f, int signal, std::chrono::milliseconds after) {
+  int out[2];
+  if (pipe(out) != 0) return -1000;
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("HOME", (f.path / "home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (f.path / "xdg").c_str(), 1);
     setenv("PIXLINK_DEVICE", "sim", 1);
-    if (!freopen("/dev/null", "w", stdout)) _exit(126);
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
     const std::string folder = (f.path / "shots").string();
     execl(HOSTILE_CLI, HOSTILE_CLI, "capture", "timelapse", "--interval", "0", "--count", "1000", "--folder",
           folder.c_str(), "--type", "bmp", static_cast<char*>(nullptr));
     _exit(127);
   }
+  close(out[1]);
+  char first = 0;
+  const bool wrote = read(out[0], &first, 1) == 1;  // the first file's name begins
   std::this_thread::sleep_for(after);
   kill(pid, signal);
   int status = 0;
+  int ended = -1000;
   for (int waited = 0; waited < 300; ++waited) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      ended = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+      break;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1000;
+  if (ended == -1000) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  close(out[0]);
+  return wrote ? ended : -1000;
 }
 
 TEST(TimelapseSignals, EndCleanlyAndLeaveOnlyWholePictures) {
   const Folder f;
   ASSERT_FALSE(f.path.empty());
   int run = 0;
-  for (const int ms : {50, 300, 700, 1000, 1150, 1300, 1600, 2050, 2200, 2500}) {
+  // The second file is due about a second after the first: the later delays
+  // fall on its write.
+  for (const int ms : {0, 200, 450, 700, 950, 1200}) {
     const int signal = run++ % 2 == 0 ? SIGTERM : SIGINT;
     const int ended = RunAndSignal(f, signal, std::chrono::milliseconds(ms));
     EXPECT_EQ(ended, 128 + signal) << "signal " << signal << " after " << ms << " ms";
