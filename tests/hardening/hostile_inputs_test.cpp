@@ -253,6 +253,10 @@ std::vector<HostileCase> HostileCases() {
                      .args = {"users", "list"},
                      .workDir = folder});
 
+  // A camera run saves the camera's settings on shut-down: into the home
+  // folder, where a program keeps what it keeps.
+  const std::vector<std::pair<std::string, std::string>> kCameraSettingsAtHome = {{"XDG_CONFIG_HOME", "{dir}/home"}};
+
   // ---- Numbers from outside are checked before they are used: out of range
   // (also beyond 64 bits) is a bad argument, never a value cut to fit.
   const std::vector<std::pair<std::string, std::vector<std::string>>> badNumbers = {
@@ -311,16 +315,19 @@ std::vector<HostileCase> HostileCases() {
   cases.push_back({.name = "capture timelapse --interval 86400 --count 1 writes its first file at once",
                    .args = {"capture", "timelapse", "--interval", "86400", "--count", "1", "--folder", "shots"},
                    .exitCode = 0,
+                   .env = kCameraSettingsAtHome,
                    .seconds = 15,
                    .creates = "shots/AutoPic1.JPG"});
   cases.push_back({.name = "capture snap --scale 0.5 0.5 writes a calibrated TIFF",
                    .args = {"capture", "snap", "--scale", "0.5", "0.5", "out.tif"},
                    .exitCode = 0,
+                   .env = kCameraSettingsAtHome,
                    .seconds = 15,
                    .creates = "out.tif"});
   cases.push_back({.name = "capture snap without a scale writes a TIFF in pixels",
                    .args = {"capture", "snap", "out.tif"},
                    .exitCode = 0,
+                   .env = kCameraSettingsAtHome,
                    .seconds = 15,
                    .creates = "out.tif"});
   cases.push_back({.name = "qmf render: a file's scale of 1e-310 gives a TIFF in pixels, not a broken resolution",
@@ -340,6 +347,7 @@ std::vector<HostileCase> HostileCases() {
     cases.push_back({.name = "capture snap: a " + std::to_string(length) + "-byte file name is written",
                      .args = {"capture", "snap", tif},
                      .exitCode = 0,
+                     .env = kCameraSettingsAtHome,
                      .seconds = 15,
                      .creates = tif});
   }
