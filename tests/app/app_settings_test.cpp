@@ -225,7 +225,9 @@ TEST_F(SettingsTest, RefusedValuesReadAsTheDefaults) {
     EXPECT_EQ(s.autoCap.prefix, c.prefix) << c.name;
     EXPECT_FALSE(s.autoCap.folder.empty()) << c.name;
     EXPECT_NE(s.autoCap.folder, "/") << c.name;
-    if (!c.homeFolder) EXPECT_EQ(s.autoCap.folder, "/srv") << c.name;
+    if (!c.homeFolder) {
+      EXPECT_EQ(s.autoCap.folder, "/srv") << c.name;
+    }
   }
 
   Write(
