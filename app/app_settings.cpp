@@ -1,8 +1,13 @@
 #include "app/app_settings.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #include "platform/colour.h"
 #include "platform/profile.h"
@@ -28,9 +33,27 @@ void WriteColour(Profile::Batch& b, const char* section, const cv::Scalar& c) {
 
 std::string DefaultCaptureFolder() {
   // Captures go to the user's home folder until a folder is chosen: one
-  // that every user can write to.
-  const char* home = std::getenv("HOME");
-  return home && *home ? home : "/";
+  // that every user can write to. Never the root folder: without a home
+  // the folder stays empty and capture reports that none is set.
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* entry = getpwuid(getuid());
+      entry && entry->pw_dir && *entry->pw_dir && std::string_view(entry->pw_dir) != "/")
+    return entry->pw_dir;
+  return {};
+}
+
+// A stored size of the options sheet: the sheet takes 0 to INT_MAX, so a
+// negative one is damage and reads as the default.
+std::int32_t ReadSize(const ProfileReader& r, const char* section, const char* key, std::int32_t def) {
+  const std::int32_t v = r.ReadInt(section, key, def);
+  return v < 0 ? def : v;
+}
+
+// A scale in micrometres per pixel: the scale dialogs take finite numbers
+// only, so anything else reads as 0 (no scale).
+double ReadScale(const ProfileReader& r, const std::string& section, const char* key) {
+  const double v = r.ReadDouble(section, key, 0.0);
+  return std::isfinite(v) ? v : 0.0;
 }
 
 }  // namespace
@@ -49,8 +72,8 @@ void SettingsFile::ReadScales(AppSettings& s) const {
   const ProfileReader r = Profile(path_).Reader();
   const double count = r.ReadDouble("COORDINATE", "SCALENUM", 0);
   s.scale.defaultIndex = r.ReadInt("COORDINATE", "DEFUALTSCALEID", 0);
-  s.scale.currentX = r.ReadDouble("COORDINATE", "XSCALE", 0.0);
-  s.scale.currentY = r.ReadDouble("COORDINATE", "YSCALE", 0.0);
+  s.scale.currentX = ReadScale(r, "COORDINATE", "XSCALE");
+  s.scale.currentY = ReadScale(r, "COORDINATE", "YSCALE");
   // The count is used truncated toward zero; NaN, negative and absurd counts read no or capped entries.
   const std::int64_t n = std::isnan(count) || count <= 0                  ? 0
                          : count >= static_cast<double>(kMaxScaleEntries) ? kMaxScaleEntries
@@ -60,8 +83,8 @@ void SettingsFile::ReadScales(AppSettings& s) const {
     const std::string section = ScaleSection(static_cast<std::size_t>(i));
     CScaleStruct scale;
     scale.name = r.ReadString(section, "NAME", "");
-    scale.xScale = r.ReadDouble(section, "XSCALE", 0.0);
-    scale.yScale = r.ReadDouble(section, "YSCALE", 0.0);
+    scale.xScale = ReadScale(r, section, "XSCALE");
+    scale.yScale = ReadScale(r, section, "YSCALE");
     s.scale.list.push_back(std::move(scale));
   }
 }
@@ -84,13 +107,13 @@ bool SettingsFile::WriteScales(const AppSettings& s) const {
 void SettingsFile::ReadDrawingDefaults(AppSettings& s) const {
   const ProfileReader r = Profile(path_).Reader();
   DrawingDefaults& d = s.drawing;
-  d.penWidth = r.ReadInt("SYSTEM", "DEFPENWIDTH", 1);
+  d.penWidth = ReadSize(r, "SYSTEM", "DEFPENWIDTH", 1);
   d.entityColour = ReadColour(r, "DEFENTCOLOR");
   d.nodeColour = ReadColour(r, "DEFNODECOLOR");
-  d.nodeSize = r.ReadInt("NODE", "DEFNODESIZE", 1);
-  d.fontSize = r.ReadInt("FONT", "DEFFONTSIZE", 1);
+  d.nodeSize = ReadSize(r, "NODE", "DEFNODESIZE", 1);
+  d.fontSize = ReadSize(r, "FONT", "DEFFONTSIZE", 1);
   d.showEntityLabels = r.ReadInt("DISPLAY", "DISPLAYENTPRO", 1);
-  d.cursorSize = r.ReadInt("MOUSECURSOR", "SIZE", 1);
+  d.cursorSize = ReadSize(r, "MOUSECURSOR", "SIZE", 1);
   d.cursorHide = r.ReadInt("MOUSECURSOR", "HIDE", 1);
   d.cursorColour = ReadColour(r, "MOUSECURSORCOLOR");
 }
@@ -112,11 +135,21 @@ bool SettingsFile::WriteDrawingDefaults(const AppSettings& s) const {
 
 void SettingsFile::ReadCaptureSettings(AppSettings& s) const {
   const ProfileReader r = Profile(path_).Reader();
-  s.captureDevice = r.ReadInt("SYSTEM", "DEFCAPDEVICE", 1);
-  s.autoCap.interval = IntervalFromParts(r.ReadInt("AUTOCAP", "TIME_HOUR", 1), r.ReadInt("AUTOCAP", "TIME_MIN", 1),
-                                         r.ReadInt("AUTOCAP", "TIME_SEC", 1));
-  s.autoCap.prefix = r.ReadString("AUTOCAP", "PRENAME", "AutoPic");
-  s.autoCap.folder = r.ReadString("AUTOCAP", "PATH", DefaultCaptureFolder());
+  // A camera position is never negative.
+  s.captureDevice = ReadSize(r, "SYSTEM", "DEFCAPDEVICE", 1);
+  // The same rule as the settings dialog: each part a whole number from 0,
+  // the interval not 0. A file that breaks it (by hand or damage) gets the
+  // default interval, never one that captures on every frame.
+  const std::int32_t hours = r.ReadInt("AUTOCAP", "TIME_HOUR", 1), minutes = r.ReadInt("AUTOCAP", "TIME_MIN", 1),
+                     seconds = r.ReadInt("AUTOCAP", "TIME_SEC", 1);
+  const std::int64_t interval = IntervalFromParts(hours, minutes, seconds);
+  s.autoCap.interval = hours < 0 || minutes < 0 || seconds < 0 || interval <= 0 ? kDefaultAutoCapInterval : interval;
+  // A prefix is part of a file name: one holding a '/' would write elsewhere.
+  s.autoCap.prefix = r.ReadString("AUTOCAP", "PRENAME", kDefaultAutoCapPrefix);
+  if (s.autoCap.prefix.find('/') != std::string::npos) s.autoCap.prefix = kDefaultAutoCapPrefix;
+  // An empty folder would name files in the root folder: the default instead.
+  s.autoCap.folder = r.ReadString("AUTOCAP", "PATH", "");
+  if (s.autoCap.folder.empty()) s.autoCap.folder = DefaultCaptureFolder();
   s.autoCap.picType = r.ReadInt("AUTOCAP", "PICTYPE", 1);
   // Written as unsigned: read the full 32 bits back ("-1" and "4294967295" alike).
   const auto id = r.ReadRaw("AUTOCAP", "ID");

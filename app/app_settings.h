@@ -3,7 +3,8 @@
 // which they are read from and written to "Ocularis.ini". Each read
 // overwrites its fields; each write writes every key of its group. A failed
 // write is ignored (there is no error report); a missing file, section or
-// key reads as the defaults.
+// key reads as the defaults, and so does a value the dialog that writes it
+// would refuse (a negative size, a zero interval, a non-finite scale).
 // Qt-free. Thread-bound: the user-interface thread.
 
 #include <cstdint>
@@ -17,6 +18,9 @@
 #include "measure/scale_list_model.h"
 
 constexpr const char* kSettingsFileName = "Ocularis.ini";
+// What a missing or refused timed capture interval and prefix read as.
+constexpr std::int64_t kDefaultAutoCapInterval = 3661;  // 1 h 1 min 1 s
+constexpr const char* kDefaultAutoCapPrefix = "AutoPic";
 
 struct AppSettings {
   ScaleState scale;

@@ -1,5 +1,6 @@
 #include "capture/auto_capture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <opencv2/core.hpp>
@@ -39,12 +40,16 @@ AutoCaptureResult AutoCaptureRun::OnFrame(const Picture& snapshot, const Picture
   AutoCaptureResult result;
   if (rec.enabled == 0) return result;
   const std::int64_t now = clock_();
-  if (!(now - rec.lastTime > rec.interval)) return result;
+  // A negative interval (a damaged record) would write on every frame; whole
+  // seconds keep it to one file a second at most.
+  if (!(now - rec.lastTime > std::max<std::int64_t>(rec.interval, 0))) return result;
   rec.lastTime = now;
-  result.path = NextAutoCaptureFile(rec);
   std::string error;
   bool written = false;
-  if (result.path.empty()) {
+  // An empty folder would put the files into the root folder.
+  if (rec.folder.empty()) {
+    error = "no folder is set";
+  } else if (result.path = NextAutoCaptureFile(rec); result.path.empty()) {
     error = "no free file name";
   } else if (snapshot.Empty()) {
     error = "no picture yet";

@@ -49,8 +49,9 @@ class AutoCaptureRun {
   // the file is written upright). Due when enabled and more than the
   // interval has passed since the last capture (equal is not enough); then
   // the time of the last capture becomes now and the snapshot goes to the
-  // next file name. A file that cannot be written (a missing folder, a full
-  // disk) is counted and reported, and capture goes on with the next number.
+  // next file name. A file that cannot be written (a missing or empty
+  // folder, a full disk) is counted and reported, and capture goes on with
+  // the next number.
   // A TIFF carries the calibration when one is given.
   AutoCaptureResult OnFrame(const Picture& snapshot, const PictureCalibration* calibration = nullptr);
 

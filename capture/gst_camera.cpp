@@ -552,9 +552,11 @@ std::unique_ptr<Camera> GstCameraBackend::Open(const CameraInfo& info, std::stri
 }
 
 bool ParseTestSourceMode(const std::string& text, VideoMode* mode) {
-  int width = 0, height = 0, consumed = 0;
+  // Read as 64-bit so that a size beyond 32 bits is refused, not cut to fit.
+  long long width = 0, height = 0;
+  int consumed = 0;
   double fps = 30;
-  if (std::sscanf(text.c_str(), "%dx%d%n", &width, &height, &consumed) != 2) return false;
+  if (std::sscanf(text.c_str(), "%lldx%lld%n", &width, &height, &consumed) != 2) return false;
   if (text[static_cast<std::size_t>(consumed)] == '@') {
     int more = 0;
     if (std::sscanf(text.c_str() + consumed, "@%lf%n", &fps, &more) != 1) return false;
@@ -563,7 +565,7 @@ bool ParseTestSourceMode(const std::string& text, VideoMode* mode) {
   if (static_cast<std::size_t>(consumed) != text.size() || width <= 0 || height <= 0 || width > 16384 ||
       height > 16384 || !(fps > 0 && fps <= 1000))
     return false;
-  *mode = {width, height, fps, ""};
+  *mode = {static_cast<int>(width), static_cast<int>(height), fps, ""};
   return true;
 }
 

@@ -46,8 +46,8 @@ bool TakeThreadsOption(std::vector<std::string>& args, int& threads, std::string
     }
     int n = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
-    if (error != std::errc() || end != value.data() + value.size() || value.empty() || n < 1) {
-      why = "--threads '" + value + "': a whole number of at least 1";
+    if (error != std::errc() || end != value.data() + value.size() || value.empty() || n < 1 || n > kMaxImageThreads) {
+      why = "--threads '" + value + "': a whole number from 1 to " + std::to_string(kMaxImageThreads);
       return false;
     }
     threads = n;
@@ -129,7 +129,7 @@ int RunColours(int argc, char** argv) {
 
 OCULARIS_CLI_COMMAND("adjust",
                      "[--threads N] IN OUT OP [NAME=VALUE ...] ...: adjust a picture as the image window does "
-                     "(on N threads; default OCULARIS_THREADS, else all cores)",
+                     "(on N threads, 1 to 64; default OCULARIS_THREADS, else all cores)",
                      RunAdjust);
 OCULARIS_CLI_COMMAND("histogram", "IN: grey, red, green and blue counts of a picture (CSV)", RunHistogram);
 OCULARIS_CLI_COMMAND("colours", "IN: number of distinct colours of a picture", RunColours);

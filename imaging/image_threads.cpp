@@ -10,7 +10,17 @@
 
 #include "imaging/pixel_memory.h"
 
-void SetImageThreads(int n) { cv::setNumThreads(n < 1 ? -1 : n); }
+void SetImageThreads(int n) {
+  if (n < 1) {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    if (cores <= kMaxImageThreads) {
+      cv::setNumThreads(-1);
+      return;
+    }
+    n = kMaxImageThreads;
+  }
+  cv::setNumThreads(std::min(n, kMaxImageThreads));
+}
 
 int ImageThreads() { return std::max(cv::getNumThreads(), 1); }
 

@@ -12,14 +12,20 @@
 
 #include "imaging/pixel_process.h"
 
-// Caps the threads of every image operation (and of OpenCV) at n; n < 1
-// means all cores. Any thread, but not while an operation runs.
+// The most threads an image operation uses, whatever is asked. One band per
+// thread: past 64 bands even the largest picture gains nothing, while every
+// thread costs a stack, and asking the pool for millions made it crash.
+inline constexpr int kMaxImageThreads = 64;
+
+// Caps the threads of every image operation (and of OpenCV) at n, itself
+// capped at kMaxImageThreads; n < 1 means all cores (also capped). Any
+// thread, but not while an operation runs.
 void SetImageThreads(int n);
 // The cap in force (at least 1).
 int ImageThreads();
 // The cap of a run: OCULARIS_THREADS from the environment when it holds a
-// number, else the settings file's value (below 1: all cores). Applies it
-// and returns the cap in force.
+// number, else the settings file's value (below 1: all cores; above
+// kMaxImageThreads: that many). Applies it and returns the cap in force.
 int ApplyImageThreadsSetting(int settingValue);
 
 // How many bands ForEachBand cuts `count` units into: one per thread, never

@@ -218,10 +218,14 @@ bool ReadPictureFileBgr(const std::filesystem::path& path, cv::Mat& out, std::st
   return DecodePictureBgr(file.Bytes(), out, error);
 }
 
+bool CalibrationUsable(const PictureCalibration& c) {
+  // Written this way round, NaN fails every comparison and is refused too.
+  auto inRange = [](double v) { return v >= kMinMicronsPerPixel && v <= kMaxMicronsPerPixel; };
+  return inRange(c.xMicronsPerPixel) && inRange(c.yMicronsPerPixel);
+}
+
 std::string EncodeCalibratedTiff(const cv::Mat& upright, const PictureCalibration& calibration) {
-  if (upright.empty() || upright.type() != CV_8UC3 || !(calibration.xMicronsPerPixel > 0) ||
-      !(calibration.yMicronsPerPixel > 0))
-    return {};
+  if (upright.empty() || upright.type() != CV_8UC3 || !CalibrationUsable(calibration)) return {};
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return {};
   TIFFOpenOptionsSetErrorHandlerExtR(options, TiffQuiet, nullptr);
@@ -264,7 +268,8 @@ bool WritePictureFile(const std::filesystem::path& path, const cv::Mat& upright,
                       const PictureCalibration* calibration) {
   const std::string ext = AsciiLowered(path.extension().string());
   if (ext.empty()) return Fail(error, "no picture writer for a file name without extension");
-  if (calibration && (ext == ".tif" || ext == ".tiff")) {
+  // A scale that is not set (or not sane) is no reason to lose the picture.
+  if (calibration && CalibrationUsable(*calibration) && (ext == ".tif" || ext == ".tiff")) {
     const std::string tiff = EncodeCalibratedTiff(upright, *calibration);
     if (tiff.empty()) return Fail(error, "the TIFF writer failed");
     return WriteFileAtomically(path, tiff, error);

@@ -44,15 +44,24 @@ struct PictureCalibration {
   double xMicronsPerPixel = 0, yMicronsPerPixel = 0;
 };
 
+// The pixel sizes a TIFF can carry: both finite and within these bounds, so
+// that the resolution (10 000 / size pixels per centimetre) is a rational
+// with a non-zero numerator and denominator that fit 32 bits. 0 (no scale
+// set yet), negative, non-finite and absurd sizes are no calibration.
+inline constexpr double kMinMicronsPerPixel = 1e-5;  // 10^9 pixels per cm
+inline constexpr double kMaxMicronsPerPixel = 1e7;   // 10 m per pixel
+bool CalibrationUsable(const PictureCalibration& calibration);
+
 // Encodes an upright 8-bit picture by the file name's extension and replaces
-// the file atomically; nothing is written on failure. A TIFF given a
-// calibration (both sizes above 0) carries it the way ImageJ and Fiji read it:
-// X and Y resolution in pixels per centimetre, resolution unit 3 and the
-// description "ImageJ=1.54f\nunit=um\n". Without one no resolution is written
-// (never a 72 dpi default that would read as a calibration).
+// the file atomically; nothing is written on failure. A TIFF given a usable
+// calibration carries it the way ImageJ and Fiji read it: X and Y resolution
+// in pixels per centimetre, resolution unit 3 and the description
+// "ImageJ=1.54f\nunit=um\n". Without one, or with one that is not usable
+// (a scale not set yet), the picture is written without resolution (never a
+// 72 dpi default that would read as a calibration) — it opens in pixels.
 bool WritePictureFile(const std::filesystem::path& path, const cv::Mat& upright, std::string* error = nullptr,
                       const PictureCalibration* calibration = nullptr);
 
-// The TIFF bytes of an upright 8-bit blue-green-red picture with a
-// calibration (LZW-compressed RGB); empty on failure.
+// The TIFF bytes of an upright 8-bit blue-green-red picture with a usable
+// calibration (LZW-compressed RGB); empty on failure or an unusable one.
 std::string EncodeCalibratedTiff(const cv::Mat& upright, const PictureCalibration& calibration);

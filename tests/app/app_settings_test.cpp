@@ -195,3 +195,66 @@ TEST_F(SettingsTest, ReadsAndWritesUseTheStartUpFolderAfterTheCurrentFolderMoves
   EXPECT_FALSE(fs::exists(elsewhere / "Ocularis.ini"));
   EXPECT_EQ(Profile(dir_ / "Ocularis.ini").ReadInt("SYSTEM", "DEFCAPDEVICE", 0), 6);
 }
+
+// Every value read goes through the rule of the dialog that writes it: what
+// that dialog would refuse reads as the default, never as a capture on every
+// frame, a file in the root folder or a name outside the folder.
+TEST_F(SettingsTest, RefusedValuesReadAsTheDefaults) {
+  const struct {
+    const char* name;
+    const char* text;
+    std::int64_t interval;
+    const char* prefix;
+    bool homeFolder;
+  } cases[] = {
+      {"zero interval", "[AUTOCAP]\r\nTIME_HOUR=0\r\nTIME_MIN=0\r\nTIME_SEC=0\r\n", 3661, "AutoPic", true},
+      {"negative seconds", "[AUTOCAP]\r\nTIME_HOUR=0\r\nTIME_MIN=0\r\nTIME_SEC=-5\r\n", 3661, "AutoPic", true},
+      {"negative hours, positive total", "[AUTOCAP]\r\nTIME_HOUR=-1\r\nTIME_MIN=0\r\nTIME_SEC=4000\r\n", 3661,
+       "AutoPic", true},
+      {"empty path", "[AUTOCAP]\r\nTIME_SEC=5\r\nPATH=\r\n", 3665, "AutoPic", true},
+      {"prefix leaving the folder", "[AUTOCAP]\r\nPRENAME=../../etc/x\r\n", 3661, "AutoPic", true},
+      {"sane values", "[AUTOCAP]\r\nTIME_HOUR=0\r\nTIME_MIN=0\r\nTIME_SEC=2\r\nPRENAME=p\r\nPATH=/srv\r\n", 2, "p",
+       false},
+  };
+  const SettingsFile file(dir_);
+  for (const auto& c : cases) {
+    Write(c.text);
+    AppSettings s;
+    file.ReadCaptureSettings(s);
+    EXPECT_EQ(s.autoCap.interval, c.interval) << c.name;
+    EXPECT_EQ(s.autoCap.prefix, c.prefix) << c.name;
+    EXPECT_FALSE(s.autoCap.folder.empty()) << c.name;
+    EXPECT_NE(s.autoCap.folder, "/") << c.name;
+    if (!c.homeFolder) {
+      EXPECT_EQ(s.autoCap.folder, "/srv") << c.name;
+    }
+  }
+
+  Write(
+      "[SYSTEM]\r\nDEFPENWIDTH=-3\r\nDEFCAPDEVICE=-1\r\n[NODE]\r\nDEFNODESIZE=-2147483648\r\n[FONT]\r\n"
+      "DEFFONTSIZE=-1\r\n[MOUSECURSOR]\r\nSIZE=-9\r\n[COORDINATE]\r\nSCALENUM=2\r\nXSCALE=inf\r\nYSCALE=nan\r\n"
+      "[SCALELIST0]\r\nXSCALE=-inf\r\nYSCALE=1e999\r\n[SCALELIST1]\r\nXSCALE=0.5\r\nYSCALE=1e-310\r\n");
+  AppSettings s;
+  file.ReadDrawingDefaults(s);
+  file.ReadCaptureSettings(s);
+  file.ReadScales(s);
+  for (int v : {s.drawing.penWidth, s.drawing.nodeSize, s.drawing.fontSize, s.drawing.cursorSize, s.captureDevice})
+    EXPECT_EQ(v, 1);
+  EXPECT_EQ(s.scale.currentX, 0.0);
+  EXPECT_EQ(s.scale.currentY, 0.0);
+  ASSERT_EQ(s.scale.list.size(), 2u);
+  EXPECT_EQ(s.scale.list[0].xScale, 0.0);
+  EXPECT_EQ(s.scale.list[0].yScale, 0.0);
+  EXPECT_EQ(s.scale.list[1].xScale, 0.5);
+  EXPECT_EQ(s.scale.list[1].yScale, 1e-310);  // finite: kept; a TIFF writer then leaves it out
+}
+
+TEST_F(SettingsTest, WithoutAHomeCapturesNeverGoToTheRootFolder) {
+  const char* home = std::getenv("HOME");
+  const std::string saved = home ? home : "";
+  unsetenv("HOME");
+  AppSettings s;
+  SettingsFile(dir_).ReadCaptureSettings(s);
+  if (home) setenv("HOME", saved.c_str(), 1);
+  EXPECT_NE(s.autoCap.folder, "/");
+}

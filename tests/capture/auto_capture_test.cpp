@@ -78,6 +78,15 @@ TEST_F(AutoCaptureTest, IntervalOfOneWritesEveryTwoSeconds) {
   EXPECT_TRUE(fs::exists(dir / "AutoPic4.BMP"));
 }
 
+// A negative interval (a damaged record) is never a file on every frame.
+TEST_F(AutoCaptureTest, NegativeIntervalWritesAtMostOncePerSecond) {
+  run.rec.interval = -5;
+  int written = 0;
+  for (now = 1000; now <= 1003; ++now)
+    for (int frame = 0; frame < 30; ++frame) written += Frame().status == AutoCaptureResult::Status::kWritten;
+  EXPECT_EQ(written, 3);
+}
+
 TEST_F(AutoCaptureTest, DisabledDoesNothingAndEnablingLongAfterWritesOnTheNextFrame) {
   run.rec.interval = 3600;
   run.rec.enabled = 0;
@@ -103,6 +112,24 @@ TEST_F(AutoCaptureTest, DefaultPrefixAndTiffTypeStartAtOneAndCarryTheCalibration
   ASSERT_EQ(r.status, AutoCaptureResult::Status::kWritten) << r.error;
   EXPECT_EQ(r.path, (dir / "AutoPic1.TIF").string());
   EXPECT_NE(ReadFileBytes(r.path).find("unit=um"), std::string::npos);
+}
+
+// A fresh start has no scale (0 um per pixel): the TIFF is still written,
+// without a calibration; an empty folder is refused, never the root folder.
+TEST_F(AutoCaptureTest, NoScaleStillWritesTheTiffAndAnEmptyFolderIsRefused) {
+  run.rec.picType = 2;
+  now = 1002;
+  const PictureCalibration unset{0, 0};
+  const AutoCaptureResult r = run.OnFrame(picture, &unset);
+  ASSERT_EQ(r.status, AutoCaptureResult::Status::kWritten) << r.error;
+  EXPECT_EQ(ReadFileBytes(r.path).find("unit=um"), std::string::npos);
+
+  run.rec.folder.clear();
+  now = 1004;
+  const AutoCaptureResult refused = Frame();
+  EXPECT_EQ(refused.status, AutoCaptureResult::Status::kFailed);
+  EXPECT_NE(refused.error.find("no folder"), std::string::npos) << refused.error;
+  EXPECT_EQ(run.rec.id, 1u);
 }
 
 // Names of an earlier series are passed over, whatever holds them, and

@@ -137,6 +137,10 @@ TEST(GstTestSource, ModeTextIsParsedStrictly) {
       {"640x-1@30", false, {}},
       {"640x480@0", false, {}},
       {"99999x480@30", false, {}},
+      {"4294967937x480@30", false, {}},  // 640 once cut to 32 bits
+      {"640x99999999999999999999@30", false, {}},
+      {"640x480@nan", false, {}},
+      {"640x480@inf", false, {}},
   };
   for (const Case& c : cases) {
     VideoMode mode{1, 1, 1, "unchanged"};

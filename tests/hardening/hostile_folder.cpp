@@ -42,8 +42,9 @@ std::function<void(const fs::path&)> Bytes(std::function<std::string()> bytes) {
   return [bytes](const fs::path& p) { WriteFile(p, bytes()); };
 }
 
-std::string Measurements(bool zigzag) {
+std::string Measurements(bool zigzag, double scale = 1.0) {
   CMainManager manager;
+  manager.xScale = manager.yScale = scale;
   if (zigzag) {
     // One closed poly line of 100000 vertices swinging between the top and
     // the bottom of 65536 rows: about 1 MB, every row crossed by every edge.
@@ -170,6 +171,23 @@ HostileFolder::HostileFolder() {
   Add("xdg-folder", Nested("pixlink/pixlink.ini", [](const fs::path& p) { fs::create_directory(p); }));
   Add("ini-small", Nested("Ocularis.ini", Bytes([] { return OcularisIni(false); })));
   Add("ini-comments", Nested("Ocularis.ini", Bytes([] { return OcularisIni(true); })));
+  // Values the settings dialogs would refuse, and a thread count the pool cannot make.
+  const std::pair<const char*, const char*> refusedSettings[] = {
+      {"ini-zero-interval", "[AUTOCAP]\r\nTIME_HOUR=0\r\nTIME_MIN=0\r\nTIME_SEC=0\r\n"},
+      {"ini-negative-interval", "[AUTOCAP]\r\nTIME_HOUR=0\r\nTIME_MIN=0\r\nTIME_SEC=-1\r\n"},
+      {"ini-far-negative-interval", "[AUTOCAP]\r\nTIME_HOUR=-2147483648\r\nTIME_MIN=-2147483648\r\nTIME_SEC=1\r\n"},
+      {"ini-empty-path", "[AUTOCAP]\r\nPATH=\r\n"},
+      {"ini-prefix-slash", "[AUTOCAP]\r\nPRENAME=../../x\r\n"},
+      {"ini-threads", "[IMAGE]\r\nTHREADS=2147483647\r\n"},
+      {"ini-scales", "[COORDINATE]\r\nSCALENUM=1\r\nXSCALE=nan\r\nYSCALE=1e999\r\n[SCALELIST0]\r\nXSCALE=-inf\r\n"},
+      {"ini-sizes", "[SYSTEM]\r\nDEFPENWIDTH=-2147483648\r\nDEFCAPDEVICE=-7\r\n[FONT]\r\nDEFFONTSIZE=-1\r\n"},
+  };
+  for (const auto& [folder, text] : refusedSettings)
+    Add(folder, Nested("Ocularis.ini", Bytes([text = std::string(text)] { return text; })));
+  // Folders a timed capture writes into.
+  Add("shots", [](const fs::path& p) { fs::create_directory(p); });
+  // A measurement file whose scale is far below any real one.
+  Add("tiny-scale.qmf", Bytes([] { return Measurements(false, 1e-310); }));
   Add("ini-fifo", Nested("Ocularis.ini", MakeFifo));
   Add("ini-folder", Nested("Ocularis.ini", [](const fs::path& p) { fs::create_directory(p); }));
 

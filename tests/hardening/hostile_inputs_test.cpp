@@ -252,6 +252,124 @@ std::vector<HostileCase> HostileCases() {
     cases.push_back({.name = std::string("users list: ") + what + " as Ocularis.ini is not waited on",
                      .args = {"users", "list"},
                      .workDir = folder});
+
+  // A camera run saves the camera's settings on shut-down: into the home
+  // folder, where a program keeps what it keeps.
+  const std::vector<std::pair<std::string, std::string>> kCameraSettingsAtHome = {{"XDG_CONFIG_HOME", "{dir}/home"}};
+
+  // ---- Numbers from outside are checked before they are used: out of range
+  // (also beyond 64 bits) is a bad argument, never a value cut to fit.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> badNumbers = {
+      {"snap --device 4294967296 (cut to 32 bits it is camera 0)", {"snap", "--device", "4294967296", "out.bmp"}},
+      {"snap --device 2^64 + 1", {"snap", "--device", "18446744073709551617", "out.bmp"}},
+      {"snap --device -1", {"snap", "--device", "-1", "out.bmp"}},
+      {"snap --device ' 1'", {"snap", "--device", " 1", "out.bmp"}},
+      {"snap --noise 4294967297", {"snap", "--noise", "4294967297", "out.bmp"}},
+      {"snap --scale inf 1", {"snap", "--scale", "inf", "1", "out.tif"}},
+      {"snap --scale 1e308 1e-308", {"snap", "--scale", "1e308", "1e-308", "out.tif"}},
+      {"snap --scale nan nan", {"snap", "--scale", "nan", "nan", "out.tif"}},
+      {"snap --scale 1e-310 1", {"snap", "--scale", "1e-310", "1", "out.tif"}},
+      {"snap --scale 1e999 1", {"snap", "--scale", "1e999", "1", "out.tif"}},
+      {"snap --scale 0 1", {"snap", "--scale", "0", "1", "out.tif"}},
+      {"snap --scale -0.5 0.5", {"snap", "--scale", "-0.5", "0.5", "out.tif"}},
+      {"timelapse --interval 2000000000 (never due)",
+       {"timelapse", "--interval", "2000000000", "--count", "1", "--folder", "shots"}},
+      {"timelapse --interval 99999999999999999999999",
+       {"timelapse", "--interval", "99999999999999999999999", "--count", "1", "--folder", "shots"}},
+      {"timelapse --interval 86401", {"timelapse", "--interval", "86401", "--count", "1", "--folder", "shots"}},
+      {"timelapse --interval -1", {"timelapse", "--interval", "-1", "--count", "1", "--folder", "shots"}},
+      {"timelapse --count 0", {"timelapse", "--interval", "1", "--count", "0", "--folder", "shots"}},
+      {"timelapse --count 2147483648", {"timelapse", "--interval", "1", "--count", "2147483648", "--folder", "shots"}},
+      {"timelapse --count 99999999999999999999",
+       {"timelapse", "--interval", "1", "--count", "99999999999999999999", "--folder", "shots"}},
+      {"timelapse --device 4294967296",
+       {"timelapse", "--device", "4294967296", "--interval", "1", "--count", "1", "--folder", "shots"}},
+      {"timelapse --folder '' (the root folder)", {"timelapse", "--interval", "1", "--count", "1", "--folder", ""}},
+      {"snap OUT ''", {"snap", ""}},
+  };
+  for (const auto& [what, args] : badNumbers) {
+    HostileCase c{.name = "capture " + what + " is a bad argument", .args = {"capture"}, .exitCode = 2};
+    c.args.insert(c.args.end(), args.begin(), args.end());
+    cases.push_back(std::move(c));
+  }
+  for (const char* threads : {"100000", "2147483647", "4294967297"})
+    cases.push_back({.name = std::string("adjust --threads ") + threads + " is a bad argument",
+                     .args = {"adjust", "--threads", threads, "small.bmp", "out.bmp", "invert"},
+                     .exitCode = 2});
+  // From the environment a number is capped, so a run is never refused for it.
+  for (const char* threads : {"2147483647", "100000"})
+    for (const char* command : {"adjust", "histogram"}) {
+      HostileCase c{.name = std::string(command) + " with OCULARIS_THREADS=" + threads + " runs on capped threads",
+                    .args = {command, "mid.bmp"},
+                    .exitCode = 0,
+                    .env = {{"OCULARIS_THREADS", threads}},
+                    .seconds = 5,
+                    .addressSpace = 2 * kGiB};
+      if (c.args[0] == "adjust") {
+        c.args.insert(c.args.end(), {"out.bmp", "gauss"});
+        c.creates = "out.bmp";
+      }
+      cases.push_back(std::move(c));
+    }
+  // The sane neighbours of the refused values work.
+  cases.push_back({.name = "capture timelapse --interval 86400 --count 1 writes its first file at once",
+                   .args = {"capture", "timelapse", "--interval", "86400", "--count", "1", "--folder", "shots"},
+                   .exitCode = 0,
+                   .env = kCameraSettingsAtHome,
+                   .seconds = 15,
+                   .creates = "shots/AutoPic1.JPG"});
+  cases.push_back({.name = "capture snap --scale 0.5 0.5 writes a calibrated TIFF",
+                   .args = {"capture", "snap", "--scale", "0.5", "0.5", "out.tif"},
+                   .exitCode = 0,
+                   .env = kCameraSettingsAtHome,
+                   .seconds = 15,
+                   .creates = "out.tif"});
+  cases.push_back({.name = "capture snap without a scale writes a TIFF in pixels",
+                   .args = {"capture", "snap", "out.tif"},
+                   .exitCode = 0,
+                   .env = kCameraSettingsAtHome,
+                   .seconds = 15,
+                   .creates = "out.tif"});
+  cases.push_back({.name = "qmf render: a file's scale of 1e-310 gives a TIFF in pixels, not a broken resolution",
+                   .args = {"qmf", "render", "tiny-scale.qmf", "small.bmp", "out.tif"},
+                   .exitCode = 0,
+                   .creates = "out.tif"});
+
+  // ---- Names the file system holds are written, whatever their length:
+  // the temporary name always fits when the final one does.
+  for (const std::size_t length : {249u, 255u}) {
+    const std::string bmp = std::string(length - 4, 'n') + ".bmp";
+    const std::string tif = std::string(length - 4, 't') + ".tif";
+    cases.push_back({.name = "adjust: a " + std::to_string(length) + "-byte file name is written",
+                     .args = {"adjust", "small.bmp", bmp, "invert"},
+                     .exitCode = 0,
+                     .creates = bmp});
+    cases.push_back({.name = "capture snap: a " + std::to_string(length) + "-byte file name is written",
+                     .args = {"capture", "snap", tif},
+                     .exitCode = 0,
+                     .env = kCameraSettingsAtHome,
+                     .seconds = 15,
+                     .creates = tif});
+  }
+
+  // ---- Settings values the dialogs would refuse read as the defaults, and
+  // start-up goes on (the probe also applies the threads and uses them).
+  const std::pair<const char*, const char*> refusedSettings[] = {
+      {"[AUTOCAP] a zero interval", "ini-zero-interval"},
+      {"[AUTOCAP] a negative interval", "ini-negative-interval"},
+      {"[AUTOCAP] parts far below zero", "ini-far-negative-interval"},
+      {"[AUTOCAP] an empty PATH", "ini-empty-path"},
+      {"[AUTOCAP] a prefix with '/'", "ini-prefix-slash"},
+      {"[IMAGE] THREADS=2147483647", "ini-threads"},
+      {"non-finite scales", "ini-scales"},
+      {"negative sizes and camera", "ini-sizes"},
+  };
+  for (const auto& [what, folder] : refusedSettings)
+    cases.push_back({.name = std::string("program start-up: ") + what + " reads as the default",
+                     .args = {"{dir}/" + std::string(folder)},
+                     .exitCode = 0,
+                     .program = Program::kSettingsProbe,
+                     .seconds = 3});
   return cases;
 }
 

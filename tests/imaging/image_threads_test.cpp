@@ -214,11 +214,23 @@ TEST_F(ImageThreadsTest, BandsHandBackExceptionsAndShortages) {
 TEST_F(ImageThreadsTest, EnvironmentWinsOverTheSetting) {
   SetImageThreads(0);
   const int allCores = ImageThreads();
+  EXPECT_LE(allCores, kMaxImageThreads);
   struct Case {
     const char* env;  // null: unset
     int setting, expected;
   } cases[] = {
-      {nullptr, 0, allCores}, {nullptr, 3, 3}, {"2", 5, 2}, {"5", 0, 5}, {"many", 3, 3}, {"", 3, 3}, {"0", 3, allCores},
+      {nullptr, 0, allCores},
+      {nullptr, 3, 3},
+      {"2", 5, 2},
+      {"5", 0, 5},
+      {"many", 3, 3},
+      {"", 3, 3},
+      {"0", 3, allCores},
+      // Absurd counts are capped, never handed to the pool.
+      {"2147483647", 3, kMaxImageThreads},
+      {"99999999999999999999", 3, 3},
+      {nullptr, 2147483647, kMaxImageThreads},
+      {nullptr, 100000, kMaxImageThreads},
   };
   for (const Case& c : cases) {
     if (c.env)

@@ -4,6 +4,7 @@
 #include <tiffio.h>
 
 #include <cstring>
+#include <limits>
 #include <opencv2/imgcodecs.hpp>
 #include <vector>
 
@@ -218,8 +219,42 @@ TEST(PictureFile, CalibratedTiffCarriesTheScale) {
   ASSERT_NE(tif, nullptr);
   EXPECT_EQ(TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres), 0);
   TIFFClose(tif);
+}
 
-  const PictureCalibration none{0, 0.25};
-  EXPECT_FALSE(WritePictureFile(dir / "bad.tif", m, &error, &none));
-  EXPECT_FALSE(std::filesystem::exists(dir / "bad.tif"));
+// A scale that is not set (0, as on a fresh start) or not sane is no
+// calibration: the TIFF is written in pixels, never with a zero or
+// zero-denominator resolution, and the writer is never blamed. At the ends
+// of the usable range the resolution reads back as given.
+TEST(PictureFile, TiffWithoutAUsableScaleIsWrittenInPixels) {
+  const TempDir dir{"picture-tiff-scale"};
+  const cv::Mat m(4, 6, CV_8UC3, cv::Scalar(10, 20, 30));
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double x, y;
+    bool calibrated;
+  } cases[] = {
+      {0, 0, false},     {0, 0.25, false},        {-1, 1, false},  {inf, 1, false},   {1e308, 1e-308, false},
+      {nan, nan, false}, {1e-310, 1e-310, false}, {1, 1e8, false}, {1e-5, 1e7, true}, {2.5, 2.5, true},
+  };
+  for (const auto& c : cases) {
+    const PictureCalibration calibration{c.x, c.y};
+    const std::string where = std::to_string(c.x) + " x " + std::to_string(c.y);
+    EXPECT_EQ(CalibrationUsable(calibration), c.calibrated) << where;
+    std::string error;
+    ASSERT_TRUE(WritePictureFile(dir / "s.tif", m, &error, &calibration)) << where << ": " << error;
+    cv::Mat back;
+    ASSERT_TRUE(ReadPictureFileBgr(dir / "s.tif", back, &error)) << where << ": " << error;
+    EXPECT_EQ(cv::norm(back, m, cv::NORM_INF), 0) << where;
+    TIFF* tif = TIFFOpen((dir / "s.tif").c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    float xres = 0, yres = 0;
+    EXPECT_EQ(TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres) == 1, c.calibrated) << where;
+    EXPECT_EQ(TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres) == 1, c.calibrated) << where;
+    if (c.calibrated) {
+      EXPECT_NEAR(xres, 10000.0 / c.x, 1e-6 * 10000.0 / c.x) << where;
+      EXPECT_NEAR(yres, 10000.0 / c.y, 1e-6 * 10000.0 / c.y) << where;
+    }
+    TIFFClose(tif);
+    EXPECT_TRUE(EncodeCalibratedTiff(m, calibration).empty() != c.calibrated) << where;
+  }
 }

@@ -1,5 +1,6 @@
 #include "platform/regular_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -112,4 +113,55 @@ TEST(AtomicFile, AFullDiskLeavesTheOldFileWhole) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+// Names at and near the file system's limit are written: the temporary name
+// is cut to fit, never longer than the final one may be. What stays behind
+// in every case is the file alone.
+TEST(AtomicFile, NamesUpToTheLimitAreWritten) {
+  const TempDir dir{"atomic-long"};
+  const long nameMax = pathconf(dir.path().c_str(), _PC_NAME_MAX);
+  ASSERT_GT(nameMax, 20);
+  std::string threeByte;  // "测" is three bytes in UTF-8: a cut must not split it
+  while (static_cast<long>(threeByte.size()) + 3 <= nameMax - 4) threeByte += "\xE6\xB5\x8B";
+  for (const std::string& name : {std::string(static_cast<std::size_t>(nameMax) - 6, 'a') + ".bmp",
+                                  std::string(static_cast<std::size_t>(nameMax) - 4, 'b') + ".BMP",
+                                  std::string(static_cast<std::size_t>(nameMax), 'c'), threeByte + ".tif"}) {
+    std::string error;
+    EXPECT_TRUE(WriteFileAtomically(dir / name, "picture", &error)) << name.size() << " bytes: " << error;
+    EXPECT_EQ(ReadFileBytes(dir / name), "picture") << name.size();
+    fs::remove(dir / name);
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+  const std::string tmp = AtomicTemporaryName(threeByte + ".tif", nameMax, "abcdef");
+  EXPECT_LE(static_cast<long>(tmp.size()), nameMax);
+  EXPECT_TRUE(tmp.starts_with(".") && tmp.ends_with(".abcdef.tmp")) << tmp;
+  // Cut before a whole character: the kept part is whole three-byte letters.
+  EXPECT_EQ((tmp.size() - std::string_view(".").size() - std::string_view(".abcdef.tmp").size()) % 3, 0u) << tmp;
+  EXPECT_EQ(AtomicTemporaryName("AutoPic1.BMP", 255, "Zz09ab"), ".AutoPic1.BMP.Zz09ab.tmp");
+}
+
+// A folder renamed and replaced by a link while a file is written into it:
+// the temporary file and the rename stay in the folder that was opened, so
+// nothing half-made is left in either place.
+TEST(AtomicFile, AFolderSwappedForALinkMidWriteKeepsBothHalvesTogether) {
+  const TempDir dir{"atomic-swap"};
+  fs::create_directory(dir / "shots");
+  fs::create_directory(dir / "elsewhere");
+  const int folder = open((dir / "shots").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  fs::rename(dir / "shots", dir / "shots-old");
+  fs::create_directory_symlink(dir / "elsewhere", dir / "shots");
+  std::string error;
+  EXPECT_TRUE(WriteFileAtomicallyAt(folder, "AutoPic1.BMP", std::string(200000, 'p'), &error)) << error;
+  close(folder);
+  EXPECT_EQ(ReadFileBytes(dir / "shots-old" / "AutoPic1.BMP").size(), 200000u);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir / "shots-old")) ++entries;
+  EXPECT_EQ(entries, 1);
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+  for (const char* bad : {"", ".", "..", "a/b"}) {
+    EXPECT_FALSE(WriteFileAtomicallyAt(AT_FDCWD, bad, "x", &error)) << bad;
+    EXPECT_EQ(error, "not a file name");
+  }
 }

@@ -177,6 +177,13 @@ TEST_F(CaptureWindowTest, FramesAreShownMeasuredAndCaptured) {
   const QImage saved(QString::fromStdString(file));
   ASSERT_EQ(saved.size(), QSize(64, 48));
   EXPECT_EQ(saved.pixel(30, 47 - 5) & 0xFFFFFF, 0xFF0000u);  // upright
+  // No scale set yet (a fresh start): a TIFF is still written, in pixels.
+  doc->Manager().xScale = doc->Manager().yScale = 0;
+  ui.ExpectSaveFile((dir_ / "frame.tif").string());
+  Frame().ExecuteCommand(CaptureAndSave);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "frame.tif"));
+  EXPECT_TRUE(ui.Messages().empty());
   // A file that cannot be written says so.
   ui.ExpectSaveFile((dir_ / "missing" / "frame.bmp").string());
   ui.ExpectMessage("");

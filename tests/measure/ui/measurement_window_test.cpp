@@ -322,6 +322,24 @@ TEST_F(MeasurementWindowTest, SavedTiffCarriesTheWindowsScale) {
   EXPECT_EQ(width, 40u);
 }
 
+// Before a scale is set (0 um per pixel) a TIFF is still a picture: written
+// in pixels, without a message.
+TEST_F(MeasurementWindowTest, SavedTiffWithoutAScaleIsWrittenInPixels) {
+  OpenGrey(40, 30);
+  Doc()->Manager().xScale = 0;
+  Doc()->Manager().yScale = 0;
+  const std::string path = (dir_ / "pixels.tif").string();
+  ui.ExpectSaveFile(path);
+  Frame().ExecuteCommand(SavePicture);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_TRUE(ui.Messages().empty());
+  TIFF* tiff = TIFFOpen(path.c_str(), "r");
+  ASSERT_NE(tiff, nullptr);
+  float x = 0;
+  EXPECT_FALSE(TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x));
+  TIFFClose(tiff);
+}
+
 TEST_F(MeasurementWindowTest, ResultsFollowTheActiveWindowAndItsScale) {
   auto rows = [this] { return Frame().findChild<QTableView*>("resultsTable")->model()->rowCount(); };
   auto* first = OpenGrey(200, 100);
