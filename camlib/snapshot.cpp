@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "camlib/messages.h"
 #include "camlib/pipeline.h"
+#include "platform/atomic_file.h"
 #include "platform/byte_order.h"
 
 namespace pixlink {
@@ -21,26 +23,56 @@ namespace {
 
 constexpr const char* kCaption = "pixlink";
 
-// A file written under a temporary name and renamed into place on Commit.
+// A file written under a hidden temporary name inside the target's folder,
+// opened once, and renamed into place on Commit: a folder swapped for a link
+// meanwhile cannot split the two, and the temporary name fits whenever the
+// target's does (see AtomicTemporaryName).
 struct TempFile {
-  std::string target, temp;
+  int folder = -1;
+  std::string name, temp;
   std::FILE* file = nullptr;
 };
 
+void CloseFolder(TempFile& t) {
+  if (t.folder >= 0) close(t.folder);
+  t.folder = -1;
+}
+
 bool OpenTemp(TempFile& t, const std::string& target) {
-  t.target = target;
+  const std::string::size_type slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  t.name = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (t.name.empty() || t.name == "." || t.name == "..") return false;
+  t.folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (t.folder < 0) return false;
   // Only a regular file is replaced: a folder, FIFO or device at the name is left alone.
   struct stat st {};
-  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  if (fstatat(t.folder, t.name.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode)) {
+    CloseFolder(t);
+    return false;
+  }
   // Created like an ordinary file (0666 less the umask), under a name no one else uses.
   static std::atomic<unsigned> serial{0};
-  t.temp = target + ".tmp" + std::to_string(getpid()) + "." + std::to_string(serial++);
-  const int fd = open(t.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  const long nameMax = fpathconf(t.folder, _PC_NAME_MAX);
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    unsigned long long v = (static_cast<unsigned long long>(getpid()) << 20) ^ serial++;
+    std::string unique;
+    for (int i = 0; i < 6; ++i, v /= 36) unique += kDigits[v % 36];
+    t.temp = AtomicTemporaryName(t.name, nameMax, unique);
+    fd = openat(t.folder, t.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    CloseFolder(t);
+    return false;
+  }
   t.file = fdopen(fd, "wb");
   if (t.file == nullptr) {
     close(fd);
-    unlink(t.temp.c_str());
+    unlinkat(t.folder, t.temp.c_str(), 0);
+    CloseFolder(t);
     return false;
   }
   return true;
@@ -50,15 +82,17 @@ bool Commit(TempFile& t) {
   bool ok = std::fflush(t.file) == 0 && !std::ferror(t.file);
   ok = std::fclose(t.file) == 0 && ok;
   t.file = nullptr;
-  if (ok) ok = std::rename(t.temp.c_str(), t.target.c_str()) == 0;
-  if (!ok) unlink(t.temp.c_str());
+  if (ok) ok = renameat(t.folder, t.temp.c_str(), t.folder, t.name.c_str()) == 0;
+  if (!ok) unlinkat(t.folder, t.temp.c_str(), 0);
+  CloseFolder(t);
   return ok;
 }
 
 void Abandon(TempFile& t) {
   if (t.file != nullptr) std::fclose(t.file);
   t.file = nullptr;
-  unlink(t.temp.c_str());
+  if (t.folder >= 0) unlinkat(t.folder, t.temp.c_str(), 0);
+  CloseFolder(t);
 }
 
 struct JpegError {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -152,6 +153,20 @@ TEST_F(SnapshotTest, MissingFolderReportsEveryFormat) {
   const std::string other = (Dir() / "ro" / "y").string();
   EXPECT_EQ(CameraSaveCurrentImage(other.c_str(), 3, 80), 1);
   EXPECT_TRUE(std::filesystem::is_regular_file(other + ".bmp"));
+}
+
+TEST_F(SnapshotTest, NamesAtTheFileSystemLimitAreWrittenWithoutLeftovers) {
+  ASSERT_EQ(CameraPlay(), 1);
+  // 251 bytes + ".jpg" / ".bmp": the longest name a folder takes, and the
+  // temporary names beside them must fit too.
+  const std::string base = Base(std::string(251, 'n').c_str());
+  EXPECT_EQ(CameraSaveCurrentImage(base.c_str(), 3, 80), 1);
+  EXPECT_TRUE(Messages().empty());
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(Dir()))
+    if (e.path().filename() != "pixlink") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{std::string(251, 'n') + ".bmp", std::string(251, 'n') + ".jpg"}));
 }
 
 }  // namespace
