@@ -57,7 +57,8 @@ std::string FileUrl(const std::string& path) {
   std::string url = "file://";
   for (const char c : path) {
     const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || std::strchr("-._~/", b)) {
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+        std::string_view("-._~/").find(c) != std::string_view::npos) {
       url += c;
     } else {
       url += '%';
