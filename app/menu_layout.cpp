@@ -24,10 +24,13 @@ MenuItem MeasureMenu() {
 }
 
 // View, window and user menus shared by the capture and measurement menu bars.
+// Every menu bar ends with it: F1's guide, and the About box the tool bar has.
+MenuItem HelpMenu() { return Popup("帮助(&H)", {Item(HelpGuide), Separator(), Item(AppAbout)}); }
+
 std::vector<MenuItem> CommonTail() {
   return {Popup("视图(&V)", {Item(ViewToolBar), Item(ViewStatusBar), Item(ViewResults)}),
           Popup("窗口(&W)", {Item(WindowCascade), Item(WindowTile), Item(WindowArrange)}),
-          Popup("用户管理(&W)", {Item(UserManagement)})};
+          Popup("用户管理(&W)", {Item(UserManagement)}), HelpMenu()};
 }
 
 std::vector<MenuItem> ImageMenuBar() {
@@ -50,6 +53,7 @@ std::vector<MenuItem> ImageMenuBar() {
              Item(ZoomOut), Separator(), Item(ColourHistogram), Item(ColourStatistics)}),
       Popup("窗口(&W)", {Item(WindowCascade), Item(WindowTile, "标题(&T)"), Item(WindowArrange, "图标(&A)")}),
       Popup("用户管理", {Item(UserManagement)}),
+      HelpMenu(),
   };
 }
 

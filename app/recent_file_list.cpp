@@ -18,9 +18,15 @@ void RecentFileList::Add(const std::string& path) {
 
 void RecentFileList::Load(const std::filesystem::path& iniFile) {
   entries_.clear();
-  const Profile profile(iniFile);
+  const ProfileReader profile = Profile(iniFile).Reader();
   for (std::size_t i = 0; i < capacity_; ++i) {
     std::string path = profile.ReadString(kSection, SlotKey(i), "");
+    // A name that is not UTF-8 is stored as its own bytes, which read as GBK
+    // may spell another name: the one that exists is the file.
+    std::error_code ec;
+    if (const auto raw = profile.ReadRaw(kSection, SlotKey(i));
+        raw && *raw != path && !std::filesystem::exists(path, ec) && std::filesystem::exists(*raw, ec))
+      path = *raw;
     if (!path.empty() && std::find(entries_.begin(), entries_.end(), path) == entries_.end())
       entries_.push_back(std::move(path));
   }

@@ -373,16 +373,22 @@ void Profile::Batch::Double(std::string_view section, std::string_view key, doub
   entries_.push_back({std::string(section), std::string(key), FormatProfileDouble(value)});
 }
 
-bool Profile::Write(const Batch& batch) {
+bool Profile::Write(const Batch& batch, std::string* error) {
   std::error_code ec;
   IniDocument doc;
   if (std::filesystem::exists(path_, ec)) {
     auto loaded = Load();
-    if (!loaded) return false;  // unreadable or not a file: leave it alone
+    if (!loaded) {  // unreadable or not a file: leave it alone
+      if (error) {
+        const FileReadResult file = ReadRegularFile(path_, kMaxSettingsFileBytes);
+        *error = file.Ok() ? "not a settings file" : DescribeFileReadError(file, kMaxSettingsFileBytes);
+      }
+      return false;
+    }
     doc = std::move(*loaded);
   }
   for (const auto& e : batch.entries_) doc.Set(e.section, e.key, e.value);
-  return WriteFileAtomically(path_, doc.Serialize());
+  return WriteFileAtomically(path_, doc.Serialize(), error);
 }
 
 bool Profile::WriteString(std::string_view section, std::string_view key, std::string_view utf8Value) {

@@ -141,7 +141,8 @@ class Profile {
     };
     std::vector<Entry> entries_;
   };
-  bool Write(const Batch& batch);
+  // error: why not, in one line ("Permission denied", "not a regular file"…).
+  bool Write(const Batch& batch, std::string* error = nullptr);
 
   // The whole file, read once, for a group of reads.
   ProfileReader Reader() const { return ProfileReader(Load()); }

@@ -51,6 +51,9 @@ class UiServices {
   virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) = 0;
   // Runs a dialog modally; the scripted implementation answers instead.
   virtual int RunDialog(ModalDialog& dialog) = 0;
+  // Opens a URL (an encoded "file://" or "https://" URL) in the desktop's
+  // program for it, without waiting; false when none took it.
+  virtual bool OpenUrl(std::string_view /*url*/) { return false; }
 
   // Shorthands for the common forms.
   void Info(std::string_view text) { Message(text, MessageButtons::Ok, MessageIcon::Information); }

@@ -27,7 +27,9 @@ void DocumentFrame::ShowInitial() {
   // caption, at least 640 x 480.
   QSize size(640, 480);
   if (QMdiArea* area = mdiArea(); area && view_) {
-    const QSize wanted = view_->FitInto(area->viewport()->size());
+    // The area inside the frame: the viewport itself may not be laid out yet
+    // when the main window has only just been shown.
+    const QSize wanted = view_->FitInto(area->contentsRect().size());
     if (wanted.isValid()) {
       const int edge = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
       const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);

@@ -12,12 +12,16 @@
 class DocumentFrame;
 
 struct DocumentKind {
-  std::string name;        // "Ocularis", "视屏捕捉", "静态测量"; new documents are titled name + running number
+  std::string name;        // "Ocularis", "视屏捕捉", "静态测量": what other windows find the kind by
   std::string filterName;  // the Save As filter, e.g. "测量图形文件(*.QMF)"; empty: the chooser's default
   std::string extension;   // e.g. ".QMF": files of this kind open as this kind; empty: none
   MenuId menu = MenuId::Capture;
   // A new document of this kind in its window (frame with its one view), not yet shown.
   std::function<DocumentFrame*(const DocumentKind&)> makeWindow;
+  // New documents are titled this + running number; empty: the name.
+  std::string shownName;
+
+  const std::string& ShownName() const { return shownName.empty() ? name : shownName; }
 
   // Whether a file name ends with this kind's extension, in any letter case.
   bool Claims(const std::string& path) const;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,20 @@ std::filesystem::path ConfigFolder() {
   return {};
 }
 
+// The user guide: beside the program in the build tree, else under the
+// installation's data folder (found from the program's own place first, so
+// that a relocated installation finds its own).
+std::filesystem::path UserGuide() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (const auto& candidate : {program.parent_path() / "user-guide.html",
+                                  program.parent_path().parent_path() / "share" / "ocularis" / "user-guide.html"})
+      if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  }
+  return OCULARIS_USER_GUIDE;
+}
+
 StartupServices RealServices() {
   StartupServices s;
   s.initMediaFramework = [] { return gst_init_check(nullptr, nullptr, nullptr) == TRUE; };
@@ -31,6 +46,7 @@ StartupServices RealServices() {
     RunUserManagement(ui, user, parent);
   };
   s.configFolder = ConfigFolder();
+  s.userGuide = UserGuide();
   return s;
 }
 
@@ -54,8 +70,9 @@ int main(int argc, char** argv) {
   // The desktop entry's name: the window manager matches windows to it.
   QGuiApplication::setDesktopFileName(QStringLiteral("ocularis"));
 
-  std::vector<std::string> args;
-  for (const QString& a : QApplication::arguments().mid(1)) args.push_back(a.toStdString());
+  // The bytes as given, with Qt's own options taken out: a file name need not
+  // be UTF-8, and a QString would lose what is not.
+  const std::vector<std::string> args(argv + 1, argv + argc);
   if (const auto line = ParseOcularisCommandLine(args); line.action == OcularisCommandLine::Action::kBadArguments) {
     std::fprintf(stderr, "ocularis: %s\nTry 'ocularis --help'.\n", line.error.c_str());
     return 2;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -23,10 +24,11 @@
 #include "app/ui/document_kind.h"
 #include "app/ui/document_view.h"
 #include "app/ui/menu_style.h"
+#include "platform/ui/program_title.h"
 #include "platform/ui/qt_string.h"
 
 namespace {
-constexpr const char* kAppTitle = "Lumetra Pro";
+constexpr const char* kAppTitle = kProgramTitle;
 constexpr const char* kIdleMessage = "若要获取帮助，请按 F1";
 constexpr const char* kIndicatorNames[3] = {"CAP", "NUM", "SCRL"};
 
@@ -210,6 +212,10 @@ void CMainFrame::AddDocumentWindow(DocumentFrame* frame) {
   connect(&document, &Document::StatusText, messagePane_, &QLabel::setText);
   connect(frame, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateTitle);
   connect(frame, &DocumentFrame::Closed, this, &CMainFrame::OnActiveWindowChanged);
+  // The menu bar of the new window's kind first, laid out: the document area
+  // takes the shape it will have before a picture is fitted into it.
+  ShowMenuBar(document.Kind().menu);
+  if (isVisible() && layout()) layout()->activate();
   mdi_->addSubWindow(frame);
   frame->ShowInitial();
   UpdateTitle();

@@ -1,5 +1,11 @@
 #include "app/ui/ocularis_app.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLayout>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <opencv2/core.hpp>
@@ -33,6 +39,7 @@ constexpr const char* kPictureFilter =
     "*.jpeg||";
 constexpr std::string_view kImageKind = "Ocularis";
 constexpr std::string_view kCaptureKind = "视屏捕捉";
+constexpr std::string_view kCaptureShownName = "视频捕捉";
 constexpr std::string_view kMeasurementKind = "静态测量";
 
 // The recent-file list, and where earlier versions kept it.
@@ -41,6 +48,40 @@ std::filesystem::path RecentFilesProfile(const std::filesystem::path& config) {
 }
 std::filesystem::path OldRecentFilesProfile(const std::filesystem::path& config) {
   return config / "应用程序向导生成的本地应用程序" / "Lumetra Pro.ini";
+}
+
+// A "file://" URL of a path, its bytes outside the unreserved ones escaped
+// (the path need not be UTF-8).
+std::string FileUrl(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (const char c : path) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+        std::string_view("-._~/").find(c) != std::string_view::npos) {
+      url += c;
+    } else {
+      url += '%';
+      url += kHex[b >> 4];
+      url += kHex[b & 0xF];
+    }
+  }
+  return url;
+}
+
+// The window system gives a newly shown window its size (a window manager
+// maximises it, adds its frame) once the window is mapped: waits until then,
+// at most a second, and lays the window out at that size.
+void SettleWindowSize(QWidget& window) {
+  if (QWindow* handle = window.windowHandle()) {
+    QDeadlineTimer deadline(1000);
+    QTimer wake;
+    wake.start(50);  // WaitForMoreEvents returns at least this often
+    while (!handle->isExposed() && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+  }
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (QLayout* layout = window.layout()) layout->activate();
 }
 
 // Same file, whatever the spelling of the path.
@@ -53,6 +94,7 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 COcularisApp::COcularisApp(UiServices& ui, StartupServices services) : ui_(ui), services_(std::move(services)) {
   OnCommand(CommandId::AppAbout, [this] { OnAppAbout(); });
+  OnCommand(CommandId::HelpGuide, [this] { OnHelpGuide(); });
   OnCommand(CommandId::FileNew, [] {});  // creates nothing: the program starts empty
   OnCommand(CommandId::FileOpen, [this] { OnFileOpen(); });
   OnCommand(CommandId::AppExit, [this] { OnAppExit(); });
@@ -78,7 +120,8 @@ void COcularisApp::RegisterDocumentKinds() {
                      auto* document = new CImageDoc(kind, Ui(), std::move(context));
                      return new CChildFrame(*document, new CImageView(*document));
                    }});
-  AddDocumentKind({std::string(kCaptureKind), "", "", MenuId::Capture, [this](const DocumentKind& kind) {
+  AddDocumentKind({std::string(kCaptureKind), "", "", MenuId::Capture,
+                   [this](const DocumentKind& kind) {
                      CaptureWindowContext context;
                      context.measure = MeasureContext();
                      context.openMode = captureOpenMode_;
@@ -92,7 +135,9 @@ void COcularisApp::RegisterDocumentKinds() {
                        if (results_->Manager() == &document->Manager()) results_->ShowManager(nullptr);
                      });
                      return frame;
-                   }});
+                   },
+                   // The kind keeps its old name, by which windows find it; its windows are titled right.
+                   std::string(kCaptureShownName)});
   AddDocumentKind({std::string(kMeasurementKind), "测量图形文件(*.QMF)", ".QMF", MenuId::Measurement,
                    [this](const DocumentKind& kind) {
                      auto* document = new CStaticMeasure(kind, Ui(), MeasureContext());
@@ -145,18 +190,29 @@ COcularisApp::StartupResult COcularisApp::StartUp(const std::vector<std::string>
   ini.ReadImageOptions(settings_);
   ApplyImageThreadsSetting(settings_.imageThreads);
 
+  // Shown before the command line's file opens: a picture is fitted into the
+  // document area, which has its real size only once the window has its own.
+  if (show & Qt::WindowMaximized)
+    if (const QScreen* screen = mainFrame_->screen()) mainFrame_->setGeometry(screen->availableGeometry());
+  mainFrame_->setWindowState(show);
+  mainFrame_->show();
+  SettleWindowSize(*mainFrame_);
+
   // The command line: a file to open, or nothing (New creates no window).
   const std::string file = ParseOcularisCommandLine(args).file;
   if (file.empty()) {
     mainFrame_->ExecuteCommand(CommandId::FileNew);
   } else if (!OpenDocumentFile(file)) {
+    mainFrame_->hide();
     return kFailed;
   }
 
-  mainFrame_->setWindowState(show);
-  mainFrame_->show();
   mainFrame_->repaint();
   mainFrame_->UpdateActions();
+  // The login window had the keyboard; without a window manager nobody hands
+  // it on, and the program's keys (Ctrl+N) would reach no window.
+  mainFrame_->raise();
+  mainFrame_->activateWindow();
   return {true, 0};
 }
 
@@ -202,7 +258,7 @@ Document* COcularisApp::OpenDocument(const DocumentKind& kind, const std::string
   if (path)
     document.SetPath(*path);
   else
-    document.SetTitle(kind.name + std::to_string(++untitledCount_[&kind]));
+    document.SetTitle(kind.ShownName() + std::to_string(++untitledCount_[&kind]));
   mainFrame_->AddDocumentWindow(frame);
   return &document;
 }
@@ -320,6 +376,19 @@ bool COcularisApp::OpenMeasurementDocumentFromPixels(int width, int height, cons
 void COcularisApp::OnAppAbout() {
   CAboutDlg dialog(MainFrame());
   Ui().RunDialog(dialog);
+}
+
+void COcularisApp::OnHelpGuide() {
+  const std::filesystem::path& guide = services_.userGuide;
+  std::error_code ec;
+  if (guide.empty() || !std::filesystem::is_regular_file(guide, ec)) {
+    Ui().Message("找不到用户指南“" + guide.string() + "”。请重新安装本程序。", MessageButtons::Ok,
+                 MessageIcon::Warning);
+    return;
+  }
+  if (!Ui().OpenUrl(FileUrl(guide.string())))
+    Ui().Message("无法打开用户指南“" + guide.string() + "”：没有找到显示网页的程序。请用浏览器打开这个文件。",
+                 MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void COcularisApp::OnAppExit() {

@@ -45,6 +45,8 @@ struct StartupServices {
   // The cameras a capture window chooses from; unset: the machine's (real
   // cameras, else the simulated one).
   std::function<std::unique_ptr<CameraDirectory>()> makeCameras;
+  // The user guide (an HTML file) that F1 opens; empty: none.
+  std::filesystem::path userGuide;
 };
 
 class COcularisApp : public CommandTarget {
@@ -113,6 +115,7 @@ class COcularisApp : public CommandTarget {
   void OnFileOpen();
   void OnOpenPictureAndMeasure();
   void OnAppAbout();
+  void OnHelpGuide();
   void OnAppExit();
 
   UiServices& ui_;

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/ui/dialog_buttons.h"
+#include "platform/ui/qt_path.h"
 #include "platform/ui/qt_string.h"
 
 CAutoCapsetDLG::CAutoCapsetDLG(UiServices& ui, const AutoCapFields& fields, QWidget* parent)
@@ -53,7 +54,7 @@ CAutoCapsetDLG::CAutoCapsetDLG(UiServices& ui, const AutoCapFields& fields, QWid
   grid->addWidget(typeLabel, 2, 0);
   grid->addWidget(type_, 2, 1, 1, 2);
 
-  folder_ = new QLineEdit(ToQString(fields.folder), this);
+  folder_ = new QLineEdit(PathToQt(fields.folder), this);
   folder_->setObjectName(kAutoCapFolderField);
   folder_->setReadOnly(true);
   auto* browse = new QPushButton(QString::fromUtf8("浏览..."), this);
@@ -87,9 +88,10 @@ int CAutoCapsetDLG::RunModal() { return RunDialog(*this); }
 
 void CAutoCapsetDLG::OnBrowse() {
   // Only the folder changes: what was typed into the other fields stays.
-  if (const auto chosen = ui_.ChooseFolder(kAutoCapFolderTitle, ToUtf8(folder_->text()))) {
+  // The field only shows the folder; its bytes are kept in the fields.
+  if (const auto chosen = ui_.ChooseFolder(kAutoCapFolderTitle, fields_.folder)) {
     fields_.folder = *chosen;
-    folder_->setText(ToQString(*chosen));
+    folder_->setText(PathToQt(*chosen));
   }
 }
 

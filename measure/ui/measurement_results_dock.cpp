@@ -10,14 +10,70 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "measure/main_manager.h"
 #include "measure/measurement_dump.h"
 #include "platform/atomic_file.h"
 #include "platform/ui/qt_string.h"
+
+namespace {
+
+// The kinds as the menus name them. The horizontal dimension line measures a
+// vertical spacing (the menu's 垂直间距测量 makes it), and the other way round.
+std::string KindName(std::string_view className) {
+  static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+      {"CHLine", "水平线"},          {"CVLine", "垂直线"},         {"CLine", "直线"},
+      {"CPLine", "多段线"},          {"CCircleR", "圆心半径"},     {"CCircle2P", "两点圆"},
+      {"CCircle3P", "三点圆"},       {"CCircleNP", "多点圆"},      {"CDIMHLine", "垂直间距测量"},
+      {"CDIMVLine", "水平间距测量"}, {"CDIMLine", "直线间距测量"}, {"CAngleDIM", "角度测量"},
+  };
+  for (const auto& [name, shown] : kNames)
+    if (name == className) return std::string(shown);
+  return std::string(className);
+}
+
+std::string Printed(const char* format, double value) {
+  char text[512];  // "%f" of the largest double
+  const int n = std::snprintf(text, sizeof text, format, value);
+  return n < 0 ? std::string() : std::string(text, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof text - 1));
+}
+
+// An angle label's D.MMSS ("45.3020") as 45°30′20″.
+std::string DegreesMinutesSeconds(double value) {
+  const std::string text = Printed("%0.4f", value);
+  const std::size_t point = text.find('.');
+  if (!std::isfinite(value) || point == std::string::npos || text.size() != point + 5) return text;
+  return text.substr(0, point) + "°" + text.substr(point + 1, 2) + "′" + text.substr(point + 3, 2) + "″";
+}
+
+}  // namespace
+
+ShownMeasurement ShowMeasurement(const MeasurementRow& row) {
+  ShownMeasurement shown;
+  shown.kind = KindName(row.kind);
+  if (row.unit == "DMS") {
+    shown.value = DegreesMinutesSeconds(row.value);
+    shown.unit = "°";
+  } else if (row.area) {
+    // A closed outline is measured by its area; its length stays in the label.
+    shown.value = Printed("%g", *row.area);
+    shown.unit = "µm²";
+  } else if (row.unit == "um") {
+    shown.value = Printed("%g", row.value);
+    shown.unit = "µm";
+  } else {
+    shown.value = Printed("%g", row.value);
+    shown.unit = std::string(row.unit);
+  }
+  return shown;
+}
 
 // The rows of the entities that are not deleted, as text.
 class MeasurementResultsModel : public QAbstractTableModel {
@@ -57,13 +113,13 @@ class MeasurementResultsModel : public QAbstractTableModel {
       case kIndex:
         return QString::number(r.index);
       case kKind:
-        return ToQString(r.kind);
+        return ToQString(ShowMeasurement(r).kind);
       case kId:
         return QString::number(r.id);
       case kValue:
-        return ToQString(FormatMeasuredNumber(r.value));  // as the CSV writes it
+        return ToQString(ShowMeasurement(r).value);
       case kUnit:
-        return ToQString(r.unit);
+        return ToQString(ShowMeasurement(r).unit);
       case kLabel:
         return ToQString(r.label);
       default:

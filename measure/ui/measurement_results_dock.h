@@ -1,9 +1,10 @@
 #pragma once
 // The "测量结果" dock: the measurements of the active measuring window as a
-// table, copied as tab-separated text or exported as the CLI's CSV.
+// table, copied as tab-separated text (as shown) or exported as the CLI's CSV.
 // Thread-bound: used on the user-interface thread only.
 
 #include <QDockWidget>
+#include <string>
 
 #include "platform/ui_services.h"
 
@@ -11,6 +12,16 @@ class CMainManager;
 class QPushButton;
 class QTableView;
 class MeasurementResultsModel;
+struct MeasurementRow;
+
+// A row as people read it: the kind as the menus and buttons name it, the
+// value to the precision of the label drawn on the picture, the unit in its
+// proper signs ("µm", "µm²", an angle in degrees, minutes and seconds). The
+// CSV export keeps the exact class names and values.
+struct ShownMeasurement {
+  std::string kind, value, unit;
+};
+ShownMeasurement ShowMeasurement(const MeasurementRow& row);
 
 class MeasurementResultsDock : public QDockWidget {
   Q_OBJECT

@@ -1,17 +1,21 @@
 #pragma once
-// The UI services on Qt widgets: QMessageBox, QFileDialog, QColorDialog.
+// The UI services on Qt widgets: QMessageBox, QFileDialog, QColorDialog,
+// QDesktopServices.
 // Thread-bound: the GUI thread.
 
 #include <QString>
 #include <QStringList>
 
+#include "platform/ui/program_title.h"
 #include "platform/ui_services.h"
 
 class QWidget;
 
 class QtUiServices : public UiServices {
  public:
-  explicit QtUiServices(QWidget* parent = nullptr) : parent_(parent) {}
+  // title: of every message box (the program's main window's name).
+  explicit QtUiServices(QWidget* parent = nullptr, QString title = QString::fromUtf8(kProgramTitle))
+      : parent_(parent), title_(std::move(title)) {}
   void SetParent(QWidget* parent) { parent_ = parent; }
 
   MessageAnswer Message(std::string_view text, MessageButtons buttons, MessageIcon icon) override;
@@ -20,6 +24,7 @@ class QtUiServices : public UiServices {
   std::optional<std::string> ChooseFolder(std::string_view title, std::string_view initialFolder) override;
   std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
   int RunDialog(ModalDialog& dialog) override { return dialog.RunModal(); }
+  bool OpenUrl(std::string_view url) override;
 
   // "desc|*.a;*.b|desc2|*.c||" → {"desc (*.a *.b)", "desc2 (*.c)"}.
   static QStringList TranslateFilter(std::string_view filter);
@@ -27,4 +32,5 @@ class QtUiServices : public UiServices {
  private:
   std::optional<std::string> RunFileDialog(const FileChooserRequest& request, bool save);
   QWidget* parent_;
+  QString title_;
 };

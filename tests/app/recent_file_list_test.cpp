@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 TEST(RecentFileList, NewestFirstWithoutDuplicatesAndBounded) {
   RecentFileList list(4);
@@ -26,5 +27,24 @@ TEST(RecentFileList, SurvivesSaveAndLoadIncludingChinesePaths) {
   RecentFileList missing(4);
   missing.Load(dir / "none.ini");
   EXPECT_TRUE(missing.Entries().empty());
+  std::filesystem::remove_all(dir);
+}
+
+// Names that are not UTF-8 are kept as bytes; one whose bytes also read as
+// GBK comes back as the file that exists, not as the other spelling.
+TEST(RecentFileList, NamesThatAreNotUtf8ComeBackAsTheirFiles) {
+  const auto dir = std::filesystem::temp_directory_path() / ("recent_bytes_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string gbkBytes = (dir / "\xb0\xa1.bmp").string();  // "啊" in GBK, not UTF-8
+  const std::string stray = (dir / "pic\xff.bmp").string();
+  for (const auto& p : {gbkBytes, stray}) std::ofstream(p) << "x";
+  RecentFileList list(4);
+  list.Add(stray);
+  list.Add(gbkBytes);
+  list.Add("/图片/样本 1.bmp");
+  ASSERT_TRUE(list.Save(dir / "profile.ini"));
+  RecentFileList back(4);
+  back.Load(dir / "profile.ini");
+  EXPECT_EQ(back.Entries(), list.Entries());
   std::filesystem::remove_all(dir);
 }

@@ -1,8 +1,20 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/ui/program_title.h"
+#include "platform/ui/qt_path.h"
 #include "platform/ui/qt_ui_services.h"
 #include "tests/support/scripted_ui_services.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 struct NamedDialog : ModalDialog {
@@ -71,4 +83,96 @@ TEST(QtUiServices, ClassicFiltersBecomeQtFilters) {
                    "JPEG File (*.jpg;*.jpeg) (*.jpg *.jpeg)"}));
   EXPECT_EQ(QtUiServices::TranslateFilter("测量图形文件|*.QMF||"), QStringList({"测量图形文件 (*.QMF)"}));
   EXPECT_TRUE(QtUiServices::TranslateFilter("").isEmpty());
+}
+
+namespace {
+
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "test_ui_services";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+void Touch(const std::filesystem::path& p) { std::ofstream(p) << "x"; }
+
+// Runs `act` on the modal window that the next call opens, once it is up.
+void WhenModalOpens(std::function<void(QWidget&)> act) {
+  QTimer::singleShot(0, [act = std::move(act)] {
+    if (QWidget* w = QApplication::activeModalWidget()) act(*w);
+  });
+}
+
+}  // namespace
+
+// Names that are not UTF-8 come back from the widgets with their bytes.
+TEST(QtPath, NamesThatAreNotUtf8KeepTheirBytes) {
+  TempDir dir;
+  const std::string folder = (dir / "d\xfe").string();
+  std::filesystem::create_directory(folder);
+  Touch(folder + "/pic\xff.bmp");
+  Touch(folder + "/\xe5\x9b\xbe.bmp");  // 图.bmp, plain UTF-8
+  Touch(folder + "/a\xfe");             // two names that show alike
+  Touch(folder + "/a\xff");
+  const auto shown = [](const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); };
+  struct Case {
+    const char* name;
+    std::string chosen;  // what the widget hands back, as bytes before Qt saw them
+    std::string known;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"existing file in a folder that is not UTF-8", folder + "/pic\xff.bmp", "", folder + "/pic\xff.bmp"},
+      {"UTF-8 name", folder + "/\xe5\x9b\xbe.bmp", "", folder + "/\xe5\x9b\xbe.bmp"},
+      {"new name in such a folder: typed as shown", folder + "/new.bmp", "", folder + "/new.bmp"},
+      {"the folder itself", folder, "", folder},
+      {"a proposed new name accepted unchanged", folder + "/out\xff.qmf", folder + "/out\xff.qmf",
+       folder + "/out\xff.qmf"},
+      {"two entries show alike: neither is guessed", folder + "/a\xff", "", folder + "/a\xef\xbf\xbd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PathFromQt(shown(c.chosen), c.known), c.expected);
+  }
+  EXPECT_EQ(PathToQt(folder + "/pic\xff.bmp"), shown(folder + "/pic\xff.bmp"));
+}
+
+// The choosers return the bytes on disk, proposed names included.
+TEST(QtUiServices, ChoosersKeepNamesThatAreNotUtf8) {
+  EnsureApplication();
+  TempDir dir;
+  const std::string folder = (dir / "d\xfe").string();
+  std::filesystem::create_directory(folder);
+  const std::string file = folder + "/pic\xff.bmp";
+  Touch(file);
+  QtUiServices ui;
+
+  WhenModalOpens([](QWidget& w) { static_cast<QDialog&>(w).accept(); });
+  FileChooserRequest open;
+  open.initialName = file;
+  open.overwritePrompt = false;
+  EXPECT_EQ(ui.ChooseOpenFile(open), file);
+
+  WhenModalOpens([](QWidget& w) { static_cast<QDialog&>(w).accept(); });
+  FileChooserRequest save;
+  save.initialFolder = folder;
+  save.initialName = "out\xff.qmf";
+  EXPECT_EQ(ui.ChooseSaveFile(save), folder + "/out\xff.qmf");
+
+  WhenModalOpens([](QWidget& w) { static_cast<QDialog&>(w).accept(); });
+  EXPECT_EQ(ui.ChooseFolder("文件夹", folder), folder);
+}
+
+// Message boxes carry the main window's name.
+TEST(QtUiServices, MessageBoxesAreTitledAsTheProgram) {
+  EnsureApplication();
+  QString title;
+  WhenModalOpens([&](QWidget& w) {
+    title = w.windowTitle();
+    static_cast<QDialog&>(w).done(QMessageBox::Ok);
+  });
+  QtUiServices ui;
+  ui.Info("你好");
+  EXPECT_EQ(title.toStdString(), "Lumetra Pro");
+  EXPECT_EQ(title.toStdString(), kProgramTitle);
 }

@@ -49,6 +49,13 @@ class ScriptedUiServices : public UiServices {
   std::optional<std::string> ChooseFolder(std::string_view title, std::string_view initialFolder) override;
   std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
   int RunDialog(ModalDialog& dialog) override;
+  // Recorded, not expected; answers `urlsOpen`.
+  bool OpenUrl(std::string_view url) override {
+    urls_.emplace_back(url);
+    return urlsOpen;
+  }
+  const std::vector<std::string>& OpenedUrls() const { return urls_; }
+  bool urlsOpen = true;
 
   ~ScriptedUiServices() override;
 
@@ -58,4 +65,5 @@ class ScriptedUiServices : public UiServices {
   std::map<std::string, std::function<int(ModalDialog&)>, std::less<>> standing_;
   std::vector<std::string> messages_;
   std::vector<FileChooserRequest> fileRequests_;
+  std::vector<std::string> urls_;
 };

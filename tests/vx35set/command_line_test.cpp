@@ -108,7 +108,12 @@ TEST(Vx35SetCommandLine, ListsAndExportsWithoutAWindow) {
   const Failing failing[] = {
       {{"--device", "3", "--output", file}, kExitFailed, "cannot be opened"},
       {{"--device", "2", "--output", file}, kExitFailed, "no picture controls"},
-      {{"--device", "0", "--output", (dir / "no" / "such.ini").string()}, kExitFailed, "cannot be written"},
+      // The reason too, not only that it failed.
+      {{"--device", "0", "--output", (dir / "no" / "such.ini").string()},
+       kExitFailed,
+       "such.ini cannot be written: cannot create a file in"},
+      {{"--device", "0", "--output", (dir / "no" / "such.ini").string()}, kExitFailed, ": No such file or directory\n"},
+      {{"--device", "0", "--output", dir.path().string()}, kExitFailed, "cannot be written: not a regular file"},
       {{"--device", "x"}, kExitUsage, "position"},
   };
   for (const Failing& f : failing) {

@@ -101,7 +101,8 @@ TEST_F(Vx35SetDialogTest, SavingIsSilentUnlessSavedOrNotWritten) {
   EXPECT_EQ(ReadFileBytes(File()), saved);
 
   CVX35SetDlg unwritable(ui, nodes, dir / "gone" / kVx35SettingsFile, "1.0");
-  ui.ExpectMessage("无法写入文件 'VX35.INI'。");
+  ui.ExpectMessage("无法写入文件 'VX35.INI'：cannot create a file in " + (dir / "gone").string() +
+                   ": No such file or directory。");
   Child<QPushButton>(unwritable, kVx35SaveButton).click();
   EXPECT_TRUE(ui.Done());
 }

@@ -97,22 +97,23 @@ std::optional<CameraSettings> ReadCameraSettings(V4l2Node& node, int position) {
   return settings;
 }
 
-bool WriteCameraSettings(const CameraSettings& settings, const std::filesystem::path& file) {
+bool WriteCameraSettings(const CameraSettings& settings, const std::filesystem::path& file, std::string* error) {
   Profile::Batch batch;
   batch.Int("SYSTEM", "PORT", settings.position);
   for (std::size_t i = 0; i < kPictureSections.size(); ++i)
     AddProperty(kPictureSections[i], settings.picture[i], &batch);
   if (settings.hasCameraControls) AddProperty(kExposureSection, settings.exposure, &batch);
-  return Profile(file).Write(batch);
+  return Profile(file).Write(batch, error);
 }
 
-ExportResult ExportCameraSettings(V4l2Nodes& nodes, int position, const std::filesystem::path& file) {
+ExportResult ExportCameraSettings(V4l2Nodes& nodes, int position, const std::filesystem::path& file,
+                                  std::string* error) {
   const std::vector<CameraInfo> cameras = ListV4l2Cameras(nodes);
   if (position < 0 || static_cast<std::size_t>(position) >= cameras.size()) return ExportResult::kNoCamera;
   std::unique_ptr<V4l2Node> node = nodes.Open(cameras[static_cast<std::size_t>(position)].id, nullptr);
   if (!node) return ExportResult::kNoCamera;
   const std::optional<CameraSettings> settings = ReadCameraSettings(*node, position);
   if (!settings) return ExportResult::kNoControls;
-  if (!WriteCameraSettings(*settings, file)) return ExportResult::kNotWritten;
+  if (!WriteCameraSettings(*settings, file, error)) return ExportResult::kNotWritten;
   return settings->exposure ? ExportResult::kSaved : ExportResult::kWithoutExposure;
 }

@@ -47,8 +47,10 @@ std::optional<CameraSettings> ReadCameraSettings(V4l2Node& node, int position);
 
 // Writes the settings in one replace of the file, in order: SYSTEM/PORT, the
 // picture sections, then EXPOSURE when the camera has camera controls. Other
-// keys of the file are kept. False when the file cannot be written.
-bool WriteCameraSettings(const CameraSettings& settings, const std::filesystem::path& file);
+// keys of the file are kept. False when the file cannot be written; error
+// then says why.
+bool WriteCameraSettings(const CameraSettings& settings, const std::filesystem::path& file,
+                         std::string* error = nullptr);
 
 enum class ExportResult {
   kNoCamera,         // no camera at that position, or it cannot be opened
@@ -60,4 +62,6 @@ enum class ExportResult {
 
 // Lists the cameras anew, opens the one at `position` and writes its
 // settings into `file` in one replace (other keys of the file are kept).
-ExportResult ExportCameraSettings(V4l2Nodes& nodes, int position, const std::filesystem::path& file);
+// error: why the file was not written (kNotWritten).
+ExportResult ExportCameraSettings(V4l2Nodes& nodes, int position, const std::filesystem::path& file,
+                                  std::string* error = nullptr);

@@ -128,7 +128,8 @@ int RunCommandLine(const CommandLine& line, V4l2Nodes& nodes, const std::string&
       return kExitUsage;
   }
   const std::filesystem::path file = line.output.empty() ? std::filesystem::path(kVx35SettingsFile) : line.output;
-  switch (ExportCameraSettings(nodes, line.device, file)) {
+  std::string error;
+  switch (ExportCameraSettings(nodes, line.device, file, &error)) {
     case ExportResult::kNoCamera:
       err << "vx35set: camera " << line.device << " cannot be opened (see vx35set --list)\n";
       return kExitFailed;
@@ -136,7 +137,8 @@ int RunCommandLine(const CommandLine& line, V4l2Nodes& nodes, const std::string&
       err << "vx35set: camera " << line.device << " has no picture controls; nothing written\n";
       return kExitFailed;
     case ExportResult::kNotWritten:
-      err << "vx35set: " << file.string() << " cannot be written\n";
+      err << "vx35set: " << file.string() << " cannot be written: " << (error.empty() ? "unknown error" : error)
+          << "\n";
       return kExitFailed;
     case ExportResult::kWithoutExposure:
       err << "vx35set: camera " << line.device << ": the exposure cannot be read; saved the rest to " << file.string()

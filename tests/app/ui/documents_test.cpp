@@ -53,13 +53,13 @@ TEST_F(ShellTest, CaptureWindowsAreNumberedAndKeepTheOpenMode) {
   ASSERT_TRUE(Start().run);
   EXPECT_TRUE(Frame().ExecuteCommand(CommandId::OpenCapture));
   EXPECT_EQ(app->CaptureOpenMode(), 0);
-  EXPECT_EQ(ActiveDoc()->Title(), "视屏捕捉1");
+  EXPECT_EQ(ActiveDoc()->Title(), "视频捕捉1");
   EXPECT_TRUE(Frame().ExecuteCommand(CommandId::OpenCaptureDefault));
   EXPECT_EQ(app->CaptureOpenMode(), 1);
   Document* second = ActiveDoc();
-  EXPECT_EQ(second->Title(), "视屏捕捉2");
+  EXPECT_EQ(second->Title(), "视频捕捉2");
   EXPECT_NE(qobject_cast<CCapDoc*>(second), nullptr);
-  EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - [视屏捕捉2[*]]");
+  EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - [视频捕捉2[*]]");
   EXPECT_EQ(WindowCount(), 2);
 
   // Maximised; restored, 640 x 480 at the corner of the area.
@@ -68,13 +68,13 @@ TEST_F(ShellTest, CaptureWindowsAreNumberedAndKeepTheOpenMode) {
   EXPECT_TRUE(frame->isMaximized());
   frame->showNormal();
   EXPECT_EQ(frame->geometry(), QRect(0, 0, 640, 480));
-  EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - 视屏捕捉2[*]");
+  EXPECT_EQ(Frame().windowTitle(), "Lumetra Pro - 视频捕捉2[*]");
 
   // Numbers run on per kind and are not reused.
   Frame().ExecuteCommand(CommandId::FileClose);
   Settle();
   Frame().ExecuteCommand(CommandId::OpenCapture);
-  EXPECT_EQ(ActiveDoc()->Title(), "视屏捕捉3");
+  EXPECT_EQ(ActiveDoc()->Title(), "视频捕捉3");
   app->OpenNewDocument(*app->FindDocumentType("静态测量"));
   EXPECT_EQ(ActiveDoc()->Title(), "静态测量1");
   EXPECT_NE(dynamic_cast<CStaticChild*>(Frame().ActiveFrame()), nullptr);
@@ -141,17 +141,17 @@ TEST_F(ShellTest, ExitAsksUnsavedDocumentsAndStopsOnCancel) {
   ASSERT_TRUE(Start().run);
   Frame().ExecuteCommand(CommandId::OpenCapture);
   Frame().ExecuteCommand(CommandId::OpenCapture);
-  ActiveDoc()->SetModified();  // 视屏捕捉2
+  ActiveDoc()->SetModified();  // 视频捕捉2
 
   // Yes, then cancel the save chooser: nothing closes.
-  ui.ExpectMessage("是否保存对 视屏捕捉2 的更改?", MessageAnswer::Yes).ExpectSaveFile(std::nullopt);
+  ui.ExpectMessage("是否保存对 视频捕捉2 的更改?", MessageAnswer::Yes).ExpectSaveFile(std::nullopt);
   Frame().ExecuteCommand(CommandId::AppExit);
   Settle();
   EXPECT_TRUE(Frame().isVisible());
   EXPECT_EQ(WindowCount(), 2);
 
   // No: everything closes.
-  ui.ExpectMessage("是否保存对 视屏捕捉2 的更改?", MessageAnswer::No);
+  ui.ExpectMessage("是否保存对 视频捕捉2 的更改?", MessageAnswer::No);
   Frame().ExecuteCommand(CommandId::AppExit);
   Settle();
   EXPECT_FALSE(Frame().isVisible());
@@ -172,7 +172,7 @@ TEST_F(ShellTest, ClosingAWindowFromItsOwnCommandDeletesItsDocumentLater) {
   EXPECT_TRUE(Frame().ExecuteCommand(CommandId::FileClose));
   EXPECT_EQ(WindowCount(), 1);
   EXPECT_EQ(Frame().CurrentMenu(), MenuId::Capture);
-  EXPECT_EQ(ActiveDoc()->Title(), "视屏捕捉1");
+  EXPECT_EQ(ActiveDoc()->Title(), "视频捕捉1");
   EXPECT_FALSE(image.isNull());
   Settle();
   EXPECT_TRUE(image.isNull());

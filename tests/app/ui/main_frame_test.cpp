@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -18,6 +21,7 @@
 #include "app/ui/child_frame.h"
 #include "app/ui/document_view.h"
 #include "tests/app/ui/shell_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 // "title: id text | - | sub[id text | ...]" for every item of a menu.
@@ -48,6 +52,7 @@ const std::string kMeasure =
 const std::string kView = "视图(&V): 59392 工具栏(&T) | 59393 状态栏(&S) | 32960 测量结果(&R)";
 const std::string kWindow = "窗口(&W): 57650 层叠(&C) | 57651 平铺(&T) | 57649 排列图标(&A)";
 const std::string kUsers = "用户管理(&W): 32783 用户管理...";
+const std::string kHelp = "帮助(&H): 57670 用户指南(&H)\tF1 | - | 57664 关于 Ocularis(&A)...";
 
 const std::vector<std::string> kMenu129 = {
     "文件(&F): 32800 打开捕捉窗口(&N)\tCtrl+N | 32908 打开捕捉窗口(&N)\tCtrl+N | - | 57601 打开(&O)...\tCtrl+O | - | "
@@ -61,6 +66,7 @@ const std::vector<std::string> kMenu129 = {
     kView,
     kWindow,
     kUsers,
+    kHelp,
 };
 const std::vector<std::string> kMenu148 = {
     "文件(&F): 32933 打开图片并测量 | 32934 保存图片 | - | 32940 转到编辑 | - | 32941 打开测量数据 | 32942 "
@@ -70,6 +76,7 @@ const std::vector<std::string> kMenu148 = {
     kView,
     kWindow,
     kUsers,
+    kHelp,
 };
 const std::vector<std::string> kMenu101 = {
     "文件(&F): 32800 打开捕捉窗口(&N)\tCtrl+N | 57601 打开(&O)...\tCtrl+O | - | 32938 转到静态测量(&S) | - | "
@@ -81,12 +88,13 @@ const std::vector<std::string> kMenu101 = {
     "19012 自动对比度设置 | 19013 自动色彩增强] | - | 19044 缩放图像尺寸... | 19008 上下翻转图像 | 19009 镜像翻转图像 "
     "| "
     "旋转图像[19042 旋转90度 | 19043 旋转270度 | 19045 自由旋转...] | - | "
-    "平滑处理[19056 均值滤波... | 19054 底通滤波 | 19055 锯齿消除 | 19014 傅里叶滤波 | 19057 高斯滤波...] | "
+    "平滑处理[19056 均值滤波... | 19054 低通滤波 | 19055 锯齿消除 | 19014 中值滤波 | 19057 高斯滤波...] | "
     "锐化处理[19051 低锐化 | 19052 一般锐化 | 19053 高锐化]",
     "视图(&V): 59392 工具条(&T) | 59393 状态栏(&S) | - | 39012 放大(&I) | 39013 实际大小(&A) | 39014 缩小(&Out) | - | "
     "20002 彩色直方图(&H) | 20008 色彩统计...",
     "窗口(&W): 57650 层叠(&C) | 57651 标题(&T) | 57649 图标(&A)",
     "用户管理: 32783 用户管理...",
+    kHelp,
 };
 
 std::string RenderToolBar(QToolBar* bar) {
@@ -422,4 +430,46 @@ TEST_F(ShellTest, AboutBoxAndNewDoNothingElse) {
   EXPECT_TRUE(Frame().ExecuteCommand(CommandId::FileNew));
   EXPECT_EQ(WindowCount(), 0);
   EXPECT_TRUE(ui.Done());
+}
+
+// The status bar promises help on F1: F1 and the help menu open the user
+// guide in the desktop's browser, and say so when they cannot.
+TEST_F(ShellTest, F1AndTheHelpMenuOpenTheUserGuide) {
+  TempDir dir;
+  const std::filesystem::path guide = dir / "指南 1.html";
+  std::ofstream(guide) << "<html></html>";
+  StartupServices s = Services();
+  s.userGuide = guide;
+  ui.AnswerAlways("CDeviceSDLG", [](ModalDialog&) { return kDialogOk; });
+  app = std::make_unique<COcularisApp>(ui, s);
+  ASSERT_TRUE(app->StartUp({}).run);
+  Settle();
+  EXPECT_EQ(Frame().MessagePaneText(), "若要获取帮助，请按 F1");
+  const std::string url = "file://" + dir.path().string() + "/%E6%8C%87%E5%8D%97%201.html";
+
+  QTest::keyClick(&Frame(), Qt::Key_F1);
+  EXPECT_EQ(ui.OpenedUrls(), std::vector<std::string>{url});
+  // From every menu bar, also with a window of another kind active.
+  Frame().ExecuteCommand(CommandId::OpenCapture);
+  Frame().Action(CommandId::HelpGuide)->trigger();
+  EXPECT_EQ(ui.OpenedUrls(), (std::vector<std::string>{url, url}));
+
+  ui.urlsOpen = false;
+  ui.ExpectMessage("无法打开用户指南“" + guide.string() + "”：没有找到显示网页的程序。请用浏览器打开这个文件。");
+  QTest::keyClick(&Frame(), Qt::Key_F1);
+  std::filesystem::remove(guide);
+  ui.ExpectMessage("找不到用户指南“" + guide.string() + "”。请重新安装本程序。");
+  QTest::keyClick(&Frame(), Qt::Key_F1);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(ui.OpenedUrls().size(), 3u);
+}
+
+// The guide the build puts beside the program speaks of what a lab user does.
+TEST(UserGuide, CoversTheFirstStepsOfALabUser) {
+  std::ifstream in(OCULARIS_USER_GUIDE_BUILT);
+  ASSERT_TRUE(in) << OCULARIS_USER_GUIDE_BUILT;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* topic : {"登录", "打开捕捉窗口", "比例尺", "测量", "保存", "自动捕捉", "图像调整", "F1"})
+    EXPECT_NE(text.find(topic), std::string::npos) << topic;
+  EXPECT_NE(text.find("<meta charset=\"utf-8\">"), std::string::npos);
 }

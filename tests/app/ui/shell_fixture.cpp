@@ -68,9 +68,9 @@ COcularisApp::StartupResult ShellTest::Start(std::vector<std::string> args, int 
   return r;
 }
 
-std::string ShellTest::WritePicture(const std::string& name, const char* format) {
+std::string ShellTest::WritePicture(const std::string& name, const char* format, int width, int height) {
   const auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name);
-  QImage image(8, 6, QImage::Format_RGB32);
+  QImage image(width, height, QImage::Format_RGB32);
   image.fill(qRgb(10, 200, 30));
   EXPECT_TRUE(image.save(QString::fromStdString(path.string()), format));
   tempFiles.push_back(path.string());

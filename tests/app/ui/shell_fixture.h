@@ -26,7 +26,7 @@ class ShellTest : public ::testing::Test {
   // Lets deferred deletes and queued calls run.
   static void Settle();
   // A small picture file in a temporary folder.
-  std::string WritePicture(const std::string& name, const char* format);
+  std::string WritePicture(const std::string& name, const char* format, int width = 8, int height = 6);
   // Open document windows (closed ones waiting for deletion do not count).
   int WindowCount();
   Document* ActiveDoc() { return Frame().ActiveDocument(); }

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   image.save(QString::fromStdString(picture.string()));
   app.OpenDocumentFile(picture.string());
   Pump(300);
-  Shoot(frame, "图像调整(&A)", "色彩", QString::fromStdString((out / "menu-101.png").string()));
+  Shoot(frame, "图像调整(&A)", "平滑处理", QString::fromStdString((out / "menu-101.png").string()));
 
   app.OpenNewDocument(*app.FindDocumentType("静态测量"));
   Pump(300);

@@ -1,10 +1,15 @@
 #include <unistd.h>
 
+#include <QApplication>
 #include <QMdiArea>
+#include <QTest>
 #include <filesystem>
+#include <utility>
 
 #include "app/menu_layout.h"
 #include "app/ui/document_kind.h"
+#include "imaging/ui/image_doc.h"
+#include "imaging/zoom.h"
 #include "tests/app/ui/shell_fixture.h"
 
 TEST_F(ShellTest, StartupOrderAndExitPaths) {
@@ -152,4 +157,69 @@ TEST_F(ShellTest, RecentFilesLiveInTheProgramsConfigFolderAcrossRuns) {
   ASSERT_TRUE(changedOld.Save(oldProfile));
   EXPECT_EQ(run({}), (std::vector<std::string>{bmp, "/old.bmp"}));
   std::filesystem::remove_all(folder);
+}
+
+// A picture on the command line (a double click in the file manager) is
+// fitted into the document area at the size the area has once the main
+// window is shown, not into the area of a window not yet laid out.
+TEST_F(ShellTest, CommandLinePictureIsFittedIntoTheShownDocumentArea) {
+  const std::string bmp = WritePicture("large.bmp", "BMP", 1600, 1200);
+  for (const Qt::WindowStates show : {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowMaximized)}) {
+    SCOPED_TRACE(static_cast<int>(show));
+    ui.AnswerAlways("CDeviceSDLG", [](ModalDialog&) { return kDialogOk; });
+    app = std::make_unique<COcularisApp>(ui, Services());
+    ASSERT_TRUE(app->StartUp({bmp}, show).run);
+    Settle();
+    auto* image = qobject_cast<CImageDoc*>(ActiveDoc());
+    ASSERT_NE(image, nullptr);
+    const QSize area = Frame().MdiArea()->viewport()->size();
+    EXPECT_EQ(image->Zoom(), zoom::InitialFit(1600, 1200, area.width(), area.height()))
+        << area.width() << " x " << area.height();
+    // The largest step that fits: the picture fills the area in one direction.
+    const int larger = zoom::ZoomIn(image->Zoom());
+    EXPECT_TRUE(zoom::ZoomedSize(1600, larger) > area.width() || zoom::ZoomedSize(1200, larger) > area.height());
+    EXPECT_GT(area.width(), 400);
+    app.reset();
+    Settle();
+  }
+}
+
+// Without a window manager nobody hands the keyboard on after the login:
+// the main window takes it, so its keys work at once.
+TEST_F(ShellTest, MainWindowHasTheKeyboardAfterTheLogin) {
+  ASSERT_TRUE(Start().run);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame(), 2000));
+  QWidget* active = QApplication::activeWindow();
+  ASSERT_EQ(active, &Frame());
+  QTest::keyClick(active, Qt::Key_N, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(WindowCount(), 1);
+  EXPECT_EQ(ActiveDoc()->Title(), "视频捕捉1");
+}
+
+// File names are bytes: one that is not UTF-8 opens by its own bytes.
+TEST_F(ShellTest, CommandLineNamesThatAreNotUtf8OpenAsGiven) {
+  const auto rename = [&](const std::string& from, const std::string& name) {
+    const std::string to =
+        (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name)).string();
+    std::filesystem::rename(from, to);
+    tempFiles.push_back(to);
+    return to;
+  };
+  const std::string picture = rename(WritePicture("plain.bmp", "BMP"), "pic\xff.bmp");
+  const std::string qmfCopy =
+      (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_m.qmf")).string();
+  std::filesystem::copy_file(OCULARIS_TEST_DATA_DIR "/measure/sample.qmf", qmfCopy,
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string measurements = rename(qmfCopy, "m\xfe\xff.QMF");
+  for (const auto& [path, kind] : {std::pair{picture, "Ocularis"}, std::pair{measurements, "静态测量"}}) {
+    SCOPED_TRACE(kind);
+    ASSERT_TRUE(Start({path}).run);
+    ASSERT_EQ(WindowCount(), 1);
+    EXPECT_EQ(ActiveDoc()->Kind().name, kind);
+    EXPECT_EQ(ActiveDoc()->Path(), path);
+    EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().back();
+    app.reset();
+    Settle();
+  }
 }

@@ -8,8 +8,11 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,12 +110,14 @@ class ResultsDockTest : public ::testing::Test {
   }
 
   // The table shows the manager's CSV rows that are not deleted, in order,
-  // with the same index, class, id, value and label; the unit is the one
-  // the label writes.
+  // with the same index, id and label; kind, value and unit as people read
+  // them.
   void ExpectRowsMatchCsv() {
     const std::vector<CsvRecord> csv = ParseCsv(DumpMeasurementsCsv(manager));
+    const std::vector<MeasurementRow> rows = MeasurementRows(manager);
     ASSERT_FALSE(csv.empty());
     ASSERT_EQ(csv[0][3], "deleted");
+    ASSERT_EQ(csv.size(), rows.size() + 1);
     int row = 0;
     for (std::size_t i = 1; i < csv.size(); ++i) {
       const CsvRecord& r = csv[i];
@@ -120,12 +125,13 @@ class ResultsDockTest : public ::testing::Test {
       if (r[3] != "0") continue;
       SCOPED_TRACE("CSV record " + r[0]);
       ASSERT_LT(row, Model().rowCount());
+      const ShownMeasurement shown = ShowMeasurement(rows[i - 1]);
       EXPECT_EQ(Cell(row, 0), r[0]);
-      EXPECT_EQ(Cell(row, 1), r[1]);
+      EXPECT_EQ(Cell(row, 1), shown.kind);
       EXPECT_EQ(Cell(row, 2), r[2]);
-      EXPECT_EQ(Cell(row, 3), r[9]);
+      EXPECT_EQ(Cell(row, 3), shown.value);
+      EXPECT_EQ(Cell(row, 4), shown.unit);
       EXPECT_EQ(Cell(row, 5), r[11]);
-      EXPECT_EQ(r[11].substr(r[11].rfind(' ') + 1), Cell(row, 4));
       ++row;
     }
     EXPECT_EQ(Model().rowCount(), row);
@@ -150,8 +156,8 @@ TEST_F(ResultsDockTest, ShowsTheCsvRowsOfTheWindowWithoutDeletedOnes) {
   ASSERT_EQ(manager.Entities().back()->deleted, 1);
   ExpectRowsMatchCsv();
   EXPECT_EQ(Model().rowCount(), 5);
-  EXPECT_EQ(Cell(4, 1), "CAngleDIM");
-  EXPECT_EQ(Cell(4, 4), "DMS");
+  EXPECT_EQ(Cell(4, 1), "角度测量");
+  EXPECT_EQ(Cell(4, 4), "°");
   EXPECT_FALSE(Model().flags(Model().index(0, 5)) & Qt::ItemIsEditable);
 }
 
@@ -219,6 +225,42 @@ TEST_F(ResultsDockTest, ScaleChangeShowsNewValuesWhereTheUserWas) {
   EXPECT_EQ(SelectedIds(), (std::vector<std::string>{"152", "2"}));
 }
 
+// What a user reads: the menus' names, the label's precision, µm, µm², and
+// angles in degrees, minutes and seconds; the CSV keeps its exact bytes.
+TEST(ShowMeasurement, NamesValuesAndUnitsAsPeopleReadThem) {
+  struct Case {
+    const char* kind;
+    double value;
+    std::string_view unit;
+    std::optional<double> area;
+    ShownMeasurement shown;
+  };
+  const Case cases[] = {
+      {"CLine", 356.143541330248, "um", {}, {"直线", "356.144", "µm"}},
+      {"CCircle2P", 12.5, "um", {}, {"两点圆", "12.5", "µm"}},
+      {"CDIMHLine", 0.000123456789, "um", {}, {"垂直间距测量", "0.000123457", "µm"}},
+      {"CDIMVLine", 1e7, "um", {}, {"水平间距测量", "1e+07", "µm"}},
+      {"CPLine", 80, "um", 400.123456789, {"多段线", "400.123", "µm²"}},
+      {"CPLine", 80, "um", {}, {"多段线", "80", "µm"}},
+      {"CAngleDIM", 45.302, "DMS", {}, {"角度测量", "45°30′20″", "°"}},
+      {"CAngleDIM", std::nan(""), "DMS", {}, {"角度测量", "nan", "°"}},
+      {"CDIMLine", std::numeric_limits<double>::infinity(), "um", {}, {"直线间距测量", "inf", "µm"}},
+      {"CSomethingNew", 3, "", {}, {"CSomethingNew", "3", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.value));
+    MeasurementRow row;
+    row.kind = c.kind;
+    row.value = c.value;
+    row.unit = c.unit;
+    row.area = c.area;
+    const ShownMeasurement shown = ShowMeasurement(row);
+    EXPECT_EQ(shown.kind, c.shown.kind);
+    EXPECT_EQ(shown.value, c.shown.value);
+    EXPECT_EQ(shown.unit, c.shown.unit);
+  }
+}
+
 TEST_F(ResultsDockTest, CopyPutsTabSeparatedRowsOnTheClipboard) {
   const std::string header = "序号\t类型\t编号\t数值\t单位\t标注\n";
   struct Case {
@@ -229,12 +271,12 @@ TEST_F(ResultsDockTest, CopyPutsTabSeparatedRowsOnTheClipboard) {
   const Case cases[] = {
       {"selected rows, in table order",
        {3, 1},
-       header + "1\tCLine\t2\t50\tum\tLength=50 um\n3\tCCircleR\t4\t12.5\tum\tR=12.5 um\n"},
+       header + "1\t直线\t2\t50\tµm\tLength=50 um\n3\t圆心半径\t4\t12.5\tµm\tR=12.5 um\n"},
       {"nothing selected: every row",
        {},
-       header + "0\tCHLine\t1\t10\tum\tY=10 um\n1\tCLine\t2\t50\tum\tLength=50 um\n"
-                "2\tCPLine\t3\t80\tum\tArea=400 umXum; S=80 um\n3\tCCircleR\t4\t12.5\tum\tR=12.5 um\n"
-                "4\tCAngleDIM\t5\t90\tDMS\tAngle=90.0000 DMS\n"},
+       header + "0\t水平线\t1\t10\tµm\tY=10 um\n1\t直线\t2\t50\tµm\tLength=50 um\n"
+                "2\t多段线\t3\t400\tµm²\tArea=400 umXum; S=80 um\n3\t圆心半径\t4\t12.5\tµm\tR=12.5 um\n"
+                "4\t角度测量\t5\t90°00′00″\t°\tAngle=90.0000 DMS\n"},
   };
   for (const Case& c : cases) {
     Table().clearSelection();

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     return RunCommandLine(line, SystemV4l2Nodes(), VX35SET_VERSION, std::cout, std::cerr);
 
   QApplication app(argc, argv);
-  QtUiServices ui;
+  QtUiServices ui(nullptr, QStringLiteral("VX35Set"));  // its boxes carry the tool's name, as its About box
   CVX35SetDlg dialog(ui, SystemV4l2Nodes(), kVx35SettingsFile, VX35SET_VERSION);
   ui.SetParent(&dialog);
   dialog.RunModal();

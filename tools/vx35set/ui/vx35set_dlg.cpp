@@ -63,12 +63,14 @@ int CVX35SetDlg::RunModal() { return RunDialog(*this); }
 void CVX35SetDlg::OnSave() {
   // The list is read anew: a camera unplugged since the window opened is
   // simply not found.
-  switch (ExportCameraSettings(nodes_, devices_->currentIndex(), file_)) {
+  std::string error;
+  switch (ExportCameraSettings(nodes_, devices_->currentIndex(), file_, &error)) {
     case ExportResult::kSaved:
       ui_.Message(kVx35SavedMessage, MessageButtons::Ok, MessageIcon::None);
       break;
     case ExportResult::kNotWritten:
-      ui_.Message("无法写入文件 '" + file_.filename().string() + "'。", MessageButtons::Ok, MessageIcon::Warning);
+      ui_.Message("无法写入文件 '" + file_.filename().string() + "'：" + error + "。", MessageButtons::Ok,
+                  MessageIcon::Warning);
       break;
     case ExportResult::kNoCamera:
     case ExportResult::kNoControls:
