@@ -27,6 +27,8 @@ std::optional<std::uint32_t> ParseAutoCapTimeField(std::string_view text) {
 
 std::string AutoCapTimeFieldRefusedMessage() { return UnsignedRefusedMessage(kMaxAutoCapTimeField); }
 
+bool AutoCapPrefixAllowed(std::string_view prefix) { return prefix.find('/') == std::string_view::npos; }
+
 std::int64_t AutoCapInterval(const AutoCapFields& f) {
   const std::int64_t h = f.hours;
   return ((h / 24) * 24 + h % 24) * 3600 + static_cast<std::int64_t>(f.minutes) * 60 + f.seconds;

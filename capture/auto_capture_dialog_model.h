@@ -13,6 +13,7 @@
 #include "capture/auto_cap.h"
 
 inline constexpr const char* kAutoCapZeroIntervalMessage = "自动捕捉间隔时间不能设置为0";
+inline constexpr const char* kAutoCapPrefixMessage = "文件名前缀中不能有“/”";
 inline constexpr const char* kAutoCapResetIdQuestion = "是否要将文件名后缀ID置零?";
 inline constexpr const char* kAutoCapFolderTitle = "自动图像捕捉文件存储路径";
 // The picture types in the order of their numbers (0 JPEG, 1 BMP, 2 TIFF).
@@ -41,6 +42,9 @@ AutoCapFields AutoCapFieldsFrom(const CAutoCap& rec);
 std::optional<std::uint32_t> ParseAutoCapTimeField(std::string_view text);
 // The message for a refused time field.
 std::string AutoCapTimeFieldRefusedMessage();
+
+// Whether a prefix can start a file name in the folder: a '/' would write elsewhere.
+bool AutoCapPrefixAllowed(std::string_view prefix);
 
 // The interval the fields give, in seconds; hours above 23 count as whole
 // days. Zero is refused by OK.

@@ -122,6 +122,12 @@ void CAutoCapsetDLG::OnOK() {
     return;
   }
   entered.prefix = ToUtf8(prefix_->text());
+  if (!AutoCapPrefixAllowed(entered.prefix)) {
+    ui_.Message(kAutoCapPrefixMessage, MessageButtons::Ok, MessageIcon::Warning);
+    prefix_->setFocus();
+    prefix_->selectAll();
+    return;
+  }
   entered.typeIndex = type_->currentIndex();
   fields_ = entered;
   accept();

@@ -76,7 +76,7 @@ TEST_F(AutoCaptureDialogTest, FillsFromTheFileAndCancelLeavesCaptureStopped) {
   EXPECT_EQ(Stored(), kSettings);
 }
 
-// A zero interval and a cleared field keep the dialog open with their
+// A zero interval, a cleared field and a prefix with a '/' keep the dialog open with their
 // messages; 30 hours are taken as 30 hours, and the file keeps the hours
 // within the day.
 TEST_F(AutoCaptureDialogTest, RefusedIntervalsKeepTheDialogOpenAndThirtyHoursAreTaken) {
@@ -89,8 +89,11 @@ TEST_F(AutoCaptureDialogTest, RefusedIntervalsKeepTheDialogOpenAndThirtyHoursAre
     Spin(dialog, kAutoCapHoursField).findChild<QLineEdit*>()->clear();
     ui.ExpectMessage(AutoCapTimeFieldRefusedMessage());
     EXPECT_EQ(Press(dialog, kOkButton), kDialogCancel);
-    EXPECT_TRUE(ui.Done());
     Spin(dialog, kAutoCapHoursField).setValue(30);
+    Edit(dialog, kAutoCapPrefixField).setText("../Tissue");  // would write outside the folder
+    ui.ExpectMessage(kAutoCapPrefixMessage);
+    EXPECT_EQ(Press(dialog, kOkButton), kDialogCancel);
+    EXPECT_TRUE(ui.Done());
     Edit(dialog, kAutoCapPrefixField).setText("Tissue");
     Child<QComboBox>(dialog, kAutoCapTypeList).setCurrentIndex(0);
     return Press(dialog, kOkButton);
