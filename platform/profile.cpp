@@ -1,8 +1,12 @@
 #include "platform/profile.h"
 
+#include <fcntl.h>
 #include <locale.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -373,7 +377,36 @@ void Profile::Batch::Double(std::string_view section, std::string_view key, doub
   entries_.push_back({std::string(section), std::string(key), FormatProfileDouble(value)});
 }
 
+namespace {
+
+// Writers of the settings files in one folder take turns: each reads, changes
+// and replaces its file under an exclusive lock on the folder, so two
+// processes writing different keys at once keep both (a lock on the file
+// itself would not do: the rename replaces it). Where the folder cannot be
+// locked, the write goes ahead unlocked, as it always did.
+class FolderWriteLock {
+ public:
+  explicit FolderWriteLock(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~FolderWriteLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderWriteLock(const FolderWriteLock&) = delete;
+  FolderWriteLock& operator=(const FolderWriteLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
 bool Profile::Write(const Batch& batch, std::string* error) {
+  const FolderWriteLock lock(path_);
   std::error_code ec;
   IniDocument doc;
   if (std::filesystem::exists(path_, ec)) {

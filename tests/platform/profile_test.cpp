@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -358,6 +359,39 @@ TEST(Profile, MalformedFilesReadAsTheRulesSay) {
   EXPECT_EQ(folder.ReadInt("S", "K", 9), 9);
   EXPECT_FALSE(folder.WriteInt("S", "K", 1));
   EXPECT_TRUE(fs::is_directory(dir.path()));
+}
+
+// Two programs (or windows of two programs) saving their settings at once:
+// every key each of them wrote is in the file afterwards.
+TEST(Profile, WritersInSeveralProcessesKeepEachOthersKeys) {
+  TempDir dir;
+  const fs::path path = dir.path() / "Ocularis.ini";
+  constexpr int kWriters = 4, kKeys = 40;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Profile p(path);
+      bool ok = true;
+      for (int k = 0; k < kKeys; ++k)
+        ok = p.WriteInt("W" + std::to_string(w), "K" + std::to_string(k), w * 1000 + k) && ok;
+      _exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const Profile p(path);
+  int missing = 0;
+  for (int w = 0; w < kWriters; ++w)
+    for (int k = 0; k < kKeys; ++k)
+      missing += p.ReadInt("W" + std::to_string(w), "K" + std::to_string(k), -1) != w * 1000 + k;
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(Profile, FailedWritesLeaveTheOldFileIntact) {
