@@ -15,6 +15,7 @@
 #include "platform/ui/qt_ui_services.h"
 #include "tests/support/scripted_ui_services.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/widget_driver.h"
 
 namespace {
 struct NamedDialog : ModalDialog {
@@ -87,12 +88,9 @@ TEST(QtUiServices, ClassicFiltersBecomeQtFilters) {
 
 namespace {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "test_ui_services";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
+// The shared test application (it also keeps the font caches Qt leaves to
+// the process end out of the leak reports).
+void EnsureApplication() { TestApp(); }
 
 void Touch(const std::filesystem::path& p) { std::ofstream(p) << "x"; }
 
