@@ -15,7 +15,9 @@
 //  - the file is GBK; the program works in UTF-8. A stored value that is not
 //    valid GBK is returned as its bytes.
 // Writes go to a temporary file in the same folder that is renamed over the
-// old one, so a crash never leaves half a file.
+// old one, so a crash never leaves half a file; the writers of one folder
+// take turns under an exclusive lock on it, so concurrent writers of
+// different keys keep each other's.
 // Qt-free. Thread-compatible: distinct objects may be used from distinct threads.
 
 #include <cstdint>
