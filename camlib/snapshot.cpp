@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -52,15 +51,10 @@ bool OpenTemp(TempFile& t, const std::string& target) {
     return false;
   }
   // Created like an ordinary file (0666 less the umask), under a name no one else uses.
-  static std::atomic<unsigned> serial{0};
   const long nameMax = fpathconf(t.folder, _PC_NAME_MAX);
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    unsigned long long v = (static_cast<unsigned long long>(getpid()) << 20) ^ serial++;
-    std::string unique;
-    for (int i = 0; i < 6; ++i, v /= 36) unique += kDigits[v % 36];
-    t.temp = AtomicTemporaryName(t.name, nameMax, unique);
+    t.temp = AtomicTemporaryName(t.name, nameMax, UniqueTemporaryPart());
     fd = openat(t.folder, t.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

@@ -17,7 +17,9 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr std::size_t kUniqueLength = 6;
 
 // Six letters or digits, fresh for each try.
-std::string UniquePart() {
+}  // namespace
+
+std::string UniqueTemporaryPart() {
   static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char random[kUniqueLength] = {};
   if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
@@ -30,8 +32,6 @@ std::string UniquePart() {
   for (std::size_t i = 0; i < kUniqueLength; ++i) part[i] = kAlphabet[random[i] % (sizeof kAlphabet - 1)];
   return part;
 }
-
-}  // namespace
 
 std::string AtomicTemporaryName(const std::string& name, long nameMax, std::string_view unique) {
   // "." + name + "." + unique + ".tmp", the name cut so the whole fits; a cut
@@ -65,7 +65,7 @@ bool WriteFileAtomicallyAt(int folderFd, const std::string& name, std::string_vi
   std::string tmp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = AtomicTemporaryName(name, nameMax, UniquePart());
+    tmp = AtomicTemporaryName(name, nameMax, UniqueTemporaryPart());
     fd = ::openat(folderFd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }

@@ -26,3 +26,6 @@ bool WriteFileAtomicallyAt(int folderFd, const std::string& name, std::string_vi
 // The temporary name used for `name` in a folder whose names take at most
 // `nameMax` bytes; `unique` is the six characters that make it unique.
 std::string AtomicTemporaryName(const std::string& name, long nameMax, std::string_view unique);
+
+// Six random characters that make a temporary name unique in its folder.
+std::string UniqueTemporaryPart();
