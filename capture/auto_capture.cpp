@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <opencv2/core.hpp>
 #include <system_error>
 
 namespace {
@@ -53,12 +52,8 @@ AutoCaptureResult AutoCaptureRun::OnFrame(const Picture& snapshot, const Picture
     error = "no free file name";
   } else if (snapshot.Empty()) {
     error = "no picture yet";
-  } else if (snapshot.BottomUp()) {
-    cv::Mat upright;
-    cv::flip(snapshot.Mat(), upright, 0);
-    written = WritePictureFile(result.path, upright, &error, calibration);
   } else {
-    written = WritePictureFile(result.path, snapshot.Mat(), &error, calibration);
+    written = WritePictureFile(result.path, snapshot, calibration ? *calibration : PictureCalibration{}, &error);
   }
   if (written) {
     result.status = AutoCaptureResult::Status::kWritten;

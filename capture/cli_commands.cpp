@@ -17,7 +17,6 @@
 #include <ctime>
 #include <functional>
 #include <mutex>
-#include <opencv2/core.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -230,9 +229,7 @@ int RunSnap(int argc, char** argv) {
   CMainManager none;
   Picture snapshot;
   ProcessLiveFrame(*frame, none, static_cast<NoiseMode>(noise), snapshot);
-  cv::Mat upright;
-  cv::flip(snapshot.Mat(), upright, 0);
-  if (!WritePictureFile(out, upright, &error, calibration ? &*calibration : nullptr)) {
+  if (!WritePictureFile(out, snapshot, calibration.value_or(PictureCalibration{}), &error)) {
     std::fprintf(stderr, "ocularis-cli capture: %s: %s\n", out, error.c_str());
     return kCliFailed;
   }

@@ -287,9 +287,3 @@ bool ReadImageFile(const std::filesystem::path& path, RasterImage& out, std::str
   if (out.BitsPerPixel() != 24) return Fail(error, out, "not enough memory");
   return true;
 }
-
-bool LoadFromBmpFileImage(std::span<const std::uint8_t> bytes, RasterImage& out, std::string* error) {
-  if (!ReadBmpImage(bytes, out, error)) return false;
-  out.ConvertTo24();
-  return true;
-}

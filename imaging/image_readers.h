@@ -41,6 +41,3 @@ bool ReadImageBytes(ImageFormat format, std::span<const std::uint8_t> bytes, Ras
 // Opening a picture file: format by extension, whole file read, the reader
 // run, the result converted to 24 bits per pixel.
 bool ReadImageFile(const std::filesystem::path& path, RasterImage& out, std::string* error = nullptr);
-
-// The capture hand-over: a complete BMP file in memory, converted to 24 bits.
-bool LoadFromBmpFileImage(std::span<const std::uint8_t> bytes, RasterImage& out, std::string* error = nullptr);

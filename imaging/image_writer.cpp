@@ -1,13 +1,9 @@
 #include "imaging/image_writer.h"
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 #include <string_view>
-#include <vector>
 
 #include "platform/ascii.h"
-#include "platform/atomic_file.h"
+#include "platform/picture_file.h"
 
 namespace {
 
@@ -33,29 +29,7 @@ bool SaveImageAs(RasterImage& image, const std::filesystem::path& path, std::str
   if (image.Empty()) return fail("the image is empty");
   image.ConvertTo24();
   if (image.BitsPerPixel() != 24) return fail("not enough memory");
-  std::vector<std::uint8_t> encoded;
-  try {
-    // The buffer is bottom-up: flipped, the file shows the picture upright.
-    const cv::Mat rows(image.Height(), image.Width(), CV_8UC3, image.Pixels(),
-                       static_cast<std::size_t>(image.Stride()));
-    cv::Mat upright;
-    cv::flip(rows, upright, 0);
-    std::string ext = LowerExtension(path);
-    // The grey and bilevel members of the pixmap family take one channel;
-    // ".pxm" means "pick by channels", a colour pixmap here.
-    if (ext == ".pgm" || ext == ".pbm") {
-      cv::Mat grey;
-      cv::cvtColor(upright, grey, cv::COLOR_BGR2GRAY);
-      upright = grey;
-    } else if (ext == ".pxm") {
-      ext = ".ppm";
-    }
-    if (!cv::imencode(ext, upright, encoded)) return fail("the picture writer failed");
-  } catch (const cv::Exception&) {
-    return fail("the picture writer failed");
-  } catch (const std::bad_alloc&) {
-    return fail("not enough memory");
-  }
-  return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()),
-                             error);
+  const Picture picture = ToPicture(image);
+  if (picture.Empty()) return fail("not enough memory");
+  return WritePictureFile(path, picture, {}, error);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Save As: the picture converted to 24 bits per pixel and written upright by
-// the image library's encoder chosen from the extension the user typed (BMP,
-// JPEG, TIFF, Sun raster, portable pixmap family). The file is replaced
-// atomically; nothing is written on failure.
+// the picture file writer (platform/picture_file.h), refused for an extension
+// outside the image window's list (BMP, JPEG, TIFF, Sun raster, portable
+// pixmap family). The file is replaced atomically; nothing is written on
+// failure.
 
 #include <filesystem>
 #include <string>

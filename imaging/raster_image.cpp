@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 #include "imaging/image_threads.h"
@@ -226,4 +227,31 @@ void RasterImage::ConvertRows(RasterImage& out, int y0, int y1) const {
         break;
     }
   }
+}
+
+Picture ToPicture(const RasterImage& image) {
+  if (image.Empty()) return {};
+  const RasterImage converted = image.BitsPerPixel() == 24 ? RasterImage() : image.ConvertedTo(24);
+  const RasterImage& rows = image.BitsPerPixel() == 24 ? image : converted;
+  if (rows.Empty()) return {};
+  try {
+    Picture picture = Picture::Unfilled(rows.Width(), rows.Height(), false);
+    const auto used = static_cast<std::size_t>(rows.Width()) * 3, stride = static_cast<std::size_t>(picture.Stride());
+    for (int y = 0; y < rows.Height(); ++y) {
+      std::memcpy(picture.Row(y), rows.Row(y), used);
+      std::memset(picture.Row(y) + used, 0, stride - used);
+    }
+    return picture;
+  } catch (const std::exception&) {  // cv::Exception or std::bad_alloc: no memory for the copy
+    return {};
+  }
+}
+
+RasterImage ToRasterImage(const Picture& picture) {
+  RasterImage image;
+  if (picture.Empty() || !image.CreateUnfilled(picture.Width(), picture.Height(), 24)) return image;
+  const int h = picture.Height();
+  const auto used = static_cast<std::size_t>(picture.Width()) * 3;  // the image's own padding stays zero
+  for (int y = 0; y < h; ++y) std::memcpy(image.Row(picture.BottomUp() ? h - 1 - y : y), picture.Row(y), used);
+  return image;
 }

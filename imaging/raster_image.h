@@ -13,6 +13,7 @@
 
 #include "imaging/pixel_memory.h"
 #include "platform/bmp_file_image.h"
+#include "platform/picture.h"
 #include "platform/picture_file.h"
 
 // Largest picture any reader or operation creates, measured as its 24-bit form
@@ -126,3 +127,11 @@ class RasterImage {
   std::uint32_t stride_ = 0;
   int posX_ = 0, posY_ = 0;
 };
+
+// The image and the picture other windows take, converted both ways; the
+// one place that maps this image's rows onto a picture's. Both return an
+// empty result for an empty source or when memory runs short.
+// An image of any depth as an upright 24-bit picture (top row first).
+Picture ToPicture(const RasterImage& image);
+// A picture, in either row order, as a 24-bit image.
+RasterImage ToRasterImage(const Picture& picture);

@@ -8,6 +8,7 @@
 
 #include "measure/measurement_dump.h"
 #include "measure/measurement_file.h"
+#include "measure/still_picture.h"
 #include "platform/cli_registry.h"
 #include "platform/picture.h"
 #include "platform/picture_file.h"
@@ -74,19 +75,13 @@ int Render(int argc, char** argv) {
     return kCliFailed;
   }
   try {
-    // Flipped into a bottom-up source, refilled into the working picture,
-    // measurements drawn on it.
-    Picture source(loaded.cols, loaded.rows, true);
-    cv::flip(loaded, source.Mat(), 0);
-    loaded.release();
-    Picture working(source);
-    manager.DrawAll(working);
-    cv::Mat shown;
-    cv::flip(working.Mat(), shown, 0);
+    // The measurement window's picture: the measurements drawn on a working
+    // copy of the source.
+    StillPicture picture;
+    picture.Attach(Picture::FromMat(std::move(loaded), false));
     // A TIFF carries the file's scale, so ImageJ and Fiji open it calibrated.
     const PictureCalibration calibration{manager.xScale, manager.yScale};
-    const bool calibrated = manager.xScale > 0 && manager.yScale > 0;
-    if (!WritePictureFile(argv[4], shown, &error, calibrated ? &calibration : nullptr)) {
+    if (!WritePictureFile(argv[4], picture.DrawWhole(manager), calibration, &error)) {
       std::fprintf(stderr, "qmf: %s: %s\n", argv[4], error.c_str());
       return kCliFailed;
     }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -224,8 +225,8 @@ bool CalibrationUsable(const PictureCalibration& c) {
   return inRange(c.xMicronsPerPixel) && inRange(c.yMicronsPerPixel);
 }
 
-std::string EncodeCalibratedTiff(const cv::Mat& upright, const PictureCalibration& calibration) {
-  if (upright.empty() || upright.type() != CV_8UC3 || !CalibrationUsable(calibration)) return {};
+std::string EncodeCalibratedTiff(const Picture& picture, const PictureCalibration& calibration) {
+  if (picture.Empty() || !CalibrationUsable(calibration)) return {};
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return {};
   TIFFOpenOptionsSetErrorHandlerExtR(options, TiffQuiet, nullptr);
@@ -235,7 +236,7 @@ std::string EncodeCalibratedTiff(const cv::Mat& upright, const PictureCalibratio
   try {
     if (TIFF* tif = TIFFClientOpenExt("picture", "wm", &sink, MemoryRead<TiffSink>, SinkWrite, MemorySeek<TiffSink>,
                                       TiffClose, MemorySize<TiffSink>, TiffMap, TiffUnmap, options)) {
-      const auto w = static_cast<std::uint32_t>(upright.cols), h = static_cast<std::uint32_t>(upright.rows);
+      const auto w = static_cast<std::uint32_t>(picture.Width()), h = static_cast<std::uint32_t>(picture.Height());
       static const char kDescription[] = "ImageJ=1.54f\nunit=um\n";
       ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h) &&
            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3) &&
@@ -248,8 +249,9 @@ std::string EncodeCalibratedTiff(const cv::Mat& upright, const PictureCalibratio
            TIFFSetField(tif, TIFFTAG_YRESOLUTION, 10000.0 / calibration.yMicronsPerPixel) &&
            TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, kDescription);
       std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * 3);
+      // Scanlines go top row first; a bottom-up picture is read from its last buffer row.
       for (std::uint32_t y = 0; ok && y < h; ++y) {
-        const std::uint8_t* bgr = upright.ptr<std::uint8_t>(static_cast<int>(y));
+        const std::uint8_t* bgr = picture.Row(static_cast<int>(picture.BottomUp() ? h - 1 - y : y));
         for (std::size_t i = 0; i < rgb.size(); i += 3)
           rgb[i] = bgr[i + 2], rgb[i + 1] = bgr[i + 1], rgb[i + 2] = bgr[i];
         ok = TIFFWriteScanline(tif, rgb.data(), y, 0) == 1;
@@ -264,25 +266,57 @@ std::string EncodeCalibratedTiff(const cv::Mat& upright, const PictureCalibratio
   return ok ? std::move(sink.bytes) : std::string();
 }
 
-bool WritePictureFile(const std::filesystem::path& path, const cv::Mat& upright, std::string* error,
-                      const PictureCalibration* calibration) {
+namespace {
+
+// The picture as the image library's encoder takes it: upright, grey for the
+// pixmaps that hold one channel, and otherwise in rows padded as a picture's
+// are. The Sun raster encoder reads each row rounded up to an even number of
+// bytes: in unpadded rows of an odd count it would write the next row's first
+// byte, and read past the end after the last row. `upright` holds a turned copy.
+cv::Mat EncoderInput(const Picture& picture, const std::string& ext, Picture& upright) {
+  if (ext == ".pgm" || ext == ".pbm") {
+    cv::Mat grey;
+    cv::cvtColor(picture.Mat(), grey, cv::COLOR_BGR2GRAY);
+    if (picture.BottomUp()) cv::flip(grey, grey, 0);
+    return grey;
+  }
+  if (!picture.BottomUp()) return picture.Mat();
+  upright = Picture(picture.Width(), picture.Height(), false);
+  cv::flip(picture.Mat(), upright.Mat(), 0);  // into the padded rows: same size, nothing reallocated
+  return upright.Mat();
+}
+
+bool EncodeAndWrite(const std::filesystem::path& path, const Picture& picture, const PictureCalibration& calibration,
+                    std::string* error) {
   const std::string ext = AsciiLowered(path.extension().string());
   if (ext.empty()) return Fail(error, "no picture writer for a file name without extension");
+  if (picture.Empty()) return Fail(error, "the picture is empty");
   // A scale that is not set (or not sane) is no reason to lose the picture.
-  if (calibration && CalibrationUsable(*calibration) && (ext == ".tif" || ext == ".tiff")) {
-    const std::string tiff = EncodeCalibratedTiff(upright, *calibration);
+  if (CalibrationUsable(calibration) && (ext == ".tif" || ext == ".tiff")) {
+    const std::string tiff = EncodeCalibratedTiff(picture, calibration);
     if (tiff.empty()) return Fail(error, "the TIFF writer failed");
     return WriteFileAtomically(path, tiff, error);
   }
+  // ".pxm" means "pick by channels": a colour pixmap here.
+  const std::string encoder = ext == ".pxm" ? ".ppm" : ext;
+  if (!cv::haveImageWriter(encoder)) return Fail(error, "no picture writer for '" + ext + "'");
+  Picture upright;
+  const cv::Mat input = EncoderInput(picture, ext, upright);
   std::vector<std::uint8_t> encoded;
+  if (!cv::imencode(encoder, input, encoded)) return Fail(error, "the picture writer failed");
+  return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()),
+                             error);
+}
+
+}  // namespace
+
+bool WritePictureFile(const std::filesystem::path& path, const Picture& picture, const PictureCalibration& calibration,
+                      std::string* error) {
   try {
-    if (!cv::haveImageWriter(ext)) return Fail(error, "no picture writer for '" + ext + "'");
-    if (!cv::imencode(ext, upright, encoded)) return Fail(error, "the picture writer failed");
-  } catch (const cv::Exception&) {
-    return Fail(error, "the picture writer failed");
+    return EncodeAndWrite(path, picture, calibration, error);
+  } catch (const cv::Exception& e) {
+    return Fail(error, e.code == cv::Error::StsNoMem ? "not enough memory" : "the picture writer failed");
   } catch (const std::bad_alloc&) {
     return Fail(error, "not enough memory");
   }
-  return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()),
-                             error);
 }

@@ -13,6 +13,8 @@
 #include <span>
 #include <string>
 
+#include "platform/picture.h"
+
 // Largest picture any reader or operation creates, measured as its 24-bit form
 // (row stride × height). A header claiming more is refused before decoding.
 constexpr std::uint64_t kMaxPictureBytes24 = 256ull << 20;
@@ -52,16 +54,21 @@ inline constexpr double kMinMicronsPerPixel = 1e-5;  // 10^9 pixels per cm
 inline constexpr double kMaxMicronsPerPixel = 1e7;   // 10 m per pixel
 bool CalibrationUsable(const PictureCalibration& calibration);
 
-// Encodes an upright 8-bit picture by the file name's extension and replaces
-// the file atomically; nothing is written on failure. A TIFF given a usable
-// calibration carries it the way ImageJ and Fiji read it: X and Y resolution
-// in pixels per centimetre, resolution unit 3 and the description
-// "ImageJ=1.54f\nunit=um\n". Without one, or with one that is not usable
-// (a scale not set yet), the picture is written without resolution (never a
-// 72 dpi default that would read as a calibration) — it opens in pixels.
-bool WritePictureFile(const std::filesystem::path& path, const cv::Mat& upright, std::string* error = nullptr,
-                      const PictureCalibration* calibration = nullptr);
+// Encodes a picture by the file name's extension and replaces the file
+// atomically; nothing is written on failure. The file shows the picture
+// upright whichever way its rows lie in memory (the writer is the one place
+// that turns a bottom-up picture over). The grey and bilevel pixmaps (".pgm",
+// ".pbm") take the picture's grey levels; ".pxm" writes a colour pixmap.
+// A TIFF given a usable calibration carries it the way ImageJ and Fiji read
+// it: X and Y resolution in pixels per centimetre, resolution unit 3 and the
+// description "ImageJ=1.54f\nunit=um\n". Without one (the default), or with
+// one that is not usable (a scale not set yet), the picture is written
+// without resolution (never a 72 dpi default that would read as a
+// calibration) — it opens in pixels. Never throws; false with *error set on
+// any failure.
+bool WritePictureFile(const std::filesystem::path& path, const Picture& picture,
+                      const PictureCalibration& calibration = {}, std::string* error = nullptr);
 
-// The TIFF bytes of an upright 8-bit blue-green-red picture with a usable
-// calibration (LZW-compressed RGB); empty on failure or an unusable one.
-std::string EncodeCalibratedTiff(const cv::Mat& upright, const PictureCalibration& calibration);
+// The TIFF bytes of a picture with a usable calibration (LZW-compressed RGB,
+// rows upright); empty on failure or an unusable one.
+std::string EncodeCalibratedTiff(const Picture& picture, const PictureCalibration& calibration);

@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <cstring>
 #include <opencv2/core.hpp>
 
 #include "app/command_line.h"
@@ -114,9 +113,7 @@ COcularisApp::~COcularisApp() = default;
 void COcularisApp::RegisterDocumentKinds() {
   AddDocumentKind({std::string(kImageKind), "", "", MenuId::Image, [this](const DocumentKind& kind) {
                      ImageWindowContext context;
-                     context.openMeasurementFromPixels = [this](int w, int h, const std::uint8_t* rows) {
-                       return OpenMeasurementDocumentFromPixels(w, h, rows);
-                     };
+                     context.openMeasurement = [this](const Picture& picture) { return OpenMeasurement(picture); };
                      auto* document = new CImageDoc(kind, Ui(), std::move(context));
                      return new CChildFrame(*document, new CImageView(*document));
                    }});
@@ -126,9 +123,7 @@ void COcularisApp::RegisterDocumentKinds() {
                      context.measure = MeasureContext();
                      context.openMode = captureOpenMode_;
                      context.makeCameras = [this] { return MakeCameras(); };
-                     context.openMeasurementFromFrame = [this](const Picture& frame) {
-                       return OpenMeasurementDocumentFromFrame(frame);
-                     };
+                     context.openMeasurement = [this](const Picture& picture) { return OpenMeasurement(picture); };
                      auto* document = new CCapDoc(kind, Ui(), std::move(context));
                      auto* frame = new CChildFrame(*document, new CCapView(*document));
                      QObject::connect(frame, &QObject::destroyed, results_, [this, document] {
@@ -312,9 +307,7 @@ MeasureWindowContext COcularisApp::MeasureContext() {
   MeasureWindowContext context;
   context.settings = &settings_;
   context.ini = Ini();
-  context.openImageFromBmp = [this](std::span<const std::uint8_t> bmp) {
-    return OpenImageDocumentFromBmp(bmp.data(), bmp.size());
-  };
+  context.openImage = [this](const Picture& picture) { return OpenImage(picture); };
   context.runScaleDialog = [this](CMainManager& manager) {
     RunScaleDialog(Ui(), MainFrame(), settings_, Ini(), manager);
   };
@@ -340,36 +333,26 @@ void COcularisApp::OnOpenPictureAndMeasure() {
     Ui().Message("无法打开图片“" + *path + "”：" + error, MessageButtons::Ok, MessageIcon::Warning);
     return;
   }
-  // Turned bottom-up where it lies: a large picture is not copied.
-  cv::flip(upright, upright, 0);
-  Picture picture = Picture::FromMat(std::move(upright), true);
+  // Taken as decoded (a large picture is not copied); the window turns it
+  // into its own row order where it lies.
+  Picture picture = Picture::FromMat(std::move(upright), false);
   if (auto* document = qobject_cast<CStaticMeasure*>(OpenNewDocument(*kind)))
     document->AttachPicture(std::move(picture));
 }
 
-bool COcularisApp::OpenImageDocumentFromBmp(const std::uint8_t* bytes, std::size_t length) {
+bool COcularisApp::OpenImage(const Picture& picture) {
   const DocumentKind* kind = FindDocumentType(kImageKind);
   if (!kind) return false;
-  if (auto* document = qobject_cast<CImageDoc*>(OpenNewDocument(*kind))) document->LoadBmpFileImage({bytes, length});
+  // The window is made first and fits itself to no picture; the picture then
+  // arrives at actual size.
+  if (auto* document = qobject_cast<CImageDoc*>(OpenNewDocument(*kind))) document->LoadPicture(picture);
   return true;
 }
 
-bool COcularisApp::OpenMeasurementDocumentFromFrame(const Picture& frame) {
+bool COcularisApp::OpenMeasurement(const Picture& picture) {
   const DocumentKind* kind = FindDocumentType(kMeasurementKind);
   if (!kind) return false;
-  if (auto* document = qobject_cast<CStaticMeasure*>(OpenNewDocument(*kind))) document->AttachPicture(frame);
-  return true;
-}
-
-bool COcularisApp::OpenMeasurementDocumentFromPixels(int width, int height, const std::uint8_t* rows) {
-  const DocumentKind* kind = FindDocumentType(kMeasurementKind);
-  if (!kind) return false;
-  auto* document = qobject_cast<CStaticMeasure*>(OpenNewDocument(*kind));
-  if (!document || width <= 0 || height <= 0 || !rows) return true;
-  Picture picture(width, height, true);
-  const std::size_t stride = static_cast<std::size_t>(Picture::StrideFor(width));
-  for (int y = 0; y < height; ++y) std::memcpy(picture.Row(y), rows + stride * y, static_cast<std::size_t>(width) * 3);
-  document->AttachPicture(std::move(picture));
+  if (auto* document = qobject_cast<CStaticMeasure*>(OpenNewDocument(*kind))) document->AttachPicture(picture);
   return true;
 }
 

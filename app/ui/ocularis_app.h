@@ -84,15 +84,12 @@ class COcularisApp : public CommandTarget {
 
   // Hand-over operations; each returns whether the target kind was found.
   bool OpenCaptureWindow(int mode);
-  // A complete BMP file in memory into a new image window. Written with the
-  // image document.
-  bool OpenImageDocumentFromBmp(const std::uint8_t* bytes, std::size_t length);
-  // A 24-bit frame into a new measurement window (three copies). Written with
-  // the measurement document.
-  bool OpenMeasurementDocumentFromFrame(const Picture& frame);
-  // Bottom-up 24-bit rows (stride 3 * width rounded up to 4) into a new
-  // measurement window. Written with the measurement document.
-  bool OpenMeasurementDocumentFromPixels(int width, int height, const std::uint8_t* rows);
+  // A copy of a picture (either row order) into a new image window, as 24
+  // bits per pixel. Written with the image document.
+  bool OpenImage(const Picture& picture);
+  // A copy of a picture (either row order) into a new measurement window.
+  // Written with the measurement document.
+  bool OpenMeasurement(const Picture& picture);
 
   const RecentFileList& RecentFiles() const { return recentFiles_; }
 

@@ -28,7 +28,6 @@
 #include "imaging/ui/effect_dialog.h"
 #include "imaging/ui/image_doc.h"
 #include "imaging/ui/image_view.h"
-#include "platform/bmp_file_image.h"
 #include "platform/ui/qt_ui_services.h"
 
 namespace {
@@ -59,19 +58,12 @@ const RasterImage& Picture2() {
   return p;
 }
 
-// A document with a picture, as the window holds it (BMP file image in memory).
-std::vector<std::uint8_t> BmpOf(const RasterImage& image) {
-  return BuildBmpFileImage(image.Header(), std::span(image.Pixels(), image.ByteSize()));
-}
-
 struct Window {
   DocumentKind kind{"Ocularis", "", "", MenuId::Capture, {}};
   QtUiServices ui;
   CImageDoc doc{kind, ui};
-  explicit Window(const RasterImage& picture) {
-    const auto bytes = BmpOf(picture);
-    doc.LoadBmpFileImage(bytes);
-  }
+  // A document with a picture, handed over as another window hands it.
+  explicit Window(const RasterImage& picture) { doc.LoadPicture(ToPicture(picture)); }
 };
 
 void Repaint(benchmark::State& state, const RasterImage& picture, int zoom) {

@@ -2,14 +2,11 @@
 
 #include <QMetaObject>
 #include <QWidget>
-#include <exception>
-#include <opencv2/core.hpp>
 
 #include "app/ui/document_frame.h"
 #include "capture/ui/auto_capture_dialog.h"
 #include "capture/ui/capture_dialogs.h"
 #include "measure/drawing_defaults.h"
-#include "platform/bmp_file_image.h"
 #include "platform/picture_file.h"
 #include "platform/ui/qt_string.h"
 #include "platform/ui_services.h"
@@ -244,13 +241,8 @@ void CCapDoc::FrameArrived() {
 }
 
 void CCapDoc::CaptureToDocument() {
-  if (snapshot_.Empty() || !context_.measure.openImageFromBmp) return;
-  try {
-    const std::vector<std::uint8_t> bmp = BuildBmpFileImage(snapshot_);
-    context_.measure.openImageFromBmp(bmp);
-  } catch (const std::exception&) {
-    Ui().Message("内存不足，无法完成操作。", MessageButtons::Ok, MessageIcon::Warning);
-  }
+  if (snapshot_.Empty() || !context_.measure.openImage) return;
+  context_.measure.openImage(snapshot_);
 }
 
 void CCapDoc::CaptureAndSave() {
@@ -263,21 +255,13 @@ void CCapDoc::CaptureAndSave() {
   const auto path = Ui().ChooseSaveFile(request);
   if (!path) return;
   std::string error;
-  bool written = false;
-  try {
-    cv::Mat upright;
-    cv::flip(snapshot_.Mat(), upright, 0);
-    const PictureCalibration calibration = Calibration();
-    written = WritePictureFile(*path, upright, &error, &calibration);
-  } catch (const std::exception&) {
-    error = "内存不足";
-  }
-  if (!written) Ui().Message("无法保存图片“" + *path + "”：" + error, MessageButtons::Ok, MessageIcon::Warning);
+  if (!WritePictureFile(*path, snapshot_, Calibration(), &error))
+    Ui().Message("无法保存图片“" + *path + "”：" + error, MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void CCapDoc::CaptureAndMeasure() {
-  if (snapshot_.Empty() || !context_.openMeasurementFromFrame) return;
-  context_.openMeasurementFromFrame(snapshot_);
+  if (snapshot_.Empty() || !context_.openMeasurement) return;
+  context_.openMeasurement(snapshot_);
 }
 
 void CCapDoc::AutoCaptureSettings() {

@@ -29,8 +29,8 @@ struct CaptureWindowContext {
   int openMode = 0;
   // The cameras to choose from (enumerated when the window needs them).
   std::function<std::unique_ptr<CameraDirectory>()> makeCameras;
-  // A picture into a new measurement window; false when there is no such kind.
-  std::function<bool(const Picture&)> openMeasurementFromFrame;
+  // A copy of a picture into a new measurement window; false when there is no such kind.
+  std::function<bool(const Picture&)> openMeasurement;
 };
 
 inline constexpr const char* kCameraFailedMessage = "摄像头初始化失败！";

@@ -220,11 +220,11 @@ void CImageDoc::SetZoom(int zoom) {
   emit Changed();  // also when it did not change: the views update
 }
 
-bool CImageDoc::LoadBmpFileImage(std::span<const std::uint8_t> bytes) {
-  RasterImage image;
-  std::string error;
-  if (!LoadFromBmpFileImage(bytes, image, &error)) {
-    Ui().Message(CannotReadImageMessage(Title(), error), MessageButtons::Ok, MessageIcon::Warning);
+bool CImageDoc::LoadPicture(const Picture& picture) {
+  RasterImage image = ToRasterImage(picture);
+  if (image.Empty()) {
+    Ui().Message(CannotReadImageMessage(Title(), picture.Empty() ? "the picture is empty" : "not enough memory"),
+                 MessageButtons::Ok, MessageIcon::Warning);
     return false;
   }
   image_ = std::move(image);
@@ -300,7 +300,12 @@ void CImageDoc::CopyToClipboard() {
 }
 
 void CImageDoc::GoToMeasurement() {
-  if (busy_ || image_.Empty() || !context_.openMeasurementFromPixels) return;
+  if (busy_ || image_.Empty() || !context_.openMeasurement) return;
   image_.ConvertTo24();
-  context_.openMeasurementFromPixels(image_.Width(), image_.Height(), image_.Pixels());
+  const Picture picture = ToPicture(image_);
+  if (picture.Empty()) {
+    Ui().Message(kNoMemoryMessage, MessageButtons::Ok, MessageIcon::Warning);
+    return;
+  }
+  context_.openMeasurement(picture);
 }

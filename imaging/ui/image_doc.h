@@ -1,7 +1,7 @@
 #pragma once
 // The image window's document: one picture (imaging/raster_image.h) and the
 // zoom it is shown at. It opens picture files through the readers, takes a
-// picture handed over as a BMP file image, saves a copy with Save As (Save
+// picture handed over by another window, saves a copy with Save As (Save
 // itself is refused: the picture is never written over its file), copies the
 // picture to the clipboard and hands it to a new measurement window. An
 // edited picture counts as modified until it is saved with Save As, so
@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 
 #include "app/ui/document.h"
 #include "imaging/image_command.h"
 #include "imaging/raster_image.h"
 #include "imaging/undo_history.h"
+#include "platform/picture.h"
 
 class PixelProcess;
 class ProgressSink;
@@ -26,9 +26,9 @@ struct EffectDialogLayout;
 
 // What an image window takes from the application.
 struct ImageWindowContext {
-  // Bottom-up 24-bit rows (stride 3 * width rounded up to 4) into a new
-  // measurement window; false when there is no measurement window kind.
-  std::function<bool(int width, int height, const std::uint8_t* rows)> openMeasurementFromPixels;
+  // A copy of the picture into a new measurement window; false when there
+  // is no measurement window kind.
+  std::function<bool(const Picture&)> openMeasurement;
 };
 
 // Message 39002 (a picture file that cannot be read) and 39004 (after a copy).
@@ -56,8 +56,9 @@ class CImageDoc : public Document {
   void SetUndoLevel(int level);
   void SetZoom(int zoom);
 
-  // A BMP file image handed over by another window; shown at actual size.
-  bool LoadBmpFileImage(std::span<const std::uint8_t> bytes);
+  // A picture handed over by another window, as a 24-bit copy; shown at
+  // actual size.
+  bool LoadPicture(const Picture& picture);
 
   bool OnOpenDocument(const std::string& path) override;
   // Save and every other save the shell attempts: refused with a message.

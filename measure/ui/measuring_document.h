@@ -8,15 +8,14 @@
 // the capture window its live one.
 // Thread-bound: the user-interface thread.
 
-#include <cstdint>
 #include <functional>
 #include <opencv2/core/types.hpp>
-#include <span>
 #include <string>
 
 #include "app/app_settings.h"
 #include "app/ui/document.h"
 #include "measure/main_manager.h"
+#include "platform/picture.h"
 
 class QWidget;
 
@@ -24,8 +23,8 @@ class QWidget;
 struct MeasureWindowContext {
   AppSettings* settings = nullptr;
   SettingsFile ini{"."};
-  // A BMP file image into a new image window; false when there is no image window kind.
-  std::function<bool(std::span<const std::uint8_t>)> openImageFromBmp;
+  // A copy of a picture into a new image window; false when there is no image window kind.
+  std::function<bool(const Picture&)> openImage;
   // The scale and options dialogs on a manager (the application's settings and file in context).
   std::function<void(CMainManager&)> runScaleDialog;
   std::function<void(CMainManager&)> runOptionSheet;

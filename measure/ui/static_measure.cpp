@@ -3,9 +3,7 @@
 #include <QWidget>
 #include <exception>
 #include <filesystem>
-#include <opencv2/core.hpp>
 
-#include "platform/bmp_file_image.h"
 #include "platform/picture_file.h"
 #include "platform/ui_services.h"
 
@@ -36,9 +34,9 @@ void CStaticMeasure::AttachPicture(Picture picture) {
 void CStaticMeasure::GoToEdit() {
   if (!HasPicture()) return;
   try {
-    const std::vector<std::uint8_t> bmp = BuildBmpFileImage(picture_.DrawWhole(Manager()));
-    if (Context().openImageFromBmp) Context().openImageFromBmp(bmp);
-  } catch (const std::exception&) {  // the picture or its copy does not fit in memory
+    const Picture& drawn = picture_.DrawWhole(Manager());
+    if (Context().openImage) Context().openImage(drawn);
+  } catch (const std::exception&) {  // the working picture or the window's copy does not fit in memory
     Ui().Message(kNoMemory, MessageButtons::Ok, MessageIcon::Warning);
   }
   emit Changed();
@@ -55,11 +53,9 @@ void CStaticMeasure::SavePicture() {
   std::string error;
   bool written = false;
   try {
-    cv::Mat upright;
-    cv::flip(picture_.DrawWhole(Manager()).Mat(), upright, 0);
     const PictureCalibration calibration{Manager().xScale, Manager().yScale};
-    written = WritePictureFile(*path, upright, &error, &calibration);
-  } catch (const std::exception&) {
+    written = WritePictureFile(*path, picture_.DrawWhole(Manager()), calibration, &error);
+  } catch (const std::exception&) {  // no memory for the working picture
     error = "内存不足";
   }
   emit Changed();

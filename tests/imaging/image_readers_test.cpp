@@ -130,7 +130,8 @@ TEST(BmpReader, ReadsPalettesMasksAndShortFiles) {
   Bytes grey;
   for (int i = 0; i < 256; ++i) grey.insert(grey.end(), {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0});
   RasterImage img;
-  ASSERT_TRUE(LoadFromBmpFileImage(Bmp(3, 2, 8, {10, 20, 30, 0, 40, 50, 60, 0}, grey), img));
+  ASSERT_TRUE(ReadBmpImage(Bmp(3, 2, 8, {10, 20, 30, 0, 40, 50, 60, 0}, grey), img));
+  img.ConvertTo24();
   ASSERT_EQ(img.BitsPerPixel(), 24);
   EXPECT_EQ(Px(img, 0, 0)[0], 40);
   EXPECT_EQ(Px(img, 2, 1)[2], 30);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -132,6 +133,37 @@ TEST(RasterImage, ConvertsEveryDepthTo24And32) {
   img.ConvertTo32();
   img.ConvertTo24();
   EXPECT_TRUE(SamePixels(img, original));
+}
+
+// The picture other windows take: upright, 24 bits, zero padding, whatever
+// the image's depth; back from either row order to the same image.
+TEST(RasterImage, ConvertsToAndFromTheHandedOverPicture) {
+  for (const int bits : {8, 24, 32})
+    for (const cv::Size size : {cv::Size(1, 1), cv::Size(3, 2), cv::Size(5, 3), cv::Size(4, 4)}) {
+      const std::string where =
+          std::to_string(bits) + " bits " + std::to_string(size.width) + "x" + std::to_string(size.height);
+      const RasterImage image = RandomImage(size.width, size.height, bits, 11);
+      const RasterImage as24 = image.ConvertedTo(24);
+      const Picture picture = ToPicture(image);
+      ASSERT_EQ(picture.Width(), size.width) << where;
+      ASSERT_EQ(picture.Height(), size.height) << where;
+      EXPECT_FALSE(picture.BottomUp()) << where;
+      for (int y = 0; y < size.height; ++y) {
+        EXPECT_EQ(0, std::memcmp(picture.Row(y), as24.Row(y), 3 * std::size_t(size.width))) << where << " row " << y;
+        for (int i = 3 * size.width; i < picture.Stride(); ++i) EXPECT_EQ(picture.Row(y)[i], 0) << where;
+      }
+      EXPECT_TRUE(SamePixels(ToRasterImage(picture), as24)) << where;
+
+      // The same picture stored bottom-up: buffer row 0 is the image's last row.
+      Picture bottomUp(size.width, size.height, true);
+      for (int y = 0; y < size.height; ++y)
+        std::memcpy(bottomUp.Row(size.height - 1 - y), picture.Row(y), 3 * std::size_t(size.width));
+      const RasterImage back = ToRasterImage(bottomUp);
+      EXPECT_EQ(back.BitsPerPixel(), 24) << where;
+      EXPECT_TRUE(SamePixels(back, as24)) << where;
+    }
+  EXPECT_TRUE(ToPicture(RasterImage()).Empty());
+  EXPECT_TRUE(ToRasterImage(Picture()).Empty());
 }
 
 // Large pictures reuse freed pixel blocks: a reused block must not show the

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -20,6 +21,9 @@ void PutLE(Bytes& b, std::size_t at, std::uint64_t v, int n) {
 void PutBE(Bytes& b, std::size_t at, std::uint64_t v, int n) {
   for (int i = 0; i < n; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * (n - 1 - i)));
 }
+
+// A picture whose rows lie as decoded: top row first.
+Picture Upright(const cv::Mat& m) { return Picture::FromMat(m.clone(), false); }
 
 Bytes Prefix(const Bytes& b, std::size_t n) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n)); }
 
@@ -167,16 +171,16 @@ TEST(PictureFile, DecodingRefusesHugeClaimsBeforeTheDecoderRuns) {
 
 TEST(PictureFile, ReadAndWriteOnlyRegularFiles) {
   const TempDir dir{"picture-file"};
-  const cv::Mat m(4, 5, CV_8UC3, cv::Scalar(1, 2, 3));
+  const Picture m = Upright(cv::Mat(4, 5, CV_8UC3, cv::Scalar(1, 2, 3)));
   std::string error;
-  ASSERT_TRUE(WritePictureFile(dir / "p.png", m, &error)) << error;
+  ASSERT_TRUE(WritePictureFile(dir / "p.png", m, {}, &error)) << error;
   cv::Mat back;
   ASSERT_TRUE(ReadPictureFileBgr(dir / "p.png", back, &error)) << error;
   EXPECT_EQ(back.at<cv::Vec3b>(3, 4), cv::Vec3b(1, 2, 3));
-  EXPECT_FALSE(WritePictureFile(dir / "p.nothing", m, &error));
-  EXPECT_FALSE(WritePictureFile(dir / "noextension", m, &error));
+  EXPECT_FALSE(WritePictureFile(dir / "p.nothing", m, {}, &error));
+  EXPECT_FALSE(WritePictureFile(dir / "noextension", m, {}, &error));
   std::filesystem::create_directory(dir / "folder.png");
-  EXPECT_FALSE(WritePictureFile(dir / "folder.png", m, &error));
+  EXPECT_FALSE(WritePictureFile(dir / "folder.png", m, {}, &error));
   EXPECT_EQ(error, "not a regular file");
   EXPECT_FALSE(ReadPictureFileBgr(dir / "folder.png", back, &error));
   EXPECT_EQ(error, "not a regular file");
@@ -194,8 +198,8 @@ TEST(PictureFile, CalibratedTiffCarriesTheScale) {
     for (int x = 0; x < m.cols; ++x) m.at<cv::Vec3b>(y, x) = cv::Vec3b(x * 30, y * 40, 200);
   const PictureCalibration calibration{0.5, 0.25};
   std::string error;
-  ASSERT_TRUE(WritePictureFile(dir / "c.tif", m, &error, &calibration)) << error;
-  ASSERT_TRUE(WritePictureFile(dir / "plain.TIFF", m, &error)) << error;
+  ASSERT_TRUE(WritePictureFile(dir / "c.tif", Upright(m), calibration, &error)) << error;
+  ASSERT_TRUE(WritePictureFile(dir / "plain.TIFF", Upright(m), {}, &error)) << error;
 
   TIFF* tif = TIFFOpen((dir / "c.tif").c_str(), "r");
   ASSERT_NE(tif, nullptr);
@@ -241,7 +245,7 @@ TEST(PictureFile, TiffWithoutAUsableScaleIsWrittenInPixels) {
     const std::string where = std::to_string(c.x) + " x " + std::to_string(c.y);
     EXPECT_EQ(CalibrationUsable(calibration), c.calibrated) << where;
     std::string error;
-    ASSERT_TRUE(WritePictureFile(dir / "s.tif", m, &error, &calibration)) << where << ": " << error;
+    ASSERT_TRUE(WritePictureFile(dir / "s.tif", Upright(m), calibration, &error)) << where << ": " << error;
     cv::Mat back;
     ASSERT_TRUE(ReadPictureFileBgr(dir / "s.tif", back, &error)) << where << ": " << error;
     EXPECT_EQ(cv::norm(back, m, cv::NORM_INF), 0) << where;
@@ -255,6 +259,80 @@ TEST(PictureFile, TiffWithoutAUsableScaleIsWrittenInPixels) {
       EXPECT_NEAR(yres, 10000.0 / c.y, 1e-6 * 10000.0 / c.y) << where;
     }
     TIFFClose(tif);
-    EXPECT_TRUE(EncodeCalibratedTiff(m, calibration).empty() != c.calibrated) << where;
+    EXPECT_TRUE(EncodeCalibratedTiff(Upright(m), calibration).empty() != c.calibrated) << where;
+  }
+}
+
+// Whichever way a picture's rows lie in memory, the file shows it upright:
+// every writer path (the image library's encoders, the grey pixmap, the
+// calibrated TIFF) at sizes whose rows carry padding. Read back by our
+// reader; a calibrated TIFF's scale through libtiff.
+TEST(PictureFile, WrittenFilesShowThePictureUprightWhateverItsRowOrder) {
+  const TempDir dir{"picture-rows"};
+  const PictureCalibration scale{0.5, 0.5};
+  const struct {
+    const char* ext;
+    PictureCalibration calibration;
+    bool grey;  // one channel in the file: the picture's grey levels
+  } formats[] = {
+      {".bmp", {}, false}, {".png", {}, false}, {".tif", {}, false}, {".TIF", scale, false},
+      {".ppm", {}, false}, {".pxm", {}, false}, {".ras", {}, false}, {".pgm", {}, true},
+  };
+  const cv::Size sizes[] = {{1, 1}, {3, 2}, {5, 3}};
+  for (const auto& f : formats)
+    for (const cv::Size size : sizes)
+      for (const bool bottomUp : {false, true}) {
+        cv::Mat upright(size, CV_8UC3);
+        for (int y = 0; y < size.height; ++y)
+          for (int x = 0; x < size.width; ++x)
+            upright.at<cv::Vec3b>(y, x) =
+                cv::Vec3b(static_cast<std::uint8_t>(40 * y + 7), static_cast<std::uint8_t>(50 * x + 3), 200);
+        Picture picture(size.width, size.height, bottomUp);
+        for (int y = 0; y < size.height; ++y)
+          std::memcpy(picture.Row(bottomUp ? size.height - 1 - y : y), upright.ptr(y), 3 * std::size_t(size.width));
+        const std::string where = std::string(f.ext) + " " + std::to_string(size.width) + "x" +
+                                  std::to_string(size.height) + (bottomUp ? " bottom-up" : " top-down");
+        const auto path = dir / (std::string("p") + f.ext);
+        std::string error;
+        ASSERT_TRUE(WritePictureFile(path, picture, f.calibration, &error)) << where << ": " << error;
+        cv::Mat back;
+        ASSERT_TRUE(ReadPictureFileBgr(path, back, &error)) << where << ": " << error;
+        cv::Mat expected = upright;
+        if (f.grey) {
+          cv::Mat grey;
+          cv::cvtColor(upright, grey, cv::COLOR_BGR2GRAY);
+          cv::cvtColor(grey, expected, cv::COLOR_GRAY2BGR);
+        }
+        EXPECT_EQ(cv::norm(back, expected, cv::NORM_INF), 0) << where;
+        if (std::string(f.ext) == ".TIF") {
+          TIFF* tif = TIFFOpen(path.c_str(), "r");
+          ASSERT_NE(tif, nullptr) << where;
+          float xres = 0;
+          EXPECT_EQ(TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres), 1) << where;
+          EXPECT_FLOAT_EQ(xres, 20000.0f) << where;
+          TIFFClose(tif);
+        }
+      }
+  // Nothing to write is a failure that leaves no file.
+  std::string error;
+  EXPECT_FALSE(WritePictureFile(dir / "empty.png", Picture(), {}, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "empty.png"));
+}
+
+// The Sun raster encoder writes each row rounded up to an even byte count:
+// after a row of 9 bytes comes one byte of padding, zero, never the next
+// row's first byte or whatever lies past the last row.
+TEST(PictureFile, SunRasterRowPaddingIsZero) {
+  const TempDir dir{"picture-ras"};
+  for (const bool bottomUp : {false, true}) {
+    Picture picture(3, 2, bottomUp);
+    picture.Mat().setTo(cv::Scalar(9, 9, 9));
+    std::string error;
+    ASSERT_TRUE(WritePictureFile(dir / "p.ras", picture, {}, &error)) << error;
+    const std::string bytes = ReadFileBytes(dir / "p.ras");
+    ASSERT_EQ(bytes.size(), 32u + 2 * 10) << bottomUp;  // header, two rows of 9 + 1 bytes
+    EXPECT_EQ(bytes[32 + 9], 0) << bottomUp;
+    EXPECT_EQ(bytes[32 + 19], 0) << bottomUp;
   }
 }

@@ -4,8 +4,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "platform/bmp_file_image.h"
-#include "platform/byte_order.h"
 #include "platform/colour.h"
 
 TEST(Picture, StrideIsThreeBytesPerPixelPaddedToFour) {
@@ -61,58 +59,6 @@ TEST(Picture, OpenCvDrawsIntoThePaddedRows) {
   Picture moved = std::move(copy);
   EXPECT_EQ(moved.Mat().data, moved.Data());
   EXPECT_EQ(moved.Row(1)[0], 99);
-}
-
-TEST(BmpFileImage, HeaderFieldsAndRoundTrip) {
-  Picture p(3, 2, true);
-  p.Row(0)[0] = 10;  // bottom row, first blue
-  p.Row(1)[8] = 20;  // top row, last red
-  const auto bytes = BuildBmpFileImage(p);
-  ASSERT_EQ(bytes.size(), 54u + 2 * 12);
-  EXPECT_EQ(bytes[0], 'B');
-  EXPECT_EQ(bytes[1], 'M');
-  EXPECT_EQ(GetLE32(&bytes[2]), 78u);
-  EXPECT_EQ(GetLE32(&bytes[6]), 0u);
-  EXPECT_EQ(GetLE32(&bytes[10]), 54u);
-  EXPECT_EQ(GetLE32(&bytes[14]), 40u);
-  EXPECT_EQ(GetLE32(&bytes[18]), 3u);
-  EXPECT_EQ(GetLE32(&bytes[22]), 2u);
-  EXPECT_EQ(GetLE16(&bytes[26]), 1u);
-  EXPECT_EQ(GetLE16(&bytes[28]), 24u);
-  for (int i = 30; i < 54; ++i) EXPECT_EQ(bytes[i], 0) << i;
-  EXPECT_EQ(bytes[54], 10);
-  EXPECT_EQ(bytes[54 + 12 + 8], 20);
-
-  const auto back = ParseBmpFileImage(bytes);
-  ASSERT_TRUE(back);
-  EXPECT_TRUE(back->BottomUp());
-  EXPECT_EQ(0, std::memcmp(back->Data(), p.Data(), p.ByteSize()));
-
-  // A top-down picture travels bottom-up.
-  Picture top(3, 2, false);
-  top.Row(0)[0] = 7;  // top row
-  const auto flipped = BuildBmpFileImage(top);
-  EXPECT_EQ(flipped[54 + 12], 7);
-}
-
-TEST(BmpFileImage, RejectsDamagedImages) {
-  Picture p(4, 4, true);
-  const auto good = BuildBmpFileImage(p);
-  std::string error;
-  auto truncated = good;
-  truncated.resize(good.size() - 1);
-  EXPECT_FALSE(ParseBmpFileImage(truncated, &error));
-  EXPECT_FALSE(ParseBmpFileImage(std::span(good.data(), 20), &error));
-  auto notBm = good;
-  notBm[0] = 'X';
-  EXPECT_FALSE(ParseBmpFileImage(notBm, &error));
-  auto huge = good;
-  PutLE32(&huge[18], 0x7FFFFFFF);
-  PutLE32(&huge[22], 0x7FFFFFFF);
-  EXPECT_FALSE(ParseBmpFileImage(huge, &error));
-  auto badOffset = good;
-  PutLE32(&badOffset[10], 0xFFFFFFF0u);
-  EXPECT_FALSE(ParseBmpFileImage(badOffset, &error));
 }
 
 TEST(Colour, ReferenceAndScalarConvertBothWays) {

@@ -41,10 +41,11 @@ class MeasurementWindowTest : public ShellTest {
     fs::remove_all(dir_);
   }
 
-  // A new window on a grey picture of the given size, handed over as rows.
+  // A new window on a grey picture of the given size.
   CStaticMeasure* OpenGrey(int width, int height, std::uint8_t grey = 128) {
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(Picture::StrideFor(width)) * height, grey);
-    EXPECT_TRUE(app->OpenMeasurementDocumentFromPixels(width, height, rows.data()));
+    Picture picture(width, height, false);
+    picture.Mat().setTo(cv::Scalar::all(grey));
+    EXPECT_TRUE(app->OpenMeasurement(picture));
     Settle();
     return Doc();
   }
@@ -69,27 +70,26 @@ class MeasurementWindowTest : public ShellTest {
   fs::path dir_, before_;
 };
 
-TEST_F(MeasurementWindowTest, PixelsAndFramesArriveBottomUpAsCopies) {
+TEST_F(MeasurementWindowTest, PicturesArriveBottomUpAsCopies) {
   // 5 pixels a row: 15 bytes padded to 16. Every row has its own bytes.
-  const int w = 5, h = 3, stride = 16;
-  std::vector<std::uint8_t> rows(stride * h);
-  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i);
-  ASSERT_TRUE(app->OpenMeasurementDocumentFromPixels(w, h, rows.data()));
-  const Picture& source = Doc()->Pictures().Source();
-  ASSERT_EQ(source.Width(), w);
-  ASSERT_EQ(source.Height(), h);
-  EXPECT_TRUE(source.BottomUp());
-  for (int y = 0; y < h; ++y) EXPECT_EQ(0, std::memcmp(source.Row(y), rows.data() + stride * y, w * 3)) << y;
-  EXPECT_EQ(Doc()->Title(), "静态测量1");
-  EXPECT_FALSE(Doc()->IsModified());
-
-  Picture frame(4, 2, true);
-  frame.Row(1)[0] = 200;
-  ASSERT_TRUE(app->OpenMeasurementDocumentFromFrame(frame));
-  frame.Row(1)[0] = 1;  // the window holds its own copy
-  EXPECT_EQ(Doc()->Pictures().Source().Row(1)[0], 200);
+  const int w = 5, h = 3;
+  for (const bool bottomUp : {false, true}) {
+    Picture picture(w, h, bottomUp);
+    for (int y = 0; y < h; ++y)
+      for (int i = 0; i < 3 * w; ++i) picture.Row(y)[i] = static_cast<std::uint8_t>(16 * y + i);
+    ASSERT_TRUE(app->OpenMeasurement(picture));
+    picture.Row(0)[0] = 255;  // the window holds its own copy
+    const Picture& source = Doc()->Pictures().Source();
+    ASSERT_EQ(source.Width(), w);
+    ASSERT_EQ(source.Height(), h);
+    EXPECT_TRUE(source.BottomUp());
+    for (int y = 0; y < h; ++y)  // buffer row 0 is the picture's bottom row
+      for (int i = 0; i < 3 * w; ++i)
+        EXPECT_EQ(source.Row(y)[i], 16 * (bottomUp ? y : h - 1 - y) + i) << bottomUp << " row " << y;
+    EXPECT_TRUE(Doc()->Manager().Entities().empty());
+    EXPECT_FALSE(Doc()->IsModified());
+  }
   EXPECT_EQ(Doc()->Title(), "静态测量2");
-  EXPECT_TRUE(Doc()->Manager().Entities().empty());
 }
 
 TEST_F(MeasurementWindowTest, PointerMapsToPictureRowsCountedFromTheBottom) {
