@@ -15,10 +15,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Both check the room first (GCC 12 otherwise sees a write into an empty vector).
 void PutLE(Bytes& b, std::size_t at, std::uint64_t v, int n) {
+  if (at + static_cast<std::size_t>(n) > b.size()) return ADD_FAILURE() << "no room at " << at;
   for (int i = 0; i < n; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 void PutBE(Bytes& b, std::size_t at, std::uint64_t v, int n) {
+  if (at + static_cast<std::size_t>(n) > b.size()) return ADD_FAILURE() << "no room at " << at;
   for (int i = 0; i < n; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * (n - 1 - i)));
 }
 
