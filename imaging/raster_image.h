@@ -128,9 +128,10 @@ class RasterImage {
   int posX_ = 0, posY_ = 0;
 };
 
-// The image and the picture other windows take, converted both ways; the
+// The image and the picture other windows take, converted both ways: the
 // one place that maps this image's rows onto a picture's. Both return an
 // empty result for an empty source or when memory runs short.
+
 // An image of any depth as an upright 24-bit picture (top row first).
 Picture ToPicture(const RasterImage& image);
 // A picture, in either row order, as a 24-bit image.
