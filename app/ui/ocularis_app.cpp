@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "app/ui/about_dialog.h"
+#include "app/ui/document_frame.h"
 #include "app/ui/main_frame.h"
 #include "capture/default_cameras.h"
 #include "capture/ui/capture_window_kind.h"
