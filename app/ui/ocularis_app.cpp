@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <opencv2/core.hpp>
 
 #include "app/command_line.h"
@@ -107,12 +108,10 @@ COcularisApp::~COcularisApp() = default;
 
 // One line per kind; the order decides which kind a file opens as.
 void COcularisApp::RegisterDocumentKinds() {
-  const MeasuringWindowMade follow = [this](MeasuringDocument& d, DocumentFrame& f) { FollowMeasuringWindow(d, f); };
-  AddDocumentKind(ImageWindowKind(Ui(), [this] { return ImageContext(); }));
-  AddDocumentKind(CaptureWindowKind(
-      Ui(), [this] { return CaptureContext(); }, follow));
-  AddDocumentKind(MeasurementWindowKind(
-      Ui(), [this] { return MeasureContext(); }, follow));
+  const MeasuringWindowMade follow = std::bind_front(&COcularisApp::FollowMeasuringWindow, this);
+  AddDocumentKind(ImageWindowKind(Ui(), std::bind_front(&COcularisApp::ImageContext, this)));
+  AddDocumentKind(CaptureWindowKind(Ui(), std::bind_front(&COcularisApp::CaptureContext, this), follow));
+  AddDocumentKind(MeasurementWindowKind(Ui(), std::bind_front(&COcularisApp::MeasureContext, this), follow));
 }
 
 void COcularisApp::FollowMeasuringWindow(MeasuringDocument& made, DocumentFrame& frame) {
