@@ -120,7 +120,7 @@ bool RunOptionSheet(UiServices& ui, QWidget* parent, AppSettings& app, const Set
   COptionSheet sheet(ui, OptionPagesFrom(app.drawing), parent);
   if (ui.RunDialog(sheet) != kDialogOk) return false;
   const DrawingDefaults chosen = DrawingDefaultsFrom(sheet.pages);
-  CopyDrawingDefaults(chosen, manager);
+  manager.SetDefaults(chosen);
   app.drawing = chosen;
   if (!file.WriteDrawingDefaults(app))
     ui.Message("无法将选项设置保存到文件“" + file.Path().string() + "”。", MessageButtons::Ok, MessageIcon::Warning);
