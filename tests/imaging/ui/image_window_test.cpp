@@ -549,6 +549,45 @@ TEST_F(ImageWindowTest, EffectDialogsPreviewAndRunTheirOperation) {
   }
 }
 
+// Each adjustment without a dialog runs its own operation, as one undo step.
+TEST_F(ImageWindowTest, DialogFreeAdjustmentsRunTheirOperation) {
+  ASSERT_NE(app->OpenDocumentFile(WriteNoise("d.bmp", 23, 17)), nullptr);
+  CImageDoc* doc = Doc();
+  const RasterImage original = doc->Image();
+  const struct {
+    CommandId command;
+    std::unique_ptr<PixelProcess> (*make)();
+  } cases[] = {
+      {ImageInvert, MakeInvert},
+      {ImageGrey, MakeGrey},
+      {ImagePseudoColour, MakePseudoColour},
+      {ImageAutoLevels, MakeAutoLevels},
+      {ImageAutoContrast, MakeAutoContrast},
+      {ImageAutoColour, MakeAutoColour},
+      {ImageFlip, MakeFlip},
+      {ImageMirror, MakeMirror},
+      {ImageRotate90, MakeRotate90},
+      {ImageRotate270, MakeRotate270},
+      {ImageLowPass, MakeLowPass},
+      {ImageAntiAlias, MakeAntiAlias},
+      {ImageMedian, MakeMedian},
+      {ImageSharpenLow, MakeSharpenLow},
+      {ImageSharpen, MakeSharpenMedium},
+      {ImageSharpenHigh, MakeSharpenHigh},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.command));
+    QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+    ASSERT_TRUE(Frame().ExecuteCommand(c.command));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(SameBytes(doc->Image(), Framed(original, c.make())));
+    Frame().ExecuteCommand(EditUndo);
+    RasterImage back = doc->Image();
+    back.ConvertTo24();
+    EXPECT_TRUE(SameBytes(back, original));
+  }
+}
+
 // Cancel after moving sliders changes nothing; Reset of the colour balance
 // brings back the unchanged preview.
 TEST_F(ImageWindowTest, EffectCancelAndReset) {
