@@ -285,8 +285,7 @@ void CMainManager::DrawAll(Picture& picture, const cv::Rect& visible) {
 }
 
 void CMainManager::SelectTool(MeasureTool tool) {
-  CancelCurrent();
-  clickCount_ = 0;
+  Cancel();
   tool_ = tool;
   if (tool != MeasureTool::Select) ClearSelection();
 }
