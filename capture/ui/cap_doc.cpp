@@ -8,7 +8,6 @@
 #include "app/ui/document_frame.h"
 #include "capture/ui/auto_capture_dialog.h"
 #include "capture/ui/capture_dialogs.h"
-#include "measure/drawing_defaults.h"
 #include "platform/bmp_file_image.h"
 #include "platform/picture_file.h"
 #include "platform/ui/qt_string.h"
@@ -24,40 +23,45 @@ constexpr const char* kSaveFilter =
 
 CCapDoc::CCapDoc(const DocumentKind& kind, UiServices& ui, CaptureWindowContext context)
     : MeasuringDocument(kind, ui, context.measure), context_(std::move(context)) {
+  // The window's own commands (the measuring ones are MeasuringDocument's):
+  // what each runs and, where it has one, its rule for enabled or ticked.
   const auto haveSnapshot = [this](CommandState& s) { s.Enable(!snapshot_.Empty()); };
-  OnCommand(CommandId::CaptureToDocument, [this] { CaptureToDocument(); });
-  OnUpdate(CommandId::CaptureToDocument, haveSnapshot);
-  OnCommand(CommandId::CaptureAndSave, [this] { CaptureAndSave(); });
-  OnUpdate(CommandId::CaptureAndSave, haveSnapshot);
-  OnCommand(CommandId::CaptureAndMeasure, [this] { CaptureAndMeasure(); });
-  OnUpdate(CommandId::CaptureAndMeasure, haveSnapshot);
-  OnCommand(CommandId::AutoCaptureSettings, [this] { AutoCaptureSettings(); });
-  OnCommand(CommandId::AutoCaptureStart, [this] {
-    autoCapture_.rec.enabled = 1;
-    emit CommandStateChanged();
-  });
-  OnUpdate(CommandId::AutoCaptureStart, [this](CommandState& s) { s.Enable(autoCapture_.rec.enabled != 1); });
-  OnCommand(CommandId::AutoCaptureStop, [this] {
-    autoCapture_.rec.enabled = 0;
-    emit CommandStateChanged();
-  });
-  OnUpdate(CommandId::AutoCaptureStop, [this](CommandState& s) { s.Enable(autoCapture_.rec.enabled == 1); });
-  OnCommand(CommandId::VideoPinSettings, [this] { PinSettings(); });
-  OnUpdate(CommandId::VideoPinSettings, [this](CommandState& s) { s.Enable(camera_ != nullptr); });
-  OnCommand(CommandId::VideoFilterSettings, [this] { FilterSettings(); });
-  OnUpdate(CommandId::VideoFilterSettings, [this](CommandState& s) { s.Enable(camera_ != nullptr); });
-  const struct {
-    CommandId id;
-    NoiseMode mode;
-  } noise[] = {{CommandId::NoiseLight, NoiseMode::kLight},
-               {CommandId::NoiseStrong, NoiseMode::kStrong},
-               {CommandId::NoiseOff, NoiseMode::kOff}};
-  for (const auto& n : noise) {
-    OnCommand(n.id, [this, mode = n.mode] {
+  const auto haveCamera = [this](CommandState& s) { s.Enable(camera_ != nullptr); };
+  const auto autoCapture = [this](bool on) {
+    return [this, on] {
+      autoCapture_.rec.enabled = on ? 1 : 0;
+      emit CommandStateChanged();
+    };
+  };
+  const auto setNoise = [this](NoiseMode mode) {
+    return [this, mode] {
       noise_ = mode;
       emit CommandStateChanged();
-    });
-    OnUpdate(n.id, [this, mode = n.mode](CommandState& s) { s.Check(noise_ == mode); });
+    };
+  };
+  const auto noiseIs = [this](NoiseMode mode) { return [this, mode](CommandState& s) { s.Check(noise_ == mode); }; };
+  const struct {
+    CommandId id;
+    std::function<void()> run;
+    std::function<void(CommandState&)> update;  // none: enabled, never ticked
+  } commands[] = {
+      {CommandId::CaptureToDocument, [this] { CaptureToDocument(); }, haveSnapshot},
+      {CommandId::CaptureAndSave, [this] { CaptureAndSave(); }, haveSnapshot},
+      {CommandId::CaptureAndMeasure, [this] { CaptureAndMeasure(); }, haveSnapshot},
+      {CommandId::AutoCaptureSettings, [this] { AutoCaptureSettings(); }, {}},
+      {CommandId::AutoCaptureStart, autoCapture(true),
+       [this](CommandState& s) { s.Enable(autoCapture_.rec.enabled != 1); }},
+      {CommandId::AutoCaptureStop, autoCapture(false),
+       [this](CommandState& s) { s.Enable(autoCapture_.rec.enabled == 1); }},
+      {CommandId::VideoPinSettings, [this] { PinSettings(); }, haveCamera},
+      {CommandId::VideoFilterSettings, [this] { FilterSettings(); }, haveCamera},
+      {CommandId::NoiseLight, setNoise(NoiseMode::kLight), noiseIs(NoiseMode::kLight)},
+      {CommandId::NoiseStrong, setNoise(NoiseMode::kStrong), noiseIs(NoiseMode::kStrong)},
+      {CommandId::NoiseOff, setNoise(NoiseMode::kOff), noiseIs(NoiseMode::kOff)},
+  };
+  for (const auto& c : commands) {
+    OnCommand(c.id, c.run);
+    if (c.update) OnUpdate(c.id, c.update);
   }
   // Whatever changes what the window shows, other than a new frame, may
   // change the measurements' drawing (pointer, commands, options, scale, files).
@@ -106,7 +110,7 @@ void CCapDoc::FirstShown() {
   // drawing defaults and the current scale.
   if (settings) autoCapture_.rec = settings->autoCap;
   if (const MeasureSettings* measure = context_.measure.settings) {
-    CopyDrawingDefaults(measure->drawing, Manager());
+    Manager().SetDefaults(measure->drawing);
     Manager().xScale = measure->scale.currentX;
     Manager().yScale = measure->scale.currentY;
   }

@@ -75,7 +75,6 @@ class MeasuringDocument : public Document {
  private:
   // What was last loaded or saved is the unmodified state.
   void MarkClean();
-  void RouteManagerCommand(CommandId id);
 
   MeasureWindowContext context_;
   CMainManager manager_;

@@ -120,7 +120,7 @@ bool RunOptionSheet(UiServices& ui, QWidget* parent, MeasureSettings& settings, 
   COptionSheet sheet(ui, OptionPagesFrom(settings.drawing), parent);
   if (ui.RunDialog(sheet) != kDialogOk) return false;
   const DrawingDefaults chosen = DrawingDefaultsFrom(sheet.pages);
-  CopyDrawingDefaults(chosen, manager);
+  manager.SetDefaults(chosen);
   settings.drawing = chosen;
   if (!settings.WriteDrawingDefaults(file))
     ui.Message("无法将选项设置保存到文件“" + file.string() + "”。", MessageButtons::Ok, MessageIcon::Warning);

@@ -487,30 +487,41 @@ TEST_F(ImageWindowTest, EffectDialogsPreviewAndRunTheirOperation) {
   const auto scaled = [](int v, double s) { return static_cast<int>(std::trunc(v * s)); };
   const struct {
     CommandId command;
+    Effect effect;             // the dialog it opens
     std::vector<int> sliders;  // new values, slider by slider
     int choice;                // radio button to click; -1 none
     bool check;
     Make expected;
   } cases[] = {
-      {ImageBrightness, {150}, 2, false, [](double) { return MakeBrightness(150, kChannelGreen); }},
-      {ImageContrast, {40}, 3, false, [](double) { return MakeContrast(40, kChannelBlue); }},
-      {ImageHueSaturation, {60, 170}, -1, false, [](double) { return MakeHueSaturation(60, 170); }},
-      {ImageRgb, {-20, 33, 128}, -1, false, [](double) { return MakeAddRgb(-20, 33, 128); }},
-      {ImageGamma, {125}, 1, false, [](double) { return MakeGamma(1.25, kChannelRed); }},
-      {ImageLevels, {30, 200}, -1, false, [](double) { return MakeLevels(30, 200, kChannelAll); }},
+      {ImageBrightness, Effect::Brightness, {150}, 2, false, [](double) { return MakeBrightness(150, kChannelGreen); }},
+      {ImageContrast, Effect::Contrast, {40}, 3, false, [](double) { return MakeContrast(40, kChannelBlue); }},
+      {ImageHueSaturation,
+       Effect::HueSaturation,
+       {60, 170},
+       -1,
+       false,
+       [](double) { return MakeHueSaturation(60, 170); }},
+      {ImageRgb, Effect::Rgb, {-20, 33, 128}, -1, false, [](double) { return MakeAddRgb(-20, 33, 128); }},
+      {ImageGamma, Effect::Gamma, {125}, 1, false, [](double) { return MakeGamma(1.25, kChannelRed); }},
+      {ImageLevels, Effect::Levels, {30, 200}, -1, false, [](double) { return MakeLevels(30, 200, kChannelAll); }},
       {ImageColourBalance,
+       Effect::ColourBalance,
        {50, -30, 80},
        2,
        true,
        [](double) { return MakeColourBalance(ToneRange::kHighlights, 50, -30, 80, true); }},
-      {ImageRotate, {30}, -1, false, [](double) { return MakeRotateAngle(30); }},
-      {ImageMean, {9}, -1, false, [&](double s) { return MakeMean(scaled(9, s)); }},
-      {ImageGauss, {12}, -1, false, [&](double s) { return MakeRecursiveGaussian(scaled(12, s), scaled(12, s)); }},
+      {ImageRotate, Effect::Rotation, {30}, -1, false, [](double) { return MakeRotateAngle(30); }},
+      {ImageMean, Effect::Mean, {9}, -1, false, [&](double s) { return MakeMean(scaled(9, s)); }},
+      {ImageGauss,
+       Effect::Gauss,
+       {12},
+       -1,
+       false,
+       [&](double s) { return MakeRecursiveGaussian(scaled(12, s), scaled(12, s)); }},
   };
   for (const auto& c : cases) {
-    const EffectDialogLayout* layout = EffectDialogForCommand(static_cast<int>(c.command));
-    ASSERT_NE(layout, nullptr);
-    SCOPED_TRACE(layout->dialog);
+    const EffectDialogLayout* layout = &EffectDialogFor(c.effect);
+    SCOPED_TRACE(layout->name);
     ASSERT_TRUE(Frame().QueryCommand(c.command).enabled);
     ui.ExpectDialog("DlgEffect", [&](ModalDialog& d) {
       auto& dialog = dynamic_cast<DlgEffect&>(d);
@@ -531,6 +542,45 @@ TEST_F(ImageWindowTest, EffectDialogsPreviewAndRunTheirOperation) {
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_TRUE(SameBytes(doc->Image(), Framed(original, c.expected(1.0))));
     EXPECT_TRUE(doc->IsModified());
+    Frame().ExecuteCommand(EditUndo);
+    RasterImage back = doc->Image();
+    back.ConvertTo24();
+    EXPECT_TRUE(SameBytes(back, original));
+  }
+}
+
+// Each adjustment without a dialog runs its own operation, as one undo step.
+TEST_F(ImageWindowTest, DialogFreeAdjustmentsRunTheirOperation) {
+  ASSERT_NE(app->OpenDocumentFile(WriteNoise("d.bmp", 23, 17)), nullptr);
+  CImageDoc* doc = Doc();
+  const RasterImage original = doc->Image();
+  const struct {
+    CommandId command;
+    std::unique_ptr<PixelProcess> (*make)();
+  } cases[] = {
+      {ImageInvert, MakeInvert},
+      {ImageGrey, MakeGrey},
+      {ImagePseudoColour, MakePseudoColour},
+      {ImageAutoLevels, MakeAutoLevels},
+      {ImageAutoContrast, MakeAutoContrast},
+      {ImageAutoColour, MakeAutoColour},
+      {ImageFlip, MakeFlip},
+      {ImageMirror, MakeMirror},
+      {ImageRotate90, MakeRotate90},
+      {ImageRotate270, MakeRotate270},
+      {ImageLowPass, MakeLowPass},
+      {ImageAntiAlias, MakeAntiAlias},
+      {ImageMedian, MakeMedian},
+      {ImageSharpenLow, MakeSharpenLow},
+      {ImageSharpen, MakeSharpenMedium},
+      {ImageSharpenHigh, MakeSharpenHigh},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.command));
+    QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+    ASSERT_TRUE(Frame().ExecuteCommand(c.command));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(SameBytes(doc->Image(), Framed(original, c.make())));
     Frame().ExecuteCommand(EditUndo);
     RasterImage back = doc->Image();
     back.ConvertTo24();

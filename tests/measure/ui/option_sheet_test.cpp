@@ -35,7 +35,7 @@ class OptionSheetTest : public ::testing::Test {
     TestApp();
     WriteFileBytes(file, kSettings);
     settings.drawing.penWidth = 9;  // stale: the sheet reloads from the file
-    CopyDrawingDefaults(settings.drawing, manager);
+    manager.SetDefaults(settings.drawing);
   }
 
   TempDir dir{"option-sheet"};
@@ -46,7 +46,7 @@ class OptionSheetTest : public ::testing::Test {
 };
 
 TEST_F(OptionSheetTest, CancelAfterNewColoursChangesAndWritesNothing) {
-  const DrawingDefaults managerBefore = DrawingDefaultsOf(manager);
+  const DrawingDefaults managerBefore = manager.Defaults();
   ui.ExpectDialog("COptionSheet", [this](ModalDialog& d) {
     QDialog& sheet = Widget(d);
     EXPECT_EQ(sheet.windowTitle(), QString::fromUtf8("选项"));
@@ -72,7 +72,7 @@ TEST_F(OptionSheetTest, CancelAfterNewColoursChangesAndWritesNothing) {
   EXPECT_FALSE(RunOptionSheet(ui, nullptr, settings, file, manager));
   EXPECT_TRUE(ui.Done());
   EXPECT_EQ(ReadFileBytes(file), kSettings);
-  const DrawingDefaults managerAfter = DrawingDefaultsOf(manager);
+  const DrawingDefaults managerAfter = manager.Defaults();
   EXPECT_EQ(managerAfter.entityColour, managerBefore.entityColour);
   EXPECT_EQ(managerAfter.penWidth, managerBefore.penWidth);
   EXPECT_EQ(managerAfter.cursorColour, managerBefore.cursorColour);
@@ -103,7 +103,7 @@ TEST_F(OptionSheetTest, ASizeThatIsNotAWholeNumberInRangeKeepsTheSheetOpenOnItsP
 // New defaults reach the next measurement of this window; those already
 // entered keep their colour and width.
 TEST_F(OptionSheetTest, OkGivesTheNewDefaultsToTheNextEntityAndTheFile) {
-  manager.OnCommand(measure_cmd::kHLine);
+  manager.SelectTool(MeasureTool::HorizontalLine);
   manager.OnMouse(kMouseClick, 5, 5);
   ASSERT_EQ(manager.Entities().size(), 1u);
   const cv::Scalar oldColour = manager.Entities()[0]->drawColour;
@@ -124,13 +124,14 @@ TEST_F(OptionSheetTest, OkGivesTheNewDefaultsToTheNextEntityAndTheFile) {
   EXPECT_TRUE(RunOptionSheet(ui, nullptr, settings, file, manager));
   EXPECT_TRUE(ui.Done());
 
-  EXPECT_EQ(manager.defaultLineWidth, 5);
-  EXPECT_EQ(manager.defaultEntityColour, cv::Scalar(0x33, 0x22, 0x11, 0));
-  EXPECT_EQ(manager.defaultNodeColour, cv::Scalar(255, 0, 0, 0));
-  EXPECT_EQ(manager.nodeSize, 6);
-  EXPECT_EQ(manager.cursorSize, 40);
-  EXPECT_EQ(manager.cursorHide, 1);
-  EXPECT_EQ(manager.showLabels, 0);
+  const DrawingDefaults& given = manager.Defaults();
+  EXPECT_EQ(given.penWidth, 5);
+  EXPECT_EQ(given.entityColour, cv::Scalar(0x33, 0x22, 0x11, 0));
+  EXPECT_EQ(given.nodeColour, cv::Scalar(255, 0, 0, 0));
+  EXPECT_EQ(given.nodeSize, 6);
+  EXPECT_EQ(given.cursorSize, 40);
+  EXPECT_EQ(given.cursorHide, 1);
+  EXPECT_EQ(given.showEntityLabels, 0);
   EXPECT_EQ(manager.Entities()[0]->drawColour, oldColour);
   EXPECT_EQ(manager.Entities()[0]->lineWidth, oldWidth);
   manager.OnMouse(kMouseClick, 8, 8);
@@ -158,7 +159,7 @@ TEST_F(OptionSheetTest, AFailedWriteIsReported) {
   });
   ui.ExpectMessage("无法将选项设置保存到文件“" + file.string() + "”。");
   EXPECT_TRUE(RunOptionSheet(ui, nullptr, settings, file, manager));
-  EXPECT_EQ(manager.defaultLineWidth, 2);
+  EXPECT_EQ(manager.Defaults().penWidth, 2);
 }
 
 }  // namespace
