@@ -74,14 +74,14 @@ CCapDoc::~CCapDoc() {
 void CCapDoc::FirstShown() {
   if (firstShown_) return;
   firstShown_ = true;
-  AppSettings* settings = context_.measure.settings;
-  if (settings) context_.measure.ini.ReadCaptureSettings(*settings);
+  CaptureSettings* settings = context_.settings;
+  if (settings) settings->Read(context_.settingsFile);
   cameras_ = context_.makeCameras ? context_.makeCameras() : std::make_unique<CameraDirectory>();
   // The camera starts in the background; this runs when it did or failed.
   const auto started = [this, settings](bool ok, int asked) {
     if (ok && asked >= 0 && settings) {
-      settings->captureDevice = asked;
-      context_.measure.ini.WriteCaptureDevice(*settings);
+      settings->device = asked;
+      settings->WriteDevice(context_.settingsFile);
     }
     if (!ok) {
       Ui().Message(kCameraFailedMessage, MessageButtons::Ok, MessageIcon::Warning);
@@ -89,9 +89,9 @@ void CCapDoc::FirstShown() {
     }
   };
   if (context_.openMode == 1) {
-    if (settings) context_.measure.ini.ReadCaptureSettings(*settings);
+    if (settings) settings->Read(context_.settingsFile);
     cameras_->Enumerate();
-    StartCapture(settings ? settings->captureDevice : 1, [started](bool ok) { started(ok, -1); });
+    StartCapture(settings ? settings->device : 1, [started](bool ok) { started(ok, -1); });
   } else {
     std::vector<std::string> names;
     for (const CameraInfo& info : cameras_->Enumerate()) names.push_back(info.name);
@@ -104,11 +104,11 @@ void CCapDoc::FirstShown() {
   }
   // Whatever the outcome, the window takes the timed capture settings, the
   // drawing defaults and the current scale.
-  if (settings) {
-    autoCapture_.rec = settings->autoCap;
-    CopyDrawingDefaults(settings->drawing, Manager());
-    Manager().xScale = settings->scale.currentX;
-    Manager().yScale = settings->scale.currentY;
+  if (settings) autoCapture_.rec = settings->autoCap;
+  if (const MeasureSettings* measure = context_.measure.settings) {
+    CopyDrawingDefaults(measure->drawing, Manager());
+    Manager().xScale = measure->scale.currentX;
+    Manager().yScale = measure->scale.currentY;
   }
   overlay_.Invalidate();
   emit CommandStateChanged();
@@ -281,9 +281,8 @@ void CCapDoc::CaptureAndMeasure() {
 }
 
 void CCapDoc::AutoCaptureSettings() {
-  AppSettings* settings = context_.measure.settings;
-  if (!settings) return;
-  RunAutoCaptureSettings(Ui(), DialogParent(), *settings, context_.measure.ini, autoCapture_.rec);
+  if (!context_.settings) return;
+  RunAutoCaptureSettings(Ui(), DialogParent(), *context_.settings, context_.settingsFile, autoCapture_.rec);
   emit CommandStateChanged();
 }
 

@@ -8,6 +8,8 @@
 #include "app/ui/document_kind.h"
 #include "measure/drawing_defaults.h"
 #include "measure/measurement_file.h"
+#include "measure/ui/option_sheet.h"
+#include "measure/ui/scale_dialogs.h"
 #include "platform/ui_services.h"
 
 namespace {
@@ -53,8 +55,7 @@ constexpr CommandId kManagerCommands[] = {
 
 MeasuringDocument::MeasuringDocument(const DocumentKind& kind, UiServices& ui, MeasureWindowContext context)
     : Document(kind, ui), context_(std::move(context)) {
-  if (AppSettings* s = context_.settings) {
-    context_.ini.ReadCaptureSettings(*s);
+  if (const MeasureSettings* s = context_.settings) {
     CopyDrawingDefaults(s->drawing, manager_);
     manager_.xScale = s->scale.currentX;
     manager_.yScale = s->scale.currentY;
@@ -73,18 +74,23 @@ MeasuringDocument::MeasuringDocument(const DocumentKind& kind, UiServices& ui, M
   OnCommand(CommandId::SaveMeasurementData, [this] { SaveMeasurementData(); });
   OnCommand(CommandId::FileSave, [this] { Save(); });
   OnCommand(CommandId::Scale, [this] {
-    if (!context_.runScaleDialog) return;
-    context_.runScaleDialog(manager_);
+    if (!context_.settings) return;
+    RunScaleDialog(Ui(), SettingsDialogParent(), *context_.settings, context_.settingsFile, manager_);
     MeasurementsMayHaveChanged();
   });
   OnCommand(CommandId::MeasureOptions, [this] {
-    if (!context_.runOptionSheet) return;
-    context_.runOptionSheet(manager_);
+    if (!context_.settings) return;
+    RunOptionSheet(Ui(), SettingsDialogParent(), *context_.settings, context_.settingsFile, manager_);
     emit Changed();
   });
 }
 
 QWidget* MeasuringDocument::DialogParent() const { return qobject_cast<QWidget*>(parent()); }
+
+QWidget* MeasuringDocument::SettingsDialogParent() const {
+  QWidget* window = DialogParent();
+  return window ? window->window() : nullptr;
+}
 
 void MeasuringDocument::MouseMoved(cv::Point p) {
   manager_.OnMouse(kMouseMove, p.x, p.y);

@@ -116,10 +116,10 @@ TEST_F(CaptureWindowTest, AskedChoiceStartsTheChosenCameraAndRemembersIt) {
   ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(ui.Done());
   EXPECT_TRUE(doc->Streaming());
-  EXPECT_EQ(app->Settings().captureDevice, 1);
-  AppSettings reread;
-  app->Ini().ReadCaptureSettings(reread);
-  EXPECT_EQ(reread.captureDevice, 1);  // "DEFCAPDEVICE" written
+  EXPECT_EQ(app->Settings().capture.device, 1);
+  CaptureSettings reread;
+  reread.Read(app->Settings().file);
+  EXPECT_EQ(reread.device, 1);  // "DEFCAPDEVICE" written
 }
 
 // Mode 1 takes the remembered camera (1 without a settings file); with one
@@ -155,9 +155,7 @@ TEST_F(CaptureWindowTest, RememberedOrRefusedCameras) {
   Settle();
   EXPECT_TRUE(ui.Done());
   EXPECT_EQ(WindowCount(), 1);
-  AppSettings reread;
-  app->Ini().ReadCaptureSettings(reread);
-  EXPECT_FALSE(fs::exists(app->Ini().Path()));  // nothing remembered: no choice succeeded by asking
+  EXPECT_FALSE(fs::exists(app->Settings().file));  // nothing remembered: no choice succeeded by asking
 }
 
 // A frame is shown in the 4:3 box; the pointer over it becomes a picture

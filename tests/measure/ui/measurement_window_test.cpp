@@ -362,7 +362,7 @@ TEST_F(MeasurementWindowTest, ResultsFollowTheActiveWindowAndItsScale) {
   ui.ExpectDialog("CScaleListDLG", [](ModalDialog&) { return kDialogOk; });
   Frame().ExecuteCommand(Scale);
   EXPECT_TRUE(ui.Done());
-  EXPECT_EQ(app->Settings().scale.currentX, 0.75);
+  EXPECT_EQ(app->Settings().measure.scale.currentX, 0.75);
   EXPECT_TRUE(fs::exists(dir_ / "Ocularis.ini"));
   ui.ExpectDialog("COptionSheet", [](ModalDialog&) { return kDialogCancel; });
   Frame().ExecuteCommand(MeasureOptions);

@@ -33,14 +33,14 @@ class OptionSheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApp();
-    WriteFileBytes(file.Path(), kSettings);
-    app.drawing.penWidth = 9;  // stale: the sheet reloads from the file
-    CopyDrawingDefaults(app.drawing, manager);
+    WriteFileBytes(file, kSettings);
+    settings.drawing.penWidth = 9;  // stale: the sheet reloads from the file
+    CopyDrawingDefaults(settings.drawing, manager);
   }
 
   TempDir dir{"option-sheet"};
-  SettingsFile file{dir.path()};
-  AppSettings app;
+  std::filesystem::path file = dir / "Ocularis.ini";
+  MeasureSettings settings;
   CMainManager manager;
   ScriptedUiServices ui;
 };
@@ -54,7 +54,7 @@ TEST_F(OptionSheetTest, CancelAfterNewColoursChangesAndWritesNothing) {
     EXPECT_EQ(tabs.count(), 2);
     EXPECT_EQ(tabs.tabText(0), QString::fromUtf8("鼠标属性"));
     EXPECT_EQ(tabs.tabText(1), QString::fromUtf8("实体绘制属性"));
-    // Filled from the file, not from what the application held.
+    // Filled from the file, not from what the shared settings held.
     EXPECT_EQ(Child<QLineEdit>(sheet, kLineWidthField).text(), "3");
     EXPECT_EQ(Child<QLineEdit>(sheet, kNodeSizeField).text(), "6");
     EXPECT_EQ(Child<QLineEdit>(sheet, kFontSizeField).text(), "14");
@@ -69,9 +69,9 @@ TEST_F(OptionSheetTest, CancelAfterNewColoursChangesAndWritesNothing) {
     Child<QLineEdit>(sheet, kLineWidthField).setText("7");
     return Press(sheet, kCancelButton);
   });
-  EXPECT_FALSE(RunOptionSheet(ui, nullptr, app, file, manager));
+  EXPECT_FALSE(RunOptionSheet(ui, nullptr, settings, file, manager));
   EXPECT_TRUE(ui.Done());
-  EXPECT_EQ(ReadFileBytes(file.Path()), kSettings);
+  EXPECT_EQ(ReadFileBytes(file), kSettings);
   const DrawingDefaults managerAfter = DrawingDefaultsOf(manager);
   EXPECT_EQ(managerAfter.entityColour, managerBefore.entityColour);
   EXPECT_EQ(managerAfter.penWidth, managerBefore.penWidth);
@@ -121,7 +121,7 @@ TEST_F(OptionSheetTest, OkGivesTheNewDefaultsToTheNextEntityAndTheFile) {
     Child<QAbstractButton>(sheet, kNodeColourButton).click();
     return Press(sheet, kOkButton);
   });
-  EXPECT_TRUE(RunOptionSheet(ui, nullptr, app, file, manager));
+  EXPECT_TRUE(RunOptionSheet(ui, nullptr, settings, file, manager));
   EXPECT_TRUE(ui.Done());
 
   EXPECT_EQ(manager.defaultLineWidth, 5);
@@ -138,26 +138,26 @@ TEST_F(OptionSheetTest, OkGivesTheNewDefaultsToTheNextEntityAndTheFile) {
   EXPECT_EQ(manager.Entities()[1]->drawColour, cv::Scalar(0x33, 0x22, 0x11, 0));
   EXPECT_EQ(manager.Entities()[1]->lineWidth, 5);
 
-  EXPECT_EQ(app.drawing.penWidth, 5);
-  AppSettings stored;
-  file.ReadDrawingDefaults(stored);
+  EXPECT_EQ(settings.drawing.penWidth, 5);
+  MeasureSettings stored;
+  stored.ReadDrawingDefaults(file);
   EXPECT_EQ(stored.drawing.penWidth, 5);
   EXPECT_EQ(stored.drawing.entityColour, cv::Scalar(0x33, 0x22, 0x11, 0));
   EXPECT_EQ(stored.drawing.cursorSize, 40);
   EXPECT_EQ(stored.drawing.cursorHide, 1);
   EXPECT_EQ(stored.drawing.showEntityLabels, 0);
-  EXPECT_NE(ReadFileBytes(file.Path()).find("DEFCAPDEVICE=0"), std::string::npos);  // other keys kept
+  EXPECT_NE(ReadFileBytes(file).find("DEFCAPDEVICE=0"), std::string::npos);  // other keys kept
 }
 
 TEST_F(OptionSheetTest, AFailedWriteIsReported) {
-  std::filesystem::remove(file.Path());
-  std::filesystem::create_directory(file.Path());  // cannot be replaced by a file
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);  // cannot be replaced by a file
   ui.ExpectDialog("COptionSheet", [](ModalDialog& d) {
     Child<QLineEdit>(Widget(d), kLineWidthField).setText("2");
     return Press(Widget(d), kOkButton);
   });
-  ui.ExpectMessage("无法将选项设置保存到文件“" + file.Path().string() + "”。");
-  EXPECT_TRUE(RunOptionSheet(ui, nullptr, app, file, manager));
+  ui.ExpectMessage("无法将选项设置保存到文件“" + file.string() + "”。");
+  EXPECT_TRUE(RunOptionSheet(ui, nullptr, settings, file, manager));
   EXPECT_EQ(manager.defaultLineWidth, 2);
 }
 
