@@ -230,12 +230,37 @@ TEST_F(ImageWindowTest, OptionsSetTheUndoLevel) {
   EXPECT_EQ(doc->Image().Row(0)[0], doc->Image().Row(0)[1]);  // grey all the same
 }
 
-// Printing goes through Qt's print dialog (answered here: a PDF file) and
-// draws the picture on the page.
-TEST_F(ImageWindowTest, PrintsThroughThePrintDialog) {
+// Printing goes through Qt's print dialog. Cancel prints nothing; OK puts the
+// picture at the top left of the page, as large as the page allows, each
+// pixel a block of its own colour (repeated, never blended). The printer
+// itself takes the page too (a PDF file here).
+TEST_F(ImageWindowTest, PrintPutsThePictureOnThePage) {
   ASSERT_NE(app->OpenDocumentFile(WriteDistinct("p.bmp")), nullptr);
-  ui.ExpectDialog("PrintDialog", [](ModalDialog&) { return kDialogCancel; });
+  QImage page(400, 600, QImage::Format_RGB32);  // a 4 x 3 picture fills its top 400 x 300
+  page.fill(Qt::white);
+  const QImage blank = page;
+  const auto answer = [&page](int result) {
+    return [&page, result](ModalDialog& d) {
+      dynamic_cast<PrintJob&>(d).PrintOn(&page);
+      return result;
+    };
+  };
+  ui.ExpectDialog("PrintDialog", answer(kDialogCancel));
   Frame().ExecuteCommand(FilePrint);
+  EXPECT_EQ(page, blank);
+
+  ui.ExpectDialog("PrintDialog", answer(kDialogOk));
+  Frame().ExecuteCommand(FilePrint);
+  ASSERT_TRUE(ui.Done());
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x)
+      for (const QPoint inside : {QPoint(1, 1), QPoint(50, 50), QPoint(98, 98)}) {
+        const QPoint at = QPoint(100 * x, 100 * y) + inside;
+        EXPECT_EQ(page.pixel(at), qRgb(40 * x, 60 * y, 200)) << "picture pixel " << x << "," << y;
+      }
+  for (const QPoint below : {QPoint(0, 301), QPoint(200, 450), QPoint(399, 599)})
+    EXPECT_EQ(page.pixel(below), qRgb(255, 255, 255)) << below.x() << "," << below.y();
+
   const std::string pdf = (fs::temp_directory_path() / (std::to_string(::getpid()) + "_print.pdf")).string();
   tempFiles.push_back(pdf);
   ui.ExpectDialog("PrintDialog", [&pdf](ModalDialog& d) {
@@ -244,9 +269,9 @@ TEST_F(ImageWindowTest, PrintsThroughThePrintDialog) {
     printer.setOutputFileName(QString::fromStdString(pdf));
     return kDialogOk;
   });
-  Frame().ExecuteCommand(FilePrint);
+  Frame().ExecuteCommand(FilePrint);  // a printer that could not be drawn on would bring a warning
   EXPECT_TRUE(ui.Done());
-  EXPECT_GT(fs::file_size(pdf), 500u);
+  EXPECT_TRUE(fs::exists(pdf));
 }
 
 QLineEdit& Field(QDialog& dialog, const char* name) { return Child<QLineEdit>(dialog, name); }
