@@ -45,7 +45,8 @@ struct Instance {
   std::mutex frameLock;
   std::condition_variable frameArrived;  // a frame published, or the stream stopped
   bool frameReady = false;
-  std::atomic<PixlinkFrameCallback> callback{nullptr};
+  std::mutex sinkLock;
+  FrameSink sink;  // under sinkLock: a handler and its context change together
   std::atomic<PixlinkNotifyTarget*> notify{nullptr};
   std::atomic<std::uint32_t> message{0};
   std::atomic<std::int32_t> displayEnable{1};
@@ -75,6 +76,18 @@ thread_local bool t_libraryThread = false;
 Instance& TheInstance() {
   static Instance instance;
   return instance;
+}
+
+FrameSink CurrentSink() {
+  Instance& g = TheInstance();
+  std::lock_guard lock(g.sinkLock);
+  return g.sink;
+}
+
+void SetSink(FrameSink sink) {
+  Instance& g = TheInstance();
+  std::lock_guard lock(g.sinkLock);
+  g.sink = sink;
 }
 
 // Swaps the caller's buffer with the spare one when a frame is published or ready.
@@ -148,7 +161,7 @@ void DisplayLoop() {
     }
     if (g.displayEnable.load() != 0) {
       std::uint8_t* picture = g.device->DisplayPicture();
-      g.device->Process(g.display, picture, g.callback.load());
+      g.device->Process(g.display, picture, CurrentSink());
       if (g.device->autoExposure.load() != 0) g.device->AutoExposure(picture);
       g.device->Draw(picture);
     }
@@ -212,7 +225,7 @@ std::int32_t WritePictures(CCameraDevice& d, const std::uint8_t* raw, const std:
   auto copy = TryAllocate(kFrameBufferBytes);
   if (!copy) return PIXLINK_NO_MEMORY;
   std::memcpy(copy.get(), raw, kFrameBufferBytes);
-  d.Process(copy.get(), picture, TheInstance().callback.load());
+  d.Process(copy.get(), picture, CurrentSink());
   const std::uint32_t w = d.OutWidth(), h = d.OutHeight();
   if (flags & PIXLINK_FORMAT_JPEG) result = WriteJpegFile(base + ".jpg", picture, w, h, quality);
   if (flags & PIXLINK_FORMAT_BMP) result = WriteBmpFile(base + ".bmp", picture, w, h);
@@ -257,7 +270,7 @@ std::int32_t CameraInit(PixlinkFrameCallback callback, std::int32_t mode, std::u
     } catch (...) {
       return PIXLINK_NO_DEVICE;  // the instance could not be created
     }
-    g.callback = callback;
+    SetSink(FrameSink(callback));
     if (!g.device->StartUp(mode)) {
       g.device.reset();
       return PIXLINK_NO_DEVICE;
@@ -402,7 +415,7 @@ std::int32_t CameraSaveCurrentImage(const char* base_name, std::int32_t flags, s
   });
 }
 
-std::int32_t CameraGetImageDate(std::uint8_t* destination) {
+std::int32_t CameraGetImageData(std::uint8_t* destination) {
   return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
     Instance& g = TheInstance();
     if (g.state.load() != kPlaying || destination == nullptr) return PIXLINK_REFUSED;
@@ -583,7 +596,7 @@ std::int32_t CameraRestartLongExposure(std::int32_t pause) {
     return PIXLINK_OK;
   });
 }
-std::int32_t CameraWaiteVsync(void) {
+std::int32_t CameraWaitVsync(void) {
   return WithDevice(PIXLINK_REFUSED, [](CCameraDevice& d) {
     d.WaitNextFrame();
     return PIXLINK_OK;
@@ -610,18 +623,29 @@ std::int32_t CameraSetMessageHandler(PixlinkMessageHandler handler, void* contex
   SetMessageHandler(handler, context);
   return PIXLINK_OK;
 }
+std::int32_t CameraSetFrameCallback(PixlinkFrameHandler handler, void* context) {
+  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice&) {
+    SetSink(FrameSink(handler, context));
+    return PIXLINK_OK;
+  });
+}
 std::int32_t CameraSaveParameter(std::int32_t set) {
   return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) { return SaveParameterSet(d, set); });
 }
 std::int32_t CameraReadParameter(std::int32_t set) {
   return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) { return LoadParameterSet(d, set); });
 }
-std::int32_t CameraGetCurrentParameterTeam(std::uint8_t* set) {
+std::int32_t CameraGetCurrentParameterSet(std::uint8_t* set) {
   return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
     PIXLINK_OUT(set);
     *set = static_cast<std::uint8_t>(d.parameterSet.load());
     return PIXLINK_OK;
   });
 }
+
+// The first names, exported unchanged for programs linked against them.
+std::int32_t CameraGetImageDate(std::uint8_t* destination) { return CameraGetImageData(destination); }
+std::int32_t CameraWaiteVsync(void) { return CameraWaitVsync(); }
+std::int32_t CameraGetCurrentParameterTeam(std::uint8_t* set) { return CameraGetCurrentParameterSet(set); }
 
 }  // extern "C"

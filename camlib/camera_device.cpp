@@ -247,7 +247,7 @@ int CCameraDevice::FrameRead(std::uint8_t* destination, std::size_t capacity, Re
   return result;
 }
 
-void CCameraDevice::Process(std::uint8_t* raw, std::uint8_t* picture, PixlinkFrameCallback callback) {
+void CCameraDevice::Process(std::uint8_t* raw, std::uint8_t* picture, const FrameSink& sink) {
   PictureSettings s = Snapshot();
   const ModeGeometry& m = Mode(s.mode);
   const RawFrame frame(raw, m, s.wide, s.mode == 1);
@@ -279,7 +279,7 @@ void CCameraDevice::Process(std::uint8_t* raw, std::uint8_t* picture, PixlinkFra
     RenderPicture(frame, s, m.colour, picture);
   }
   if (horizontalFlip.load()) MirrorRows(picture, m.outWidth, m.outHeight);
-  if (callback != nullptr) callback(picture);
+  sink(picture);
   if (verticalFlip.load()) ReverseRowOrder(picture, m.outWidth * 3, m.outHeight);
 }
 

@@ -28,6 +28,23 @@ inline constexpr std::chrono::milliseconds kFrameCounterWait{10000};
 // Replaces both bounds (tests shorten them); zero restores the defaults.
 void SetFrameWaitLimits(std::chrono::milliseconds frame, std::chrono::milliseconds counter);
 
+// The host's frame callback: CameraInit's plain one, or one with the host's
+// pointer. It sees each picture before the vertical flip.
+struct FrameSink {
+  FrameSink(PixlinkFrameCallback callback = nullptr) : plain(callback) {}
+  FrameSink(PixlinkFrameHandler callback, void* pointer) : handler(callback), context(pointer) {}
+  void operator()(std::uint8_t* picture) const {
+    if (handler != nullptr)
+      handler(context, picture);
+    else if (plain != nullptr)
+      plain(picture);
+  }
+
+  PixlinkFrameCallback plain = nullptr;
+  PixlinkFrameHandler handler = nullptr;
+  void* context = nullptr;
+};
+
 class CCameraDevice {
  public:
   CCameraDevice(std::unique_ptr<DriverLink> link, std::filesystem::path settingsFile);
@@ -92,7 +109,7 @@ class CCameraDevice {
   std::chrono::steady_clock::duration FrameWaitLimit() const;
 
   // The whole pipeline on `raw` (modified in place) into `picture`.
-  void Process(std::uint8_t* raw, std::uint8_t* picture, PixlinkFrameCallback callback);
+  void Process(std::uint8_t* raw, std::uint8_t* picture, const FrameSink& sink);
   void AutoExposure(const std::uint8_t* picture);
 
   // Dead pixel list in the EEPROM.

@@ -47,13 +47,11 @@ bool UsbDevicePresent(std::uint16_t vendor, std::uint16_t product) {
   return found;
 }
 
-class PixlinkCamera;
-// The open camera, for the library's callbacks (plain function pointers).
-std::atomic<PixlinkCamera*> g_active{nullptr};
+// The library drives one camera per process.
 std::mutex g_openLock;
 bool g_open = false;
 
-void OnPicture(std::uint8_t* picture);
+void OnPicture(void* context, std::uint8_t* picture);
 void OnMessage(void* context, std::int32_t kind, const char* caption, const char* text);
 
 class PixlinkCamera : public Camera {
@@ -74,7 +72,7 @@ class PixlinkCamera : public Camera {
     const char* before = std::getenv("PIXLINK_DEVICE");
     const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
     if (simulated_) setenv("PIXLINK_DEVICE", "sim", 1);
-    const std::int32_t status = CameraInit(&OnPicture, mode_, 0, nullptr);
+    const std::int32_t status = CameraInit(nullptr, mode_, 0, nullptr);
     if (simulated_) {
       if (saved)
         setenv("PIXLINK_DEVICE", saved->c_str(), 1);
@@ -108,9 +106,9 @@ class PixlinkCamera : public Camera {
     CameraGetImageSize(&w, &h);
     width_ = w;
     height_ = h;
-    g_active.store(this);
+    CameraSetFrameCallback(&OnPicture, this);
     if (CameraPlay() != PIXLINK_OK) {
-      g_active.store(nullptr);
+      CameraSetFrameCallback(nullptr, nullptr);
       if (error) *error = "the camera does not start streaming";
       return false;
     }
@@ -123,7 +121,7 @@ class PixlinkCamera : public Camera {
   // Stop, Start or destruction from the owner's thread.
   void Stop() override {
     if (!playing_) return;
-    g_active.store(nullptr);
+    CameraSetFrameCallback(nullptr, nullptr);          // served on the library's threads too
     if (CameraStop() == PIXLINK_WRONG_THREAD) return;  // joins the library's threads otherwise
     playing_ = false;
   }
@@ -166,9 +164,7 @@ class PixlinkCamera : public Camera {
   Callbacks callbacks_;
 };
 
-void OnPicture(std::uint8_t* picture) {
-  if (PixlinkCamera* camera = g_active.load()) camera->Deliver(picture);
-}
+void OnPicture(void* context, std::uint8_t* picture) { static_cast<PixlinkCamera*>(context)->Deliver(picture); }
 
 void OnMessage(void* context, std::int32_t kind, const char* caption, const char* text) {
   if (kind != 1 || !context) return;  // information ("Write OK!") is not a failure
@@ -281,14 +277,14 @@ const std::vector<ControlEntry>& ControlTable() {
       {"load_set", "读取参数组", K::kMenu, 0, 3,
        [] {
          std::uint8_t set = 0;
-         CameraGetCurrentParameterTeam(&set);
+         CameraGetCurrentParameterSet(&set);
          return std::int64_t{set};
        },
        [](std::int64_t v) { return CameraReadParameter(static_cast<std::int32_t>(v)); }},
       {"save_set", "保存参数组", K::kMenu, 0, 3,
        [] {
          std::uint8_t set = 0;
-         CameraGetCurrentParameterTeam(&set);
+         CameraGetCurrentParameterSet(&set);
          return std::int64_t{set};
        },
        [](std::int64_t v) { return CameraSaveParameter(static_cast<std::int32_t>(v)); }},

@@ -1,6 +1,10 @@
-# ocularis_library(name SOURCES ... [QT]): a static library of our own code
-# with warnings on. Include directories are the repository root, so headers
-# are included as "platform/profile.h", "imaging/raster_image.h" and so on.
+# Helper functions for our own targets: libraries, tests, benchmarks, fuzz
+# targets and ocularis-cli's sub-commands.
+
+# ocularis_library(name SOURCES ... LIBS ...): a static library of our own
+# code with warnings on. Include directories are the repository root, so
+# headers are included as "platform/profile.h", "imaging/raster_image.h" and
+# so on.
 function(ocularis_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -9,11 +13,14 @@ function(ocularis_library name)
   ocularis_warnings(${name})
 endfunction()
 
-# ocularis_test(name SOURCES ... LIBS ...): a GoogleTest binary registered
-# with CTest test by test. Qt tests run headless through the offscreen
-# platform; fixtures are found through OCULARIS_TEST_DATA_DIR (tests/data).
+# ocularis_test(name SOURCES ... LIBS ... [THREADED filter]): a GoogleTest
+# binary registered with CTest test by test. Qt tests run headless through the
+# offscreen platform; fixtures are found through OCULARIS_TEST_DATA_DIR
+# (tests/data). THREADED is a GoogleTest filter (patterns joined by ':') of
+# the tests that run work on several threads: they carry the label "threads",
+# which the ThreadSanitizer build runs.
 function(ocularis_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "THREADED" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -23,9 +30,16 @@ function(ocularis_test name)
   endif()
   ocularis_warnings(${name})
   # One environment entry only: gtest_discover_tests splits a list value.
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_RETURN_CODE 77)
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_RETURN_CODE 77)
+  if(ARG_THREADED)
+    # Two disjoint discoveries of the same binary: the threaded tests with
+    # their label, then the rest.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_THREADED}"
+      PROPERTIES ${properties} LABELS threads)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ARG_THREADED}" PROPERTIES ${properties})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  endif()
 endfunction()
 
 # ocularis_bench(name SOURCES ... LIBS ...): a Google Benchmark binary.

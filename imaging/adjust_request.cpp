@@ -90,9 +90,9 @@ const std::vector<OpInfo>& Ops() {
       {"gauss",
        {{"radius", 2, 32, 5}},
        [](const Values& v) { return MakeRecursiveGaussian(v.at("radius"), v.at("radius")); }},
-      {"sharpen-low", {}, [](const Values&) { return MakeSharpen(14); }},
-      {"sharpen", {}, [](const Values&) { return MakeSharpen(8); }},
-      {"sharpen-high", {}, [](const Values&) { return MakeSharpen(4); }},
+      {"sharpen-low", {}, [](const Values&) { return MakeSharpenLow(); }},
+      {"sharpen", {}, [](const Values&) { return MakeSharpenMedium(); }},
+      {"sharpen-high", {}, [](const Values&) { return MakeSharpenHigh(); }},
   };
   return ops;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "imaging/filters.h"
 #include "imaging/geometry_operations.h"
@@ -25,34 +26,33 @@ constexpr std::string_view kChannelsSpaced[] = {"R G B"sv, "R(红)"sv, "G(绿)"s
 constexpr std::string_view kChannels[] = {"RGB"sv, "R"sv, "G"sv, "B"sv};
 constexpr std::string_view kRanges[] = {"阴影(&S)"sv, "中间影调(&M)"sv, "高光(&H)"sv};
 
+// In the order of Effect. The preview areas are in dialog units: a quarter
+// of the average character width across, an eighth of the line height down.
 constexpr EffectDialogLayout kDialogs[] = {
-    {185, 19018, "亮度(Brightness)", kBrightness, kChannelsSpaced, "", "", false, 164, 171},
-    {186, 19019, "Contrast", kContrast, kChannelsSpaced, "", "", false, 164, 171},
-    {168, 19004, "色彩饱和度", kHueSaturation, {}, "", "", false, 164, 171},
-    {155, 19002, "RGB调节", kAddRgb, {}, "", "", false, 156, 152},
-    {169, 19005, "Gamma调节", kGamma, kChannels, "", "", false, 163, 153},
-    {170, 19006, "色彩空间", kLevels, kChannels, "", "", false, 164, 163},
-    {171, 19007, "色彩平衡", kBalance, kRanges, "范围", "发光度保持", true, 153, 104},
-    {247, 19045, "任意旋转", kRotation, {}, "", "", false, 165, 188},
-    {254, 19056, "均值滤波", kFilterSize, {}, "", "", false, 163, 183},
-    {255, 19057, "高斯平滑", kFilterSize, {}, "", "", false, 161, 176},
+    {Effect::Brightness, "brightness", "亮度(Brightness)", kBrightness, kChannelsSpaced, "", "", false, 164, 171},
+    {Effect::Contrast, "contrast", "Contrast", kContrast, kChannelsSpaced, "", "", false, 164, 171},
+    {Effect::HueSaturation, "hue-saturation", "色彩饱和度", kHueSaturation, {}, "", "", false, 164, 171},
+    {Effect::Rgb, "rgb", "RGB调节", kAddRgb, {}, "", "", false, 156, 152},
+    {Effect::Gamma, "gamma", "Gamma调节", kGamma, kChannels, "", "", false, 163, 153},
+    {Effect::Levels, "levels", "色彩空间", kLevels, kChannels, "", "", false, 164, 163},
+    {Effect::ColourBalance, "colour-balance", "色彩平衡", kBalance, kRanges, "范围", "发光度保持", true, 153, 104},
+    {Effect::Rotation, "rotate", "任意旋转", kRotation, {}, "", "", false, 165, 188},
+    {Effect::Mean, "mean", "均值滤波", kFilterSize, {}, "", "", false, 163, 183},
+    {Effect::Gauss, "gauss", "高斯平滑", kFilterSize, {}, "", "", false, 161, 176},
 };
+
+constexpr bool InEffectOrder() {
+  for (std::size_t i = 0; i < std::size(kDialogs); ++i)
+    if (kDialogs[i].effect != static_cast<Effect>(i)) return false;
+  return true;
+}
+static_assert(InEffectOrder());
 
 }  // namespace
 
 std::span<const EffectDialogLayout> EffectDialogs() { return kDialogs; }
 
-const EffectDialogLayout* EffectDialogForCommand(int command) {
-  for (const EffectDialogLayout& d : kDialogs)
-    if (d.command == command) return &d;
-  return nullptr;
-}
-
-const EffectDialogLayout* EffectDialogByNumber(int dialog) {
-  for (const EffectDialogLayout& d : kDialogs)
-    if (d.dialog == dialog) return &d;
-  return nullptr;
-}
+const EffectDialogLayout& EffectDialogFor(Effect effect) { return kDialogs[static_cast<std::size_t>(effect)]; }
 
 EffectValues InitialValues(const EffectDialogLayout& layout) {
   EffectValues v;
@@ -60,34 +60,33 @@ EffectValues InitialValues(const EffectDialogLayout& layout) {
   return v;
 }
 
-std::unique_ptr<PixelProcess> BuildEffectOperation(int dialog, const EffectValues& v, double scale) {
+std::unique_ptr<PixelProcess> BuildEffectOperation(Effect effect, const EffectValues& v, double scale) {
   const int mask = ChannelMaskFromChoice(v.choice);
   const auto scaled = [scale](int value) { return static_cast<int>(std::trunc(value * scale)); };
-  switch (dialog) {
-    case 185:
+  switch (effect) {
+    case Effect::Brightness:
       return MakeBrightness(v.value[0], mask);
-    case 186:
+    case Effect::Contrast:
       return MakeContrast(v.value[0], mask);
-    case 168:
+    case Effect::HueSaturation:
       return MakeHueSaturation(v.value[0], v.value[1]);
-    case 155:
+    case Effect::Rgb:
       return MakeAddRgb(v.value[0], v.value[1], v.value[2]);
-    case 169:
+    case Effect::Gamma:
       return MakeGamma(v.value[0] / 100.0, mask);
-    case 170:
+    case Effect::Levels:
       return MakeLevels(v.value[0], v.value[1], mask);
-    case 171:
+    case Effect::ColourBalance:
       return MakeColourBalance(static_cast<ToneRange>(std::clamp(v.choice, 0, 2)), v.value[0], v.value[1], v.value[2],
                                v.flag != 0);
-    case 247:
+    case Effect::Rotation:
       return MakeRotateAngle(v.value[0]);
-    case 254:
+    case Effect::Mean:
       return MakeMean(scaled(v.value[0]));
-    case 255:
+    case Effect::Gauss:
       return MakeRecursiveGaussian(scaled(v.value[0]), scaled(v.value[0]));
-    default:
-      return nullptr;
   }
+  return nullptr;
 }
 
 PreviewSource MakePreviewSource(const RasterImage& picture, int areaWidth, int areaHeight) {
@@ -112,11 +111,11 @@ PreviewSource MakePreviewSource(const RasterImage& picture, int areaWidth, int a
   return source;
 }
 
-RasterImage ComputePreview(const PreviewSource& source, int dialog, const EffectValues& values) {
+RasterImage ComputePreview(const PreviewSource& source, Effect effect, const EffectValues& values) {
   RasterImage preview = source.image;
   if (preview.Empty()) return preview;
   preview.ConvertTo32();
-  if (std::unique_ptr<PixelProcess> op = BuildEffectOperation(dialog, values, source.scale))
+  if (std::unique_ptr<PixelProcess> op = BuildEffectOperation(effect, values, source.scale))
     RunPixelProcessTo24(*op, preview, nullptr);
   preview.ConvertTo24();
   return preview;

@@ -1,7 +1,7 @@
 #pragma once
 // The parameter dialogs with a live preview, without their widgets: what
-// each of the ten shows (caption, sliders, choices), how its values become
-// the operation the command runs, and the preview itself: a copy of the
+// each of the ten shows (caption, sliders, choices, the size of its preview
+// area), how its values become the operation the command runs, and the preview itself: a copy of the
 // picture reduced to the preview area, on which the same operation runs
 // after every change. Mean size and Gaussian radius are scaled with the copy
 // so that the preview looks like the full-size result.
@@ -19,9 +19,12 @@ struct EffectSlider {
   int minimum = 0, maximum = 0, initial = 0;
 };
 
+// The adjustments that ask for their parameters first.
+enum class Effect { Brightness, Contrast, HueSaturation, Rgb, Gamma, Levels, ColourBalance, Rotation, Mean, Gauss };
+
 struct EffectDialogLayout {
-  int dialog = 0;   // dialog number
-  int command = 0;  // the adjustment command that opens it
+  Effect effect = Effect::Brightness;
+  std::string_view name;  // plain ASCII, for traces and measurements
   std::string_view caption;
   std::span<const EffectSlider> sliders;      // one to three
   std::span<const std::string_view> choices;  // radio buttons, first selected; may be none
@@ -31,9 +34,7 @@ struct EffectDialogLayout {
   int areaWidth = 0, areaHeight = 0;          // the preview area in dialog units
 };
 
-// The dialog a command opens, or nullptr when it opens none of these.
-const EffectDialogLayout* EffectDialogForCommand(int command);
-const EffectDialogLayout* EffectDialogByNumber(int dialog);
+const EffectDialogLayout& EffectDialogFor(Effect effect);
 std::span<const EffectDialogLayout> EffectDialogs();
 
 struct EffectValues {
@@ -48,8 +49,7 @@ EffectValues InitialValues(const EffectDialogLayout& layout);
 
 // The operation for the dialog's values; scale reduces mean size and Gaussian
 // radius for the preview (trunc(value × scale)), 1 for the command itself.
-// nullptr for an unknown dialog.
-std::unique_ptr<PixelProcess> BuildEffectOperation(int dialog, const EffectValues& values, double scale = 1.0);
+std::unique_ptr<PixelProcess> BuildEffectOperation(Effect effect, const EffectValues& values, double scale = 1.0);
 
 // The preview source: the picture at 24 bits, reduced bilinearly into an
 // area of areaWidth × areaHeight pixels when it does not fit (to
@@ -62,7 +62,7 @@ PreviewSource MakePreviewSource(const RasterImage& picture, int areaWidth, int a
 
 // The source through the dialog's operation (32-bit working form, back to
 // 24 bits), no progress; unchanged when the operation refuses it.
-RasterImage ComputePreview(const PreviewSource& source, int dialog, const EffectValues& values);
+RasterImage ComputePreview(const PreviewSource& source, Effect effect, const EffectValues& values);
 
 // Where the preview is drawn in its area: centred, scaled down to fit when
 // larger than the area (never up), at least one pixel each way.

@@ -632,5 +632,8 @@ std::unique_ptr<PixelProcess> MakeAntiAlias() {
 std::unique_ptr<PixelProcess> MakeSharpen(int s) {
   return MakeConvolution(3, {-1, -1, -1, -1, s + 8, -1, -1, -1, -1}, s, 0);
 }
+std::unique_ptr<PixelProcess> MakeSharpenLow() { return MakeSharpen(14); }
+std::unique_ptr<PixelProcess> MakeSharpenMedium() { return MakeSharpen(8); }
+std::unique_ptr<PixelProcess> MakeSharpenHigh() { return MakeSharpen(4); }
 std::unique_ptr<PixelProcess> MakeMean(int n) { return std::make_unique<MeanProcess>(n); }
 std::unique_ptr<PixelProcess> MakeMedian() { return std::make_unique<MedianProcess>(); }

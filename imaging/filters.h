@@ -16,6 +16,10 @@ std::unique_ptr<PixelProcess> MakeLowPass();    // 1 2 1 / 2 4 2 / 1 2 1, diviso
 std::unique_ptr<PixelProcess> MakeAntiAlias();  // 5 × 5 Gaussian, divisor 52
 // Eight outer weights −1, centre s + 8, divisor s: smaller s sharpens more.
 std::unique_ptr<PixelProcess> MakeSharpen(int s);
+// The three sharpening strengths the program offers: s = 14, 8 and 4.
+std::unique_ptr<PixelProcess> MakeSharpenLow();
+std::unique_ptr<PixelProcess> MakeSharpenMedium();
+std::unique_ptr<PixelProcess> MakeSharpenHigh();
 // Mean over an n × n window (n below 2 taken as 2); running sums.
 std::unique_ptr<PixelProcess> MakeMean(int n);
 // 3 × 3 median by grey value (11 b + 59 g + 30 r) / 100; among equal grey

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "imaging/pixel_memory.h"
+#include "platform/profile.h"
 
 void SetImageThreads(int n) {
   if (n < 1) {
@@ -34,6 +35,10 @@ int ApplyImageThreadsSetting(int settingValue) {
   }
   SetImageThreads(n);
   return ImageThreads();
+}
+
+int ReadImageThreadsSetting(const std::filesystem::path& file) {
+  return Profile(file).Reader().ReadInt("IMAGE", "THREADS", 0);
 }
 
 int ImageBands(int count) { return std::clamp(ImageThreads(), 1, std::max(count, 1)); }

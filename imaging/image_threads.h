@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 
@@ -27,6 +28,9 @@ int ImageThreads();
 // number, else the settings file's value (below 1: all cores; above
 // kMaxImageThreads: that many). Applies it and returns the cap in force.
 int ApplyImageThreadsSetting(int settingValue);
+// The settings file's value: [IMAGE] THREADS, set by hand (nothing writes
+// it); 0 (all cores) when missing.
+int ReadImageThreadsSetting(const std::filesystem::path& file);
 
 // How many bands ForEachBand cuts `count` units into: one per thread, never
 // more than there are units, at least 1.

@@ -1,8 +1,8 @@
 #pragma once
 // The defaults with which a window draws new measurements, and the cursor
 // options kept beside them: held by the application for the whole run,
-// copied into a window's manager when its view is first shown, and handed
-// back by the options sheet. Both copies go through one field list.
+// given to a window's manager when its view is first shown and by the
+// options sheet.
 
 #include <cstdint>
 #include <opencv2/core/types.hpp>
@@ -18,7 +18,3 @@ struct DrawingDefaults {
   std::int32_t cursorHide = 1;
   cv::Scalar cursorColour{255, 0, 0, 0};
 };
-
-class CMainManager;
-void CopyDrawingDefaults(const DrawingDefaults& from, CMainManager& to);
-DrawingDefaults DrawingDefaultsOf(const CMainManager& manager);

@@ -45,7 +45,7 @@ void CMainManager::Clear() {
   entities_.clear();
   current_ = nullptr;
   selected_ = nullptr;
-  clickCount = 0;
+  clickCount_ = 0;
 }
 
 std::vector<int> CMainManager::ContextMenus() const {
@@ -68,7 +68,7 @@ void CMainManager::ReplaceEntities(EntityList entities) {
 
 template <class T, class... Args>
 T* CMainManager::Create(Args&&... args) {
-  auto entity = std::make_unique<T>(NextId(), ColourRefFromScalar(defaultEntityColour), defaultLineWidth,
+  auto entity = std::make_unique<T>(NextId(), ColourRefFromScalar(defaults_.entityColour), defaults_.penWidth,
                                     std::forward<Args>(args)...);
   T* raw = entity.get();
   entities_.push_back(std::move(entity));
@@ -91,28 +91,35 @@ void CMainManager::SelectAt(cv::Point p) {
     }
 }
 
-// One handler per tool mode; modes without one ignore the mouse.
+// One handler per tool.
 void CMainManager::OnMouse(int event, int x, int y) {
   using Handler = void (CMainManager::*)(bool click, cv::Point m);
+  using enum MeasureTool;
   static constexpr struct {
-    std::int32_t mode;
+    MeasureTool tool;
     Handler handler;
   } kHandlers[] = {
-      {kModeHLine, &CMainManager::MouseAxisLine},     {kModeVLine, &CMainManager::MouseAxisLine},
-      {kModeLine, &CMainManager::MouseTwoPoints},     {kModeDimHLine, &CMainManager::MouseTwoPoints},
-      {kModeDimVLine, &CMainManager::MouseTwoPoints}, {kModeDimLine, &CMainManager::MouseTwoPoints},
-      {kModeCircleR, &CMainManager::MouseTwoPoints},  {kModeCircle2P, &CMainManager::MouseTwoPoints},
-      {kModePLine, &CMainManager::MousePolyLine},     {kModeCircle3P, &CMainManager::MouseCircle3P},
-      {kModeCircleNP, &CMainManager::MouseCircleNP},  {kModeAngle, &CMainManager::MouseAngle},
-      {kModeSelect, &CMainManager::MouseSelect},      {kModeSelectTool, &CMainManager::MouseSelect},
+      {HorizontalLine, &CMainManager::MouseAxisLine},
+      {VerticalLine, &CMainManager::MouseAxisLine},
+      {Line, &CMainManager::MouseTwoPoints},
+      {VerticalSpacing, &CMainManager::MouseTwoPoints},
+      {HorizontalSpacing, &CMainManager::MouseTwoPoints},
+      {LineDistance, &CMainManager::MouseTwoPoints},
+      {CircleCentreRadius, &CMainManager::MouseTwoPoints},
+      {CircleTwoPoints, &CMainManager::MouseTwoPoints},
+      {Polyline, &CMainManager::MousePolyLine},
+      {CircleThreePoints, &CMainManager::MouseCircle3P},
+      {CircleManyPoints, &CMainManager::MouseCircleNP},
+      {Angle, &CMainManager::MouseAngle},
+      {Select, &CMainManager::MouseSelect},
   };
   for (const auto& h : kHandlers)
-    if (h.mode == toolMode) return (this->*h.handler)(event == kMouseClick, cv::Point(x, y));
+    if (h.tool == tool_) return (this->*h.handler)(event == kMouseClick, cv::Point(x, y));
 }
 
 // Horizontal and vertical lines follow the pointer until a click leaves them.
 void CMainManager::MouseAxisLine(bool click, cv::Point m) {
-  const bool horizontal = toolMode == kModeHLine;
+  const bool horizontal = tool_ == MeasureTool::HorizontalLine;
   if (!current_) {
     if (horizontal)
       Create<CHLine>(m);
@@ -132,25 +139,25 @@ void CMainManager::MouseAxisLine(bool click, cv::Point m) {
 // drags the second point, the next click completes.
 void CMainManager::MouseTwoPoints(bool click, cv::Point m) {
   if (click) {
-    if (clickCount > 0) {
+    if (clickCount_ > 0) {
       Complete();
       return;
     }
     if (!current_) {
-      switch (toolMode) {
-        case kModeLine:
+      switch (tool_) {
+        case MeasureTool::Line:
           Create<CLine>(m, m);
           break;
-        case kModeDimHLine:
+        case MeasureTool::VerticalSpacing:
           Create<CDIMHLine>(m, m);
           break;
-        case kModeDimVLine:
+        case MeasureTool::HorizontalSpacing:
           Create<CDIMVLine>(m, m);
           break;
-        case kModeDimLine:
+        case MeasureTool::LineDistance:
           Create<CDIMLine>(m, m);
           break;
-        case kModeCircleR:
+        case MeasureTool::CircleCentreRadius:
           Create<CCircleR>(10, m);
           break;
         default:
@@ -158,14 +165,14 @@ void CMainManager::MouseTwoPoints(bool click, cv::Point m) {
           break;
       }
     }
-    firstPoint = lastPoint = m;
-    clickCount = 1;
+    firstPoint_ = lastPoint_ = m;
+    clickCount_ = 1;
   } else if (current_) {
     auto* circle = dynamic_cast<CCircleR*>(current_);
-    if (circle && toolMode == kModeCircleR) {
-      circle->radius = RadiusToPoint(firstPoint, m);
-    } else if (circle && toolMode == kModeCircle2P) {
-      const CircleGeometry c = CircleOnDiameter(firstPoint, m);
+    if (circle && tool_ == MeasureTool::CircleCentreRadius) {
+      circle->radius = RadiusToPoint(firstPoint_, m);
+    } else if (circle && tool_ == MeasureTool::CircleTwoPoints) {
+      const CircleGeometry c = CircleOnDiameter(firstPoint_, m);
       circle->centre = c.centre;
       circle->radius = c.radius;
     } else if (auto* line = dynamic_cast<CLine*>(current_)) {
@@ -177,41 +184,41 @@ void CMainManager::MouseTwoPoints(bool click, cv::Point m) {
 // Each click adds a vertex; the pointer drags the next one.
 void CMainManager::MousePolyLine(bool click, cv::Point m) {
   if (click) {
-    if (clickCount == 0) {
+    if (clickCount_ == 0) {
       CancelCurrent();
       Create<CPLine>(m);
     } else if (auto* poly = dynamic_cast<CPLine*>(current_)) {
       poly->AppendVertex(m);
     }
     if (auto* poly = dynamic_cast<CPLine*>(current_)) poly->RebuildNodes();
-    ++clickCount;
+    ++clickCount_;
   } else if (auto* poly = dynamic_cast<CPLine*>(current_)) {
-    poly->SetVertex(clickCount, m);
+    poly->SetVertex(clickCount_, m);
   }
 }
 
 // Two clicks fix two points of the circle, the pointer the third.
 void CMainManager::MouseCircle3P(bool click, cv::Point m) {
   if (click) {
-    if (clickCount == 0) {
+    if (clickCount_ == 0) {
       if (!current_) Create<CCircle3P>(0, m);
-      firstPoint = m;
-      clickCount = 1;
-    } else if (clickCount == 1) {
-      lastPoint = m;
-      clickCount = 2;
+      firstPoint_ = m;
+      clickCount_ = 1;
+    } else if (clickCount_ == 1) {
+      lastPoint_ = m;
+      clickCount_ = 2;
     } else {
       Complete();
     }
   } else if (auto* circle = dynamic_cast<CCircleR*>(current_)) {
-    if (clickCount == 1) {
-      const CircleGeometry c = CircleOnDiameter(firstPoint, m);
+    if (clickCount_ == 1) {
+      const CircleGeometry c = CircleOnDiameter(firstPoint_, m);
       circle->centre = c.centre;
       circle->radius = c.radius;
-      lastPoint = m;
-    } else if (clickCount == 2) {
-      thirdPoint = m;
-      if (auto c = CircleThroughThreePoints(firstPoint, lastPoint, thirdPoint)) {
+      lastPoint_ = m;
+    } else if (clickCount_ == 2) {
+      thirdPoint_ = m;
+      if (auto c = CircleThroughThreePoints(firstPoint_, lastPoint_, thirdPoint_)) {
         circle->centre = c->centre;
         circle->radius = c->radius;
       }
@@ -222,11 +229,11 @@ void CMainManager::MouseCircle3P(bool click, cv::Point m) {
 // Each click adds a point; the circle is fitted to the points when the pointer moves.
 void CMainManager::MouseCircleNP(bool click, cv::Point m) {
   if (click) {
-    if (clickCount <= 0 && !current_) Create<CCircleNP>(0, m);
+    if (clickCount_ <= 0 && !current_) Create<CCircleNP>(0, m);
     auto* circle = dynamic_cast<CCircleNP*>(current_);
     if (!circle) return;
     circle->AppendPoint(m);
-    ++clickCount;
+    ++clickCount_;
   } else if (auto* circle = dynamic_cast<CCircleNP*>(current_)) {
     if (auto c = FittedCircle(circle->points)) {
       circle->centre = c->centre;
@@ -238,21 +245,21 @@ void CMainManager::MouseCircleNP(bool click, cv::Point m) {
 // Five points: two arms of two points each and the point that picks the wedge.
 void CMainManager::MouseAngle(bool click, cv::Point m) {
   if (click) {
-    if (clickCount == 0) {
+    if (clickCount_ == 0) {
       if (!current_) Create<CAngleDIM>(m);
-      clickCount = 1;
-    } else if (clickCount >= 1 && clickCount <= 4) {
+      clickCount_ = 1;
+    } else if (clickCount_ >= 1 && clickCount_ <= 4) {
       if (auto* angle = dynamic_cast<CAngleDIM*>(current_)) {
-        angle->points[static_cast<std::size_t>(clickCount)] = m;
-        if (clickCount == 2) angle->points[3] = m;
+        angle->points[static_cast<std::size_t>(clickCount_)] = m;
+        if (clickCount_ == 2) angle->points[3] = m;
       }
-      ++clickCount;
+      ++clickCount_;
     } else {
       Complete();
     }
-  } else if (auto* angle = dynamic_cast<CAngleDIM*>(current_); angle && clickCount >= 0 && clickCount <= 5) {
-    angle->points[static_cast<std::size_t>(clickCount)] = m;
-    if (clickCount == 2) angle->points[3] = m;
+  } else if (auto* angle = dynamic_cast<CAngleDIM*>(current_); angle && clickCount_ >= 0 && clickCount_ <= 5) {
+    angle->points[static_cast<std::size_t>(clickCount_)] = m;
+    if (clickCount_ == 2) angle->points[3] = m;
   }
 }
 
@@ -277,11 +284,10 @@ void CMainManager::DrawAll(Picture& picture, const cv::Rect& visible) {
   }
 }
 
-void CMainManager::SelectTool(std::int32_t mode) {
-  CancelCurrent();
-  clickCount = 0;
-  toolMode = mode;
-  if (mode != kModeSelectTool) ClearSelection();
+void CMainManager::SelectTool(MeasureTool tool) {
+  Cancel();
+  tool_ = tool;
+  if (tool != MeasureTool::Select) ClearSelection();
 }
 
 void CMainManager::CancelCurrent() {
@@ -291,12 +297,17 @@ void CMainManager::CancelCurrent() {
   current_ = nullptr;
 }
 
+void CMainManager::Cancel() {
+  CancelCurrent();
+  clickCount_ = 0;
+}
+
 void CMainManager::Finish() {
   if (auto* poly = dynamic_cast<CPLine*>(current_)) poly->RemoveLastVertex();
   Complete();
 }
 
-void CMainManager::FinishClosed() {
+void CMainManager::Close() {
   if (auto* poly = dynamic_cast<CPLine*>(current_)) {
     poly->RemoveLastVertex();
     poly->closed = 1;
@@ -304,13 +315,13 @@ void CMainManager::FinishClosed() {
   Complete();
 }
 
-void CMainManager::UndoLastPoint() {
+void CMainManager::UndoPoint() {
   // The count follows the points actually removed, so it never runs ahead
   // of an emptied list.
   if (auto* poly = dynamic_cast<CPLine*>(current_)) {
-    if (poly->RemoveLastVertex()) --clickCount;
+    if (poly->RemoveLastVertex()) --clickCount_;
   } else if (auto* circle = dynamic_cast<CCircleNP*>(current_)) {
-    if (circle->RemoveLastPoint()) --clickCount;
+    if (circle->RemoveLastPoint()) --clickCount_;
   }
 }
 
@@ -335,89 +346,4 @@ void CMainManager::ChangeColour(CEntityBase* entity, const ColourChooser& choose
   entity->colourRef = initial;
   const ColourRef chosen = chooser(initial).value_or(initial);
   entity->drawColour = cv::Scalar(BlueOf(chosen), GreenOf(chosen), RedOf(chosen), 0);
-}
-
-namespace {
-
-// Every command the manager handles, once: the tool commands select their
-// mode (checked while it is on); the others run on the entity being entered
-// or the selection, and the label commands are checked while the label shows.
-struct ManagerCommand {
-  int first, last;    // a range of numbers (the four widths) or one number
-  std::int32_t mode;  // a tool command's mode, else 0
-  void (*run)(CMainManager& m, int command, const CMainManager::ColourChooser& chooser);
-  bool (*checked)(const CMainManager& m);
-};
-
-constexpr ManagerCommand Tool(int command, std::int32_t mode) { return {command, command, mode, nullptr, nullptr}; }
-
-const ManagerCommand kCommands[] = {
-    Tool(measure_cmd::kHLine, kModeHLine),
-    Tool(measure_cmd::kVLine, kModeVLine),
-    Tool(measure_cmd::kLine, kModeLine),
-    Tool(measure_cmd::kPLine, kModePLine),
-    Tool(measure_cmd::kCircleR, kModeCircleR),
-    Tool(measure_cmd::kCircle2P, kModeCircle2P),
-    Tool(measure_cmd::kCircle3P, kModeCircle3P),
-    Tool(measure_cmd::kCircleNP, kModeCircleNP),
-    Tool(measure_cmd::kDimHLine, kModeDimHLine),
-    Tool(measure_cmd::kDimVLine, kModeDimVLine),
-    Tool(measure_cmd::kDimLine, kModeDimLine),
-    Tool(measure_cmd::kAngle, kModeAngle),
-    Tool(measure_cmd::kSelect, kModeSelectTool),
-    {measure_cmd::kCurrentWidth1, measure_cmd::kCurrentWidth4, 0,
-     [](CMainManager& m, int c, const auto&) { m.SetWidth(m.Current(), c - measure_cmd::kCurrentWidth1 + 1); },
-     nullptr},
-    {measure_cmd::kSelectedWidth1, measure_cmd::kSelectedWidth4, 0,
-     [](CMainManager& m, int c, const auto&) { m.SetWidth(m.Selected(), c - measure_cmd::kSelectedWidth1 + 1); },
-     nullptr},
-    {measure_cmd::kFinish, measure_cmd::kFinish, 0, [](CMainManager& m, int, const auto&) { m.Finish(); }, nullptr},
-    {measure_cmd::kClose, measure_cmd::kClose, 0, [](CMainManager& m, int, const auto&) { m.FinishClosed(); }, nullptr},
-    {measure_cmd::kUndoPoint, measure_cmd::kUndoPoint, 0, [](CMainManager& m, int, const auto&) { m.UndoLastPoint(); },
-     nullptr},
-    {measure_cmd::kCancel, measure_cmd::kCancel, 0,
-     [](CMainManager& m, int, const auto&) {
-       m.CancelCurrent();
-       m.clickCount = 0;
-     },
-     nullptr},
-    {measure_cmd::kCurrentColour, measure_cmd::kCurrentColour, 0,
-     [](CMainManager& m, int, const auto& chooser) { m.ChangeColour(m.Current(), chooser); }, nullptr},
-    {measure_cmd::kSelectedColour, measure_cmd::kSelectedColour, 0,
-     [](CMainManager& m, int, const auto& chooser) { m.ChangeColour(m.Selected(), chooser); }, nullptr},
-    {measure_cmd::kCurrentLabel, measure_cmd::kCurrentLabel, 0,
-     [](CMainManager& m, int, const auto&) { m.ToggleLabel(m.Current()); },
-     [](const CMainManager& m) { return m.Current() && m.Current()->showLabel != 0; }},
-    {measure_cmd::kSelectedLabel, measure_cmd::kSelectedLabel, 0,
-     [](CMainManager& m, int, const auto&) { m.ToggleLabel(m.Selected()); },
-     [](const CMainManager& m) { return m.Selected() && m.Selected()->showLabel != 0; }},
-    {measure_cmd::kDeleteSelected, measure_cmd::kDeleteSelected, 0,
-     [](CMainManager& m, int, const auto&) { m.DeleteSelected(); }, nullptr},
-    {measure_cmd::kDeselect, measure_cmd::kDeselect, 0, [](CMainManager& m, int, const auto&) { m.Deselect(); },
-     nullptr},
-};
-
-const ManagerCommand* FindCommand(int command) {
-  for (const ManagerCommand& c : kCommands)
-    if (command >= c.first && command <= c.last) return &c;
-  return nullptr;
-}
-
-}  // namespace
-
-bool CMainManager::OnCommand(int command, const ColourChooser& chooser) {
-  const ManagerCommand* c = FindCommand(command);
-  if (!c) return false;
-  if (c->mode != 0)
-    SelectTool(c->mode);
-  else
-    c->run(*this, command, chooser);
-  return true;
-}
-
-ManagerCommandState CMainManager::QueryCommand(int command) const {
-  const ManagerCommand* c = FindCommand(command);
-  if (!c) return {};
-  const bool checked = c->mode != 0 ? toolMode == c->mode : c->checked && c->checked(*this);
-  return {true, true, checked};
 }

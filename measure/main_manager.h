@@ -2,7 +2,7 @@
 // The entity manager of a measuring window: its measurements, the current
 // tool and the state of the measurement being entered, the selection, the
 // drawing defaults and the window's scale. The view feeds it mouse events in
-// picture coordinates; the document routes the measuring commands to it.
+// picture coordinates; the window's measuring commands call its verbs.
 // Thread-bound: used on the user-interface thread only.
 
 #include <cstdint>
@@ -12,48 +12,30 @@
 #include <optional>
 #include <vector>
 
+#include "measure/drawing_defaults.h"
 #include "measure/entity_base.h"
 #include "platform/picture.h"
 
-// Tool modes.
-enum ToolMode : std::int32_t {
-  kModeHLine = 1,
-  kModeVLine = 2,
-  kModeLine = 3,
-  kModePLine = 4,
-  kModeCircleR = 11,
-  kModeCircle2P = 12,
-  kModeCircle3P = 13,
-  kModeCircleNP = 14,
-  kModeDimHLine = 30,
-  kModeDimVLine = 31,
-  kModeDimLine = 32,
-  kModeAngle = 33,
-  kModeSelect = 100,
-  kModeSelectTool = 103,
+// The measuring tools, numbered as the tool modes they are.
+enum class MeasureTool : std::int32_t {
+  HorizontalLine = 1,
+  VerticalLine = 2,
+  Line = 3,
+  Polyline = 4,
+  CircleCentreRadius = 11,
+  CircleTwoPoints = 12,
+  CircleThreePoints = 13,
+  CircleManyPoints = 14,
+  VerticalSpacing = 30,
+  HorizontalSpacing = 31,
+  LineDistance = 32,
+  Angle = 33,
+  Select = 103,
 };
-
-// Command numbers handled by the manager.
-namespace measure_cmd {
-constexpr int kHLine = 32828, kVLine = 32829, kLine = 32830, kPLine = 32831;
-constexpr int kCircleR = 32832, kCircle2P = 32833, kCircle3P = 32834, kCircleNP = 32835;
-constexpr int kDimHLine = 32839, kDimVLine = 32840, kDimLine = 32841, kAngle = 32849, kSelect = 32871;
-constexpr int kFinish = 32857, kClose = 32858, kUndoPoint = 32859, kCancel = 32869;
-constexpr int kCurrentColour = 32861, kCurrentWidth1 = 32864, kCurrentWidth4 = 32867, kCurrentLabel = 32902;
-constexpr int kSelectedColour = 32895, kSelectedWidth1 = 32896, kSelectedWidth4 = 32899, kSelectedLabel = 32905;
-constexpr int kDeleteSelected = 32904;
-constexpr int kDeselect = 32900;
-}  // namespace measure_cmd
 
 // Mouse events: 1 is a click (left button released); anything else moves.
 constexpr int kMouseClick = 1;
 constexpr int kMouseMove = 0;
-
-struct ManagerCommandState {
-  bool handled = false;
-  bool enabled = false;
-  bool checked = false;
-};
 
 class CMainManager {
  public:
@@ -98,51 +80,47 @@ class CMainManager {
   // entity being entered, then the edit menu of the selected one.
   std::vector<int> ContextMenus() const;
 
-  // ---- document commands
-  // Runs a command; false when the manager does not handle it. Colour
-  // commands call the chooser (nothing happens without one).
-  bool OnCommand(int command, const ColourChooser& chooser = {});
-  ManagerCommandState QueryCommand(int command) const;
+  // ---- verbs of the measuring commands
   // Switches tool: cancels the entity being entered and, except for the
   // selection tool, clears the selection.
-  void SelectTool(std::int32_t mode);
-  void Finish();         // 完成
-  void FinishClosed();   // 闭合
-  void UndoLastPoint();  // 取消上一点
-  void CancelCurrent();  // 取消: removes the entity being entered
+  void SelectTool(MeasureTool tool);
+  MeasureTool ActiveTool() const { return tool_; }
+  // Clicks received for the entity being entered.
+  std::int32_t ClickCount() const { return clickCount_; }
+  void Finish();     // 完成
+  void Close();      // 闭合: a poly line being entered closes and is finished
+  void UndoPoint();  // 取消上一点
+  void Cancel();     // 取消: removes the entity being entered
+  // The verbs on one entity (the one being entered or the selected one) do
+  // nothing without one.
   void SetWidth(CEntityBase* entity, std::int32_t width);
   void ToggleLabel(CEntityBase* entity);
+  static bool LabelShown(const CEntityBase* entity) { return entity && entity->showLabel != 0; }
+  // Remembers the entity's colour as its reference, asks for a new one
+  // (Cancel keeps it; without a chooser nothing happens) and sets
+  // (blue, green, red, 0).
+  void ChangeColour(CEntityBase* entity, const ColourChooser& chooser);
   void DeleteSelected();  // 删除对象
   // 取消 of the edit menu: nothing is selected afterwards.
   void Deselect() { ClearSelection(); }
-  // The colour command: remembers the entity's colour as its reference,
-  // asks for a new one (Cancel keeps it) and sets (blue, green, red, 0).
-  void ChangeColour(CEntityBase* entity, const ColourChooser& chooser);
 
-  // ---- state (public like the record it is; the view and options set it)
-  std::int32_t toolMode = kModeSelectTool;
-  std::int32_t clickCount = 0;
-  cv::Point firstPoint, lastPoint, thirdPoint;
+  // What new entities are drawn with, and the options kept beside it for
+  // the options sheet (they do not affect the entities).
+  const DrawingDefaults& Defaults() const { return defaults_; }
+  void SetDefaults(const DrawingDefaults& defaults) { defaults_ = defaults; }
+
+  // ---- state the view and the scale dialogs set
   cv::Point mousePos;
   double xScale = 1.0, yScale = 1.0;
-  std::int32_t defaultLineWidth = 1;
-  cv::Scalar defaultEntityColour{1, 1, 1, 0};
-  // Options kept for the options sheet; they do not affect the entities.
-  cv::Scalar defaultNodeColour{1, 1, 1, 0};
-  std::int32_t nodeSize = 10;
-  std::int32_t fontSize = 12;
-  std::int32_t showLabels = 0;
-  std::int32_t cursorSize = 0;
-  std::int32_t cursorHide = 0;
-  cv::Scalar cursorColour{1, 1, 1, 0};
 
  private:
   template <class T, class... Args>
   T* Create(Args&&... args);
   void Complete() {
     current_ = nullptr;
-    clickCount = 0;
+    clickCount_ = 0;
   }
+  void CancelCurrent();
   void ClearSelection();
   void SelectAt(cv::Point p);
   // Mouse handlers of the tool modes (see OnMouse).
@@ -155,6 +133,10 @@ class CMainManager {
   void MouseSelect(bool click, cv::Point m);
 
   EntityList entities_;
+  MeasureTool tool_ = MeasureTool::Select;
+  std::int32_t clickCount_ = 0;
+  cv::Point firstPoint_, lastPoint_, thirdPoint_;
+  DrawingDefaults defaults_;
   CEntityBase* current_ = nullptr;  // always the last element when set
   CEntityBase* selected_ = nullptr;
 };

@@ -44,6 +44,7 @@ void CUserManagementDlg::Reload() {
     userArray.clear();
     for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
       owned_.push_back(std::make_unique<UserSS>(set.Current()));
+      owned_.back()->m_Password.clear();  // the list shows names and rights; an edit reads the table
       userArray.push_back(owned_.back().get());
     }
   }

@@ -7,7 +7,11 @@
 struct UserSS {
   std::int32_t m_User_ID = 0;
   std::string m_UserName;
-  std::string m_Password;    // stored form: an argon2id hash text, or a plain password of an older database
+  // Stored form (users/password_hash.h), read only by the record set's own
+  // rows. Everywhere else it is empty: the login list, the management list,
+  // the logged-in user. A check or an edit reads the password from the table
+  // when it is made.
+  std::string m_Password;
   std::int32_t m_Right = 1;  // 0 administrator, 1 operator
 };
 

@@ -7,25 +7,21 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <opencv2/core.hpp>
 
 #include "app/command_line.h"
 #include "app/ui/about_dialog.h"
-#include "app/ui/child_frame.h"
+#include "app/ui/document_frame.h"
 #include "app/ui/main_frame.h"
-#include "app/ui/static_child.h"
 #include "capture/default_cameras.h"
-#include "capture/ui/cap_doc.h"
-#include "capture/ui/cap_view.h"
+#include "capture/ui/capture_window_kind.h"
 #include "imaging/image_threads.h"
-#include "imaging/ui/image_doc.h"
-#include "imaging/ui/image_view.h"
+#include "imaging/ui/image_window_kind.h"
 #include "measure/still_picture.h"
 #include "measure/ui/measurement_results_dock.h"
-#include "measure/ui/option_sheet.h"
-#include "measure/ui/scale_dialogs.h"
+#include "measure/ui/measurement_window_kind.h"
 #include "measure/ui/static_measure.h"
-#include "measure/ui/static_measure_view.h"
 #include "platform/picture.h"
 #include "platform/picture_file.h"
 #include "platform/ui_services.h"
@@ -36,10 +32,9 @@ constexpr const char* kDataSourceFailed = "数据库链接失败！";
 constexpr const char* kPictureFilter =
     "Image File (*.bmp, *.jpg)|*.bmp; *.jpg; *.jpeg|Windows Bitmap (*.bmp)|*.bmp|JPEG File (*.jpg;*.jpeg)|*.jpg; "
     "*.jpeg||";
-constexpr std::string_view kImageKind = "Ocularis";
-constexpr std::string_view kCaptureKind = "视屏捕捉";
-constexpr std::string_view kCaptureShownName = "视频捕捉";
-constexpr std::string_view kMeasurementKind = "静态测量";
+constexpr std::string_view kImageKind = kImageKindName;
+constexpr std::string_view kCaptureKind = kCaptureKindName;
+constexpr std::string_view kMeasurementKind = kMeasurementKindName;
 
 // The recent-file list, and where earlier versions kept it.
 std::filesystem::path RecentFilesProfile(const std::filesystem::path& config) {
@@ -110,39 +105,19 @@ COcularisApp::COcularisApp(UiServices& ui, StartupServices services) : ui_(ui), 
 
 COcularisApp::~COcularisApp() = default;
 
+// One line per kind; the order decides which kind a file opens as.
 void COcularisApp::RegisterDocumentKinds() {
-  AddDocumentKind({std::string(kImageKind), "", "", MenuId::Image, [this](const DocumentKind& kind) {
-                     ImageWindowContext context;
-                     context.openMeasurement = [this](const Picture& picture) { return OpenMeasurement(picture); };
-                     auto* document = new CImageDoc(kind, Ui(), std::move(context));
-                     return new CChildFrame(*document, new CImageView(*document));
-                   }});
-  AddDocumentKind({std::string(kCaptureKind), "", "", MenuId::Capture,
-                   [this](const DocumentKind& kind) {
-                     CaptureWindowContext context;
-                     context.measure = MeasureContext();
-                     context.openMode = captureOpenMode_;
-                     context.makeCameras = [this] { return MakeCameras(); };
-                     context.openMeasurement = [this](const Picture& picture) { return OpenMeasurement(picture); };
-                     auto* document = new CCapDoc(kind, Ui(), std::move(context));
-                     auto* frame = new CChildFrame(*document, new CCapView(*document));
-                     QObject::connect(frame, &QObject::destroyed, results_, [this, document] {
-                       if (results_->Manager() == &document->Manager()) results_->ShowManager(nullptr);
-                     });
-                     return frame;
-                   },
-                   // The kind keeps its old name, by which windows find it; its windows are titled right.
-                   std::string(kCaptureShownName)});
-  AddDocumentKind({std::string(kMeasurementKind), "测量图形文件(*.QMF)", ".QMF", MenuId::Measurement,
-                   [this](const DocumentKind& kind) {
-                     auto* document = new CStaticMeasure(kind, Ui(), MeasureContext());
-                     auto* frame = new CStaticChild(*document, new CStaticMeasureView(*document));
-                     // The results stop showing a window's measurements before they go.
-                     QObject::connect(frame, &QObject::destroyed, results_, [this, document] {
-                       if (results_->Manager() == &document->Manager()) results_->ShowManager(nullptr);
-                     });
-                     return frame;
-                   }});
+  const MeasuringWindowMade follow = std::bind_front(&COcularisApp::FollowMeasuringWindow, this);
+  AddDocumentKind(ImageWindowKind(Ui(), std::bind_front(&COcularisApp::ImageContext, this)));
+  AddDocumentKind(CaptureWindowKind(Ui(), std::bind_front(&COcularisApp::CaptureContext, this), follow));
+  AddDocumentKind(MeasurementWindowKind(Ui(), std::bind_front(&COcularisApp::MeasureContext, this), follow));
+}
+
+void COcularisApp::FollowMeasuringWindow(MeasuringDocument& made, DocumentFrame& frame) {
+  // The results stop showing a window's measurements before they go.
+  QObject::connect(&frame, &QObject::destroyed, results_, [this, document = &made] {
+    if (results_->Manager() == &document->Manager()) results_->ShowManager(nullptr);
+  });
 }
 
 COcularisApp::StartupResult COcularisApp::StartUp(const std::vector<std::string>& args, Qt::WindowStates show) {
@@ -168,6 +143,7 @@ COcularisApp::StartupResult COcularisApp::StartUp(const std::vector<std::string>
 
   std::error_code ec;
   startupDirectory_ = std::filesystem::current_path(ec);
+  settings_ = AppSettings(startupDirectory_);
   std::string directory = startupDirectory_.string();
   if (directory.empty() || directory.back() != '/') directory += '/';
 
@@ -179,10 +155,7 @@ COcularisApp::StartupResult COcularisApp::StartUp(const std::vector<std::string>
   if (!user) return {false, 0};
   currentUser_ = std::move(user);
 
-  const SettingsFile ini = Ini();
-  ini.ReadScales(settings_);
-  ini.ReadDrawingDefaults(settings_);
-  ini.ReadImageOptions(settings_);
+  settings_.ReadAtStartUp();
   ApplyImageThreadsSetting(settings_.imageThreads);
 
   // Shown before the command line's file opens: a picture is fitted into the
@@ -303,17 +276,28 @@ std::unique_ptr<CameraDirectory> COcularisApp::MakeCameras() {
   return services_.makeCameras ? services_.makeCameras() : MakeDefaultCameras();
 }
 
+ImageWindowContext COcularisApp::ImageContext() {
+  ImageWindowContext context;
+  context.openMeasurement = [this](const Picture& picture) { return OpenMeasurement(picture); };
+  return context;
+}
+
+CaptureWindowContext COcularisApp::CaptureContext() {
+  CaptureWindowContext context;
+  context.measure = MeasureContext();
+  context.settings = &settings_.capture;
+  context.settingsFile = settings_.file;
+  context.openMode = captureOpenMode_;
+  context.makeCameras = [this] { return MakeCameras(); };
+  context.openMeasurement = [this](const Picture& picture) { return OpenMeasurement(picture); };
+  return context;
+}
+
 MeasureWindowContext COcularisApp::MeasureContext() {
   MeasureWindowContext context;
-  context.settings = &settings_;
-  context.ini = Ini();
+  context.settings = &settings_.measure;
+  context.settingsFile = settings_.file;
   context.openImage = [this](const Picture& picture) { return OpenImage(picture); };
-  context.runScaleDialog = [this](CMainManager& manager) {
-    RunScaleDialog(Ui(), MainFrame(), settings_, Ini(), manager);
-  };
-  context.runOptionSheet = [this](CMainManager& manager) {
-    RunOptionSheet(Ui(), MainFrame(), settings_, Ini(), manager);
-  };
   return context;
 }
 

@@ -25,10 +25,14 @@
 #include "users/user_record.h"
 
 class CameraDirectory;
+struct CaptureWindowContext;
+struct ImageWindowContext;
 struct MeasureWindowContext;
 class MeasurementResultsDock;
+class MeasuringDocument;
 class CMainFrame;
 class Document;
+class DocumentFrame;
 class Picture;
 class UiServices;
 
@@ -96,14 +100,17 @@ class COcularisApp : public CommandTarget {
   // Shared state.
   AppSettings& Settings() { return settings_; }
   const std::filesystem::path& StartupDirectory() const { return startupDirectory_; }
-  SettingsFile Ini() const { return SettingsFile(startupDirectory_); }
   int CaptureOpenMode() const { return captureOpenMode_; }
   const std::optional<UserSS>& CurrentUser() const { return currentUser_; }
 
  private:
   void RegisterDocumentKinds();
-  // What a measurement window takes from the application.
+  // What each kind of window takes from the application, as it is made.
+  ImageWindowContext ImageContext();
+  CaptureWindowContext CaptureContext();
   MeasureWindowContext MeasureContext();
+  // Every measuring window, as it is made: the results dock follows it.
+  void FollowMeasuringWindow(MeasuringDocument& document, DocumentFrame& frame);
   // The cameras a capture window chooses from.
   std::unique_ptr<CameraDirectory> MakeCameras();
   // The "测量结果" dock, following the active measuring window.

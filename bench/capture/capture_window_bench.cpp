@@ -100,11 +100,14 @@ struct Window {
   explicit Window(Backend backend)
       : dir(fs::temp_directory_path() / ("capture_window_bench_" + std::to_string(::getpid()))) {
     fs::create_directories(dir);
-    settings.captureDevice = 0;
+    const fs::path file = dir / "Ocularis.ini";
+    capture.device = 0;
     CaptureWindowContext context;
-    context.measure.settings = &settings;
-    context.measure.ini = SettingsFile(dir);
-    context.measure.ini.WriteCaptureDevice(settings);
+    context.measure.settings = &measure;
+    context.measure.settingsFile = file;
+    context.settings = &capture;
+    context.settingsFile = file;
+    capture.WriteDevice(file);
     context.openMode = 1;  // the remembered camera, no dialog
     context.makeCameras = [backend = std::move(backend)] {
       auto cameras = std::make_unique<CameraDirectory>();
@@ -118,7 +121,8 @@ struct Window {
     fs::remove_all(dir);
   }
   fs::path dir;
-  AppSettings settings;
+  MeasureSettings measure;
+  CaptureSettings capture;
   DocumentKind kind{"Ocularis", "", "", MenuId::Capture, {}};
   QtUiServices ui;
   std::unique_ptr<CCapDoc> doc;

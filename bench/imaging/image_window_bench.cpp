@@ -25,6 +25,8 @@
 #include "app/ui/document_kind.h"
 #include "bench/times_reporter.h"
 #include "imaging/adjust_request.h"
+#include "imaging/filters.h"
+#include "imaging/tone_operations.h"
 #include "imaging/ui/effect_dialog.h"
 #include "imaging/ui/image_doc.h"
 #include "imaging/ui/image_view.h"
@@ -82,8 +84,8 @@ void Repaint(benchmark::State& state, const RasterImage& picture, int zoom) {
   state.counters["view_px"] = viewport->width() * viewport->height();
 }
 
-void PreviewStep(benchmark::State& state, int command) {
-  const EffectDialogLayout& layout = *EffectDialogForCommand(command);
+void PreviewStep(benchmark::State& state, Effect effect) {
+  const EffectDialogLayout& layout = EffectDialogFor(effect);
   DlgEffect dialog(Picture24(), layout);
   auto* slider = dialog.findChild<QSlider*>(kEffectSliderNames[0]);
   QWidget* area = dialog.findChild<QWidget*>(kEffectPreviewArea);
@@ -100,13 +102,13 @@ void PreviewStep(benchmark::State& state, int command) {
 
 // The command as the window runs it: on its worker thread, progress queued
 // to the user-interface thread, the picture's commands disabled and enabled.
-void WindowCommand(benchmark::State& state, int command) {
+void WindowCommand(benchmark::State& state, std::unique_ptr<PixelProcess> (*make)()) {
   Window window(Picture24());
   window.doc.SetUndoLevel(1);
   for (auto _ : state) {
     QEventLoop loop;
     QObject::connect(&window.doc, &CImageDoc::AdjustmentFinished, &loop, &QEventLoop::quit);
-    window.doc.RunAdjustment(command);
+    window.doc.RunAdjustment(make());
     loop.exec();
   }
 }
@@ -154,17 +156,17 @@ int main(int argc, char** argv) {
         ->UseRealTime();
   }
   for (const EffectDialogLayout& layout : EffectDialogs())
-    benchmark::RegisterBenchmark(("PreviewStep/" + std::to_string(layout.dialog)).c_str(),
-                                 [c = layout.command](benchmark::State& s) { PreviewStep(s, c); })
+    benchmark::RegisterBenchmark(("PreviewStep/" + std::string(layout.name)).c_str(),
+                                 [e = layout.effect](benchmark::State& s) { PreviewStep(s, e); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   const struct {
-    int command;
+    std::unique_ptr<PixelProcess> (*make)();
     const char* name;
-  } commands[] = {{19001, "invert"}, {19054, "low-pass"}, {19014, "median"}};
+  } commands[] = {{MakeInvert, "invert"}, {MakeLowPass, "low-pass"}, {MakeMedian, "median"}};
   for (const auto& c : commands) {
     benchmark::RegisterBenchmark((std::string("Command/window/") + c.name).c_str(),
-                                 [n = c.command](benchmark::State& s) { WindowCommand(s, n); })
+                                 [make = c.make](benchmark::State& s) { WindowCommand(s, make); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->MinTime(2.0);
@@ -193,8 +195,8 @@ int main(int argc, char** argv) {
                 big / same);
   std::printf("\nPreview after one slider step on 24 MP (target <= 16 ms):\n");
   for (const EffectDialogLayout& layout : EffectDialogs()) {
-    const double ms = Ms("PreviewStep/" + std::to_string(layout.dialog));
-    if (ms > 0) std::printf("  dialog %d: %6.3f ms\n", layout.dialog, ms);
+    const double ms = Ms("PreviewStep/" + std::string(layout.name));
+    if (ms > 0) std::printf("  %-14s %6.3f ms\n", std::string(layout.name).c_str(), ms);
   }
   std::printf(
       "\nCommand on 24 MP, window (undo level 1) over ocularis-cli adjust at undo level 0 and 1 (target <= 1.1):\n");

@@ -60,7 +60,7 @@ void Fill(CMainManager& m, int w, int h) {
     }
   }
   m.xScale = m.yScale = 0.5;
-  m.SelectTool(kModeLine);  // a line being entered follows the pointer
+  m.SelectTool(MeasureTool::Line);  // a line being entered follows the pointer
   m.OnMouse(kMouseClick, w / 2, h / 2);
 }
 

@@ -12,13 +12,14 @@
  * CameraInit, CameraUnInit, CameraPlay, CameraPause, CameraStop,
  * CameraCaptureFile, CameraSaveCurrentImage, CameraRestartLongExposure —
  * return PIXLINK_WRONG_THREAD and change nothing; ask the host thread to make
- * them. Parameter setters and getters, CameraGetImageDate,
- * CameraGetImageSize and CameraWaiteVsync may be called from there.
+ * them. Parameter setters and getters, CameraGetImageData,
+ * CameraGetImageSize, CameraWaitVsync and CameraSetFrameCallback may be
+ * called from there.
  *
  * Waiting for frames: a call on the host thread that needs a frame
  * (CameraPlay from stopped, CameraCaptureFile) waits for it at most 10 s
  * beyond the exposure time, then goes on without it (CameraCaptureFile then
- * returns 0 or -1). CameraInit, CameraWaiteVsync and the mode changes wait for
+ * returns 0 or -1). CameraInit, CameraWaitVsync and the mode changes wait for
  * the device's frame counter at most 10 s. CameraStop ends a read that waits
  * for a frame at once. */
 #ifndef PIXLINK_H
@@ -40,6 +41,13 @@
 #define PIXLINK_API
 #endif
 
+/* Names kept for programs built against them; new code uses the name given. */
+#if defined(__GNUC__) || defined(__clang__)
+#define PIXLINK_DEPRECATED(use) __attribute__((deprecated("use " use)))
+#else
+#define PIXLINK_DEPRECATED(use)
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -47,6 +55,9 @@ extern "C" {
 /* Called with every processed picture: 24-bit B, G, R, rows top to bottom,
  * CameraGetImageSize() pixels, packed rows. Runs on a library thread. */
 typedef void (*PixlinkFrameCallback)(uint8_t* picture);
+
+/* The same with the host's pointer, as given to CameraSetFrameCallback. */
+typedef void (*PixlinkFrameHandler)(void* context, uint8_t* picture);
 
 /* Where frame notifications go. The library reads `post` and `context` anew
  * at every notification; `post` runs on a library thread. */
@@ -64,7 +75,8 @@ typedef void (*PixlinkMessageHandler)(void* context, int32_t kind, const char* c
 #define PIXLINK_FORMAT_BMP 2
 #define PIXLINK_FORMAT_RAW 4
 
-/* Life cycle. display_window: X11 window id to draw the live picture into, 0 for none. */
+/* Life cycle. display_window: X11 window id to draw the live picture into, 0 for none.
+ * callback (may be null) becomes the frame callback, in place of any set before. */
 PIXLINK_API int32_t CameraInit(PixlinkFrameCallback callback, int32_t mode, uint32_t display_window,
                                PixlinkNotifyTarget* notify);
 PIXLINK_API int32_t CameraUnInit(void);
@@ -75,7 +87,7 @@ PIXLINK_API int32_t CameraStop(void);
 /* Pictures. */
 PIXLINK_API int32_t CameraCaptureFile(const char* base_name, int32_t flags, int32_t quality, int32_t mode);
 PIXLINK_API int32_t CameraSaveCurrentImage(const char* base_name, int32_t flags, int32_t quality);
-PIXLINK_API int32_t CameraGetImageDate(uint8_t* destination);
+PIXLINK_API int32_t CameraGetImageData(uint8_t* destination);
 PIXLINK_API int32_t CameraGetImageSize(int32_t* width, int32_t* height);
 PIXLINK_API int32_t CameraSetSnapMode(void);
 
@@ -119,18 +131,29 @@ PIXLINK_API int32_t CameraSetLongExpPower(int32_t power);
 PIXLINK_API int32_t CameraGetLongExpPower(int32_t* power);
 PIXLINK_API int32_t CameraEnableDeadPixelCorrection(void);
 PIXLINK_API int32_t CameraRestartLongExposure(int32_t pause);
-PIXLINK_API int32_t CameraWaiteVsync(void);
+PIXLINK_API int32_t CameraWaitVsync(void);
 PIXLINK_API int32_t CameraGetRowTime(int32_t* row_time);
 
 /* Display and notification. */
 PIXLINK_API int32_t CameraSetVideoMessage(uint32_t message);
 PIXLINK_API int32_t CameraDisplayEnable(int32_t on);
 PIXLINK_API int32_t CameraSetMessageHandler(PixlinkMessageHandler handler, void* context);
+/* The frame callback with the host's pointer, in place of CameraInit's (or
+ * none: handler null). Needs an open camera (0 otherwise); CameraInit drops
+ * it. It applies from the next picture: a call of the previous one may still
+ * be running, so stop the stream before freeing what its context points to. */
+PIXLINK_API int32_t CameraSetFrameCallback(PixlinkFrameHandler handler, void* context);
 
 /* Parameter sets 0..3. */
 PIXLINK_API int32_t CameraSaveParameter(int32_t set);
 PIXLINK_API int32_t CameraReadParameter(int32_t set);
-PIXLINK_API int32_t CameraGetCurrentParameterTeam(uint8_t* set);
+PIXLINK_API int32_t CameraGetCurrentParameterSet(uint8_t* set);
+
+/* The first names of CameraGetImageData, CameraWaitVsync and
+ * CameraGetCurrentParameterSet: exported as before, the same functions. */
+PIXLINK_API PIXLINK_DEPRECATED("CameraGetImageData") int32_t CameraGetImageDate(uint8_t* destination);
+PIXLINK_API PIXLINK_DEPRECATED("CameraWaitVsync") int32_t CameraWaiteVsync(void);
+PIXLINK_API PIXLINK_DEPRECATED("CameraGetCurrentParameterSet") int32_t CameraGetCurrentParameterTeam(uint8_t* set);
 
 #ifdef __cplusplus
 }

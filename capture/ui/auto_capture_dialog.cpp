@@ -133,17 +133,16 @@ void CAutoCapsetDLG::OnOK() {
   accept();
 }
 
-bool RunAutoCaptureSettings(UiServices& ui, QWidget* parent, AppSettings& app, const SettingsFile& file,
-                            CAutoCap& window) {
-  file.ReadCaptureSettings(app);
-  window = app.autoCap;
+bool RunAutoCaptureSettings(UiServices& ui, QWidget* parent, CaptureSettings& settings,
+                            const std::filesystem::path& file, CAutoCap& window) {
+  settings.Read(file);
+  window = settings.autoCap;
   window.enabled = 0;  // opening the settings stops capture in the window
   CAutoCapsetDLG dialog(ui, AutoCapFieldsFrom(window), parent);
   if (ui.RunDialog(dialog) != kDialogOk) return false;
   ApplyAutoCapFields(dialog.Fields(), window);
-  app.autoCap = window;
-  if (!file.WriteAutoCapture(app))
-    ui.Message("无法将自动捕捉设置保存到文件“" + file.Path().string() + "”。", MessageButtons::Ok,
-               MessageIcon::Warning);
+  settings.autoCap = window;
+  if (!settings.WriteAutoCapture(file))
+    ui.Message("无法将自动捕捉设置保存到文件“" + file.string() + "”。", MessageButtons::Ok, MessageIcon::Warning);
   return true;
 }

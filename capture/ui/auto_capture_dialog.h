@@ -5,9 +5,10 @@
 // Thread-bound: the GUI thread.
 
 #include <QDialog>
+#include <filesystem>
 
-#include "app/app_settings.h"
 #include "capture/auto_capture_dialog_model.h"
+#include "capture/capture_settings.h"
 #include "platform/ui_services.h"
 
 class QComboBox;
@@ -51,9 +52,9 @@ class CAutoCapsetDLG : public QDialog, public ModalDialog {
 };
 
 // The window's timed capture settings command: reads the capture settings
-// from the file into the application, copies the application's record into
-// the window's (which stops capture in the window, whatever the outcome),
-// shows the dialog and, on OK, takes its fields into the window's record and
-// stores that as the application's and in the file. True on OK.
-bool RunAutoCaptureSettings(UiServices& ui, QWidget* parent, AppSettings& app, const SettingsFile& file,
-                            CAutoCap& window);
+// from the file into the shared ones, copies their record into the window's
+// (which stops capture in the window, whatever the outcome), shows the
+// dialog and, on OK, takes its fields into the window's record and stores
+// that as the shared one and in the file. True on OK.
+bool RunAutoCaptureSettings(UiServices& ui, QWidget* parent, CaptureSettings& settings,
+                            const std::filesystem::path& file, CAutoCap& window);

@@ -6,7 +6,6 @@
 #include "app/ui/document_frame.h"
 #include "capture/ui/auto_capture_dialog.h"
 #include "capture/ui/capture_dialogs.h"
-#include "measure/drawing_defaults.h"
 #include "platform/picture_file.h"
 #include "platform/ui/qt_string.h"
 #include "platform/ui_services.h"
@@ -21,40 +20,45 @@ constexpr const char* kSaveFilter =
 
 CCapDoc::CCapDoc(const DocumentKind& kind, UiServices& ui, CaptureWindowContext context)
     : MeasuringDocument(kind, ui, context.measure), context_(std::move(context)) {
+  // The window's own commands (the measuring ones are MeasuringDocument's):
+  // what each runs and, where it has one, its rule for enabled or ticked.
   const auto haveSnapshot = [this](CommandState& s) { s.Enable(!snapshot_.Empty()); };
-  OnCommand(CommandId::CaptureToDocument, [this] { CaptureToDocument(); });
-  OnUpdate(CommandId::CaptureToDocument, haveSnapshot);
-  OnCommand(CommandId::CaptureAndSave, [this] { CaptureAndSave(); });
-  OnUpdate(CommandId::CaptureAndSave, haveSnapshot);
-  OnCommand(CommandId::CaptureAndMeasure, [this] { CaptureAndMeasure(); });
-  OnUpdate(CommandId::CaptureAndMeasure, haveSnapshot);
-  OnCommand(CommandId::AutoCaptureSettings, [this] { AutoCaptureSettings(); });
-  OnCommand(CommandId::AutoCaptureStart, [this] {
-    autoCapture_.rec.enabled = 1;
-    emit CommandStateChanged();
-  });
-  OnUpdate(CommandId::AutoCaptureStart, [this](CommandState& s) { s.Enable(autoCapture_.rec.enabled != 1); });
-  OnCommand(CommandId::AutoCaptureStop, [this] {
-    autoCapture_.rec.enabled = 0;
-    emit CommandStateChanged();
-  });
-  OnUpdate(CommandId::AutoCaptureStop, [this](CommandState& s) { s.Enable(autoCapture_.rec.enabled == 1); });
-  OnCommand(CommandId::VideoPinSettings, [this] { PinSettings(); });
-  OnUpdate(CommandId::VideoPinSettings, [this](CommandState& s) { s.Enable(camera_ != nullptr); });
-  OnCommand(CommandId::VideoFilterSettings, [this] { FilterSettings(); });
-  OnUpdate(CommandId::VideoFilterSettings, [this](CommandState& s) { s.Enable(camera_ != nullptr); });
-  const struct {
-    CommandId id;
-    NoiseMode mode;
-  } noise[] = {{CommandId::NoiseLight, NoiseMode::kLight},
-               {CommandId::NoiseStrong, NoiseMode::kStrong},
-               {CommandId::NoiseOff, NoiseMode::kOff}};
-  for (const auto& n : noise) {
-    OnCommand(n.id, [this, mode = n.mode] {
+  const auto haveCamera = [this](CommandState& s) { s.Enable(camera_ != nullptr); };
+  const auto autoCapture = [this](bool on) {
+    return [this, on] {
+      autoCapture_.rec.enabled = on ? 1 : 0;
+      emit CommandStateChanged();
+    };
+  };
+  const auto setNoise = [this](NoiseMode mode) {
+    return [this, mode] {
       noise_ = mode;
       emit CommandStateChanged();
-    });
-    OnUpdate(n.id, [this, mode = n.mode](CommandState& s) { s.Check(noise_ == mode); });
+    };
+  };
+  const auto noiseIs = [this](NoiseMode mode) { return [this, mode](CommandState& s) { s.Check(noise_ == mode); }; };
+  const struct {
+    CommandId id;
+    std::function<void()> run;
+    std::function<void(CommandState&)> update;  // none: enabled, never ticked
+  } commands[] = {
+      {CommandId::CaptureToDocument, [this] { CaptureToDocument(); }, haveSnapshot},
+      {CommandId::CaptureAndSave, [this] { CaptureAndSave(); }, haveSnapshot},
+      {CommandId::CaptureAndMeasure, [this] { CaptureAndMeasure(); }, haveSnapshot},
+      {CommandId::AutoCaptureSettings, [this] { AutoCaptureSettings(); }, {}},
+      {CommandId::AutoCaptureStart, autoCapture(true),
+       [this](CommandState& s) { s.Enable(autoCapture_.rec.enabled != 1); }},
+      {CommandId::AutoCaptureStop, autoCapture(false),
+       [this](CommandState& s) { s.Enable(autoCapture_.rec.enabled == 1); }},
+      {CommandId::VideoPinSettings, [this] { PinSettings(); }, haveCamera},
+      {CommandId::VideoFilterSettings, [this] { FilterSettings(); }, haveCamera},
+      {CommandId::NoiseLight, setNoise(NoiseMode::kLight), noiseIs(NoiseMode::kLight)},
+      {CommandId::NoiseStrong, setNoise(NoiseMode::kStrong), noiseIs(NoiseMode::kStrong)},
+      {CommandId::NoiseOff, setNoise(NoiseMode::kOff), noiseIs(NoiseMode::kOff)},
+  };
+  for (const auto& c : commands) {
+    OnCommand(c.id, c.run);
+    if (c.update) OnUpdate(c.id, c.update);
   }
   // Whatever changes what the window shows, other than a new frame, may
   // change the measurements' drawing (pointer, commands, options, scale, files).
@@ -71,14 +75,14 @@ CCapDoc::~CCapDoc() {
 void CCapDoc::FirstShown() {
   if (firstShown_) return;
   firstShown_ = true;
-  AppSettings* settings = context_.measure.settings;
-  if (settings) context_.measure.ini.ReadCaptureSettings(*settings);
+  CaptureSettings* settings = context_.settings;
+  if (settings) settings->Read(context_.settingsFile);
   cameras_ = context_.makeCameras ? context_.makeCameras() : std::make_unique<CameraDirectory>();
   // The camera starts in the background; this runs when it did or failed.
   const auto started = [this, settings](bool ok, int asked) {
     if (ok && asked >= 0 && settings) {
-      settings->captureDevice = asked;
-      context_.measure.ini.WriteCaptureDevice(*settings);
+      settings->device = asked;
+      settings->WriteDevice(context_.settingsFile);
     }
     if (!ok) {
       Ui().Message(kCameraFailedMessage, MessageButtons::Ok, MessageIcon::Warning);
@@ -86,9 +90,9 @@ void CCapDoc::FirstShown() {
     }
   };
   if (context_.openMode == 1) {
-    if (settings) context_.measure.ini.ReadCaptureSettings(*settings);
+    if (settings) settings->Read(context_.settingsFile);
     cameras_->Enumerate();
-    StartCapture(settings ? settings->captureDevice : 1, [started](bool ok) { started(ok, -1); });
+    StartCapture(settings ? settings->device : 1, [started](bool ok) { started(ok, -1); });
   } else {
     std::vector<std::string> names;
     for (const CameraInfo& info : cameras_->Enumerate()) names.push_back(info.name);
@@ -101,11 +105,11 @@ void CCapDoc::FirstShown() {
   }
   // Whatever the outcome, the window takes the timed capture settings, the
   // drawing defaults and the current scale.
-  if (settings) {
-    autoCapture_.rec = settings->autoCap;
-    CopyDrawingDefaults(settings->drawing, Manager());
-    Manager().xScale = settings->scale.currentX;
-    Manager().yScale = settings->scale.currentY;
+  if (settings) autoCapture_.rec = settings->autoCap;
+  if (const MeasureSettings* measure = context_.measure.settings) {
+    Manager().SetDefaults(measure->drawing);
+    Manager().xScale = measure->scale.currentX;
+    Manager().yScale = measure->scale.currentY;
   }
   overlay_.Invalidate();
   emit CommandStateChanged();
@@ -265,9 +269,8 @@ void CCapDoc::CaptureAndMeasure() {
 }
 
 void CCapDoc::AutoCaptureSettings() {
-  AppSettings* settings = context_.measure.settings;
-  if (!settings) return;
-  RunAutoCaptureSettings(Ui(), DialogParent(), *settings, context_.measure.ini, autoCapture_.rec);
+  if (!context_.settings) return;
+  RunAutoCaptureSettings(Ui(), DialogParent(), *context_.settings, context_.settingsFile, autoCapture_.rec);
   emit CommandStateChanged();
 }
 

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 
 #include "capture/auto_capture.h"
 #include "capture/camera.h"
+#include "capture/capture_settings.h"
 #include "capture/frame_mailbox.h"
 #include "capture/live_frame.h"
 #include "capture/measurement_overlay.h"
@@ -25,6 +27,9 @@
 // What a capture window takes from the application.
 struct CaptureWindowContext {
   MeasureWindowContext measure;
+  // The capture settings the windows share, and the file they are kept in.
+  CaptureSettings* settings = nullptr;
+  std::filesystem::path settingsFile;
   // How the window picks its camera when first shown: 0 asks, 1 takes the remembered one.
   int openMode = 0;
   // The cameras to choose from (enumerated when the window needs them).

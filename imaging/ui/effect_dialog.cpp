@@ -22,6 +22,10 @@ namespace {
 
 const QColor kAreaColour(191, 202, 251);
 const QColor kFrameColour(192, 192, 192);
+// Dialog units: a quarter of the average character width across, an eighth
+// of the line height down.
+constexpr int kUnitsPerCharacter = 4;
+constexpr int kUnitsPerLine = 8;
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -59,9 +63,9 @@ class DlgEffect::PreviewArea : public QWidget {
 DlgEffect::DlgEffect(const RasterImage& picture, const EffectDialogLayout& layout, QWidget* parent)
     : QDialog(parent), layout_(layout), values_(InitialValues(layout)) {
   setWindowTitle(Text(layout.caption));
-  // The area's size in dialog units: a quarter of the average character width, an eighth of the line height.
   const QFontMetrics metrics(font());
-  const QSize area(layout.areaWidth * metrics.averageCharWidth() / 4, layout.areaHeight * metrics.height() / 8);
+  const QSize area(layout.areaWidth * metrics.averageCharWidth() / kUnitsPerCharacter,
+                   layout.areaHeight * metrics.height() / kUnitsPerLine);
   area_ = new PreviewArea(*this, area);
   source_ = MakePreviewSource(picture, area.width(), area.height());
 
@@ -158,7 +162,7 @@ void DlgEffect::Recompute() {
     if (sliders_[i]) values_.value[i] = sliders_[i]->value();
   if (choices_) values_.choice = std::max(0, choices_->checkedId());
   if (check_) values_.flag = check_->isChecked() ? 1 : 0;
-  preview_ = ComputePreview(source_, layout_.dialog, values_);
+  preview_ = ComputePreview(source_, layout_.effect, values_);
   ShowValues();
   area_->update();
 }

@@ -9,12 +9,14 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "imaging/dialog_free_commands.h"
 #include "imaging/effect_dialog_model.h"
+#include "imaging/filters.h"
+#include "imaging/geometry_operations.h"
 #include "imaging/histogram.h"
 #include "imaging/image_command.h"
 #include "imaging/image_readers.h"
 #include "imaging/image_writer.h"
+#include "imaging/tone_operations.h"
 #include "imaging/ui/effect_dialog.h"
 #include "imaging/ui/histogram_dialog.h"
 #include "imaging/ui/image_options_dialog.h"
@@ -63,41 +65,64 @@ std::string CannotReadImageMessage(const std::string& path, const std::string& r
 
 CImageDoc::CImageDoc(const DocumentKind& kind, UiServices& ui, ImageWindowContext context)
     : Document(kind, ui), context_(std::move(context)) {
-  OnCommand(CommandId::FileSaveAs, [this] { SaveImageAs(); });
-  OnCommand(CommandId::FileSave, [this] { Save(); });
-  OnCommand(CommandId::EditCopy, [this] { CopyToClipboard(); });
-  OnCommand(CommandId::GoToStaticMeasurement, [this] { GoToMeasurement(); });
-  OnCommand(CommandId::ZoomIn, [this] { SetZoom(zoom::ZoomIn(zoom_)); });
-  OnCommand(CommandId::ZoomActualSize, [this] { SetZoom(zoom::ActualSize()); });
-  OnCommand(CommandId::ZoomOut, [this] { SetZoom(zoom::ZoomOut(zoom_)); });
-  for (int command : kDialogFreeCommands) {
-    const auto id = static_cast<CommandId>(command);
-    OnCommand(id, [this, command] { RunAdjustment(command); });
-    OnUpdate(id, [this](CommandState& s) { s.Enable(!busy_ && !image_.Empty()); });
+  // Every command of the window: what it runs and, where it has one, when it
+  // is enabled. Nothing that touches the picture while a command works on it.
+  const auto editable = [this](CommandState& s) { s.Enable(!busy_ && !image_.Empty()); };
+  const auto idle = [this](CommandState& s) { s.Enable(!busy_); };
+  const auto adjust = [this](std::unique_ptr<PixelProcess> (*make)()) {
+    return [this, make] { RunAdjustment(make()); };
+  };
+  const auto effect = [this](Effect e) { return [this, e] { RunEffect(EffectDialogFor(e)); }; };
+  const struct {
+    CommandId id;
+    std::function<void()> run;
+    std::function<void(CommandState&)> update;  // none: enabled
+  } commands[] = {
+      {CommandId::FileSaveAs, [this] { SaveImageAs(); }, editable},
+      {CommandId::FileSave, [this] { Save(); }, {}},
+      {CommandId::FilePrint, [this] { PrintImage(); }, editable},
+      {CommandId::EditCopy, [this] { CopyToClipboard(); }, editable},
+      {CommandId::EditUndo, [this] { Undo(); }, [this](CommandState& s) { s.Enable(!busy_ && history_.CanUndo()); }},
+      {CommandId::EditRedo, [this] { Redo(); }, [this](CommandState& s) { s.Enable(!busy_ && history_.CanRedo()); }},
+      {CommandId::GoToStaticMeasurement, [this] { GoToMeasurement(); }, editable},
+      {CommandId::ZoomIn, [this] { SetZoom(zoom::ZoomIn(zoom_)); }, {}},
+      {CommandId::ZoomActualSize, [this] { SetZoom(zoom::ActualSize()); }, {}},
+      {CommandId::ZoomOut, [this] { SetZoom(zoom::ZoomOut(zoom_)); }, {}},
+      {CommandId::Options, [this] { ShowOptions(); }, idle},
+      {CommandId::ColourHistogram, [this] { ShowHistogram(); }, editable},
+      {CommandId::ColourStatistics, [this] { ShowColourCount(); }, editable},
+      {CommandId::ImageResize, [this] { ResizeImage(); }, editable},
+      {CommandId::ImageInvert, adjust(MakeInvert), editable},
+      {CommandId::ImageGrey, adjust(MakeGrey), editable},
+      {CommandId::ImagePseudoColour, adjust(MakePseudoColour), editable},
+      {CommandId::ImageAutoLevels, adjust(MakeAutoLevels), editable},
+      {CommandId::ImageAutoContrast, adjust(MakeAutoContrast), editable},
+      {CommandId::ImageAutoColour, adjust(MakeAutoColour), editable},
+      {CommandId::ImageFlip, adjust(MakeFlip), editable},
+      {CommandId::ImageMirror, adjust(MakeMirror), editable},
+      {CommandId::ImageRotate90, adjust(MakeRotate90), editable},
+      {CommandId::ImageRotate270, adjust(MakeRotate270), editable},
+      {CommandId::ImageLowPass, adjust(MakeLowPass), editable},
+      {CommandId::ImageAntiAlias, adjust(MakeAntiAlias), editable},
+      {CommandId::ImageMedian, adjust(MakeMedian), editable},
+      {CommandId::ImageSharpenLow, adjust(MakeSharpenLow), editable},
+      {CommandId::ImageSharpen, adjust(MakeSharpenMedium), editable},
+      {CommandId::ImageSharpenHigh, adjust(MakeSharpenHigh), editable},
+      {CommandId::ImageBrightness, effect(Effect::Brightness), editable},
+      {CommandId::ImageContrast, effect(Effect::Contrast), editable},
+      {CommandId::ImageHueSaturation, effect(Effect::HueSaturation), editable},
+      {CommandId::ImageRgb, effect(Effect::Rgb), editable},
+      {CommandId::ImageGamma, effect(Effect::Gamma), editable},
+      {CommandId::ImageLevels, effect(Effect::Levels), editable},
+      {CommandId::ImageColourBalance, effect(Effect::ColourBalance), editable},
+      {CommandId::ImageRotate, effect(Effect::Rotation), editable},
+      {CommandId::ImageMean, effect(Effect::Mean), editable},
+      {CommandId::ImageGauss, effect(Effect::Gauss), editable},
+  };
+  for (const auto& c : commands) {
+    OnCommand(c.id, c.run);
+    if (c.update) OnUpdate(c.id, c.update);
   }
-  for (const EffectDialogLayout& layout : EffectDialogs()) {
-    const auto id = static_cast<CommandId>(layout.command);
-    OnCommand(id, [this, &layout] { RunEffect(layout); });
-    OnUpdate(id, [this](CommandState& s) { s.Enable(!busy_ && !image_.Empty()); });
-  }
-  OnCommand(CommandId::Options, [this] {
-    ImageOptionsDlg dialog(Ui(), history_.UndoLevel(), qobject_cast<QWidget*>(parent()));
-    if (Ui().RunDialog(dialog) == kDialogOk) SetUndoLevel(dialog.undoLevel);
-  });
-  OnUpdate(CommandId::Options, [this](CommandState& s) { s.Enable(!busy_); });
-  OnCommand(CommandId::FilePrint, [this] { PrintImage(); });
-  OnCommand(CommandId::ImageResize, [this] { ResizeImage(); });
-  OnUpdate(CommandId::ImageResize, [this](CommandState& s) { s.Enable(!busy_ && !image_.Empty()); });
-  OnCommand(CommandId::ColourHistogram, [this] { ShowHistogram(); });
-  OnCommand(CommandId::ColourStatistics, [this] { ShowColourCount(); });
-  OnCommand(CommandId::EditUndo, [this] { Undo(); });
-  OnUpdate(CommandId::EditUndo, [this](CommandState& s) { s.Enable(!busy_ && history_.CanUndo()); });
-  OnCommand(CommandId::EditRedo, [this] { Redo(); });
-  OnUpdate(CommandId::EditRedo, [this](CommandState& s) { s.Enable(!busy_ && history_.CanRedo()); });
-  // Nothing that touches the picture while a command works on it.
-  for (CommandId id : {CommandId::EditCopy, CommandId::GoToStaticMeasurement, CommandId::FileSaveAs,
-                       CommandId::FilePrint, CommandId::ColourHistogram, CommandId::ColourStatistics})
-    OnUpdate(id, [this](CommandState& s) { s.Enable(!busy_ && !image_.Empty()); });
 }
 
 CImageDoc::~CImageDoc() {
@@ -107,9 +132,9 @@ CImageDoc::~CImageDoc() {
   }
 }
 
-void CImageDoc::RunAdjustment(int command) {
-  if (busy_ || image_.Empty()) return;
-  RunOperation(MakeDialogFreeOperation(command));
+void CImageDoc::ShowOptions() {
+  ImageOptionsDlg dialog(Ui(), history_.UndoLevel(), qobject_cast<QWidget*>(parent()));
+  if (Ui().RunDialog(dialog) == kDialogOk) SetUndoLevel(dialog.undoLevel);
 }
 
 void CImageDoc::RunEffect(const EffectDialogLayout& layout) {
@@ -118,12 +143,12 @@ void CImageDoc::RunEffect(const EffectDialogLayout& layout) {
   {
     DlgEffect dialog(image_, layout, qobject_cast<QWidget*>(parent()));
     if (Ui().RunDialog(dialog) != kDialogOk) return;
-    op = BuildEffectOperation(layout.dialog, dialog.Values());
+    op = BuildEffectOperation(layout.effect, dialog.Values());
   }  // its reduced copy goes before the command needs the memory
-  RunOperation(std::move(op));
+  RunAdjustment(std::move(op));
 }
 
-void CImageDoc::RunOperation(std::unique_ptr<PixelProcess> op) {
+void CImageDoc::RunAdjustment(std::unique_ptr<PixelProcess> op) {
   if (busy_ || image_.Empty() || !op) return;
   // Held in a shared slot: the job must be copyable to live in a std::function.
   auto slot = std::make_shared<std::unique_ptr<PixelProcess>>(std::move(op));

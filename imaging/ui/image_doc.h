@@ -72,9 +72,10 @@ class CImageDoc : public Document {
   void CopyToClipboard();
   void GoToMeasurement();
   void PrintImage();
-  // An adjustment command without a dialog, run off the user-interface
-  // thread; the window keeps painting and reports progress meanwhile.
-  void RunAdjustment(int command);
+  // An adjustment on the picture, run off the user-interface thread; the
+  // window keeps painting and reports progress meanwhile. Nothing happens
+  // without an operation.
+  void RunAdjustment(std::unique_ptr<PixelProcess> operation);
   // An adjustment command with a parameter dialog and its preview.
   void RunEffect(const EffectDialogLayout& layout);
   // The resize command: its dialog on the picture's size, then the resize
@@ -85,6 +86,8 @@ class CImageDoc : public Document {
   // Read-only inspection: the histogram dialog and the number of colours.
   void ShowHistogram();
   void ShowColourCount();
+  // The options dialog (the undo level).
+  void ShowOptions();
 
  signals:
   // An adjustment or resize command has ended (applied, refused for memory, or nothing).
@@ -94,7 +97,6 @@ class CImageDoc : public Document {
   // The first half of a command, run on the worker thread: it reads the picture only.
   using ImageJob = std::function<PreparedImageCommand(const RasterImage&, ProgressSink*)>;
   void RunJob(ImageJob job);
-  void RunOperation(std::unique_ptr<PixelProcess> op);
   void OnAdjustmentDone();
 
   ImageWindowContext context_;

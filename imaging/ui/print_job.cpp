@@ -15,7 +15,7 @@ int PrintJob::RunModal() {
 bool PrintJob::Print(const RasterImage& image) {
   if (!image.IsTrueColour()) return false;
   QPainter painter;
-  if (!painter.begin(&printer_)) return false;
+  if (!painter.begin(page_ != nullptr ? page_ : &printer_)) return false;
   const QRect page = painter.viewport();
   QSize size(image.Width(), image.Height());
   size.scale(page.size(), Qt::KeepAspectRatio);

@@ -17,10 +17,14 @@ class PrintJob : public ModalDialog {
   int RunModal() override;
 
   QPrinter& Printer() { return printer_; }
-  // Draws the picture on the printer's page; false when the printer cannot be drawn on.
+  // Where the page goes in place of the printer (a picture of the page, to
+  // look at what would be printed); null: the printer.
+  void PrintOn(QPaintDevice* page) { page_ = page; }
+  // Draws the picture on the page; false when the page cannot be drawn on.
   bool Print(const RasterImage& image);
 
  private:
   QPrinter printer_;
+  QPaintDevice* page_ = nullptr;
   QWidget* parent_;
 };

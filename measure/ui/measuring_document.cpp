@@ -6,85 +6,117 @@
 #include <filesystem>
 
 #include "app/ui/document_kind.h"
-#include "measure/drawing_defaults.h"
 #include "measure/measurement_file.h"
+#include "measure/ui/option_sheet.h"
+#include "measure/ui/scale_dialogs.h"
 #include "platform/ui_services.h"
 
 namespace {
 
 constexpr const char* kDataFilter = "测量图形文件(*.QMF)|*.QMF||";
 
-// The commands the manager runs, with the number it knows them by.
-constexpr CommandId kManagerCommands[] = {
-    CommandId::MeasureHorizontalLine,
-    CommandId::MeasureVerticalLine,
-    CommandId::MeasureLine,
-    CommandId::MeasurePolyline,
-    CommandId::MeasureCircleCentreRadius,
-    CommandId::MeasureCircleTwoPoints,
-    CommandId::MeasureCircleThreePoints,
-    CommandId::MeasureCircleManyPoints,
-    CommandId::MeasureVerticalSpacing,
-    CommandId::MeasureHorizontalSpacing,
-    CommandId::MeasureLineDistance,
-    CommandId::MeasureAngle,
-    CommandId::MeasureSelect,
-    CommandId::EntryFinish,
-    CommandId::EntryClose,
-    CommandId::EntryUndoPoint,
-    CommandId::EntryColour,
-    CommandId::EntryWidth1,
-    CommandId::EntryWidth2,
-    CommandId::EntryWidth3,
-    CommandId::EntryWidth4,
-    CommandId::EntryCancel,
-    CommandId::EntryLabel,
-    CommandId::SelectedColour,
-    CommandId::SelectedWidth1,
-    CommandId::SelectedWidth2,
-    CommandId::SelectedWidth3,
-    CommandId::SelectedWidth4,
-    CommandId::SelectedDeselect,
-    CommandId::SelectedLabel,
-    CommandId::SelectedDelete,
+// The measuring commands: each calls one verb of the manager; tool commands
+// and the label commands are ticked while their tool is on or the label shows.
+using Chooser = CMainManager::ColourChooser;
+struct ManagerCommand {
+  CommandId id;
+  void (*run)(CMainManager& m, const Chooser& chooser);
+  bool (*checked)(const CMainManager& m) = nullptr;
+};
+
+template <MeasureTool tool>
+constexpr ManagerCommand Tool(CommandId id) {
+  return {id, [](CMainManager& m, const Chooser&) { m.SelectTool(tool); },
+          [](const CMainManager& m) { return m.ActiveTool() == tool; }};
+}
+
+// The verbs on the entity being entered or on the selected one.
+template <CEntityBase* (CMainManager::*entity)() const>
+struct On {
+  template <int width>
+  static void Width(CMainManager& m, const Chooser&) {
+    m.SetWidth((m.*entity)(), width);
+  }
+  static void Colour(CMainManager& m, const Chooser& chooser) { m.ChangeColour((m.*entity)(), chooser); }
+  static void Label(CMainManager& m, const Chooser&) { m.ToggleLabel((m.*entity)()); }
+  static bool LabelShown(const CMainManager& m) { return CMainManager::LabelShown((m.*entity)()); }
+};
+using Entry = On<&CMainManager::Current>;
+using Selection = On<&CMainManager::Selected>;
+
+constexpr ManagerCommand kManagerCommands[] = {
+    Tool<MeasureTool::HorizontalLine>(CommandId::MeasureHorizontalLine),
+    Tool<MeasureTool::VerticalLine>(CommandId::MeasureVerticalLine),
+    Tool<MeasureTool::Line>(CommandId::MeasureLine),
+    Tool<MeasureTool::Polyline>(CommandId::MeasurePolyline),
+    Tool<MeasureTool::CircleCentreRadius>(CommandId::MeasureCircleCentreRadius),
+    Tool<MeasureTool::CircleTwoPoints>(CommandId::MeasureCircleTwoPoints),
+    Tool<MeasureTool::CircleThreePoints>(CommandId::MeasureCircleThreePoints),
+    Tool<MeasureTool::CircleManyPoints>(CommandId::MeasureCircleManyPoints),
+    Tool<MeasureTool::VerticalSpacing>(CommandId::MeasureVerticalSpacing),
+    Tool<MeasureTool::HorizontalSpacing>(CommandId::MeasureHorizontalSpacing),
+    Tool<MeasureTool::LineDistance>(CommandId::MeasureLineDistance),
+    Tool<MeasureTool::Angle>(CommandId::MeasureAngle),
+    Tool<MeasureTool::Select>(CommandId::MeasureSelect),
+    {CommandId::EntryFinish, [](CMainManager& m, const Chooser&) { m.Finish(); }},
+    {CommandId::EntryClose, [](CMainManager& m, const Chooser&) { m.Close(); }},
+    {CommandId::EntryUndoPoint, [](CMainManager& m, const Chooser&) { m.UndoPoint(); }},
+    {CommandId::EntryCancel, [](CMainManager& m, const Chooser&) { m.Cancel(); }},
+    {CommandId::EntryColour, Entry::Colour},
+    {CommandId::EntryWidth1, Entry::Width<1>},
+    {CommandId::EntryWidth2, Entry::Width<2>},
+    {CommandId::EntryWidth3, Entry::Width<3>},
+    {CommandId::EntryWidth4, Entry::Width<4>},
+    {CommandId::EntryLabel, Entry::Label, Entry::LabelShown},
+    {CommandId::SelectedColour, Selection::Colour},
+    {CommandId::SelectedWidth1, Selection::Width<1>},
+    {CommandId::SelectedWidth2, Selection::Width<2>},
+    {CommandId::SelectedWidth3, Selection::Width<3>},
+    {CommandId::SelectedWidth4, Selection::Width<4>},
+    {CommandId::SelectedLabel, Selection::Label, Selection::LabelShown},
+    {CommandId::SelectedDeselect, [](CMainManager& m, const Chooser&) { m.Deselect(); }},
+    {CommandId::SelectedDelete, [](CMainManager& m, const Chooser&) { m.DeleteSelected(); }},
 };
 
 }  // namespace
 
 MeasuringDocument::MeasuringDocument(const DocumentKind& kind, UiServices& ui, MeasureWindowContext context)
     : Document(kind, ui), context_(std::move(context)) {
-  if (AppSettings* s = context_.settings) {
-    context_.ini.ReadCaptureSettings(*s);
-    CopyDrawingDefaults(s->drawing, manager_);
+  if (const MeasureSettings* s = context_.settings) {
+    manager_.SetDefaults(s->drawing);
     manager_.xScale = s->scale.currentX;
     manager_.yScale = s->scale.currentY;
   }
   MarkClean();
 
-  for (CommandId id : kManagerCommands) {
-    OnCommand(id, [this, id] { RouteManagerCommand(id); });
-    OnUpdate(id, [this, id](CommandState& state) {
-      const ManagerCommandState s = manager_.QueryCommand(static_cast<int>(id));
-      state.Enable(s.enabled);
-      state.Check(s.checked);
+  for (const ManagerCommand& c : kManagerCommands) {
+    OnCommand(c.id, [this, run = c.run] {
+      run(manager_, [this](ColourRef initial) { return Ui().ChooseColour(initial); });
+      MeasurementsMayHaveChanged();
     });
+    OnUpdate(c.id, [this, checked = c.checked](CommandState& s) { s.Check(checked && checked(manager_)); });
   }
   OnCommand(CommandId::OpenMeasurementData, [this] { OpenMeasurementData(); });
   OnCommand(CommandId::SaveMeasurementData, [this] { SaveMeasurementData(); });
   OnCommand(CommandId::FileSave, [this] { Save(); });
   OnCommand(CommandId::Scale, [this] {
-    if (!context_.runScaleDialog) return;
-    context_.runScaleDialog(manager_);
+    if (!context_.settings) return;
+    RunScaleDialog(Ui(), SettingsDialogParent(), *context_.settings, context_.settingsFile, manager_);
     MeasurementsMayHaveChanged();
   });
   OnCommand(CommandId::MeasureOptions, [this] {
-    if (!context_.runOptionSheet) return;
-    context_.runOptionSheet(manager_);
+    if (!context_.settings) return;
+    RunOptionSheet(Ui(), SettingsDialogParent(), *context_.settings, context_.settingsFile, manager_);
     emit Changed();
   });
 }
 
 QWidget* MeasuringDocument::DialogParent() const { return qobject_cast<QWidget*>(parent()); }
+
+QWidget* MeasuringDocument::SettingsDialogParent() const {
+  QWidget* window = DialogParent();
+  return window ? window->window() : nullptr;
+}
 
 void MeasuringDocument::MouseMoved(cv::Point p) {
   manager_.OnMouse(kMouseMove, p.x, p.y);
@@ -106,11 +138,6 @@ FileChooserRequest MeasuringDocument::SaveAsRequest() const {
 
 void MeasuringDocument::MouseButtonDown(cv::Point p, int flags) {
   manager_.OnMouse(flags, p.x, p.y);
-  MeasurementsMayHaveChanged();
-}
-
-void MeasuringDocument::RouteManagerCommand(CommandId id) {
-  manager_.OnCommand(static_cast<int>(id), [this](ColourRef initial) { return Ui().ChooseColour(initial); });
   MeasurementsMayHaveChanged();
 }
 
@@ -145,7 +172,6 @@ void MeasuringDocument::OpenMeasurementData() {
   manager_.xScale = loaded.xScale;
   manager_.yScale = loaded.yScale;
   manager_.ReplaceEntities(loaded.TakeEntities());
-  manager_.clickCount = 0;
   MarkClean();
   MeasurementsMayHaveChanged();
 }

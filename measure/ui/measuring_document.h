@@ -8,33 +8,32 @@
 // the capture window its live one.
 // Thread-bound: the user-interface thread.
 
+#include <filesystem>
 #include <functional>
 #include <opencv2/core/types.hpp>
 #include <string>
 
-#include "app/app_settings.h"
 #include "app/ui/document.h"
 #include "measure/main_manager.h"
+#include "measure/measure_settings.h"
 #include "platform/picture.h"
 
 class QWidget;
 
 // What a measuring window takes from the application.
 struct MeasureWindowContext {
-  AppSettings* settings = nullptr;
-  SettingsFile ini{"."};
+  // The measuring settings the windows share, and the file they are kept in.
+  MeasureSettings* settings = nullptr;
+  std::filesystem::path settingsFile;
   // A copy of a picture into a new image window; false when there is no image window kind.
   std::function<bool(const Picture&)> openImage;
-  // The scale and options dialogs on a manager (the application's settings and file in context).
-  std::function<void(CMainManager&)> runScaleDialog;
-  std::function<void(CMainManager&)> runOptionSheet;
 };
 
 class MeasuringDocument : public Document {
   Q_OBJECT
 
  public:
-  // Takes the application's drawing defaults and current scale for its
+  // Takes the shared drawing defaults and current scale for its
   // manager, as every measuring window does when it is first shown.
   MeasuringDocument(const DocumentKind& kind, UiServices& ui, MeasureWindowContext context);
 
@@ -67,12 +66,14 @@ class MeasuringDocument : public Document {
   // After anything that may have changed the measurements.
   void MeasurementsMayHaveChanged();
   QWidget* DialogParent() const;
+  // The settings dialogs (scale, options) belong to the program's window,
+  // not this one: what they change is shared by every measuring window.
+  QWidget* SettingsDialogParent() const;
   const MeasureWindowContext& Context() const { return context_; }
 
  private:
   // What was last loaded or saved is the unmodified state.
   void MarkClean();
-  void RouteManagerCommand(CommandId id);
 
   MeasureWindowContext context_;
   CMainManager manager_;

@@ -114,15 +114,15 @@ void COptionSheet::OnOK() {
   accept();
 }
 
-bool RunOptionSheet(UiServices& ui, QWidget* parent, AppSettings& app, const SettingsFile& file,
+bool RunOptionSheet(UiServices& ui, QWidget* parent, MeasureSettings& settings, const std::filesystem::path& file,
                     CMainManager& manager) {
-  file.ReadDrawingDefaults(app);
-  COptionSheet sheet(ui, OptionPagesFrom(app.drawing), parent);
+  settings.ReadDrawingDefaults(file);
+  COptionSheet sheet(ui, OptionPagesFrom(settings.drawing), parent);
   if (ui.RunDialog(sheet) != kDialogOk) return false;
   const DrawingDefaults chosen = DrawingDefaultsFrom(sheet.pages);
-  CopyDrawingDefaults(chosen, manager);
-  app.drawing = chosen;
-  if (!file.WriteDrawingDefaults(app))
-    ui.Message("无法将选项设置保存到文件“" + file.Path().string() + "”。", MessageButtons::Ok, MessageIcon::Warning);
+  manager.SetDefaults(chosen);
+  settings.drawing = chosen;
+  if (!settings.WriteDrawingDefaults(file))
+    ui.Message("无法将选项设置保存到文件“" + file.string() + "”。", MessageButtons::Ok, MessageIcon::Warning);
   return true;
 }

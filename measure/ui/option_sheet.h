@@ -5,10 +5,11 @@
 // Thread-bound: the GUI thread.
 
 #include <QDialog>
+#include <filesystem>
 #include <vector>
 
-#include "app/app_settings.h"
 #include "measure/main_manager.h"
+#include "measure/measure_settings.h"
 #include "measure/option_pages.h"
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui_services.h"
@@ -65,8 +66,9 @@ class COptionSheet : public QDialog, public ModalDialog {
 };
 
 // The options command: reloads the options from the settings file into the
-// application, shows them, and on OK gives them to the manager (for the
-// entities entered next) and the application and writes them to the
+// shared settings, shows them, and on OK gives them to the manager (for the
+// entities entered next) and the shared settings and writes them to the
 // settings file (a failed write is reported). Returns false on Cancel,
 // which changes and writes nothing.
-bool RunOptionSheet(UiServices& ui, QWidget* parent, AppSettings& app, const SettingsFile& file, CMainManager& manager);
+bool RunOptionSheet(UiServices& ui, QWidget* parent, MeasureSettings& settings, const std::filesystem::path& file,
+                    CMainManager& manager);

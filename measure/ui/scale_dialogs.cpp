@@ -157,12 +157,12 @@ void CScaleListDLG::OnDelete() {
   Refill();
 }
 
-bool RunScaleDialog(UiServices& ui, QWidget* parent, AppSettings& app, const SettingsFile& file,
+bool RunScaleDialog(UiServices& ui, QWidget* parent, MeasureSettings& settings, const std::filesystem::path& file,
                     CMainManager& manager) {
-  CScaleListDLG dialog(ui, ScaleListModel(app.scale, manager.xScale, manager.yScale), parent);
+  CScaleListDLG dialog(ui, ScaleListModel(settings.scale, manager.xScale, manager.yScale), parent);
   if (ui.RunDialog(dialog) != kDialogOk) return false;
-  dialog.Model().Confirm(app.scale, manager.xScale, manager.yScale);
-  if (!file.WriteScales(app))
-    ui.Message("无法将比例尺设置保存到文件“" + file.Path().string() + "”。", MessageButtons::Ok, MessageIcon::Warning);
+  dialog.Model().Confirm(settings.scale, manager.xScale, manager.yScale);
+  if (!settings.WriteScales(file))
+    ui.Message("无法将比例尺设置保存到文件“" + file.string() + "”。", MessageButtons::Ok, MessageIcon::Warning);
   return true;
 }

@@ -5,9 +5,10 @@
 // Thread-bound: the GUI thread.
 
 #include <QDialog>
+#include <filesystem>
 
-#include "app/app_settings.h"
 #include "measure/main_manager.h"
+#include "measure/measure_settings.h"
 #include "measure/scale_list_model.h"
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui_services.h"
@@ -71,8 +72,9 @@ class CScaleListDLG : public QDialog, public ModalDialog {
 };
 
 // The scale command of the measurement and capture windows: runs the list
-// dialog on the application's scales and the manager's pair. OK gives the
-// shown pair to the manager and the application and writes the scales to
-// the settings file (a failed write is reported); returns false on Cancel,
+// dialog on the shared scales and the manager's pair. OK gives the shown
+// pair to the manager and the shared settings and writes the scales to the
+// settings file (a failed write is reported); returns false on Cancel,
 // which changes nothing.
-bool RunScaleDialog(UiServices& ui, QWidget* parent, AppSettings& app, const SettingsFile& file, CMainManager& manager);
+bool RunScaleDialog(UiServices& ui, QWidget* parent, MeasureSettings& settings, const std::filesystem::path& file,
+                    CMainManager& manager);

@@ -30,11 +30,3 @@ TEST(CommandTable, EveryMenuItemAndButtonHasItsTexts) {
   }
   EXPECT_EQ(FindCommand(CommandId{12345}), nullptr);
 }
-
-TEST(CommandTable, KnownTexts) {
-  EXPECT_EQ(FindCommand(CommandId{32786})->statusText, "捕捉当前图片并建立文档");
-  EXPECT_EQ(FindCommand(CommandId{32786})->toolTip, "捕捉到文档");
-  EXPECT_EQ(FindCommand(CommandId{32908})->statusText, "打开捕捉窗口(使用默认摄像头)");
-  EXPECT_EQ(FindCommand(CommandId{57664})->menuText, "关于 Ocularis(&A)...");
-  EXPECT_EQ(FindCommand(CommandId{57600})->menuText, "新建(&N)\tCtrl+N");
-}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "camlib/camera_device.h"
 #include "tests/camlib/camera_fixture.h"
@@ -37,12 +38,37 @@ TEST(NoInstance, EveryFunctionRefuses) {
       {"GetRowTime", [&] { return CameraGetRowTime(&i32); }, -1},
       {"SetSnapMode", [] { return CameraSetSnapMode(); }, -4},
       {"CaptureFile", [] { return CameraCaptureFile("/tmp/x", 2, 80, 0); }, 0},
-      {"GetImageDate", [&] { return CameraGetImageDate(&u8); }, 0},
+      {"GetImageData", [&] { return CameraGetImageData(&u8); }, 0},
       {"SaveParameter", [] { return CameraSaveParameter(0); }, 0},
-      {"WaiteVsync", [] { return CameraWaiteVsync(); }, 0},
+      {"WaitVsync", [] { return CameraWaitVsync(); }, 0},
+      {"SetFrameCallback", [] { return CameraSetFrameCallback(nullptr, nullptr); }, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.call(), c.expected) << c.name;
 }
+
+// Programs built against the first, misspelt names keep them: each answers as
+// the new name does, with no camera, stopped and playing.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+TEST_F(CameraTest, FirstNamesAnswerAsTheNewOnes) {
+  std::vector<std::uint8_t> oldData(320 * 240), newData(320 * 240);
+  std::uint8_t oldSet = 9, newSet = 9;
+  const auto same = [&](const char* when) {
+    EXPECT_EQ(CameraGetImageDate(oldData.data()), CameraGetImageData(newData.data())) << when;
+    EXPECT_EQ(CameraWaiteVsync(), CameraWaitVsync()) << when;
+    EXPECT_EQ(CameraGetCurrentParameterTeam(&oldSet), CameraGetCurrentParameterSet(&newSet)) << when;
+    EXPECT_EQ(oldSet, newSet) << when;
+  };
+  same("no camera");
+  ASSERT_EQ(CameraInit(nullptr, 0, 0, nullptr), 1);
+  ASSERT_EQ(CameraReadParameter(2), 1);
+  same("stopped");
+  EXPECT_EQ(newSet, 2);
+  ASSERT_EQ(CameraPlay(), 1);
+  same("playing");
+  EXPECT_EQ(CameraGetImageDate(oldData.data()), 1);
+}
+#pragma GCC diagnostic pop
 
 TEST_F(CameraTest, InitFailsWithoutDeviceOrWhenTheRegisterSetFails) {
   sim_->SetPresent(false);
@@ -340,7 +366,7 @@ TEST_F(CameraTest, RestartLongExposureResendsTheRegisterSet) {
   EXPECT_GE(sim_->RegisterWrites().size(), InitTable().size() - 2);  // the table without its two waits
   EXPECT_EQ(Writes(19), (std::vector<std::uint32_t>{1, 0, 1, 0}));   // inside the table and after the frame
   EXPECT_EQ(Writes(27).back(), 4194321u);
-  EXPECT_EQ(CameraWaiteVsync(), 1);
+  EXPECT_EQ(CameraWaitVsync(), 1);
 }
 
 }  // namespace

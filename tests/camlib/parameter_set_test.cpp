@@ -29,7 +29,7 @@ TEST_F(ParameterSetTest, FreshProfileKeepsTheDefaults) {
   CameraGetContrast(&contrast);
   CameraGetAeTarget(&target);
   CameraGetGain(&r, &g, &b);
-  CameraGetCurrentParameterTeam(&set);
+  CameraGetCurrentParameterSet(&set);
   EXPECT_EQ(gamma, 100);
   EXPECT_EQ(contrast, 20);
   EXPECT_EQ(target, 100);
@@ -99,7 +99,7 @@ TEST_F(ParameterSetTest, SavedSetBecomesCurrentForTheNextInstance) {
     ASSERT_EQ(CameraUnInit(), 1);
     ASSERT_EQ(CameraInit(nullptr, 0, 0, nullptr), 1);
     std::uint8_t set = 0, gamma = 0;
-    CameraGetCurrentParameterTeam(&set);
+    CameraGetCurrentParameterSet(&set);
     CameraGetGamma(&gamma);
     EXPECT_EQ(set, c.loadedNext);
     EXPECT_EQ(gamma, c.loadedNext == 3 ? 77 : 150);
@@ -114,7 +114,7 @@ TEST_F(ParameterSetTest, UnusableFolderRefusesLoadAndSave) {
   EXPECT_EQ(CameraSaveParameter(1), 0);
   EXPECT_EQ(CameraReadParameter(1), 0);
   std::uint8_t set = 0;
-  CameraGetCurrentParameterTeam(&set);
+  CameraGetCurrentParameterSet(&set);
   EXPECT_EQ(set, 1);  // a save makes the number current before it fails
 }
 

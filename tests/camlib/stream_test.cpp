@@ -1,5 +1,6 @@
 // The grab and display threads: notifications, pause, disabled display, slow
-// display, vanished device and teardown while playing.
+// display, vanished device, teardown while playing and the frame callback
+// with the host's pointer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,10 +118,10 @@ TEST_F(StreamTest, DisabledDisplayStillPostsAndKeepsTheLastFrame) {
   ASSERT_TRUE(WaitFor(host_.posts, 5));
   EXPECT_EQ(host_.pictures.load(), 0);
   std::vector<std::uint8_t> first(320 * 240), later(320 * 240);
-  ASSERT_EQ(CameraGetImageDate(first.data()), 1);
+  ASSERT_EQ(CameraGetImageData(first.data()), 1);
   const int posts = host_.posts.load();
   ASSERT_TRUE(WaitFor(host_.posts, posts + 3));
-  ASSERT_EQ(CameraGetImageDate(later.data()), 1);
+  ASSERT_EQ(CameraGetImageData(later.data()), 1);
   EXPECT_NE(first, later);                     // the moving square moved: the last frame follows the stream
   EXPECT_EQ(CameraSetVideoMessage(0x402), 1);  // and enables the display again
   EXPECT_TRUE(WaitFor(host_.pictures, 2));
@@ -195,6 +196,51 @@ TEST_F(StreamTest, AutoExposureFollowsTheTarget) {
   std::int32_t ae = 0;
   EXPECT_EQ(CameraGetAeState(&ae), 1);
   EXPECT_EQ(ae, 1);
+}
+
+// A host object reached through the callback's own pointer, no global.
+struct PointerHost {
+  std::atomic<int> pictures{0};
+  std::atomic<int> redPixelOk{0};
+  std::atomic<std::int32_t> unregistered{-99};
+  int unregisterAfter = 0;  // 0: never
+};
+
+void OnPictureWithPointer(void* context, std::uint8_t* picture) {
+  auto& h = *static_cast<PointerHost*>(context);
+  const std::uint8_t* red = picture + (60 * 320 + 20) * 3;
+  if (red[2] > red[1] + 40 && red[2] > red[0] + 40) ++h.redPixelOk;
+  // From the library's thread: the same call a host makes when it lets go of its camera there.
+  if (++h.pictures == h.unregisterAfter) h.unregistered = CameraSetFrameCallback(nullptr, nullptr);
+}
+
+TEST_F(StreamTest, FrameCallbackWithThePointerReplacesThePlainOneUntilInitAgain) {
+  PointerHost first, second;
+  ASSERT_EQ(CameraSetFrameCallback(&OnPictureWithPointer, &first), 1);
+  ASSERT_EQ(CameraPlay(), 1);
+  ASSERT_TRUE(WaitFor(first.pictures, 5));
+  ASSERT_EQ(CameraStop(), 1);
+  EXPECT_EQ(first.redPixelOk.load(), first.pictures.load());
+  EXPECT_EQ(host_.pictures.load(), 0);  // the plain callback was replaced
+
+  // Cleared from inside itself: no picture after the one that cleared it, the stream goes on.
+  second.unregisterAfter = 3;
+  ASSERT_EQ(CameraSetFrameCallback(&OnPictureWithPointer, &second), 1);
+  ASSERT_EQ(CameraPlay(), 1);
+  ASSERT_TRUE(WaitFor(host_.posts, host_.posts.load() + 8));
+  ASSERT_EQ(CameraStop(), 1);
+  EXPECT_EQ(second.unregistered.load(), 1);
+  EXPECT_EQ(second.pictures.load(), 3);
+  EXPECT_EQ(host_.pictures.load(), 0);
+
+  // A new CameraInit takes its own callback and drops the registered one.
+  const int firstCount = first.pictures.load();
+  ASSERT_EQ(CameraSetFrameCallback(&OnPictureWithPointer, &first), 1);
+  ASSERT_EQ(CameraInit(&OnPicture, 0, 0, &target_), 1);
+  ASSERT_EQ(CameraPlay(), 1);
+  ASSERT_TRUE(WaitFor(host_.pictures, 3));
+  ASSERT_EQ(CameraStop(), 1);
+  EXPECT_EQ(first.pictures.load(), firstCount);
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ std::vector<Call> CallsFromALibraryThread() {
        },
        PIXLINK_OK},
       {"CameraSetExposureTime", [] { return CameraSetExposureTime(100); }, PIXLINK_OK},
-      {"CameraGetImageDate", [] { return CameraGetImageDate(raw.data()); }, PIXLINK_OK},
-      {"CameraWaiteVsync", [] { return CameraWaiteVsync(); }, PIXLINK_OK},
+      {"CameraGetImageData", [] { return CameraGetImageData(raw.data()); }, PIXLINK_OK},
+      {"CameraWaitVsync", [] { return CameraWaitVsync(); }, PIXLINK_OK},
   };
 }
 

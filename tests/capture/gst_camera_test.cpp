@@ -24,6 +24,7 @@ class FrameLog {
             [this](const std::string& text) {
               std::lock_guard lock(mutex_);
               failure_ = text;
+              ++failures_;
               arrived_.notify_all();
             }};
   }
@@ -51,6 +52,10 @@ class FrameLog {
     std::lock_guard lock(mutex_);
     return failure_;
   }
+  int Failures() {
+    std::lock_guard lock(mutex_);
+    return failures_;
+  }
   bool InsideCallback() const { return inside_; }
 
  private:
@@ -74,6 +79,7 @@ class FrameLog {
   FrameView last_;
   std::vector<std::uint8_t> bytes_;
   std::string failure_;
+  int failures_ = 0;
   std::atomic<bool> inside_{false};
 };
 
@@ -270,22 +276,6 @@ TEST(GstTestSource, WhatCannotRunFailsToStartWithTheReason) {
   }
 }
 
-TEST(GstTestSource, EndOfStreamIsReportedOnceAndEndsTheFrames) {
-  TestSourceSettings settings = SolidColour(160, 120, 100);
-  settings.frames = 20;
-  std::unique_ptr<Camera> camera = OpenTestSource(settings);
-  ASSERT_TRUE(camera);
-  FrameLog log;
-  std::string error;
-  ASSERT_TRUE(camera->Start(log.Callbacks(), &error)) << error;
-  ASSERT_TRUE(log.WaitForFailure());
-  EXPECT_EQ(log.Failure(), "the device ended its stream");
-  const int frames = log.Frames();
-  EXPECT_LE(frames, 20);
-  camera->Stop();
-  EXPECT_EQ(log.Frames(), frames);
-}
-
 // From inside the frame callback Stop only closes the gate (no frame
 // follows) and Start is refused; the owner's Stop and Start then work.
 TEST(GstTestSource, StopOrStartFromInsideTheFrameCallback) {
@@ -346,24 +336,41 @@ TEST(GstTestSource, StopAndDestroyFromInsideTheFailureCallback) {
   }
 }
 
-TEST(GstTestSource, StreamErrorIsReportedOnceWithTheElementsReason) {
-  TestSourceSettings settings = SolidColour(160, 120, 100);
-  settings.failAfter = 10;
-  std::unique_ptr<Camera> camera = OpenTestSource(settings);
-  ASSERT_TRUE(camera);
-  FrameLog log;
-  std::string error;
-  ASSERT_TRUE(camera->Start(log.Callbacks(), &error)) << error;
-  ASSERT_TRUE(log.WaitForFailure());
-  EXPECT_NE(log.Failure(), "the device ended its stream");
-  EXPECT_FALSE(log.Failure().empty());
-  const int frames = log.Frames();
-  EXPECT_LE(frames, 10);
-  camera->Stop();
-  EXPECT_EQ(log.Frames(), frames);
-  // And it starts again afresh.
-  ASSERT_TRUE(camera->Start(log.Callbacks(), &error)) << error;
-  camera->Stop();
+// A stream that ends or breaks while it runs is reported once, with its
+// reason; no frame follows, and the camera starts again afresh.
+TEST(GstTestSource, StreamThatEndsOrBreaksIsReportedOnceWithTheReason) {
+  struct Case {
+    const char* what;
+    int frames, failAfter;  // the stream's end, or an element's error, after so many frames
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"the device ends its stream", 20, 0, "the device ended its stream"},
+      {"an element fails", 0, 10, "Failed after iterations as requested."},  // the element's own text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestSourceSettings settings = SolidColour(160, 120, 100);
+    settings.frames = c.frames;
+    settings.failAfter = c.failAfter;
+    std::unique_ptr<Camera> camera = OpenTestSource(settings);
+    ASSERT_TRUE(camera);
+    FrameLog log;
+    std::string error;
+    ASSERT_TRUE(camera->Start(log.Callbacks(), &error)) << error;
+    ASSERT_TRUE(log.WaitForFailure());
+    EXPECT_EQ(log.Failure(), c.reason);
+    const int frames = log.Frames();
+    EXPECT_LE(frames, std::max(c.frames, c.failAfter));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(log.Failures(), 1);
+    camera->Stop();
+    EXPECT_EQ(log.Frames(), frames);
+    FrameLog again;
+    ASSERT_TRUE(camera->Start(again.Callbacks(), &error)) << error;
+    EXPECT_TRUE(again.WaitForFrames(1));
+    camera->Stop();
+  }
 }
 
 TEST(GstCameras, EnumeratesAndOpensV4l2Devices) {

@@ -15,18 +15,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: settings_probe STARTUP_FOLDER\n");
     return 2;
   }
-  const SettingsFile ini(argv[1]);
-  AppSettings settings;
-  ini.ReadScales(settings);
-  ini.ReadDrawingDefaults(settings);
-  ini.ReadCaptureSettings(settings);
-  ini.ReadImageOptions(settings);
+  AppSettings settings{std::filesystem::path(argv[1])};
+  settings.ReadAtStartUp();
+  settings.capture.Read(settings.file);
   const int threads = ApplyImageThreadsSetting(settings.imageThreads);
   ForEachBand(1000, ImageBands(1000), [](int, int, int) {});
   std::printf("%zu scales, pen width %d, capture prefix %s, every %lld s into %s, %d threads\n",
-              settings.scale.list.size(), static_cast<int>(settings.drawing.penWidth), settings.autoCap.prefix.c_str(),
-              static_cast<long long>(settings.autoCap.interval), settings.autoCap.folder.c_str(), threads);
-  const CAutoCap& a = settings.autoCap;
+              settings.measure.scale.list.size(), static_cast<int>(settings.measure.drawing.penWidth),
+              settings.capture.autoCap.prefix.c_str(), static_cast<long long>(settings.capture.autoCap.interval),
+              settings.capture.autoCap.folder.c_str(), threads);
+  const CAutoCap& a = settings.capture.autoCap;
   if (a.interval <= 0 || a.folder.empty() || a.folder == "/" || a.prefix.find('/') != std::string::npos) {
     std::fprintf(stderr, "settings_probe: timed capture settings read as given, not as the dialog allows\n");
     return 3;

@@ -24,35 +24,33 @@ RasterImage Framed(const RasterImage& source, std::unique_ptr<PixelProcess> op) 
 // scale 1 equals the core operation with the expected parameters.
 TEST(EffectDialogModel, ValuesBecomeTheCommandsOperation) {
   const struct {
-    int command;
+    Effect effect;
     EffectValues values;
     std::function<std::unique_ptr<PixelProcess>()> expected;
   } cases[] = {
-      {19018, {{150, 0, 0}, 2, 0}, [] { return MakeBrightness(150, kChannelGreen); }},
-      {19019, {{40, 0, 0}, 3, 0}, [] { return MakeContrast(40, kChannelBlue); }},
-      {19004, {{60, 170, 0}, 0, 0}, [] { return MakeHueSaturation(60, 170); }},
-      {19002, {{-20, 33, 128}, 0, 0}, [] { return MakeAddRgb(-20, 33, 128); }},
-      {19005, {{250 / 2, 0, 0}, 1, 0}, [] { return MakeGamma(1.25, kChannelRed); }},
-      {19006, {{30, 200, 0}, 0, 0}, [] { return MakeLevels(30, 200, kChannelAll); }},
-      {19007, {{50, -30, 80}, 2, 1}, [] { return MakeColourBalance(ToneRange::kHighlights, 50, -30, 80, true); }},
-      {19045, {{30, 0, 0}, 0, 0}, [] { return MakeRotateAngle(30); }},
-      {19056, {{7, 0, 0}, 0, 0}, [] { return MakeMean(7); }},
-      {19057, {{9, 0, 0}, 0, 0}, [] { return MakeRecursiveGaussian(9, 9); }},
+      {Effect::Brightness, {{150, 0, 0}, 2, 0}, [] { return MakeBrightness(150, kChannelGreen); }},
+      {Effect::Contrast, {{40, 0, 0}, 3, 0}, [] { return MakeContrast(40, kChannelBlue); }},
+      {Effect::HueSaturation, {{60, 170, 0}, 0, 0}, [] { return MakeHueSaturation(60, 170); }},
+      {Effect::Rgb, {{-20, 33, 128}, 0, 0}, [] { return MakeAddRgb(-20, 33, 128); }},
+      {Effect::Gamma, {{250 / 2, 0, 0}, 1, 0}, [] { return MakeGamma(1.25, kChannelRed); }},
+      {Effect::Levels, {{30, 200, 0}, 0, 0}, [] { return MakeLevels(30, 200, kChannelAll); }},
+      {Effect::ColourBalance,
+       {{50, -30, 80}, 2, 1},
+       [] { return MakeColourBalance(ToneRange::kHighlights, 50, -30, 80, true); }},
+      {Effect::Rotation, {{30, 0, 0}, 0, 0}, [] { return MakeRotateAngle(30); }},
+      {Effect::Mean, {{7, 0, 0}, 0, 0}, [] { return MakeMean(7); }},
+      {Effect::Gauss, {{9, 0, 0}, 0, 0}, [] { return MakeRecursiveGaussian(9, 9); }},
   };
   const RasterImage picture = RandomImage(23, 17, 24, 5);
   for (const auto& c : cases) {
-    const EffectDialogLayout* layout = EffectDialogForCommand(c.command);
-    ASSERT_NE(layout, nullptr) << c.command;
+    const EffectDialogLayout& layout = EffectDialogFor(c.effect);
+    EXPECT_EQ(layout.effect, c.effect) << layout.name;
     const PreviewSource source = MakePreviewSource(picture, 200, 200);
     EXPECT_EQ(source.scale, 1.0);
-    EXPECT_TRUE(SamePixels(ComputePreview(source, layout->dialog, c.values), Framed(picture, c.expected())))
-        << layout->dialog;
-    EXPECT_TRUE(
-        SamePixels(Framed(picture, BuildEffectOperation(layout->dialog, c.values)), Framed(picture, c.expected())))
-        << layout->dialog;
+    EXPECT_TRUE(SamePixels(ComputePreview(source, c.effect, c.values), Framed(picture, c.expected()))) << layout.name;
+    EXPECT_TRUE(SamePixels(Framed(picture, BuildEffectOperation(c.effect, c.values)), Framed(picture, c.expected())))
+        << layout.name;
   }
-  EXPECT_EQ(EffectDialogForCommand(19001), nullptr);
-  EXPECT_EQ(BuildEffectOperation(999, {}), nullptr);
 }
 
 // The tone dialogs open on values that leave the picture as it is (hue and
@@ -61,10 +59,12 @@ TEST(EffectDialogModel, ToneDialogsStartUnchanged) {
   const RasterImage picture = RandomImage(16, 9, 24, 8);
   const PreviewSource source = MakePreviewSource(picture, 100, 100);
   for (const EffectDialogLayout& layout : EffectDialogs()) {
-    if (layout.dialog == 168 || layout.dialog == 247 || layout.dialog == 254 || layout.dialog == 255) continue;
-    EXPECT_TRUE(SamePixels(ComputePreview(source, layout.dialog, InitialValues(layout)), picture)) << layout.dialog;
+    using enum Effect;
+    if (layout.effect == HueSaturation || layout.effect == Rotation || layout.effect == Mean || layout.effect == Gauss)
+      continue;
+    EXPECT_TRUE(SamePixels(ComputePreview(source, layout.effect, InitialValues(layout)), picture)) << layout.name;
   }
-  const EffectDialogLayout& levels = *EffectDialogByNumber(170);
+  const EffectDialogLayout& levels = EffectDialogFor(Effect::Levels);
   EXPECT_EQ(InitialValues(levels), (EffectValues{{0, 255, 0}, 0, 0}));
 }
 
@@ -81,11 +81,12 @@ TEST(EffectDialogModel, ReducedPreviewScalesFilterSizes) {
   ASSERT_TRUE(ResizeBilinear(picture, 100, 30, reduced, nullptr));
   EXPECT_TRUE(SamePixels(source.image, reduced));
 
-  EXPECT_TRUE(SamePixels(ComputePreview(source, 254, {{5, 0, 0}, 0, 0}), Framed(reduced, MakeMean(2))));
-  EXPECT_FALSE(SamePixels(ComputePreview(source, 254, {{5, 0, 0}, 0, 0}), Framed(reduced, MakeMean(5))));
+  EXPECT_TRUE(SamePixels(ComputePreview(source, Effect::Mean, {{5, 0, 0}, 0, 0}), Framed(reduced, MakeMean(2))));
+  EXPECT_FALSE(SamePixels(ComputePreview(source, Effect::Mean, {{5, 0, 0}, 0, 0}), Framed(reduced, MakeMean(5))));
+  EXPECT_TRUE(SamePixels(ComputePreview(source, Effect::Gauss, {{17, 0, 0}, 0, 0}),
+                         Framed(reduced, MakeRecursiveGaussian(4, 4))));
   EXPECT_TRUE(
-      SamePixels(ComputePreview(source, 255, {{17, 0, 0}, 0, 0}), Framed(reduced, MakeRecursiveGaussian(4, 4))));
-  EXPECT_TRUE(SamePixels(Framed(picture, BuildEffectOperation(254, {{5, 0, 0}, 0, 0})), Framed(picture, MakeMean(5))));
+      SamePixels(Framed(picture, BuildEffectOperation(Effect::Mean, {{5, 0, 0}, 0, 0})), Framed(picture, MakeMean(5))));
 
   // A picture that fits is previewed as it is, 8-bit ones at 24 bits.
   RasterImage grey;

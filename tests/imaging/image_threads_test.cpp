@@ -21,6 +21,7 @@
 #include "imaging/pixel_memory.h"
 #include "imaging/tone_operations.h"
 #include "test_images.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -240,6 +241,14 @@ TEST_F(ImageThreadsTest, EnvironmentWinsOverTheSetting) {
     EXPECT_EQ(ApplyImageThreadsSetting(c.setting), c.expected) << (c.env ? c.env : "unset") << " / " << c.setting;
   }
   unsetenv("OCULARIS_THREADS");
+}
+
+TEST(ImageThreadsSetting, MissingReadsAsAllCores) {
+  const TempDir dir("image-threads");
+  const auto file = dir / "Ocularis.ini";
+  EXPECT_EQ(ReadImageThreadsSetting(file), 0);
+  WriteFileBytes(file, "[IMAGE]\r\nTHREADS=3\r\n");
+  EXPECT_EQ(ReadImageThreadsSetting(file), 3);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <opencv2/core.hpp>
 
 #include "measure/circle_entities.h"
@@ -9,24 +10,32 @@
 
 namespace {
 
-struct Step {
-  enum Kind { kMove, kClick, kCommand } kind;
-  int x = 0, y = 0;  // or the command in x
-};
-Step Move(int x, int y) { return {Step::kMove, x, y}; }
-Step Click(int x, int y) { return {Step::kClick, x, y}; }
-Step Command(int id) { return {Step::kCommand, id, 0}; }
+// A mouse event or a verb, as a window's commands call them.
+using Step = std::function<void(CMainManager&)>;
+Step Move(int x, int y) {
+  return [=](CMainManager& m) { m.OnMouse(kMouseMove, x, y); };
+}
+Step Click(int x, int y) {
+  return [=](CMainManager& m) { m.OnMouse(kMouseClick, x, y); };
+}
+Step Tool(MeasureTool tool) {
+  return [=](CMainManager& m) { m.SelectTool(tool); };
+}
+Step Do(void (CMainManager::*verb)()) {
+  return [=](CMainManager& m) { (m.*verb)(); };
+}
+// The verbs on the entity being entered or on the selected one.
+Step EntryWidth(int w) {
+  return [=](CMainManager& m) { m.SetWidth(m.Current(), w); };
+}
+Step SelectedWidth(int w) {
+  return [=](CMainManager& m) { m.SetWidth(m.Selected(), w); };
+}
+const Step kEntryLabel = [](CMainManager& m) { m.ToggleLabel(m.Current()); };
+const Step kSelectedLabel = [](CMainManager& m) { m.ToggleLabel(m.Selected()); };
 
 void Feed(CMainManager& m, std::initializer_list<Step> steps) {
-  for (const Step& s : steps) {
-    if (s.kind == Step::kMove) {
-      m.OnMouse(kMouseMove, s.x, s.y);
-    } else if (s.kind == Step::kClick) {
-      m.OnMouse(kMouseClick, s.x, s.y);
-    } else {
-      EXPECT_TRUE(m.OnCommand(s.x));
-    }
-  }
+  for (const Step& s : steps) s(m);
 }
 
 template <class T>
@@ -38,14 +47,14 @@ T& At(CMainManager& m, std::size_t i) {
 
 TEST(ManagerStateMachine, HorizontalLinesFollowTheMouse) {
   CMainManager m;
-  Feed(m, {Command(measure_cmd::kHLine), Move(10, 50), Move(12, 60)});
+  Feed(m, {Tool(MeasureTool::HorizontalLine), Move(10, 50), Move(12, 60)});
   ASSERT_EQ(m.Entities().size(), 1u);
   EXPECT_EQ(At<CHLine>(m, 0).y, 60);
   Feed(m, {Click(12, 60), Move(3, 70)});
   ASSERT_EQ(m.Entities().size(), 2u);
   EXPECT_EQ(At<CHLine>(m, 1).y, 70);
   // Another tool destroys the line that was following the mouse.
-  Feed(m, {Command(measure_cmd::kVLine)});
+  Feed(m, {Tool(MeasureTool::VerticalLine)});
   ASSERT_EQ(m.Entities().size(), 1u);
   EXPECT_EQ(At<CHLine>(m, 0).y, 60);
   Feed(m, {Move(33, 1), Click(33, 1)});
@@ -55,16 +64,16 @@ TEST(ManagerStateMachine, HorizontalLinesFollowTheMouse) {
 
 TEST(ManagerStateMachine, TwoClickKinds) {
   struct Case {
-    int tool;
+    MeasureTool tool;
     const char* kind;
   };
-  const Case cases[] = {{measure_cmd::kLine, "CLine"},
-                        {measure_cmd::kDimHLine, "CDIMHLine"},
-                        {measure_cmd::kDimVLine, "CDIMVLine"},
-                        {measure_cmd::kDimLine, "CDIMLine"}};
+  const Case cases[] = {{MeasureTool::Line, "CLine"},
+                        {MeasureTool::VerticalSpacing, "CDIMHLine"},
+                        {MeasureTool::HorizontalSpacing, "CDIMVLine"},
+                        {MeasureTool::LineDistance, "CDIMLine"}};
   for (const Case& c : cases) {
     CMainManager m;
-    Feed(m, {Command(c.tool), Move(1, 1), Click(10, 20), Move(40, 60), Click(45, 65), Move(90, 90)});
+    Feed(m, {Tool(c.tool), Move(1, 1), Click(10, 20), Move(40, 60), Click(45, 65), Move(90, 90)});
     ASSERT_EQ(m.Entities().size(), 1u) << c.kind;
     auto& line = At<CLine>(m, 0);
     EXPECT_EQ(line.ClassName(), c.kind);
@@ -72,24 +81,24 @@ TEST(ManagerStateMachine, TwoClickKinds) {
     EXPECT_EQ(cv::Point(line.x1, line.y1), cv::Point(10, 20)) << c.kind;
     EXPECT_EQ(cv::Point(line.x2, line.y2), cv::Point(40, 60)) << c.kind;
     EXPECT_EQ(m.Current(), nullptr);
-    EXPECT_EQ(m.clickCount, 0);
+    EXPECT_EQ(m.ClickCount(), 0);
   }
 }
 
 TEST(ManagerStateMachine, Circles) {
   CMainManager m;
-  Feed(m, {Command(measure_cmd::kCircleR), Click(100, 100)});
+  Feed(m, {Tool(MeasureTool::CircleCentreRadius), Click(100, 100)});
   EXPECT_EQ(At<CCircleR>(m, 0).radius, 10);
   Feed(m, {Move(103, 104), Click(0, 0)});
   EXPECT_EQ(At<CCircleR>(m, 0).radius, 5);
 
-  Feed(m, {Command(measure_cmd::kCircle2P), Click(0, 0), Move(7, 0), Click(50, 50)});
+  Feed(m, {Tool(MeasureTool::CircleTwoPoints), Click(0, 0), Move(7, 0), Click(50, 50)});
   EXPECT_EQ(At<CCircle2P>(m, 1).centre, cv::Point(3, 0));
   EXPECT_EQ(At<CCircle2P>(m, 1).radius, 3);
 
   // Three points: completes on the third click with the circle through the
   // first two clicks and the last mouse position.
-  Feed(m, {Command(measure_cmd::kCircle3P), Click(3, 7), Move(11, 2), Click(11, 2), Move(5, 13), Click(90, 90)});
+  Feed(m, {Tool(MeasureTool::CircleThreePoints), Click(3, 7), Move(11, 2), Click(11, 2), Move(5, 13), Click(90, 90)});
   auto& three = At<CCircle3P>(m, 2);
   EXPECT_EQ(three.centre, cv::Point(9, 8));
   EXPECT_EQ(three.radius, 6);
@@ -103,41 +112,41 @@ TEST(ManagerStateMachine, Circles) {
 
 TEST(ManagerStateMachine, ManyPointCircle) {
   CMainManager m;
-  Feed(m, {Command(measure_cmd::kCircleNP), Click(150, 100), Move(0, 0)});
+  Feed(m, {Tool(MeasureTool::CircleManyPoints), Click(150, 100), Move(0, 0)});
   EXPECT_EQ(At<CCircleNP>(m, 0).radius, 0);
   Feed(m, {Click(100, 150), Click(50, 100), Move(0, 0)});
   EXPECT_EQ(At<CCircleNP>(m, 0).centre, cv::Point(100, 100));
   EXPECT_EQ(At<CCircleNP>(m, 0).radius, 50);
-  EXPECT_EQ(m.clickCount, 3);
-  Feed(m, {Command(measure_cmd::kUndoPoint)});
+  EXPECT_EQ(m.ClickCount(), 3);
+  Feed(m, {Do(&CMainManager::UndoPoint)});
   EXPECT_EQ(At<CCircleNP>(m, 0).points.size(), 2u);
-  EXPECT_EQ(m.clickCount, 2);
-  Feed(m, {Click(100, 50), Command(measure_cmd::kFinish)});
+  EXPECT_EQ(m.ClickCount(), 2);
+  Feed(m, {Click(100, 50), Do(&CMainManager::Finish)});
   EXPECT_EQ(m.Current(), nullptr);
   EXPECT_EQ(At<CCircleNP>(m, 0).points.size(), 3u);
 }
 
 TEST(ManagerStateMachine, PolyLine) {
   CMainManager m;
-  Feed(m, {Command(measure_cmd::kPLine), Click(0, 0), Move(10, 1), Click(10, 0), Move(20, 11), Click(20, 10),
-           Move(30, 30), Command(measure_cmd::kFinish)});
+  Feed(m, {Tool(MeasureTool::Polyline), Click(0, 0), Move(10, 1), Click(10, 0), Move(20, 11), Click(20, 10),
+           Move(30, 30), Do(&CMainManager::Finish)});
   auto& poly = At<CPLine>(m, 0);
   EXPECT_EQ(poly.vertices, (std::vector<cv::Point>{{0, 0}, {10, 1}, {20, 11}}));
   EXPECT_EQ(poly.closed, 0);
   EXPECT_EQ(m.Current(), nullptr);
 
-  Feed(m, {Click(0, 0), Move(5, 5), Click(5, 5), Move(6, 6), Command(measure_cmd::kUndoPoint), Move(8, 9)});
+  Feed(m, {Click(0, 0), Move(5, 5), Click(5, 5), Move(6, 6), Do(&CMainManager::UndoPoint), Move(8, 9)});
   auto& second = At<CPLine>(m, 1);
   EXPECT_EQ(second.vertices, (std::vector<cv::Point>{{0, 0}, {8, 9}}));
-  EXPECT_EQ(m.clickCount, 1);
-  Feed(m, {Click(8, 9), Move(0, 9), Click(0, 9), Move(1, 1), Command(measure_cmd::kClose)});
+  EXPECT_EQ(m.ClickCount(), 1);
+  Feed(m, {Click(8, 9), Move(0, 9), Click(0, 9), Move(1, 1), Do(&CMainManager::Close)});
   EXPECT_EQ(second.vertices, (std::vector<cv::Point>{{0, 0}, {8, 9}, {0, 9}}));
   EXPECT_EQ(second.closed, 1);
 }
 
 TEST(ManagerStateMachine, AngleTakesSixClicks) {
   CMainManager m;
-  Feed(m, {Command(measure_cmd::kAngle), Click(0, 0), Move(100, 1), Click(100, 0), Move(0, 5)});
+  Feed(m, {Tool(MeasureTool::Angle), Click(0, 0), Move(100, 1), Click(100, 0), Move(0, 5)});
   auto& angle = At<CAngleDIM>(m, 0);
   EXPECT_EQ(angle.points[2], cv::Point(0, 5));
   EXPECT_EQ(angle.points[3], cv::Point(0, 5));  // P4 moves with P3
@@ -151,39 +160,38 @@ TEST(ManagerStateMachine, AngleTakesSixClicks) {
 
 TEST(ManagerStateMachine, CancelRemovesOnlyTheUnfinishedEntity) {
   CMainManager m;
-  Feed(m, {Command(measure_cmd::kLine), Click(0, 0), Click(5, 5), Click(10, 10), Move(20, 20),
-           Command(measure_cmd::kCancel)});
+  Feed(m, {Tool(MeasureTool::Line), Click(0, 0), Click(5, 5), Click(10, 10), Move(20, 20), Do(&CMainManager::Cancel)});
   EXPECT_EQ(m.Entities().size(), 1u);
   EXPECT_EQ(m.Current(), nullptr);
-  EXPECT_EQ(m.clickCount, 0);
+  EXPECT_EQ(m.ClickCount(), 0);
   Feed(m, {Click(1, 1), Click(2, 2)});
   EXPECT_EQ(m.Entities().size(), 2u);
 }
 
 TEST(ManagerSelection, FirstUndeletedHitWinsAndToolsClearIt) {
   CMainManager m;
-  Feed(m, {Command(measure_cmd::kLine)});
+  Feed(m, {Tool(MeasureTool::Line)});
   for (int i = 0; i < 3; ++i) Feed(m, {Click(0, 50), Move(100, 50), Click(100, 50)});
-  Feed(m, {Command(measure_cmd::kSelect), Click(50, 50)});
+  Feed(m, {Tool(MeasureTool::Select), Click(50, 50)});
   ASSERT_EQ(m.Entities().size(), 3u);
   EXPECT_EQ(m.Selected(), m.Entities()[0].get());
   EXPECT_EQ(m.Entities()[0]->selected, 1);
 
-  Feed(m, {Command(measure_cmd::kDeleteSelected)});
+  Feed(m, {Do(&CMainManager::DeleteSelected)});
   EXPECT_EQ(m.Entities()[0]->deleted, 1);
   EXPECT_EQ(m.Selected(), nullptr);
   Feed(m, {Click(50, 50)});
   EXPECT_EQ(m.Selected(), m.Entities()[1].get());
   EXPECT_TRUE(m.HitAny({50, 50}));
 
-  Feed(m, {Command(measure_cmd::kSelect)});  // keeps the selection
+  Feed(m, {Tool(MeasureTool::Select)});  // keeps the selection
   EXPECT_EQ(m.Selected(), m.Entities()[1].get());
   Feed(m, {Click(500, 500)});
   EXPECT_EQ(m.Selected(), nullptr);
-  Feed(m, {Click(50, 50), Command(measure_cmd::kCircleR)});
+  Feed(m, {Click(50, 50), Tool(MeasureTool::CircleCentreRadius)});
   EXPECT_EQ(m.Selected(), nullptr);
   EXPECT_EQ(m.Entities()[1]->selected, 0);
-  EXPECT_EQ(m.toolMode, kModeCircleR);
+  EXPECT_EQ(m.ActiveTool(), MeasureTool::CircleCentreRadius);
 
   m.MarkDeletedById(2);
   m.MarkDeletedById(3);
@@ -191,48 +199,51 @@ TEST(ManagerSelection, FirstUndeletedHitWinsAndToolsClearIt) {
   EXPECT_FALSE(m.MarkDeletedById(77));
 }
 
-TEST(ManagerCommands, WidthLabelAndCheckMarks) {
+TEST(ManagerCommands, WidthLabelAndTicks) {
   CMainManager m;
-  EXPECT_TRUE(m.QueryCommand(measure_cmd::kSelect).checked);
-  Feed(m, {Command(measure_cmd::kLine), Click(0, 0), Move(9, 9)});
-  EXPECT_TRUE(m.QueryCommand(measure_cmd::kLine).checked);
-  EXPECT_FALSE(m.QueryCommand(measure_cmd::kSelect).checked);
-  EXPECT_TRUE(m.QueryCommand(measure_cmd::kCurrentLabel).checked);
-  Feed(m, {Command(measure_cmd::kCurrentWidth1 + 2), Command(measure_cmd::kCurrentLabel)});
+  EXPECT_EQ(m.ActiveTool(), MeasureTool::Select);
+  Feed(m, {Tool(MeasureTool::Line), Click(0, 0), Move(9, 9)});
+  EXPECT_EQ(m.ActiveTool(), MeasureTool::Line);
+  EXPECT_TRUE(CMainManager::LabelShown(m.Current()));
+  Feed(m, {EntryWidth(3), kEntryLabel});
   EXPECT_EQ(m.Current()->lineWidth, 3);
   EXPECT_EQ(m.Current()->showLabel, 0);
-  EXPECT_FALSE(m.QueryCommand(measure_cmd::kCurrentLabel).checked);
+  EXPECT_FALSE(CMainManager::LabelShown(m.Current()));
   m.Current()->showLabel = 5;  // anything but 1 toggles to 1
-  Feed(m, {Command(measure_cmd::kCurrentLabel), Click(9, 9)});
+  Feed(m, {kEntryLabel, Click(9, 9)});
   EXPECT_EQ(m.Entities()[0]->showLabel, 1);
-  // Commands on an absent entity do nothing.
-  Feed(m, {Command(measure_cmd::kSelectedWidth4), Command(measure_cmd::kSelectedLabel),
-           Command(measure_cmd::kCurrentWidth4), Command(measure_cmd::kDeleteSelected)});
+  // Verbs on an absent entity do nothing.
+  EXPECT_FALSE(CMainManager::LabelShown(m.Selected()));
+  Feed(m, {SelectedWidth(4), kSelectedLabel, EntryWidth(4), Do(&CMainManager::DeleteSelected),
+           Do(&CMainManager::Finish), Do(&CMainManager::Close), Do(&CMainManager::UndoPoint)});
   EXPECT_EQ(m.Entities()[0]->lineWidth, 3);
-  EXPECT_FALSE(m.OnCommand(32846));  // the scale dialog is the window's
-  EXPECT_FALSE(m.QueryCommand(12345).handled);
+  EXPECT_EQ(m.Entities()[0]->deleted, 0);
 }
 
 TEST(ManagerCommands, ColourBookkeeping) {
   CMainManager m;
-  m.defaultEntityColour = cv::Scalar(17, 34, 51, 0);
-  Feed(m, {Command(measure_cmd::kLine), Click(0, 0), Move(90, 90), Click(90, 90), Command(measure_cmd::kSelect),
-           Click(45, 45)});
+  DrawingDefaults defaults;
+  defaults.entityColour = cv::Scalar(17, 34, 51, 0);
+  defaults.penWidth = 2;
+  m.SetDefaults(defaults);
+  Feed(m,
+       {Tool(MeasureTool::Line), Click(0, 0), Move(90, 90), Click(90, 90), Tool(MeasureTool::Select), Click(45, 45)});
   ASSERT_NE(m.Selected(), nullptr);
   CEntityBase& e = *m.Selected();
-  EXPECT_EQ(e.colourRef, MakeColourRef(51, 34, 17));
+  EXPECT_EQ(e.colourRef, MakeColourRef(51, 34, 17));  // new entities take the defaults
+  EXPECT_EQ(e.lineWidth, 2);
   e.drawColour = cv::Scalar(1, 2, 3, 4);
 
   ColourRef offered = 0;
-  EXPECT_TRUE(m.OnCommand(measure_cmd::kSelectedColour, [&](ColourRef initial) {
+  m.ChangeColour(m.Selected(), [&](ColourRef initial) {
     offered = initial;
     return std::optional<ColourRef>(MakeColourRef(200, 100, 50));
-  }));
+  });
   EXPECT_EQ(offered, 0x04010203u);  // the fourth channel in the top byte
   EXPECT_EQ(e.colourRef, 0x04010203u);
   EXPECT_EQ(e.drawColour, cv::Scalar(50, 100, 200, 0));
 
-  m.OnCommand(measure_cmd::kSelectedColour, [](ColourRef) { return std::optional<ColourRef>(); });
+  m.ChangeColour(m.Selected(), [](ColourRef) { return std::optional<ColourRef>(); });
   EXPECT_EQ(e.colourRef, MakeColourRef(200, 100, 50));  // colour before the change
   EXPECT_EQ(e.drawColour, cv::Scalar(50, 100, 200, 0));
 }
@@ -261,22 +272,27 @@ TEST(Manager, NextIdAndDrawAllScale) {
 }  // namespace
 
 namespace {
-// The mode is a plain field; setting it directly while an entity is being
-// entered must not treat that entity as another kind.
-TEST(ManagerStateMachine, ModeSetDirectlyUnderAnEntityOfAnotherKind) {
-  for (int mode : {kModeHLine, kModeVLine, kModeLine, kModePLine, kModeCircleR, kModeCircle2P, kModeCircle3P,
-                   kModeCircleNP, kModeDimLine, kModeAngle}) {
-    CMainManager m;
-    m.OnCommand(mode == kModeAngle ? measure_cmd::kHLine : measure_cmd::kAngle);
-    m.OnMouse(kMouseClick, 5, 5);
-    m.OnMouse(kMouseMove, 6, 6);
-    ASSERT_NE(m.Current(), nullptr);
-    m.toolMode = mode;
-    for (int i = 0; i < 7; ++i) {
-      m.OnMouse(kMouseMove, 10 + i, 20);
-      m.OnMouse(kMouseClick, 10 + i, 20);
+// Switching tools while an entity of any kind is being entered leaves no
+// entity under entry that the new tool would take for one of its own kind.
+TEST(ManagerStateMachine, ToolSwitchUnderAnEntityOfAnotherKind) {
+  using enum MeasureTool;
+  const MeasureTool tools[] = {HorizontalLine,    VerticalLine,       Line,
+                               Polyline,          CircleCentreRadius, CircleTwoPoints,
+                               CircleThreePoints, CircleManyPoints,   VerticalSpacing,
+                               HorizontalSpacing, LineDistance,       Angle};
+  for (MeasureTool before : tools) {
+    for (MeasureTool after : tools) {
+      CMainManager m;
+      Feed(m, {Tool(before), Click(5, 5), Move(6, 6), Click(7, 7), Move(8, 8)});
+      ASSERT_FALSE(m.Entities().empty());
+      const std::size_t completed = m.Entities().size() - (m.Current() ? 1 : 0);
+      Feed(m, {Tool(after)});
+      EXPECT_EQ(m.Current(), nullptr);
+      EXPECT_EQ(m.ClickCount(), 0);
+      ASSERT_EQ(m.Entities().size(), completed);
+      for (int i = 0; i < 7; ++i) Feed(m, {Move(10 + i, 20), Click(10 + i, 20)});
+      EXPECT_GT(m.Entities().size(), completed) << static_cast<int>(before) << " then " << static_cast<int>(after);
     }
-    EXPECT_FALSE(m.Entities().empty()) << mode;
   }
 }
 }  // namespace

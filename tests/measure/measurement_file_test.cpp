@@ -216,7 +216,7 @@ TEST(MeasurementFile, ScaleReadBeforeDamageIsKept) {
 
 TEST(MeasurementFile, SavingWhileEnteringWritesTheUnfinishedEntity) {
   CMainManager m;
-  m.OnCommand(measure_cmd::kLine);
+  m.SelectTool(MeasureTool::Line);
   m.OnMouse(kMouseClick, 1, 1);
   m.OnMouse(kMouseMove, 8, 8);
   const std::string bytes = StoreMeasurements(m);

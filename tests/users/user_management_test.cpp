@@ -44,6 +44,7 @@ TEST_P(ManagementTest, ListShowsNamesAndRightsInTableOrder) {
   EXPECT_EQ(Column(d, true), (std::vector<std::string>{"管理员", "操作员", ""}));
   ASSERT_EQ(d.userArray.size(), 3u);
   EXPECT_EQ(d.userArray[2]->m_Right, 5);
+  for (const UserSS* u : d.userArray) EXPECT_TRUE(u->m_Password.empty()) << "a stored password reached the list";
   EXPECT_EQ(d.selected, -1);
 }
 

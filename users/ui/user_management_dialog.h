@@ -1,5 +1,5 @@
 #pragma once
-// The user management dialog (command 32783).
+// The user management dialog (the 用户管理 command).
 
 #include "platform/ui_services.h"
 #include "users/user_record.h"

@@ -7,7 +7,6 @@
 #include "app/menu_layout.h"
 #include "app/ui/child_frame.h"
 #include "app/ui/document_view.h"
-#include "app/ui/static_child.h"
 #include "capture/ui/cap_doc.h"
 #include "imaging/ui/image_doc.h"
 #include "measure/ui/static_measure.h"
@@ -77,7 +76,9 @@ TEST_F(ShellTest, CaptureWindowsAreNumberedAndKeepTheOpenMode) {
   EXPECT_EQ(ActiveDoc()->Title(), "视频捕捉3");
   app->OpenNewDocument(*app->FindDocumentType("静态测量"));
   EXPECT_EQ(ActiveDoc()->Title(), "静态测量1");
-  EXPECT_NE(dynamic_cast<CStaticChild*>(Frame().ActiveFrame()), nullptr);
+  // The measurement window has no size rule: a plain document frame.
+  ASSERT_NE(Frame().ActiveFrame(), nullptr);
+  EXPECT_EQ(dynamic_cast<CChildFrame*>(Frame().ActiveFrame()), nullptr);
 }
 
 TEST_F(ShellTest, OpenRemembersThePathPicksTheImageKindAndReusesOpenWindows) {

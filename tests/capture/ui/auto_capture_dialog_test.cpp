@@ -27,18 +27,18 @@ class AutoCaptureDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApp();
-    WriteFileBytes(file.Path(), kSettings);
+    WriteFileBytes(file, kSettings);
     window.enabled = 1;
     window.id = 51;
     window.interval = 7;
     window.prefix = "Stale";
   }
 
-  std::string Stored() const { return ReadFileBytes(file.Path()); }
+  std::string Stored() const { return ReadFileBytes(file); }
 
   TempDir dir{"auto-capture-dialog"};
-  SettingsFile file{dir.path()};
-  AppSettings app;
+  std::filesystem::path file = dir / "Ocularis.ini";
+  CaptureSettings settings;
   CAutoCap window;
   ScriptedUiServices ui;
 };
@@ -67,7 +67,7 @@ TEST_F(AutoCaptureDialogTest, FillsFromTheFileAndCancelLeavesCaptureStopped) {
     Spin(dialog, kAutoCapMinutesField).setValue(9);
     return Press(dialog, kCancelButton);
   });
-  EXPECT_FALSE(RunAutoCaptureSettings(ui, nullptr, app, file, window));
+  EXPECT_FALSE(RunAutoCaptureSettings(ui, nullptr, settings, file, window));
   EXPECT_TRUE(ui.Done());
   EXPECT_EQ(window.enabled, 0);
   EXPECT_EQ(window.id, 41u);
@@ -98,15 +98,15 @@ TEST_F(AutoCaptureDialogTest, RefusedIntervalsKeepTheDialogOpenAndThirtyHoursAre
     Child<QComboBox>(dialog, kAutoCapTypeList).setCurrentIndex(0);
     return Press(dialog, kOkButton);
   });
-  ASSERT_TRUE(RunAutoCaptureSettings(ui, nullptr, app, file, window));
+  ASSERT_TRUE(RunAutoCaptureSettings(ui, nullptr, settings, file, window));
   EXPECT_TRUE(ui.Done());
   EXPECT_EQ(window.interval, 30 * 3600);
   EXPECT_EQ(window.prefix, "Tissue");
   EXPECT_EQ(window.picType, 0);
   EXPECT_EQ(window.id, 41u);
   EXPECT_EQ(window.enabled, 0);
-  EXPECT_EQ(app.autoCap.interval, 30 * 3600);
-  EXPECT_EQ(app.autoCap.prefix, "Tissue");
+  EXPECT_EQ(settings.autoCap.interval, 30 * 3600);
+  EXPECT_EQ(settings.autoCap.prefix, "Tissue");
   const std::string stored = Stored();
   for (const char* line : {"TIME_HOUR=6", "TIME_MIN=0", "TIME_SEC=0", "PRENAME=Tissue", "PICTYPE=0", "ID=41"})
     EXPECT_NE(stored.find(line), std::string::npos) << line << " in\n" << stored;
@@ -135,7 +135,7 @@ TEST_F(AutoCaptureDialogTest, ResetIdAndBrowseReachTheWindowAndTheFile) {
     EXPECT_EQ(Spin(dialog, kAutoCapSecondsField).value(), 30);
     return Press(dialog, kOkButton);
   });
-  ASSERT_TRUE(RunAutoCaptureSettings(ui, nullptr, app, file, window));
+  ASSERT_TRUE(RunAutoCaptureSettings(ui, nullptr, settings, file, window));
   EXPECT_TRUE(ui.Done());
   EXPECT_EQ(window.id, 0u);
   EXPECT_EQ(window.folder, "/srv/timelapse");

@@ -3,8 +3,11 @@
 // commands, the rules of its menu items, a camera that fails mid-stream.
 #include <unistd.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
 #include <condition_variable>
@@ -18,6 +21,7 @@
 #include "capture/ui/capture_dialogs.h"
 #include "imaging/ui/image_doc.h"
 #include "measure/line_entities.h"
+#include "measure/main_manager.h"
 #include "measure/ui/static_measure.h"
 #include "platform/ui/dialog_buttons.h"
 #include "tests/app/ui/shell_fixture.h"
@@ -69,6 +73,30 @@ class CaptureWindowTest : public ShellTest {
                   Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &e);
   }
+  void RightPress(QWidget& w, QPoint at, Qt::KeyboardModifiers modifiers) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), w.mapToGlobal(QPointF(at)), Qt::RightButton, Qt::RightButton,
+                  modifiers);
+    QCoreApplication::sendEvent(&w, &e);
+  }
+  // The context request a right press brings: the texts of the pop-up menus
+  // shown (each closed at once), in order.
+  static std::vector<std::vector<QString>> ContextRequest(QWidget& w, QPoint at) {
+    std::vector<std::vector<QString>> shown;
+    std::function<void()> closeMenu = [&] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        std::vector<QString>& texts = shown.emplace_back();
+        for (QAction* a : menu->actions()) texts.push_back(a->isSeparator() ? "-" : a->text());
+        menu->close();
+      }
+    };
+    // Armed before each menu's own event loop starts; the last one finds none.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, closeMenu);
+    closer.start(10);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, w.mapToGlobal(at));
+    QCoreApplication::sendEvent(&w, &e);
+    return shown;
+  }
 
   fs::path dir_, before_;
 };
@@ -88,10 +116,10 @@ TEST_F(CaptureWindowTest, AskedChoiceStartsTheChosenCameraAndRemembersIt) {
   ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(ui.Done());
   EXPECT_TRUE(doc->Streaming());
-  EXPECT_EQ(app->Settings().captureDevice, 1);
-  AppSettings reread;
-  app->Ini().ReadCaptureSettings(reread);
-  EXPECT_EQ(reread.captureDevice, 1);  // "DEFCAPDEVICE" written
+  EXPECT_EQ(app->Settings().capture.device, 1);
+  CaptureSettings reread;
+  reread.Read(app->Settings().file);
+  EXPECT_EQ(reread.device, 1);  // "DEFCAPDEVICE" written
 }
 
 // Mode 1 takes the remembered camera (1 without a settings file); with one
@@ -127,9 +155,7 @@ TEST_F(CaptureWindowTest, RememberedOrRefusedCameras) {
   Settle();
   EXPECT_TRUE(ui.Done());
   EXPECT_EQ(WindowCount(), 1);
-  AppSettings reread;
-  app->Ini().ReadCaptureSettings(reread);
-  EXPECT_FALSE(fs::exists(app->Ini().Path()));  // nothing remembered: no choice succeeded by asking
+  EXPECT_FALSE(fs::exists(app->Settings().file));  // nothing remembered: no choice succeeded by asking
 }
 
 // A frame is shown in the 4:3 box; the pointer over it becomes a picture
@@ -195,6 +221,49 @@ TEST_F(CaptureWindowTest, FramesAreShownMeasuredAndCaptured) {
   auto* measuring = qobject_cast<CStaticMeasure*>(ActiveDoc());
   ASSERT_NE(measuring, nullptr);
   EXPECT_EQ(measuring->Pictures().Width(), 64);
+}
+
+// The right button over the picture moves the measurement being entered to
+// that point, whatever keys are held, and never places it; the pointer's
+// cross stays where the pointer last moved. Above the picture it does
+// nothing. The context request shows the menu of the measurement being
+// entered.
+TEST_F(CaptureWindowTest, RightButtonMovesTheEntryAndTheContextRequestShowsItsMenu) {
+  ASSERT_TRUE(Start().run);
+  CCapDoc* doc = Open(OpenCapture);
+  ASSERT_NE(doc, nullptr);
+  Deliver(64, 48, 10, 20, 30);
+  CCapView* view = View();
+  view->resize(128, 200);  // the picture: 128 x 96 at the bottom
+  ASSERT_TRUE(Frame().ExecuteCommand(MeasureHorizontalLine));
+  Move(*view, 20, 120);
+  const cv::Point cross = doc->Manager().mousePos;
+  const auto entered = [&] { return dynamic_cast<const CHLine*>(doc->Manager().Current()); };
+  ASSERT_NE(entered(), nullptr);
+
+  const struct {
+    QPoint at;
+    Qt::KeyboardModifiers keys;
+  } presses[] = {{{60, 180}, Qt::NoModifier}, {{100, 150}, Qt::ShiftModifier | Qt::ControlModifier}};
+  for (const auto& press : presses) {
+    const auto expected = view->PictureAt(press.at);
+    ASSERT_TRUE(expected);
+    RightPress(*view, press.at, press.keys);
+    ASSERT_NE(entered(), nullptr) << "placed by a right press";
+    EXPECT_EQ(entered()->y, expected->y);
+    EXPECT_EQ(doc->Manager().Entities().size(), 1u);
+    EXPECT_EQ(doc->Manager().mousePos, cross);
+  }
+  const int y = entered()->y;
+  RightPress(*view, QPoint(60, 50), Qt::NoModifier);  // above the picture
+  EXPECT_EQ(entered()->y, y);
+
+  const auto menus = ContextRequest(*view, QPoint(60, 180));
+  ASSERT_EQ(menus.size(), 1u);
+  ASSERT_FALSE(menus[0].empty());
+  EXPECT_EQ(menus[0].front(), "颜色...");
+  EXPECT_EQ(menus[0].back(), "取消");
+  ASSERT_NE(entered(), nullptr);  // closing the menu chose nothing
 }
 
 // Noise items act as radio items; start and stop of timed capture are never

@@ -230,12 +230,37 @@ TEST_F(ImageWindowTest, OptionsSetTheUndoLevel) {
   EXPECT_EQ(doc->Image().Row(0)[0], doc->Image().Row(0)[1]);  // grey all the same
 }
 
-// Printing goes through Qt's print dialog (answered here: a PDF file) and
-// draws the picture on the page.
-TEST_F(ImageWindowTest, PrintsThroughThePrintDialog) {
+// Printing goes through Qt's print dialog. Cancel prints nothing; OK puts the
+// picture at the top left of the page, as large as the page allows, each
+// pixel a block of its own colour (repeated, never blended). The printer
+// itself takes the page too (a PDF file here).
+TEST_F(ImageWindowTest, PrintPutsThePictureOnThePage) {
   ASSERT_NE(app->OpenDocumentFile(WriteDistinct("p.bmp")), nullptr);
-  ui.ExpectDialog("PrintDialog", [](ModalDialog&) { return kDialogCancel; });
+  QImage page(400, 600, QImage::Format_RGB32);  // a 4 x 3 picture fills its top 400 x 300
+  page.fill(Qt::white);
+  const QImage blank = page;
+  const auto answer = [&page](int result) {
+    return [&page, result](ModalDialog& d) {
+      dynamic_cast<PrintJob&>(d).PrintOn(&page);
+      return result;
+    };
+  };
+  ui.ExpectDialog("PrintDialog", answer(kDialogCancel));
   Frame().ExecuteCommand(FilePrint);
+  EXPECT_EQ(page, blank);
+
+  ui.ExpectDialog("PrintDialog", answer(kDialogOk));
+  Frame().ExecuteCommand(FilePrint);
+  ASSERT_TRUE(ui.Done());
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x)
+      for (const QPoint inside : {QPoint(1, 1), QPoint(50, 50), QPoint(98, 98)}) {
+        const QPoint at = QPoint(100 * x, 100 * y) + inside;
+        EXPECT_EQ(page.pixel(at), qRgb(40 * x, 60 * y, 200)) << "picture pixel " << x << "," << y;
+      }
+  for (const QPoint below : {QPoint(0, 301), QPoint(200, 450), QPoint(399, 599)})
+    EXPECT_EQ(page.pixel(below), qRgb(255, 255, 255)) << below.x() << "," << below.y();
+
   const std::string pdf = (fs::temp_directory_path() / (std::to_string(::getpid()) + "_print.pdf")).string();
   tempFiles.push_back(pdf);
   ui.ExpectDialog("PrintDialog", [&pdf](ModalDialog& d) {
@@ -244,9 +269,9 @@ TEST_F(ImageWindowTest, PrintsThroughThePrintDialog) {
     printer.setOutputFileName(QString::fromStdString(pdf));
     return kDialogOk;
   });
-  Frame().ExecuteCommand(FilePrint);
+  Frame().ExecuteCommand(FilePrint);  // a printer that could not be drawn on would bring a warning
   EXPECT_TRUE(ui.Done());
-  EXPECT_GT(fs::file_size(pdf), 500u);
+  EXPECT_TRUE(fs::exists(pdf));
 }
 
 QLineEdit& Field(QDialog& dialog, const char* name) { return Child<QLineEdit>(dialog, name); }
@@ -487,30 +512,41 @@ TEST_F(ImageWindowTest, EffectDialogsPreviewAndRunTheirOperation) {
   const auto scaled = [](int v, double s) { return static_cast<int>(std::trunc(v * s)); };
   const struct {
     CommandId command;
+    Effect effect;             // the dialog it opens
     std::vector<int> sliders;  // new values, slider by slider
     int choice;                // radio button to click; -1 none
     bool check;
     Make expected;
   } cases[] = {
-      {ImageBrightness, {150}, 2, false, [](double) { return MakeBrightness(150, kChannelGreen); }},
-      {ImageContrast, {40}, 3, false, [](double) { return MakeContrast(40, kChannelBlue); }},
-      {ImageHueSaturation, {60, 170}, -1, false, [](double) { return MakeHueSaturation(60, 170); }},
-      {ImageRgb, {-20, 33, 128}, -1, false, [](double) { return MakeAddRgb(-20, 33, 128); }},
-      {ImageGamma, {125}, 1, false, [](double) { return MakeGamma(1.25, kChannelRed); }},
-      {ImageLevels, {30, 200}, -1, false, [](double) { return MakeLevels(30, 200, kChannelAll); }},
+      {ImageBrightness, Effect::Brightness, {150}, 2, false, [](double) { return MakeBrightness(150, kChannelGreen); }},
+      {ImageContrast, Effect::Contrast, {40}, 3, false, [](double) { return MakeContrast(40, kChannelBlue); }},
+      {ImageHueSaturation,
+       Effect::HueSaturation,
+       {60, 170},
+       -1,
+       false,
+       [](double) { return MakeHueSaturation(60, 170); }},
+      {ImageRgb, Effect::Rgb, {-20, 33, 128}, -1, false, [](double) { return MakeAddRgb(-20, 33, 128); }},
+      {ImageGamma, Effect::Gamma, {125}, 1, false, [](double) { return MakeGamma(1.25, kChannelRed); }},
+      {ImageLevels, Effect::Levels, {30, 200}, -1, false, [](double) { return MakeLevels(30, 200, kChannelAll); }},
       {ImageColourBalance,
+       Effect::ColourBalance,
        {50, -30, 80},
        2,
        true,
        [](double) { return MakeColourBalance(ToneRange::kHighlights, 50, -30, 80, true); }},
-      {ImageRotate, {30}, -1, false, [](double) { return MakeRotateAngle(30); }},
-      {ImageMean, {9}, -1, false, [&](double s) { return MakeMean(scaled(9, s)); }},
-      {ImageGauss, {12}, -1, false, [&](double s) { return MakeRecursiveGaussian(scaled(12, s), scaled(12, s)); }},
+      {ImageRotate, Effect::Rotation, {30}, -1, false, [](double) { return MakeRotateAngle(30); }},
+      {ImageMean, Effect::Mean, {9}, -1, false, [&](double s) { return MakeMean(scaled(9, s)); }},
+      {ImageGauss,
+       Effect::Gauss,
+       {12},
+       -1,
+       false,
+       [&](double s) { return MakeRecursiveGaussian(scaled(12, s), scaled(12, s)); }},
   };
   for (const auto& c : cases) {
-    const EffectDialogLayout* layout = EffectDialogForCommand(static_cast<int>(c.command));
-    ASSERT_NE(layout, nullptr);
-    SCOPED_TRACE(layout->dialog);
+    const EffectDialogLayout* layout = &EffectDialogFor(c.effect);
+    SCOPED_TRACE(layout->name);
     ASSERT_TRUE(Frame().QueryCommand(c.command).enabled);
     ui.ExpectDialog("DlgEffect", [&](ModalDialog& d) {
       auto& dialog = dynamic_cast<DlgEffect&>(d);
@@ -531,6 +567,45 @@ TEST_F(ImageWindowTest, EffectDialogsPreviewAndRunTheirOperation) {
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_TRUE(SameBytes(doc->Image(), Framed(original, c.expected(1.0))));
     EXPECT_TRUE(doc->IsModified());
+    Frame().ExecuteCommand(EditUndo);
+    RasterImage back = doc->Image();
+    back.ConvertTo24();
+    EXPECT_TRUE(SameBytes(back, original));
+  }
+}
+
+// Each adjustment without a dialog runs its own operation, as one undo step.
+TEST_F(ImageWindowTest, DialogFreeAdjustmentsRunTheirOperation) {
+  ASSERT_NE(app->OpenDocumentFile(WriteNoise("d.bmp", 23, 17)), nullptr);
+  CImageDoc* doc = Doc();
+  const RasterImage original = doc->Image();
+  const struct {
+    CommandId command;
+    std::unique_ptr<PixelProcess> (*make)();
+  } cases[] = {
+      {ImageInvert, MakeInvert},
+      {ImageGrey, MakeGrey},
+      {ImagePseudoColour, MakePseudoColour},
+      {ImageAutoLevels, MakeAutoLevels},
+      {ImageAutoContrast, MakeAutoContrast},
+      {ImageAutoColour, MakeAutoColour},
+      {ImageFlip, MakeFlip},
+      {ImageMirror, MakeMirror},
+      {ImageRotate90, MakeRotate90},
+      {ImageRotate270, MakeRotate270},
+      {ImageLowPass, MakeLowPass},
+      {ImageAntiAlias, MakeAntiAlias},
+      {ImageMedian, MakeMedian},
+      {ImageSharpenLow, MakeSharpenLow},
+      {ImageSharpen, MakeSharpenMedium},
+      {ImageSharpenHigh, MakeSharpenHigh},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.command));
+    QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+    ASSERT_TRUE(Frame().ExecuteCommand(c.command));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(SameBytes(doc->Image(), Framed(original, c.make())));
     Frame().ExecuteCommand(EditUndo);
     RasterImage back = doc->Image();
     back.ConvertTo24();

@@ -168,6 +168,104 @@ TEST_F(MeasurementWindowTest, EntryThroughTheView) {
   EXPECT_FALSE(Frame().QueryCommand(SelectedLabel).checked);
 }
 
+// Each measuring command reaches its verb of the window's manager: a tool is
+// selected and alone ticked; the entry menu acts on the entity being entered,
+// the edit menu on the selected one.
+TEST_F(MeasurementWindowTest, MeasuringCommandsReachTheirVerbs) {
+  OpenGrey(200, 200);
+  CMainManager& m = Doc()->Manager();
+  const struct {
+    CommandId id;
+    MeasureTool tool;
+  } tools[] = {
+      {MeasureHorizontalLine, MeasureTool::HorizontalLine},
+      {MeasureVerticalLine, MeasureTool::VerticalLine},
+      {MeasureLine, MeasureTool::Line},
+      {MeasurePolyline, MeasureTool::Polyline},
+      {MeasureCircleCentreRadius, MeasureTool::CircleCentreRadius},
+      {MeasureCircleTwoPoints, MeasureTool::CircleTwoPoints},
+      {MeasureCircleThreePoints, MeasureTool::CircleThreePoints},
+      {MeasureCircleManyPoints, MeasureTool::CircleManyPoints},
+      {MeasureVerticalSpacing, MeasureTool::VerticalSpacing},
+      {MeasureHorizontalSpacing, MeasureTool::HorizontalSpacing},
+      {MeasureLineDistance, MeasureTool::LineDistance},
+      {MeasureAngle, MeasureTool::Angle},
+      {MeasureSelect, MeasureTool::Select},
+  };
+  for (const auto& t : tools) {
+    ASSERT_TRUE(Frame().ExecuteCommand(t.id));
+    EXPECT_EQ(m.ActiveTool(), t.tool) << static_cast<int>(t.id);
+    for (const auto& other : tools)
+      EXPECT_EQ(Frame().QueryCommand(other.id).checked, other.id == t.id) << static_cast<int>(other.id);
+  }
+
+  // A poly line with two fixed vertices at height y and one following the pointer.
+  const auto enterPolyline = [&](int y) {
+    ASSERT_TRUE(Frame().ExecuteCommand(MeasurePolyline));
+    m.OnMouse(kMouseClick, 10, y);
+    m.OnMouse(kMouseMove, 50, y);
+    m.OnMouse(kMouseClick, 50, y);
+    m.OnMouse(kMouseMove, 50, y + 40);
+    ASSERT_NE(m.Current(), nullptr);
+  };
+  const struct {
+    CommandId entry, selected;
+    int width;
+  } widths[] = {{EntryWidth1, SelectedWidth1, 1},
+                {EntryWidth2, SelectedWidth2, 2},
+                {EntryWidth3, SelectedWidth3, 3},
+                {EntryWidth4, SelectedWidth4, 4}};
+  enterPolyline(10);
+  for (const auto& w : widths) {
+    ASSERT_TRUE(Frame().ExecuteCommand(w.entry));
+    EXPECT_EQ(m.Current()->lineWidth, w.width);
+  }
+  EXPECT_TRUE(Frame().QueryCommand(EntryLabel).checked);
+  Frame().ExecuteCommand(EntryLabel);
+  EXPECT_EQ(m.Current()->showLabel, 0);
+  EXPECT_FALSE(Frame().QueryCommand(EntryLabel).checked);
+  ui.ExpectColour(0x00102030);
+  Frame().ExecuteCommand(EntryColour);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(m.Current()->drawColour, cv::Scalar(0x10, 0x20, 0x30, 0));
+  Frame().ExecuteCommand(EntryUndoPoint);
+  EXPECT_EQ(m.ClickCount(), 1);
+  Frame().ExecuteCommand(EntryClose);
+  ASSERT_EQ(Entities().size(), 1u);
+  EXPECT_EQ(m.Current(), nullptr);
+  EXPECT_EQ(dynamic_cast<const CPLine&>(*Entities()[0]).closed, 1);
+  enterPolyline(60);
+  Frame().ExecuteCommand(EntryCancel);
+  EXPECT_EQ(Entities().size(), 1u);
+  enterPolyline(100);
+  Frame().ExecuteCommand(EntryFinish);
+  EXPECT_EQ(m.Current(), nullptr);
+  ASSERT_EQ(Entities().size(), 2u);
+  EXPECT_EQ(dynamic_cast<const CPLine&>(*Entities()[1]).vertices, (std::vector<cv::Point>{{10, 100}, {50, 100}}));
+
+  Frame().ExecuteCommand(MeasureSelect);
+  m.OnMouse(kMouseClick, 30, 100);
+  ASSERT_EQ(m.Selected(), Entities()[1].get());
+  for (const auto& w : widths) {
+    ASSERT_TRUE(Frame().ExecuteCommand(w.selected));
+    EXPECT_EQ(m.Selected()->lineWidth, w.width);
+  }
+  Frame().ExecuteCommand(SelectedLabel);
+  EXPECT_EQ(m.Selected()->showLabel, 0);
+  ui.ExpectColour(0x00040506);
+  Frame().ExecuteCommand(SelectedColour);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(m.Selected()->drawColour, cv::Scalar(4, 5, 6, 0));
+  Frame().ExecuteCommand(SelectedDeselect);
+  EXPECT_EQ(m.Selected(), nullptr);
+  EXPECT_EQ(Entities()[1]->selected, 0);
+  m.OnMouse(kMouseClick, 30, 100);
+  ASSERT_EQ(m.Selected(), Entities()[1].get());
+  Frame().ExecuteCommand(SelectedDelete);
+  EXPECT_EQ(m.Selected(), nullptr);
+  EXPECT_EQ(Entities()[1]->deleted, 1);
+}
+
 TEST_F(MeasurementWindowTest, RedrawsOnlyWhenSomethingChanged) {
   OpenGrey(800, 600);
   Settle();
@@ -362,7 +460,7 @@ TEST_F(MeasurementWindowTest, ResultsFollowTheActiveWindowAndItsScale) {
   ui.ExpectDialog("CScaleListDLG", [](ModalDialog&) { return kDialogOk; });
   Frame().ExecuteCommand(Scale);
   EXPECT_TRUE(ui.Done());
-  EXPECT_EQ(app->Settings().scale.currentX, 0.75);
+  EXPECT_EQ(app->Settings().measure.scale.currentX, 0.75);
   EXPECT_TRUE(fs::exists(dir_ / "Ocularis.ini"));
   ui.ExpectDialog("COptionSheet", [](ModalDialog&) { return kDialogCancel; });
   Frame().ExecuteCommand(MeasureOptions);

@@ -33,20 +33,20 @@ class OptionSheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApp();
-    WriteFileBytes(file.Path(), kSettings);
-    app.drawing.penWidth = 9;  // stale: the sheet reloads from the file
-    CopyDrawingDefaults(app.drawing, manager);
+    WriteFileBytes(file, kSettings);
+    settings.drawing.penWidth = 9;  // stale: the sheet reloads from the file
+    manager.SetDefaults(settings.drawing);
   }
 
   TempDir dir{"option-sheet"};
-  SettingsFile file{dir.path()};
-  AppSettings app;
+  std::filesystem::path file = dir / "Ocularis.ini";
+  MeasureSettings settings;
   CMainManager manager;
   ScriptedUiServices ui;
 };
 
 TEST_F(OptionSheetTest, CancelAfterNewColoursChangesAndWritesNothing) {
-  const DrawingDefaults managerBefore = DrawingDefaultsOf(manager);
+  const DrawingDefaults managerBefore = manager.Defaults();
   ui.ExpectDialog("COptionSheet", [this](ModalDialog& d) {
     QDialog& sheet = Widget(d);
     EXPECT_EQ(sheet.windowTitle(), QString::fromUtf8("选项"));
@@ -54,7 +54,7 @@ TEST_F(OptionSheetTest, CancelAfterNewColoursChangesAndWritesNothing) {
     EXPECT_EQ(tabs.count(), 2);
     EXPECT_EQ(tabs.tabText(0), QString::fromUtf8("鼠标属性"));
     EXPECT_EQ(tabs.tabText(1), QString::fromUtf8("实体绘制属性"));
-    // Filled from the file, not from what the application held.
+    // Filled from the file, not from what the shared settings held.
     EXPECT_EQ(Child<QLineEdit>(sheet, kLineWidthField).text(), "3");
     EXPECT_EQ(Child<QLineEdit>(sheet, kNodeSizeField).text(), "6");
     EXPECT_EQ(Child<QLineEdit>(sheet, kFontSizeField).text(), "14");
@@ -69,10 +69,10 @@ TEST_F(OptionSheetTest, CancelAfterNewColoursChangesAndWritesNothing) {
     Child<QLineEdit>(sheet, kLineWidthField).setText("7");
     return Press(sheet, kCancelButton);
   });
-  EXPECT_FALSE(RunOptionSheet(ui, nullptr, app, file, manager));
+  EXPECT_FALSE(RunOptionSheet(ui, nullptr, settings, file, manager));
   EXPECT_TRUE(ui.Done());
-  EXPECT_EQ(ReadFileBytes(file.Path()), kSettings);
-  const DrawingDefaults managerAfter = DrawingDefaultsOf(manager);
+  EXPECT_EQ(ReadFileBytes(file), kSettings);
+  const DrawingDefaults managerAfter = manager.Defaults();
   EXPECT_EQ(managerAfter.entityColour, managerBefore.entityColour);
   EXPECT_EQ(managerAfter.penWidth, managerBefore.penWidth);
   EXPECT_EQ(managerAfter.cursorColour, managerBefore.cursorColour);
@@ -103,7 +103,7 @@ TEST_F(OptionSheetTest, ASizeThatIsNotAWholeNumberInRangeKeepsTheSheetOpenOnItsP
 // New defaults reach the next measurement of this window; those already
 // entered keep their colour and width.
 TEST_F(OptionSheetTest, OkGivesTheNewDefaultsToTheNextEntityAndTheFile) {
-  manager.OnCommand(measure_cmd::kHLine);
+  manager.SelectTool(MeasureTool::HorizontalLine);
   manager.OnMouse(kMouseClick, 5, 5);
   ASSERT_EQ(manager.Entities().size(), 1u);
   const cv::Scalar oldColour = manager.Entities()[0]->drawColour;
@@ -121,16 +121,17 @@ TEST_F(OptionSheetTest, OkGivesTheNewDefaultsToTheNextEntityAndTheFile) {
     Child<QAbstractButton>(sheet, kNodeColourButton).click();
     return Press(sheet, kOkButton);
   });
-  EXPECT_TRUE(RunOptionSheet(ui, nullptr, app, file, manager));
+  EXPECT_TRUE(RunOptionSheet(ui, nullptr, settings, file, manager));
   EXPECT_TRUE(ui.Done());
 
-  EXPECT_EQ(manager.defaultLineWidth, 5);
-  EXPECT_EQ(manager.defaultEntityColour, cv::Scalar(0x33, 0x22, 0x11, 0));
-  EXPECT_EQ(manager.defaultNodeColour, cv::Scalar(255, 0, 0, 0));
-  EXPECT_EQ(manager.nodeSize, 6);
-  EXPECT_EQ(manager.cursorSize, 40);
-  EXPECT_EQ(manager.cursorHide, 1);
-  EXPECT_EQ(manager.showLabels, 0);
+  const DrawingDefaults& given = manager.Defaults();
+  EXPECT_EQ(given.penWidth, 5);
+  EXPECT_EQ(given.entityColour, cv::Scalar(0x33, 0x22, 0x11, 0));
+  EXPECT_EQ(given.nodeColour, cv::Scalar(255, 0, 0, 0));
+  EXPECT_EQ(given.nodeSize, 6);
+  EXPECT_EQ(given.cursorSize, 40);
+  EXPECT_EQ(given.cursorHide, 1);
+  EXPECT_EQ(given.showEntityLabels, 0);
   EXPECT_EQ(manager.Entities()[0]->drawColour, oldColour);
   EXPECT_EQ(manager.Entities()[0]->lineWidth, oldWidth);
   manager.OnMouse(kMouseClick, 8, 8);
@@ -138,27 +139,27 @@ TEST_F(OptionSheetTest, OkGivesTheNewDefaultsToTheNextEntityAndTheFile) {
   EXPECT_EQ(manager.Entities()[1]->drawColour, cv::Scalar(0x33, 0x22, 0x11, 0));
   EXPECT_EQ(manager.Entities()[1]->lineWidth, 5);
 
-  EXPECT_EQ(app.drawing.penWidth, 5);
-  AppSettings stored;
-  file.ReadDrawingDefaults(stored);
+  EXPECT_EQ(settings.drawing.penWidth, 5);
+  MeasureSettings stored;
+  stored.ReadDrawingDefaults(file);
   EXPECT_EQ(stored.drawing.penWidth, 5);
   EXPECT_EQ(stored.drawing.entityColour, cv::Scalar(0x33, 0x22, 0x11, 0));
   EXPECT_EQ(stored.drawing.cursorSize, 40);
   EXPECT_EQ(stored.drawing.cursorHide, 1);
   EXPECT_EQ(stored.drawing.showEntityLabels, 0);
-  EXPECT_NE(ReadFileBytes(file.Path()).find("DEFCAPDEVICE=0"), std::string::npos);  // other keys kept
+  EXPECT_NE(ReadFileBytes(file).find("DEFCAPDEVICE=0"), std::string::npos);  // other keys kept
 }
 
 TEST_F(OptionSheetTest, AFailedWriteIsReported) {
-  std::filesystem::remove(file.Path());
-  std::filesystem::create_directory(file.Path());  // cannot be replaced by a file
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);  // cannot be replaced by a file
   ui.ExpectDialog("COptionSheet", [](ModalDialog& d) {
     Child<QLineEdit>(Widget(d), kLineWidthField).setText("2");
     return Press(Widget(d), kOkButton);
   });
-  ui.ExpectMessage("无法将选项设置保存到文件“" + file.Path().string() + "”。");
-  EXPECT_TRUE(RunOptionSheet(ui, nullptr, app, file, manager));
-  EXPECT_EQ(manager.defaultLineWidth, 2);
+  ui.ExpectMessage("无法将选项设置保存到文件“" + file.string() + "”。");
+  EXPECT_TRUE(RunOptionSheet(ui, nullptr, settings, file, manager));
+  EXPECT_EQ(manager.Defaults().penWidth, 2);
 }
 
 }  // namespace

@@ -30,38 +30,38 @@ void ExpectShows(QDialog& dialog, const Shown& s) {
   EXPECT_EQ(Child<QLineEdit>(dialog, kYScaleField).text(), s.y);
 }
 
-// A window whose pair is (3, 4) and an application with three scales, the
+// A window whose pair is (3, 4) and shared settings with three scales, the
 // second one last confirmed; the settings file holds the same.
 class ScaleDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApp();
-    app.scale.list = {{0.5, 0.6, "A"}, {2, 3, "B"}, {7, 8, "C"}};
-    app.scale.defaultIndex = 1;
-    app.scale.currentX = 2;
-    app.scale.currentY = 3;
+    settings.scale.list = {{0.5, 0.6, "A"}, {2, 3, "B"}, {7, 8, "C"}};
+    settings.scale.defaultIndex = 1;
+    settings.scale.currentX = 2;
+    settings.scale.currentY = 3;
     manager.xScale = 3;
     manager.yScale = 4;
-    ASSERT_TRUE(file.WriteScales(app));
-    before = ReadFileBytes(file.Path());
+    ASSERT_TRUE(settings.WriteScales(file));
+    before = ReadFileBytes(file);
   }
 
-  AppSettings Reread() const {
-    AppSettings s;
-    file.ReadScales(s);
+  MeasureSettings Reread() const {
+    MeasureSettings s;
+    s.ReadScales(file);
     return s;
   }
 
   TempDir dir{"scale-dialogs"};
-  SettingsFile file{dir.path()};
-  AppSettings app;
+  std::filesystem::path file = dir / "Ocularis.ini";
+  MeasureSettings settings;
   CMainManager manager;
   ScriptedUiServices ui;
   std::string before;
 };
 
 TEST_F(ScaleDialogTest, OkAtOnceKeepsTheWindowPairAndRewritesTheSettings) {
-  WriteFileBytes(file.Path(), "[COORDINATE]\r\nSCALENUM=0\r\n");  // the file differs from the application
+  WriteFileBytes(file, "[COORDINATE]\r\nSCALENUM=0\r\n");  // the file differs from the shared settings
   ui.ExpectDialog("CScaleListDLG", [](ModalDialog& d) {
     QDialog& dialog = Widget(d);
     EXPECT_EQ(dialog.windowTitle(), Q("比例窗口"));
@@ -69,15 +69,15 @@ TEST_F(ScaleDialogTest, OkAtOnceKeepsTheWindowPairAndRewritesTheSettings) {
     EXPECT_EQ(Child<QComboBox>(dialog, kScaleNameField).itemText(2), "C");
     return Press(dialog, kOkButton);
   });
-  EXPECT_TRUE(RunScaleDialog(ui, nullptr, app, file, manager));
+  EXPECT_TRUE(RunScaleDialog(ui, nullptr, settings, file, manager));
   EXPECT_EQ(manager.xScale, 3);
   EXPECT_EQ(manager.yScale, 4);
-  const AppSettings stored = Reread();
+  const MeasureSettings stored = Reread();
   EXPECT_EQ(stored.scale.list.size(), 3u);
   EXPECT_EQ(stored.scale.defaultIndex, 1);
   EXPECT_EQ(stored.scale.currentX, 3);
   EXPECT_EQ(stored.scale.currentY, 4);
-  EXPECT_EQ(app.scale.currentX, 3);
+  EXPECT_EQ(settings.scale.currentX, 3);
 }
 
 TEST_F(ScaleDialogTest, AnAddedEntryIsShownAndCancelDropsIt) {
@@ -100,13 +100,13 @@ TEST_F(ScaleDialogTest, AnAddedEntryIsShownAndCancelDropsIt) {
     EXPECT_EQ(Child<QComboBox>(dialog, kScaleNameField).currentText(), Q("X10倍显微物镜头"));
     return Press(dialog, kCancelButton);
   });
-  EXPECT_FALSE(RunScaleDialog(ui, nullptr, app, file, manager));
+  EXPECT_FALSE(RunScaleDialog(ui, nullptr, settings, file, manager));
   EXPECT_TRUE(ui.Done());
-  EXPECT_EQ(app.scale.list.size(), 3u);
-  EXPECT_EQ(app.scale.currentX, 2);
+  EXPECT_EQ(settings.scale.list.size(), 3u);
+  EXPECT_EQ(settings.scale.currentX, 2);
   EXPECT_EQ(manager.xScale, 3);
   EXPECT_EQ(manager.yScale, 4);
-  EXPECT_EQ(ReadFileBytes(file.Path()), before);
+  EXPECT_EQ(ReadFileBytes(file), before);
 }
 
 TEST_F(ScaleDialogTest, DeleteKeepsANeighbourSelected) {
@@ -162,13 +162,13 @@ TEST_F(ScaleDialogTest, AnEditedEntryIsShownAtOnceAndStoredWithSixDecimals) {
     Child<QAbstractButton>(dialog, kEditScaleButton).click();
     return Press(dialog, kOkButton);
   });
-  EXPECT_TRUE(RunScaleDialog(ui, nullptr, app, file, manager));
+  EXPECT_TRUE(RunScaleDialog(ui, nullptr, settings, file, manager));
   EXPECT_EQ(manager.xScale, 0.1234567);
   EXPECT_EQ(manager.yScale, -0.2);
-  EXPECT_EQ(app.scale.list[2].name, "物镜 40倍");
-  EXPECT_EQ(app.scale.defaultIndex, 2);
+  EXPECT_EQ(settings.scale.list[2].name, "物镜 40倍");
+  EXPECT_EQ(settings.scale.defaultIndex, 2);
 
-  const AppSettings stored = Reread();
+  const MeasureSettings stored = Reread();
   ASSERT_EQ(stored.scale.list.size(), 3u);
   EXPECT_EQ(stored.scale.list[2].name, "物镜 40倍");
   EXPECT_EQ(stored.scale.list[2].xScale, 0.123457);
@@ -177,15 +177,15 @@ TEST_F(ScaleDialogTest, AnEditedEntryIsShownAtOnceAndStoredWithSixDecimals) {
 }
 
 TEST_F(ScaleDialogTest, EditWithNothingSelectedOpensNothing) {
-  app.scale.defaultIndex = 7;  // outside the list, as a settings file may hold it
+  settings.scale.defaultIndex = 7;  // outside the list, as a settings file may hold it
   ui.ExpectDialog("CScaleListDLG", [](ModalDialog& d) {
     QDialog& dialog = Widget(d);
     ExpectShows(dialog, {-1, 3, "3", "4"});
     Child<QAbstractButton>(dialog, kEditScaleButton).click();  // no edit dialog expected
     return Press(dialog, kOkButton);
   });
-  EXPECT_TRUE(RunScaleDialog(ui, nullptr, app, file, manager));
-  EXPECT_EQ(app.scale.defaultIndex, -1);
+  EXPECT_TRUE(RunScaleDialog(ui, nullptr, settings, file, manager));
+  EXPECT_EQ(settings.scale.defaultIndex, -1);
 }
 
 TEST_F(ScaleDialogTest, ANumberThatDoesNotParseKeepsTheEditDialogOpen) {
@@ -217,16 +217,16 @@ TEST_F(ScaleDialogTest, ANumberThatDoesNotParseKeepsTheEditDialogOpen) {
 }
 
 TEST_F(ScaleDialogTest, AFailedWriteIsReportedAndTheRunStillCounts) {
-  std::filesystem::remove(file.Path());
-  std::filesystem::create_directory(file.Path());  // cannot be replaced by a file
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);  // cannot be replaced by a file
   ui.ExpectDialog("CScaleListDLG", [](ModalDialog& d) {
     Child<QComboBox>(Widget(d), kScaleNameField).setCurrentIndex(0);
     return Press(Widget(d), kOkButton);
   });
-  ui.ExpectMessage("无法将比例尺设置保存到文件“" + file.Path().string() + "”。");
-  EXPECT_TRUE(RunScaleDialog(ui, nullptr, app, file, manager));
+  ui.ExpectMessage("无法将比例尺设置保存到文件“" + file.string() + "”。");
+  EXPECT_TRUE(RunScaleDialog(ui, nullptr, settings, file, manager));
   EXPECT_EQ(manager.xScale, 0.5);
-  EXPECT_EQ(app.scale.currentY, 0.6);
+  EXPECT_EQ(settings.scale.currentY, 0.6);
 }
 
 }  // namespace

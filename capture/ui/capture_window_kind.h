@@ -1,0 +1,22 @@
+#pragma once
+// The capture window's kind: the live picture of one camera, measured on.
+// Thread-bound: the user-interface thread.
+
+#include <functional>
+#include <string_view>
+
+#include "app/ui/document_kind.h"
+#include "capture/ui/cap_doc.h"
+#include "measure/ui/measurement_window_kind.h"
+
+class UiServices;
+
+// The name other windows find the kind by, byte for byte; its windows are
+// titled with the right spelling.
+inline constexpr std::string_view kCaptureKindName = "视屏捕捉";
+inline constexpr std::string_view kCaptureShownName = "视频捕捉";
+
+// `context` is asked once per new window: what the window takes from the
+// application (its open mode among it, as the opening command left it).
+DocumentKind CaptureWindowKind(UiServices& ui, std::function<CaptureWindowContext()> context,
+                               MeasuringWindowMade windowMade = {});

@@ -1,0 +1,16 @@
+#include "imaging/ui/image_window_kind.h"
+
+#include <string>
+#include <utility>
+
+#include "app/ui/child_frame.h"
+#include "imaging/ui/image_view.h"
+
+DocumentKind ImageWindowKind(UiServices& ui, std::function<ImageWindowContext()> context) {
+  DocumentKind kind{std::string(kImageKindName), "", "", MenuId::Image, {}};
+  kind.makeWindow = [&ui, context = std::move(context)](const DocumentKind& self) -> DocumentFrame* {
+    auto* document = new CImageDoc(self, ui, context ? context() : ImageWindowContext{});
+    return new CChildFrame(*document, new CImageView(*document));
+  };
+  return kind;
+}

@@ -1,0 +1,22 @@
+#include "measure/ui/measurement_window_kind.h"
+
+#include <string>
+#include <utility>
+
+#include "app/ui/document_frame.h"
+#include "measure/ui/static_measure.h"
+#include "measure/ui/static_measure_view.h"
+
+DocumentKind MeasurementWindowKind(UiServices& ui, std::function<MeasureWindowContext()> context,
+                                   MeasuringWindowMade windowMade) {
+  DocumentKind kind{std::string(kMeasurementKindName), "测量图形文件(*.QMF)", ".QMF", MenuId::Measurement, {}};
+  kind.makeWindow = [&ui, context = std::move(context),
+                     windowMade = std::move(windowMade)](const DocumentKind& self) -> DocumentFrame* {
+    auto* document = new CStaticMeasure(self, ui, context ? context() : MeasureWindowContext{});
+    // No size rule of its own: the picture is scrolled, not fitted.
+    auto* frame = new DocumentFrame(*document, new CStaticMeasureView(*document));
+    if (windowMade) windowMade(*document, *frame);
+    return frame;
+  };
+  return kind;
+}
