@@ -36,7 +36,7 @@ Buffer TryAllocateZeroed(std::size_t bytes) { return Buffer(static_cast<std::uin
 
 struct Instance {
   std::atomic<int> state{kStopped};
-  std::unique_ptr<CCameraDevice> device;
+  std::unique_ptr<CameraDevice> device;
   Buffer storage[4];
   std::uint8_t* grab = nullptr;     // grab thread's
   std::uint8_t* spare = nullptr;    // under frameLock
@@ -208,7 +208,7 @@ std::int32_t Guarded(F&& f) noexcept {
 template <class F>
 std::int32_t WithDevice(std::int32_t none, F&& f) noexcept {
   return Guarded([&]() -> std::int32_t {
-    CCameraDevice* d = TheInstance().device.get();
+    CameraDevice* d = TheInstance().device.get();
     return d == nullptr ? none : f(*d);
   });
 }
@@ -219,7 +219,7 @@ std::unique_ptr<std::uint8_t[]> TryAllocate(std::size_t bytes) {
 
 // Processes a private copy of `raw` into `picture` and writes JPEG and BMP as
 // the flags ask; returns the last writer's result, `result` when none ran.
-std::int32_t WritePictures(CCameraDevice& d, const std::uint8_t* raw, const std::string& base, std::int32_t flags,
+std::int32_t WritePictures(CameraDevice& d, const std::uint8_t* raw, const std::string& base, std::int32_t flags,
                            std::int32_t quality, std::uint8_t* picture, std::int32_t result) {
   if ((flags & (PIXLINK_FORMAT_JPEG | PIXLINK_FORMAT_BMP)) == 0) return result;
   auto copy = TryAllocate(kFrameBufferBytes);
@@ -232,7 +232,7 @@ std::int32_t WritePictures(CCameraDevice& d, const std::uint8_t* raw, const std:
   return result;
 }
 
-std::int32_t WriteRaw(CCameraDevice& d, const std::uint8_t* raw, const std::string& base) {
+std::int32_t WriteRaw(CameraDevice& d, const std::uint8_t* raw, const std::string& base) {
   const int m = d.mode.load();
   const bool wide = d.sampleWidth.load() != 0;
   std::vector<std::uint8_t> out(RawOutputBytes(m, wide));
@@ -245,7 +245,7 @@ std::int32_t WriteRaw(CCameraDevice& d, const std::uint8_t* raw, const std::stri
 bool ValidMode(std::int32_t mode) { return mode >= 0 && mode < kModeCount; }
 
 // The deadline of a frame read on the host's thread.
-ReadDeadline FrameDeadline(const CCameraDevice& d) { return std::chrono::steady_clock::now() + d.FrameWaitLimit(); }
+ReadDeadline FrameDeadline(const CameraDevice& d) { return std::chrono::steady_clock::now() + d.FrameWaitLimit(); }
 
 }  // namespace
 }  // namespace pixlink
@@ -266,7 +266,7 @@ std::int32_t CameraInit(PixlinkFrameCallback callback, std::int32_t mode, std::u
     auto link = CreateDriverLink();
     if (!link) return PIXLINK_NO_DEVICE;
     try {
-      g.device = std::make_unique<CCameraDevice>(std::move(link), SettingsFilePath());
+      g.device = std::make_unique<CameraDevice>(std::move(link), SettingsFilePath());
     } catch (...) {
       return PIXLINK_NO_DEVICE;  // the instance could not be created
     }
@@ -298,7 +298,7 @@ std::int32_t CameraInit(PixlinkFrameCallback callback, std::int32_t mode, std::u
 
 std::int32_t CameraUnInit(void) {
   if (t_libraryThread) return PIXLINK_WRONG_THREAD;
-  return WithDevice(PIXLINK_REFUSED, [](CCameraDevice&) {
+  return WithDevice(PIXLINK_REFUSED, [](CameraDevice&) {
     DestroyInstance();
     return PIXLINK_OK;
   });
@@ -306,7 +306,7 @@ std::int32_t CameraUnInit(void) {
 
 std::int32_t CameraPlay(void) {
   if (t_libraryThread) return PIXLINK_WRONG_THREAD;
-  return WithDevice(PIXLINK_REFUSED, [](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [](CameraDevice& d) -> std::int32_t {
     Instance& g = TheInstance();
     const int state = g.state.load();
     if (state == kPlaying) return PIXLINK_REFUSED;
@@ -329,7 +329,7 @@ std::int32_t CameraPlay(void) {
 
 std::int32_t CameraPause(void) {
   if (t_libraryThread) return PIXLINK_WRONG_THREAD;
-  return WithDevice(PIXLINK_REFUSED, [](CCameraDevice&) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [](CameraDevice&) -> std::int32_t {
     Instance& g = TheInstance();
     if (g.state.load() == kStopped) return PIXLINK_REFUSED;
     g.state = kPaused;
@@ -339,7 +339,7 @@ std::int32_t CameraPause(void) {
 
 std::int32_t CameraStop(void) {
   if (t_libraryThread) return PIXLINK_WRONG_THREAD;
-  return WithDevice(PIXLINK_REFUSED, [](CCameraDevice&) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [](CameraDevice&) -> std::int32_t {
     if (TheInstance().state.load() == kStopped) return PIXLINK_REFUSED;
     StopThreads();
     return PIXLINK_OK;
@@ -348,7 +348,7 @@ std::int32_t CameraStop(void) {
 
 std::int32_t CameraCaptureFile(const char* base_name, std::int32_t flags, std::int32_t quality, std::int32_t mode) {
   if (t_libraryThread) return PIXLINK_WRONG_THREAD;
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice& d) -> std::int32_t {
     Instance& g = TheInstance();
     if (g.state.load() == kStopped) {
       ShowMessage(MessageKind::kInformation, "pixlink", kClosedText);
@@ -393,7 +393,7 @@ std::int32_t CameraCaptureFile(const char* base_name, std::int32_t flags, std::i
 std::int32_t CameraSaveCurrentImage(const char* base_name, std::int32_t flags, std::int32_t quality) {
   // It runs the frame callback on the picture it writes: from a callback that would recurse.
   if (t_libraryThread) return PIXLINK_WRONG_THREAD;
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice& d) -> std::int32_t {
     Instance& g = TheInstance();
     if (g.state.load() == kStopped) {
       ShowMessage(MessageKind::kInformation, "pixlink", kClosedText);
@@ -416,7 +416,7 @@ std::int32_t CameraSaveCurrentImage(const char* base_name, std::int32_t flags, s
 }
 
 std::int32_t CameraGetImageData(std::uint8_t* destination) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice& d) -> std::int32_t {
     Instance& g = TheInstance();
     if (g.state.load() != kPlaying || destination == nullptr) return PIXLINK_REFUSED;
     auto copy = TryAllocate(kFrameBufferBytes);
@@ -434,7 +434,7 @@ std::int32_t CameraGetImageData(std::uint8_t* destination) {
 }
 
 std::int32_t CameraGetImageSize(std::int32_t* width, std::int32_t* height) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice& d) -> std::int32_t {
     if (width == nullptr || height == nullptr) return PIXLINK_REFUSED;
     *width = static_cast<std::int32_t>(d.OutWidth());
     *height = static_cast<std::int32_t>(d.OutHeight());
@@ -451,8 +451,8 @@ std::int32_t CameraSetSnapMode(void) { return PIXLINK_UNSUPPORTED; }
 // out-pointer, else the value and 1.
 extern "C++" {
 template <typename T, typename Field>
-std::int32_t GetParameter(T* out, Field CCameraDevice::*field, std::int32_t none = 0) {
-  return WithDevice(none, [&](CCameraDevice& d) -> std::int32_t {
+std::int32_t GetParameter(T* out, Field CameraDevice::*field, std::int32_t none = 0) {
+  return WithDevice(none, [&](CameraDevice& d) -> std::int32_t {
     PIXLINK_OUT(out);
     *out = (d.*field).load();
     return PIXLINK_OK;
@@ -461,8 +461,8 @@ std::int32_t GetParameter(T* out, Field CCameraDevice::*field, std::int32_t none
 
 // Stores a parameter, then rebuilds what depends on it (if anything).
 template <typename T, typename Field>
-std::int32_t SetParameter(T value, Field CCameraDevice::*field, void (CCameraDevice::*rebuild)() = nullptr) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+std::int32_t SetParameter(T value, Field CameraDevice::*field, void (CameraDevice::*rebuild)() = nullptr) {
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice& d) -> std::int32_t {
     d.*field = value;
     if (rebuild != nullptr) (d.*rebuild)();
     return PIXLINK_OK;
@@ -471,37 +471,37 @@ std::int32_t SetParameter(T value, Field CCameraDevice::*field, void (CCameraDev
 }
 
 std::int32_t CameraSetAeState(std::int32_t on) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice& d) -> std::int32_t {
     if (TheInstance().state.load() == kStopped) return PIXLINK_REFUSED;
     d.autoExposure = on;
     return PIXLINK_OK;
   });
 }
 std::int32_t CameraGetAeState(std::int32_t* on) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice& d) -> std::int32_t {
     if (TheInstance().state.load() == kStopped) return PIXLINK_REFUSED;
     PIXLINK_OUT(on);
     *on = d.autoExposure.load();
     return PIXLINK_OK;
   });
 }
-std::int32_t CameraSetAWBState(std::int32_t on) { return SetParameter(on, &CCameraDevice::whiteBalance); }
-std::int32_t CameraGetAWBState(std::int32_t* on) { return GetParameter(on, &CCameraDevice::whiteBalance); }
-std::int32_t CameraSetAeTarget(std::uint8_t target) { return SetParameter(target, &CCameraDevice::exposureTarget); }
-std::int32_t CameraGetAeTarget(std::uint8_t* target) { return GetParameter(target, &CCameraDevice::exposureTarget); }
+std::int32_t CameraSetAWBState(std::int32_t on) { return SetParameter(on, &CameraDevice::whiteBalance); }
+std::int32_t CameraGetAWBState(std::int32_t* on) { return GetParameter(on, &CameraDevice::whiteBalance); }
+std::int32_t CameraSetAeTarget(std::uint8_t target) { return SetParameter(target, &CameraDevice::exposureTarget); }
+std::int32_t CameraGetAeTarget(std::uint8_t* target) { return GetParameter(target, &CameraDevice::exposureTarget); }
 std::int32_t CameraSetExposureTime(std::uint32_t exposure) {
-  return SetParameter(std::min(exposure, kMaxExposure), &CCameraDevice::exposure);
+  return SetParameter(std::min(exposure, kMaxExposure), &CameraDevice::exposure);
 }
-std::int32_t CameraGetExposureTime(std::uint32_t* exposure) { return GetParameter(exposure, &CCameraDevice::exposure); }
+std::int32_t CameraGetExposureTime(std::uint32_t* exposure) { return GetParameter(exposure, &CameraDevice::exposure); }
 std::int32_t CameraGetMaxExposureTime(std::uint16_t* maximum) {
-  return GetParameter(maximum, &CCameraDevice::maxExposure);
+  return GetParameter(maximum, &CameraDevice::maxExposure);
 }
 std::int32_t CameraSetAnalogGain(std::uint16_t gain) {
-  return SetParameter(std::min(gain, kMaxAnalogGain), &CCameraDevice::analogGain, &CCameraDevice::WriteAnalogGain);
+  return SetParameter(std::min(gain, kMaxAnalogGain), &CameraDevice::analogGain, &CameraDevice::WriteAnalogGain);
 }
-std::int32_t CameraGetAnalogGain(std::uint16_t* gain) { return GetParameter(gain, &CCameraDevice::analogGain); }
+std::int32_t CameraGetAnalogGain(std::uint16_t* gain) { return GetParameter(gain, &CameraDevice::analogGain); }
 std::int32_t CameraSetGain(std::uint16_t r, std::uint16_t g, std::uint16_t b) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) {
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice& d) {
     d.gainR = r;
     d.gainG = g;
     d.gainB = b;
@@ -510,7 +510,7 @@ std::int32_t CameraSetGain(std::uint16_t r, std::uint16_t g, std::uint16_t b) {
   });
 }
 std::int32_t CameraGetGain(std::int32_t* r, std::int32_t* g, std::int32_t* b) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice& d) -> std::int32_t {
     if (r == nullptr || g == nullptr || b == nullptr) return PIXLINK_REFUSED;
     *r = d.gainR.load();
     *g = d.gainG.load();
@@ -519,25 +519,25 @@ std::int32_t CameraGetGain(std::int32_t* r, std::int32_t* g, std::int32_t* b) {
   });
 }
 std::int32_t CameraSetGamma(std::uint8_t gamma) {
-  return SetParameter(gamma, &CCameraDevice::gamma, &CCameraDevice::RebuildToneTable);
+  return SetParameter(gamma, &CameraDevice::gamma, &CameraDevice::RebuildToneTable);
 }
-std::int32_t CameraGetGamma(std::uint8_t* gamma) { return GetParameter(gamma, &CCameraDevice::gamma); }
+std::int32_t CameraGetGamma(std::uint8_t* gamma) { return GetParameter(gamma, &CameraDevice::gamma); }
 std::int32_t CameraSetContrast(std::uint8_t contrast) {
-  return SetParameter(contrast, &CCameraDevice::contrast, &CCameraDevice::RebuildToneTable);
+  return SetParameter(contrast, &CameraDevice::contrast, &CameraDevice::RebuildToneTable);
 }
-std::int32_t CameraGetContrast(std::uint8_t* contrast) { return GetParameter(contrast, &CCameraDevice::contrast); }
+std::int32_t CameraGetContrast(std::uint8_t* contrast) { return GetParameter(contrast, &CameraDevice::contrast); }
 std::int32_t CameraSetSaturation(std::uint8_t saturation) {
-  return SetParameter(saturation, &CCameraDevice::saturation);
+  return SetParameter(saturation, &CameraDevice::saturation);
 }
 std::int32_t CameraGetSaturation(std::uint8_t* saturation) {
-  return GetParameter(saturation, &CCameraDevice::saturation);
+  return GetParameter(saturation, &CameraDevice::saturation);
 }
-std::int32_t CameraSetColorEnhancement(std::int32_t on) { return SetParameter(on, &CCameraDevice::colourCorrection); }
-std::int32_t CameraGetColorEnhancement(std::int32_t* on) { return GetParameter(on, &CCameraDevice::colourCorrection); }
-std::int32_t CameraSetMonochrome(std::int32_t on) { return SetParameter(on, &CCameraDevice::monochrome); }
-std::int32_t CameraGetMonochrome(std::int32_t* on) { return GetParameter(on, &CCameraDevice::monochrome); }
+std::int32_t CameraSetColorEnhancement(std::int32_t on) { return SetParameter(on, &CameraDevice::colourCorrection); }
+std::int32_t CameraGetColorEnhancement(std::int32_t* on) { return GetParameter(on, &CameraDevice::colourCorrection); }
+std::int32_t CameraSetMonochrome(std::int32_t on) { return SetParameter(on, &CameraDevice::monochrome); }
+std::int32_t CameraGetMonochrome(std::int32_t* on) { return GetParameter(on, &CameraDevice::monochrome); }
 std::int32_t CameraSetMirror(std::int32_t axis, std::int32_t on) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice& d) -> std::int32_t {
     if (axis == 0)
       d.horizontalFlip = on;
     else if (axis == 1)
@@ -548,7 +548,7 @@ std::int32_t CameraSetMirror(std::int32_t axis, std::int32_t on) {
   });
 }
 std::int32_t CameraGetMirror(std::int32_t axis, std::int32_t* on) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice& d) -> std::int32_t {
     if (axis != 0 && axis != 1) return PIXLINK_UNSUPPORTED;
     PIXLINK_OUT(on);
     *on = axis == 0 ? d.horizontalFlip.load() : d.verticalFlip.load();
@@ -556,40 +556,40 @@ std::int32_t CameraGetMirror(std::int32_t axis, std::int32_t* on) {
   });
 }
 std::int32_t CameraSetFrameSpeed(std::uint8_t speed) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice& d) -> std::int32_t {
     if (speed > 1 || (speed == 0 && d.sampleWidth.load() == 1)) return PIXLINK_UNSUPPORTED;
     d.ApplyFrameSpeed(speed);
     return PIXLINK_OK;
   });
 }
-std::int32_t CameraGetFrameSpeed(std::uint8_t* speed) { return GetParameter(speed, &CCameraDevice::frameSpeed); }
+std::int32_t CameraGetFrameSpeed(std::uint8_t* speed) { return GetParameter(speed, &CameraDevice::frameSpeed); }
 std::int32_t CameraSetDataWide(std::int32_t wide) {
-  return WithDevice(-1, [&](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(-1, [&](CameraDevice& d) -> std::int32_t {
     if (wide != 0 && wide != 1) return PIXLINK_UNSUPPORTED;
     if (wide == 1 && d.frameSpeed.load() == 0) return PIXLINK_UNSUPPORTED;
     d.ApplySampleWidth(wide);
     return PIXLINK_OK;
   });
 }
-std::int32_t CameraGetDataWide(std::int32_t* wide) { return GetParameter(wide, &CCameraDevice::sampleWidth, -1); }
+std::int32_t CameraGetDataWide(std::int32_t* wide) { return GetParameter(wide, &CameraDevice::sampleWidth, -1); }
 std::int32_t CameraSetBlackLevel(std::uint8_t level) {
-  return WithDevice(-1, [&](CCameraDevice& d) {
+  return WithDevice(-1, [&](CameraDevice& d) {
     d.blackLevel = level;
     d.WriteBlackLevel();
     return PIXLINK_OK;
   });
 }
-std::int32_t CameraGetBlackLevel(std::uint8_t* level) { return GetParameter(level, &CCameraDevice::blackLevel, -1); }
+std::int32_t CameraGetBlackLevel(std::uint8_t* level) { return GetParameter(level, &CameraDevice::blackLevel, -1); }
 std::int32_t CameraSetLongExpPower(std::int32_t power) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) { return d.longExpPower = power, PIXLINK_OK; });
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice& d) { return d.longExpPower = power, PIXLINK_OK; });
 }
-std::int32_t CameraGetLongExpPower(std::int32_t* power) { return GetParameter(power, &CCameraDevice::longExpPower); }
+std::int32_t CameraGetLongExpPower(std::int32_t* power) { return GetParameter(power, &CameraDevice::longExpPower); }
 std::int32_t CameraEnableDeadPixelCorrection(void) {
-  return WithDevice(PIXLINK_REFUSED, [](CCameraDevice& d) { return d.detectDeadPixels = true, PIXLINK_OK; });
+  return WithDevice(PIXLINK_REFUSED, [](CameraDevice& d) { return d.detectDeadPixels = true, PIXLINK_OK; });
 }
 std::int32_t CameraRestartLongExposure(std::int32_t pause) {
   if (t_libraryThread) return PIXLINK_WRONG_THREAD;
-  return WithDevice(-1, [&](CCameraDevice& d) {
+  return WithDevice(-1, [&](CameraDevice& d) {
     if (pause) CameraPause();
     d.RestartLongExposure();
     if (pause) CameraPlay();
@@ -597,46 +597,46 @@ std::int32_t CameraRestartLongExposure(std::int32_t pause) {
   });
 }
 std::int32_t CameraWaitVsync(void) {
-  return WithDevice(PIXLINK_REFUSED, [](CCameraDevice& d) {
+  return WithDevice(PIXLINK_REFUSED, [](CameraDevice& d) {
     d.WaitNextFrame();
     return PIXLINK_OK;
   });
 }
 std::int32_t CameraGetRowTime(std::int32_t* row_time) {
-  return WithDevice(-1, [&](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(-1, [&](CameraDevice& d) -> std::int32_t {
     PIXLINK_OUT(row_time);
     *row_time = d.frameSpeed.load() == 1 ? 109 : 218;
     return PIXLINK_OK;
   });
 }
 std::int32_t CameraSetVideoMessage(std::uint32_t message) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice&) {
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice&) {
     TheInstance().message = message;
     TheInstance().displayEnable = 1;
     return PIXLINK_OK;
   });
 }
 std::int32_t CameraDisplayEnable(std::int32_t on) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice&) { return TheInstance().displayEnable = on, PIXLINK_OK; });
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice&) { return TheInstance().displayEnable = on, PIXLINK_OK; });
 }
 std::int32_t CameraSetMessageHandler(PixlinkMessageHandler handler, void* context) {
   SetMessageHandler(handler, context);
   return PIXLINK_OK;
 }
 std::int32_t CameraSetFrameCallback(PixlinkFrameHandler handler, void* context) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice&) {
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice&) {
     SetSink(FrameSink(handler, context));
     return PIXLINK_OK;
   });
 }
 std::int32_t CameraSaveParameter(std::int32_t set) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) { return SaveParameterSet(d, set); });
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice& d) { return SaveParameterSet(d, set); });
 }
 std::int32_t CameraReadParameter(std::int32_t set) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) { return LoadParameterSet(d, set); });
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice& d) { return LoadParameterSet(d, set); });
 }
 std::int32_t CameraGetCurrentParameterSet(std::uint8_t* set) {
-  return WithDevice(PIXLINK_REFUSED, [&](CCameraDevice& d) -> std::int32_t {
+  return WithDevice(PIXLINK_REFUSED, [&](CameraDevice& d) -> std::int32_t {
     PIXLINK_OUT(set);
     *set = static_cast<std::uint8_t>(d.parameterSet.load());
     return PIXLINK_OK;

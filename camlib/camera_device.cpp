@@ -41,7 +41,7 @@ const std::vector<InitEntry>& InitTable() {
   return table;
 }
 
-CCameraDevice::CCameraDevice(std::unique_ptr<DriverLink> link, std::filesystem::path settingsFile)
+CameraDevice::CameraDevice(std::unique_ptr<DriverLink> link, std::filesystem::path settingsFile)
     : link_(std::move(link)), settingsFile_(std::move(settingsFile)) {
   LoadCurrentSetNumber(*this);
   LoadParameterSet(*this, parameterSet.load());
@@ -52,19 +52,19 @@ CCameraDevice::CCameraDevice(std::unique_ptr<DriverLink> link, std::filesystem::
   if (!displayPicture_) throw std::bad_alloc();
 }
 
-void CCameraDevice::FreeDeleter::operator()(std::uint8_t* p) const { std::free(p); }
+void CameraDevice::FreeDeleter::operator()(std::uint8_t* p) const { std::free(p); }
 
-CCameraDevice::~CCameraDevice() {
+CameraDevice::~CameraDevice() {
   display_.reset();
   SaveParameterSet(*this, parameterSet.load());
 }
 
-void CCameraDevice::RebuildToneTable() {
+void CameraDevice::RebuildToneTable() {
   const ToneTable t = BuildToneTable(gamma.load(), contrast.load());
   for (int i = 0; i < 256; ++i) tone_[i].store(t[i], std::memory_order_relaxed);
 }
 
-void CCameraDevice::RebuildGainTables() {
+void CameraDevice::RebuildGainTables() {
   const std::int32_t g[3] = {gainR.load(), gainG.load(), gainB.load()};
   for (int c = 0; c < 3; ++c) {
     const GainTable t = BuildGainTable(g[c]);
@@ -72,7 +72,7 @@ void CCameraDevice::RebuildGainTables() {
   }
 }
 
-PictureSettings CCameraDevice::Snapshot() const {
+PictureSettings CameraDevice::Snapshot() const {
   PictureSettings s;
   // Gains first: a table rebuilt meanwhile is newer, never older, than these values.
   s.gains[0] = gainR.load();
@@ -92,12 +92,12 @@ PictureSettings CCameraDevice::Snapshot() const {
   return s;
 }
 
-std::uint32_t CCameraDevice::FrameBytes() const {
+std::uint32_t CameraDevice::FrameBytes() const {
   const ModeGeometry& m = Mode(mode.load());
   return m.rowLength * m.rows * (sampleWidth.load() ? 2u : 1u);
 }
 
-bool CCameraDevice::SendInitTable(bool stopOnFailure) {
+bool CameraDevice::SendInitTable(bool stopOnFailure) {
   for (const InitEntry& e : InitTable()) {
     if (e.reg == 0xFFFF) {
       link_.Delay(static_cast<int>(e.value));
@@ -108,7 +108,7 @@ bool CCameraDevice::SendInitTable(bool stopOnFailure) {
   return true;
 }
 
-bool CCameraDevice::StartUp(int requestedMode) {
+bool CameraDevice::StartUp(int requestedMode) {
   if (!link_.Open()) return false;
   if (!SendInitTable(true)) return false;
   SetupModeGeometry(requestedMode);
@@ -128,12 +128,12 @@ bool CCameraDevice::StartUp(int requestedMode) {
   return true;
 }
 
-void CCameraDevice::SetupModeGeometry(int newMode) {
+void CameraDevice::SetupModeGeometry(int newMode) {
   mode = static_cast<std::uint8_t>(newMode);
   maxExposure = Mode(newMode).maxExposure;
 }
 
-void CCameraDevice::ApplySampleWidth(std::int32_t wide) {
+void CameraDevice::ApplySampleWidth(std::int32_t wide) {
   sampleWidth = wide;
   if (frameSpeed.load() == 0) sampleWidth = 0;
   const bool w = sampleWidth.load() != 0;
@@ -142,7 +142,7 @@ void CCameraDevice::ApplySampleWidth(std::int32_t wide) {
   link_.SetGeometry(m.rowLength * (w ? 2 : 1), m.rows);
 }
 
-void CCameraDevice::ApplyFrameSpeed(std::uint8_t speed) {
+void CameraDevice::ApplyFrameSpeed(std::uint8_t speed) {
   link_.WriteRegister(48, speed == 1 ? 0 : 1);
   link_.WriteRegister(54, 32);
   link_.WriteRegister(21, 1);
@@ -155,13 +155,13 @@ void CCameraDevice::ApplyFrameSpeed(std::uint8_t speed) {
   frameSpeed = speed;
 }
 
-std::uint32_t CCameraDevice::ExposureRegister(int forMode, std::uint32_t value) const {
+std::uint32_t CameraDevice::ExposureRegister(int forMode, std::uint32_t value) const {
   // The register takes 24 bits; exposures past the mode's range wrap as the device expects.
   const std::uint32_t top = forMode == 0 ? 344u : 887u;
   return ((top - value) * 4096u) & 0xFFFFFFu;
 }
 
-void CCameraDevice::ApplyModeExposure() {
+void CameraDevice::ApplyModeExposure() {
   const int m = mode.load();
   const std::uint32_t e = std::min<std::uint32_t>(exposure.load(), Mode(m).maxExposure);
   exposure = e;
@@ -171,14 +171,14 @@ void CCameraDevice::ApplyModeExposure() {
   link_.FullFrame(m == 1);
 }
 
-void CCameraDevice::WriteExposureIfChanged() {
+void CameraDevice::WriteExposureIfChanged() {
   const std::uint32_t e = exposure.load();
   if (e == lastExposure.load()) return;
   link_.WriteRegister(99, ExposureRegister(mode.load(), e));
   lastExposure = e;
 }
 
-void CCameraDevice::SwitchMode(int newMode) {
+void CameraDevice::SwitchMode(int newMode) {
   const int old = mode.load();
   const std::uint64_t scaled =
       static_cast<std::uint64_t>(exposure.load()) * kExposureScale[old] / kExposureScale[newMode];
@@ -194,7 +194,7 @@ void CCameraDevice::SwitchMode(int newMode) {
   link_.PortControl(3);
 }
 
-void CCameraDevice::RestartLongExposure() {
+void CameraDevice::RestartLongExposure() {
   link_.RestartLongExposure();
   SendInitTable(false);
   SetupModeGeometry(mode.load());
@@ -209,7 +209,7 @@ void CCameraDevice::RestartLongExposure() {
   link_.WriteRegister(19, 0);
 }
 
-bool CCameraDevice::WaitNextFrame() {
+bool CameraDevice::WaitNextFrame() {
   // The counter is a device request: poll it, sleeping in between, not
   // yielding in a loop (a slow camera would keep a processor busy).
   using Clock = std::chrono::steady_clock;
@@ -227,27 +227,27 @@ bool CCameraDevice::WaitNextFrame() {
   }
 }
 
-void CCameraDevice::WriteAnalogGain() {
+void CameraDevice::WriteAnalogGain() {
   const std::uint16_t g = std::min(analogGain.load(), kMaxAnalogGain);
   link_.WriteRegister(1, g);
 }
 
-void CCameraDevice::WriteBlackLevel() { link_.WriteRegister(2, blackLevel.load()); }
+void CameraDevice::WriteBlackLevel() { link_.WriteRegister(2, blackLevel.load()); }
 
-std::chrono::steady_clock::duration CCameraDevice::FrameWaitLimit() const {
+std::chrono::steady_clock::duration CameraDevice::FrameWaitLimit() const {
   // Exposure counts are sensor rows; a row takes at most 218 µs (frame speed 0).
   const auto exposureTime = std::chrono::microseconds(std::uint64_t{exposure.load()} * 218u);
   return std::chrono::milliseconds(g_frameWaitMs.load()) + exposureTime;
 }
 
-int CCameraDevice::FrameRead(std::uint8_t* destination, std::size_t capacity, ReadDeadline deadline) {
+int CameraDevice::FrameRead(std::uint8_t* destination, std::size_t capacity, ReadDeadline deadline) {
   int result = link_.ReadFrame(destination, capacity, deadline);
   if (result != 1) result = link_.ReadFrame(destination, capacity, deadline);
   WriteExposureIfChanged();
   return result;
 }
 
-void CCameraDevice::Process(std::uint8_t* raw, std::uint8_t* picture, const FrameSink& sink) {
+void CameraDevice::Process(std::uint8_t* raw, std::uint8_t* picture, const FrameSink& sink) {
   PictureSettings s = Snapshot();
   const ModeGeometry& m = Mode(s.mode);
   const RawFrame frame(raw, m, s.wide, s.mode == 1);
@@ -283,7 +283,7 @@ void CCameraDevice::Process(std::uint8_t* raw, std::uint8_t* picture, const Fram
   if (verticalFlip.load()) ReverseRowOrder(picture, m.outWidth * 3, m.outHeight);
 }
 
-void CCameraDevice::AutoExposure(const std::uint8_t* picture) {
+void CameraDevice::AutoExposure(const std::uint8_t* picture) {
   const ModeGeometry& geometry = Mode(mode.load());
   const int a = Brightness(picture, geometry.outWidth, geometry.outHeight);
   const int t = exposureTarget.load();
@@ -350,7 +350,7 @@ void CCameraDevice::AutoExposure(const std::uint8_t* picture) {
   exposure = std::min(e, kMaxExposure);
 }
 
-void CCameraDevice::ReadDeadPixelList(int m) {
+void CameraDevice::ReadDeadPixelList(int m) {
   std::uint16_t word = 0;
   if (!link_.ReadEeprom(kEepromSignatureAddress, word) || word != kEepromSignature) return;
   std::lock_guard lock(deadMutex_);
@@ -369,7 +369,7 @@ void CCameraDevice::ReadDeadPixelList(int m) {
   deadPixels_ = std::move(list);
 }
 
-void CCameraDevice::WriteDeadPixelList(int m) {
+void CameraDevice::WriteDeadPixelList(int m) {
   for (const std::uint16_t probe : {std::uint16_t{0xAA23}, kEepromSignature}) {
     std::uint16_t back = 0;
     if (!link_.WriteEeprom(kEepromSignatureAddress, probe) || !link_.ReadEeprom(kEepromSignatureAddress, back) ||
@@ -388,14 +388,14 @@ void CCameraDevice::WriteDeadPixelList(int m) {
   ShowMessage(MessageKind::kInformation, "", text);
 }
 
-std::vector<DeadPixel> CCameraDevice::DeadPixels() const {
+std::vector<DeadPixel> CameraDevice::DeadPixels() const {
   std::lock_guard lock(deadMutex_);
   return deadPixels_;
 }
 
-void CCameraDevice::OpenDisplay(std::uint32_t window) { display_ = XcbDisplay::Open(window); }
+void CameraDevice::OpenDisplay(std::uint32_t window) { display_ = XcbDisplay::Open(window); }
 
-void CCameraDevice::Draw(const std::uint8_t* picture) {
+void CameraDevice::Draw(const std::uint8_t* picture) {
   if (display_) display_->Draw(picture, OutWidth(), OutHeight());
 }
 

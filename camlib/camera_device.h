@@ -1,5 +1,5 @@
 #pragma once
-// CCameraDevice: the camera instance — parameters, derived tables, device
+// CameraDevice: the camera instance — parameters, derived tables, device
 // set-up and resolution modes, the raw pipeline driver and auto exposure.
 // Parameters are single atomic values: the host thread sets them while the
 // grab and display threads read them; a change takes effect at the next frame.
@@ -45,11 +45,11 @@ struct FrameSink {
   void* context = nullptr;
 };
 
-class CCameraDevice {
+class CameraDevice {
  public:
-  CCameraDevice(std::unique_ptr<DriverLink> link, std::filesystem::path settingsFile);
+  CameraDevice(std::unique_ptr<DriverLink> link, std::filesystem::path settingsFile);
   // Closes the link and the display, then saves the current parameter set.
-  virtual ~CCameraDevice();
+  virtual ~CameraDevice();
 
   // --- parameters (persisted) ---
   std::atomic<std::uint8_t> blackLevel{0};
@@ -79,7 +79,7 @@ class CCameraDevice {
   std::atomic<bool> detectDeadPixels{false};
   static constexpr std::uint16_t kExposureScale[kModeCount] = {2, 1, 1, 1};
 
-  CCameraLink& Link() { return link_; }
+  CameraLink& Link() { return link_; }
   const std::filesystem::path& SettingsFile() const { return settingsFile_; }
 
   // Tables.
@@ -129,7 +129,7 @@ class CCameraDevice {
  private:
   bool SendInitTable(bool stopOnFailure);
 
-  CCameraLink link_;
+  CameraLink link_;
   std::filesystem::path settingsFile_;
   std::array<std::atomic<std::uint8_t>, 256> tone_{};
   std::array<std::array<std::atomic<std::uint8_t>, 256>, 3> gains_{};  // R, G, B
@@ -149,8 +149,8 @@ struct InitEntry {
 const std::vector<InitEntry>& InitTable();
 
 // Parameter sets in the settings file (sections "setupa" … "setupd").
-int LoadParameterSet(CCameraDevice& device, std::int32_t set);
-int SaveParameterSet(CCameraDevice& device, std::int32_t set);
-void LoadCurrentSetNumber(CCameraDevice& device);
+int LoadParameterSet(CameraDevice& device, std::int32_t set);
+int SaveParameterSet(CameraDevice& device, std::int32_t set);
+void LoadCurrentSetNumber(CameraDevice& device);
 
 }  // namespace pixlink

@@ -15,11 +15,11 @@ LinkGeometry ComputeLinkGeometry(std::uint32_t rowBytes, std::uint32_t rows) {
   return g;
 }
 
-CCameraLink::CCameraLink(std::unique_ptr<DriverLink> link) : link_(std::move(link)) {
+CameraLink::CameraLink(std::unique_ptr<DriverLink> link) : link_(std::move(link)) {
   for (auto& b : buffers_) b.resize(kReadBufferBytes);
 }
 
-bool CCameraLink::Open() {
+bool CameraLink::Open() {
   if (open_) return true;
   if (!link_->Open()) return false;
   if (!PortControl(1) || !PortControl(0) || !PortControl(1)) return false;
@@ -28,17 +28,17 @@ bool CCameraLink::Open() {
   return true;
 }
 
-void CCameraLink::SetGeometry(std::uint32_t rowBytes, std::uint32_t rows) {
+void CameraLink::SetGeometry(std::uint32_t rowBytes, std::uint32_t rows) {
   if (rowBytes == 0 || rows == 0) return;
   rowBytes_.store(rowBytes, std::memory_order_relaxed);
   rows_.store(rows, std::memory_order_relaxed);
 }
 
-LinkGeometry CCameraLink::Geometry() const {
+LinkGeometry CameraLink::Geometry() const {
   return ComputeLinkGeometry(rowBytes_.load(std::memory_order_relaxed), rows_.load(std::memory_order_relaxed));
 }
 
-int CCameraLink::ReadFrame(std::uint8_t* destination, std::size_t capacity, ReadDeadline deadline) {
+int CameraLink::ReadFrame(std::uint8_t* destination, std::size_t capacity, ReadDeadline deadline) {
   const LinkGeometry g = Geometry();
   if (g.blockSize == 0 || g.blockSize > kReadBufferBytes) return 0;
   const std::uint32_t block = g.blockSize;
@@ -106,32 +106,32 @@ int CCameraLink::ReadFrame(std::uint8_t* destination, std::size_t capacity, Read
   return result;
 }
 
-bool CCameraLink::ToDevice(std::uint8_t request, std::uint16_t value, std::uint16_t index) {
+bool CameraLink::ToDevice(std::uint8_t request, std::uint16_t value, std::uint16_t index) {
   return link_->Control({Direction::kToDevice, request, value, index}, nullptr, 0);
 }
 
-bool CCameraLink::PortControl(std::uint16_t value) { return ToDevice(kReqPortControl, value, 15); }
-bool CCameraLink::SampleWidth(bool wide) { return ToDevice(kReqReadout, 2, wide ? 1 : 0); }
-bool CCameraLink::FullFrame(bool on) { return ToDevice(kReqReadout, 0, on ? 1 : 0); }
-bool CCameraLink::RestartLongExposure() { return ToDevice(kReqReadout, 3, 0); }
+bool CameraLink::PortControl(std::uint16_t value) { return ToDevice(kReqPortControl, value, 15); }
+bool CameraLink::SampleWidth(bool wide) { return ToDevice(kReqReadout, 2, wide ? 1 : 0); }
+bool CameraLink::FullFrame(bool on) { return ToDevice(kReqReadout, 0, on ? 1 : 0); }
+bool CameraLink::RestartLongExposure() { return ToDevice(kReqReadout, 3, 0); }
 
-bool CCameraLink::FrameCounter(std::uint8_t& counter) {
+bool CameraLink::FrameCounter(std::uint8_t& counter) {
   return link_->Control({Direction::kFromDevice, kReqFrameCounter, 0, 0}, &counter, 1);
 }
 
-bool CCameraLink::WriteRegister(std::uint8_t reg, std::uint32_t value) {
+bool CameraLink::WriteRegister(std::uint8_t reg, std::uint32_t value) {
   const auto high = static_cast<std::uint16_t>((value >> 8) & 0xFFFF);
   const auto index = static_cast<std::uint16_t>((reg << 8) | (value & 0xFF));
   return ToDevice(kReqRegisterWrite, high, index);
 }
 
-bool CCameraLink::WriteEeprom(std::uint16_t address, std::uint16_t word) {
+bool CameraLink::WriteEeprom(std::uint16_t address, std::uint16_t word) {
   std::uint8_t status = 0;
   return link_->Control({Direction::kFromDevice, kReqEepromWrite, word, address}, &status, 1) &&
          status == kEepromStatusOk;
 }
 
-bool CCameraLink::ReadEeprom(std::uint16_t address, std::uint16_t& word) {
+bool CameraLink::ReadEeprom(std::uint16_t address, std::uint16_t& word) {
   std::uint8_t data[3] = {0, 0, 0};
   if (!link_->Control({Direction::kFromDevice, kReqEepromRead, 0, address}, data, 3) || data[2] != kEepromStatusOk)
     return false;

@@ -1,5 +1,5 @@
 #pragma once
-// CCameraLink: the camera's requests and the frame reader over a driver link.
+// CameraLink: the camera's requests and the frame reader over a driver link.
 // Geometry is set by the host thread and read by the reading thread at the
 // start of each frame. One thread reads frames at a time.
 
@@ -20,10 +20,10 @@ struct LinkGeometry {
 };
 LinkGeometry ComputeLinkGeometry(std::uint32_t rowBytes, std::uint32_t rows);
 
-class CCameraLink {
+class CameraLink {
  public:
-  explicit CCameraLink(std::unique_ptr<DriverLink> link);
-  virtual ~CCameraLink() = default;
+  explicit CameraLink(std::unique_ptr<DriverLink> link);
+  virtual ~CameraLink() = default;
 
   // Opens the device once: port control 1, 0, 1 and the interface selection.
   bool Open();

@@ -79,7 +79,7 @@ void Put(Profile::Batch& b, std::string_view section, std::string_view name, con
 
 }  // namespace
 
-int LoadParameterSet(CCameraDevice& d, std::int32_t set) {
+int LoadParameterSet(CameraDevice& d, std::int32_t set) {
   std::optional<IniDocument> doc;
   if (!Openable(d.SettingsFile(), doc)) return 0;
   const std::string_view s = SectionOf(set);
@@ -106,7 +106,7 @@ int LoadParameterSet(CCameraDevice& d, std::int32_t set) {
   return 1;
 }
 
-int SaveParameterSet(CCameraDevice& d, std::int32_t set) {
+int SaveParameterSet(CameraDevice& d, std::int32_t set) {
   d.parameterSet = set;
   std::optional<IniDocument> doc;
   if (!Openable(d.SettingsFile(), doc)) return 0;
@@ -135,7 +135,7 @@ int SaveParameterSet(CCameraDevice& d, std::int32_t set) {
   return Profile(d.SettingsFile()).Write(b) ? 1 : 0;
 }
 
-void LoadCurrentSetNumber(CCameraDevice& d) {
+void LoadCurrentSetNumber(CameraDevice& d) {
   std::optional<IniDocument> doc;
   if (!Openable(d.SettingsFile(), doc)) return;
   Load(d.parameterSet, doc, SectionOf(0), kCurrentSetName, 0, 3);

@@ -90,7 +90,7 @@ void Abandon(TempFile& t) {
 }
 
 struct JpegError {
-  jpeg_error_mgr manager;
+  jpeg_error_mgr session;
   std::jmp_buf jump;
 };
 
@@ -103,8 +103,8 @@ void JumpBack(j_common_ptr info) {
 int CompressRows(std::FILE* file, std::uint8_t* rgb, std::uint32_t width, std::uint32_t height, int quality) {
   jpeg_compress_struct info;
   JpegError error;
-  info.err = jpeg_std_error(&error.manager);
-  error.manager.error_exit = JumpBack;
+  info.err = jpeg_std_error(&error.session);
+  error.session.error_exit = JumpBack;
   if (setjmp(error.jump)) {
     jpeg_destroy_compress(&info);
     return 0;

@@ -20,12 +20,12 @@ std::int64_t SystemSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-std::string AutoCaptureFileName(const CAutoCap& rec, std::uint32_t id) {
+std::string AutoCaptureFileName(const AutoCaptureRecord& rec, std::uint32_t id) {
   const char* extension = rec.picType == 0 ? ".JPG" : rec.picType == 2 ? ".TIF" : ".BMP";
   return rec.folder + "/" + rec.prefix + std::to_string(static_cast<std::int32_t>(id)) + extension;
 }
 
-std::string NextAutoCaptureFile(CAutoCap& rec) {
+std::string NextAutoCaptureFile(AutoCaptureRecord& rec) {
   // Every number once at most: a folder holding all of them leaves no name.
   for (std::uint64_t tried = 0; tried <= UINT32_MAX; ++tried) {
     ++rec.id;

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "capture/auto_cap.h"
+#include "capture/auto_capture_record.h"
 #include "platform/picture.h"
 #include "platform/picture_file.h"
 
@@ -21,13 +21,13 @@ std::int64_t SystemSeconds();
 // The file name of running ID `id` under the record's folder and prefix:
 // folder/prefixID.JPG (type 0), .TIF (type 2), .BMP (every other type). The
 // ID is written as a signed 32-bit number, as the names always were.
-std::string AutoCaptureFileName(const CAutoCap& rec, std::uint32_t id);
+std::string AutoCaptureFileName(const AutoCaptureRecord& rec, std::uint32_t id);
 
 // Advances the running ID and returns the name of the next file. A name that
 // is already taken in the folder (by a file, a folder or a link, even a
 // dangling one) is passed over, so an earlier series is never overwritten:
 // the running ID ends at the number of the name returned.
-std::string NextAutoCaptureFile(CAutoCap& rec);
+std::string NextAutoCaptureFile(AutoCaptureRecord& rec);
 
 struct AutoCaptureResult {
   enum class Status { kNotDue, kWritten, kFailed };
@@ -43,7 +43,7 @@ class AutoCaptureRun {
 
   // The record that runs; the window copies the application's into it and
   // sets its enabled flag through the start and stop commands.
-  CAutoCap rec;
+  AutoCaptureRecord rec;
 
   // Once per handled frame, with the window's snapshot (either row order;
   // the file is written upright). Due when enabled and more than the

@@ -4,7 +4,7 @@
 
 int AutoCapTypeIndex(std::int32_t picType) { return picType == 0 || picType == 2 ? picType : 1; }
 
-AutoCapFields AutoCapFieldsFrom(const CAutoCap& rec) {
+AutoCapFields AutoCapFieldsFrom(const AutoCaptureRecord& rec) {
   const std::int64_t t = rec.interval;
   AutoCapFields f;
   // A negative interval (a damaged record) shows as zero rather than wrapping
@@ -34,7 +34,7 @@ std::int64_t AutoCapInterval(const AutoCapFields& f) {
   return ((h / 24) * 24 + h % 24) * 3600 + static_cast<std::int64_t>(f.minutes) * 60 + f.seconds;
 }
 
-void ApplyAutoCapFields(const AutoCapFields& f, CAutoCap& window) {
+void ApplyAutoCapFields(const AutoCapFields& f, AutoCaptureRecord& window) {
   window.interval = AutoCapInterval(f);
   window.folder = f.folder;
   window.prefix = f.prefix;

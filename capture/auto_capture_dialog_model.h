@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "capture/auto_cap.h"
+#include "capture/auto_capture_record.h"
 
 inline constexpr const char* kAutoCapZeroIntervalMessage = "自动捕捉间隔时间不能设置为0";
 inline constexpr const char* kAutoCapPrefixMessage = "文件名前缀中不能有“/”";
@@ -36,7 +36,7 @@ int AutoCapTypeIndex(std::int32_t picType);
 
 // The fields for a record: the interval split into hours within the day,
 // minutes and seconds (whole days are not shown).
-AutoCapFields AutoCapFieldsFrom(const CAutoCap& rec);
+AutoCapFields AutoCapFieldsFrom(const AutoCaptureRecord& rec);
 
 // A time field's text: an unsigned whole number up to kMaxAutoCapTimeField.
 std::optional<std::uint32_t> ParseAutoCapTimeField(std::string_view text);
@@ -53,4 +53,4 @@ std::int64_t AutoCapInterval(const AutoCapFields& f);
 // OK confirmed: interval, folder, prefix and picture type into the window's
 // record; its running ID becomes 0 when the dialog's was reset, otherwise it
 // keeps its own.
-void ApplyAutoCapFields(const AutoCapFields& f, CAutoCap& window);
+void ApplyAutoCapFields(const AutoCapFields& f, AutoCaptureRecord& window);

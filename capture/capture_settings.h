@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "capture/auto_cap.h"
+#include "capture/auto_capture_record.h"
 
 // What a missing or refused timed capture interval and prefix read as.
 constexpr std::int64_t kDefaultAutoCapInterval = 3661;  // 1 h 1 min 1 s
@@ -19,7 +19,7 @@ constexpr const char* kDefaultAutoCapPrefix = "AutoPic";
 struct CaptureSettings {
   // The position of the camera last chosen in the camera list.
   std::int32_t device = 0;
-  CAutoCap autoCap;
+  AutoCaptureRecord autoCap;
 
   // [SYSTEM] DEFCAPDEVICE, then every [AUTOCAP] key.
   void Read(const std::filesystem::path& file);

@@ -25,7 +25,7 @@
 #include "capture/default_cameras.h"
 #include "capture/frame_mailbox.h"
 #include "capture/live_frame.h"
-#include "measure/main_manager.h"
+#include "measure/measurement_session.h"
 #include "platform/cli_registry.h"
 #include "platform/picture_file.h"
 
@@ -226,7 +226,7 @@ int RunSnap(int argc, char** argv) {
     std::fprintf(stderr, "ocularis-cli capture: %s\n", error.c_str());
     return kCliFailed;
   }
-  CMainManager none;
+  MeasurementSession none;
   Picture snapshot;
   ProcessLiveFrame(*frame, none, static_cast<NoiseMode>(noise), snapshot);
   if (!WritePictureFile(out, snapshot, calibration.value_or(PictureCalibration{}), &error)) {
@@ -239,7 +239,7 @@ int RunSnap(int argc, char** argv) {
 int RunTimelapse(int argc, char** argv) {
   int device = 0;
   std::optional<long long> interval, count;
-  CAutoCap rec;
+  AutoCaptureRecord rec;
   bool folderGiven = false;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
@@ -293,7 +293,7 @@ int RunTimelapse(int argc, char** argv) {
   run.rec.interval = *interval;
   run.rec.enabled = 1;
   run.rec.lastTime = SystemSeconds() - *interval - 1;  // the first frame is written at once
-  CMainManager none;
+  MeasurementSession none;
   Picture snapshot;
   long long written = 0;
   while (written < *count) {

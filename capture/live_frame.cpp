@@ -4,16 +4,16 @@
 #include <utility>
 
 #include "capture/measurement_overlay.h"
-#include "measure/main_manager.h"
+#include "measure/measurement_session.h"
 
-void ProcessLiveFrame(Picture& frame, CMainManager& manager, NoiseMode noise, Picture& snapshot,
+void ProcessLiveFrame(Picture& frame, MeasurementSession& session, NoiseMode noise, Picture& snapshot,
                       const std::function<void(const Picture& snapshot)>& afterSnapshot, MeasurementOverlay* overlay) {
   if (frame.Empty()) return;
   frame.SetBottomUp(true);
   if (overlay)
-    overlay->Draw(manager, frame);
+    overlay->Draw(session, frame);
   else
-    manager.DrawAll(frame);
+    session.DrawAll(frame);
   if (noise == NoiseMode::kLight || noise == NoiseMode::kStrong) {
     if (snapshot.Width() != frame.Width() || snapshot.Height() != frame.Height())
       snapshot = Picture::Unfilled(frame.Width(), frame.Height(), true);

@@ -11,7 +11,7 @@
 
 #include "platform/picture.h"
 
-class CMainManager;
+class MeasurementSession;
 class MeasurementOverlay;
 
 enum class NoiseMode : int { kOff = 0, kLight = 1, kStrong = 2 };
@@ -20,6 +20,6 @@ enum class NoiseMode : int { kOff = 0, kLight = 1, kStrong = 2 };
 // size (its pixels are not kept). snapshot: the result. afterSnapshot runs
 // with it (the timed capture's due check). With an overlay the measurements
 // come from it (measurement_overlay.h), else they are drawn.
-void ProcessLiveFrame(Picture& frame, CMainManager& manager, NoiseMode noise, Picture& snapshot,
+void ProcessLiveFrame(Picture& frame, MeasurementSession& session, NoiseMode noise, Picture& snapshot,
                       const std::function<void(const Picture& snapshot)>& afterSnapshot = {},
                       MeasurementOverlay* overlay = nullptr);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "measure/main_manager.h"
+#include "measure/measurement_session.h"
 
 namespace {
 // Frames the drawing must stay the same before it is kept: a pointer that
@@ -10,29 +10,29 @@ namespace {
 constexpr int kSteadyFramesToKeep = 3;
 }  // namespace
 
-void MeasurementOverlay::Draw(CMainManager& manager, Picture& frame) {
+void MeasurementOverlay::Draw(MeasurementSession& session, Picture& frame) {
   if (frame.Width() != width_ || frame.Height() != height_) {
     width_ = frame.Width();
     height_ = frame.Height();
     Invalidate();
   }
   if (!valid_) {
-    manager.DrawAll(frame);
-    if (++steadyFrames_ >= kSteadyFramesToKeep) Build(manager, frame.Width(), frame.Height());
+    session.DrawAll(frame);
+    if (++steadyFrames_ >= kSteadyFramesToKeep) Build(session, frame.Width(), frame.Height());
     return;
   }
   for (const Run& r : runs_)
     std::memcpy(frame.Row(r.row) + 3 * r.x, colours_.Row(r.row) + 3 * r.x, static_cast<std::size_t>(r.count) * 3);
 }
 
-void MeasurementOverlay::Build(CMainManager& manager, int width, int height) {
+void MeasurementOverlay::Build(MeasurementSession& session, int width, int height) {
   runs_.clear();
   Picture black(width, height, true);
   Picture white = Picture::Unfilled(width, height, true);
   if (black.Empty() || white.Empty()) return;  // memory short: stay with drawing directly
   white.Mat().setTo(cv::Scalar(255, 255, 255));
-  manager.DrawAll(black);
-  manager.DrawAll(white);
+  session.DrawAll(black);
+  session.DrawAll(white);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* a = black.Row(y);
     const std::uint8_t* b = white.Row(y);

@@ -14,7 +14,7 @@
 
 #include "platform/picture.h"
 
-class CMainManager;
+class MeasurementSession;
 
 class MeasurementOverlay {
  public:
@@ -24,16 +24,16 @@ class MeasurementOverlay {
     valid_ = false;
     steadyFrames_ = 0;
   }
-  // The manager's measurements onto a bottom-up frame, exactly as
-  // manager.DrawAll(frame) would leave it.
-  void Draw(CMainManager& manager, Picture& frame);
+  // The session's measurements onto a bottom-up frame, exactly as
+  // session.DrawAll(frame) would leave it.
+  void Draw(MeasurementSession& session, Picture& frame);
   bool Cached() const { return valid_; }
 
  private:
   struct Run {
     int row, x, count;  // buffer row, first pixel, pixels
   };
-  void Build(CMainManager& manager, int width, int height);
+  void Build(MeasurementSession& session, int width, int height);
 
   bool valid_ = false;
   int steadyFrames_ = 0;

@@ -1,78 +1,155 @@
-# Checks that every #include keeps to the layers (cmake -DROOT=<tree> -P check_layers.cmake):
-#   platform/            includes platform/ only, no Qt
-#   camlib/              includes camlib/ and platform/, no Qt
-#   measure/ imaging/ users/ capture/ (their top)
-#                        include their own folder and platform/, no Qt, no ui/;
-#                        capture/ also measure/ (and capture/ui/ measure/ui/)
+# Checks that every #include keeps to the layers and prints the folder-level
+# include graph (cmake -DROOT=<tree> -P check_layers.cmake). From the bottom up:
+#   platform/            platform/ only, no Qt
 #   platform/ui/         platform/ and platform/ui/, with Qt
-#   <subsystem>/ui/      the above plus Qt, their own ui/, platform/ui/ and the
-#                        shell their windows build on (app/, app/ui/), but never
-#                        the application object or the main window, which sit above them
-#   app/ (its top)       the cores and platform/, no Qt, never app/ui/
-#   tools/vx35set/       its own folder, platform/ and the capture core (V4L2
-#                        controls), no Qt; its ui/ also platform/ui/ and Qt,
-#                        never app/ or a window
-# Fails with one line per broken include.
+#   camlib/              camlib/ and platform/, no Qt
+#   measure/ imaging/ users/ capture/ (the cores, their top)
+#                        their own folder and platform/, no Qt; capture/ also measure/
+#   shell/ (its top)     shell/ and platform/, no Qt: command table, routing, menu layout
+#   shell/ui/            the above plus shell/ui/, platform/ui/ and Qt
+#   <subsystem>/ui/      its core, its own ui/, platform/, platform/ui/, shell/,
+#                        shell/ui/ and Qt; capture/ui/ also measure/ and measure/ui/
+#   tools/vx35set/       its own folder, platform/ and the capture core, no Qt; its
+#                        ui/ also platform/ui/ and Qt
+#   app/ cli/            anything below them; nothing but app/ includes app/
+# An include that reaches up or sideways breaks the layers, and so does a circle
+# of files (a header/source pair counts as one file). Fails with one line per
+# break; the graph (folder -> folder: includes) is printed either way.
 cmake_policy(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P check_layers.cmake")
 endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+
+# Rank of each folder: an include must go to a lower rank, or stay in its folder.
+set(folders platform platform/ui camlib measure imaging users capture shell shell/ui measure/ui imaging/ui users/ui
+            capture/ui tools/vx35set tools/vx35set/ui app cli)
+set(rank_platform 0)
+set(rank_platform/ui 1)
+set(rank_camlib 1)
+set(rank_measure 1)
+set(rank_imaging 1)
+set(rank_users 1)
+set(rank_capture 2)
+set(rank_shell 1)
+set(rank_shell/ui 2)
+set(rank_measure/ui 3)
+set(rank_imaging/ui 3)
+set(rank_users/ui 3)
+set(rank_capture/ui 4)
+set(rank_tools/vx35set 3)
+set(rank_tools/vx35set/ui 4)
+set(rank_app 5)
+set(rank_cli 5)
+# Folders a folder may include besides its own.
+set(allowed_platform/ui platform)
+set(allowed_camlib platform camlib/include)
+set(allowed_measure platform)
+set(allowed_imaging platform)
+set(allowed_users platform)
+set(allowed_capture platform measure)
+set(allowed_shell platform)
+set(allowed_shell/ui platform platform/ui shell)
+foreach(sub measure imaging users capture)
+  set(allowed_${sub}/ui ${allowed_${sub}} ${sub} platform/ui shell shell/ui)
+endforeach()
+list(APPEND allowed_capture/ui measure/ui)
+set(allowed_tools/vx35set platform capture)
+set(allowed_tools/vx35set/ui platform capture tools/vx35set platform/ui)
+set(allowed_app ${folders})
+list(REMOVE_ITEM allowed_app app cli tools/vx35set tools/vx35set/ui)
+set(allowed_cli platform camlib measure imaging users capture)
+set(qt_folders platform/ui shell/ui measure/ui imaging/ui users/ui capture/ui tools/vx35set/ui app)
 
 set(broken "")
-# Files of an allowed folder that a folder may still not include.
-set(above_subsystem_windows "app/ui/ocularis_app.h;app/ui/main_frame.h")
-
-function(check_folder folder allowed_folders allow_qt)
-  file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.c)
+set(modules "")
+set(edges "")
+foreach(folder ${folders})
+  file(GLOB files RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.c
+       ${ROOT}/${folder}/*.def)
+  list(FIND qt_folders ${folder} qt_at)
   foreach(file ${files})
-    # The Qt layer of a folder is checked on its own.
-    if(NOT folder MATCHES "/ui$" AND file MATCHES "^${folder}/ui/")
-      continue()
+    string(REGEX REPLACE "\\.[a-z]+$" "" module "${file}")
+    if(NOT module IN_LIST modules)
+      list(APPEND modules ${module})
     endif()
     file(STRINGS ${ROOT}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line ${includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" target "${line}")
-      if(target MATCHES "^(Q[A-Za-z]|qt)" AND line MATCHES "<")
-        if(NOT allow_qt)
+      if(line MATCHES "<")
+        if(target MATCHES "^(Q[A-Za-z]|qt)" AND qt_at EQUAL -1)
           list(APPEND broken "${file}: Qt (${target}) in a Qt-free folder")
         endif()
+        continue()  # a system header
+      endif()
+      if(NOT target MATCHES "/")
+        set(target "${folder}/${target}")  # the same folder
+      endif()
+      string(REGEX REPLACE "/[^/]+$" "" to "${target}")
+      string(REGEX REPLACE "\\.[a-z]+$" "" to_module "${target}")
+      if(EXISTS ${ROOT}/${target} AND NOT to_module STREQUAL module)
+        string(MAKE_C_IDENTIFIER "${module}" id)
+        list(APPEND out_${id} ${to_module})
+      endif()
+      if(to STREQUAL folder)
         continue()
       endif()
-      if(NOT target MATCHES "/" OR line MATCHES "<")
-        continue()  # the same folder, or a system header
+      string(MAKE_C_IDENTIFIER "${folder}->${to}" edge)
+      if(NOT DEFINED count_${edge})
+        list(APPEND edges "${folder}->${to}")
+        set(count_${edge} 0)
       endif()
-      set(ok FALSE)
-      foreach(allowed ${allowed_folders})
-        if(target MATCHES "^${allowed}/[^/]+$")
-          set(ok TRUE)
-        endif()
-      endforeach()
-      if(folder MATCHES "^(measure|imaging|users|capture)/ui$" AND target IN_LIST above_subsystem_windows)
-        set(ok FALSE)
-      endif()
-      if(NOT ok)
+      math(EXPR count_${edge} "${count_${edge}} + 1")
+      if(NOT to IN_LIST allowed_${folder})
         list(APPEND broken "${file}: ${target} is outside what ${folder}/ may use")
       endif()
     endforeach()
   endforeach()
-  set(broken ${broken} PARENT_SCOPE)
-endfunction()
-
-check_folder(platform "platform" FALSE)
-check_folder(platform/ui "platform;platform/ui" TRUE)
-check_folder(camlib "camlib;camlib/include;platform" FALSE)
-foreach(sub measure imaging users)
-  check_folder(${sub} "${sub};platform" FALSE)
-  check_folder(${sub}/ui "${sub};${sub}/ui;platform;platform/ui;app;app/ui" TRUE)
 endforeach()
-# The capture window measures on the live picture: capture builds on measure.
-check_folder(capture "capture;measure;platform" FALSE)
-check_folder(capture/ui "capture;capture/ui;measure;measure/ui;platform;platform/ui;app;app/ui" TRUE)
-check_folder(app "app;platform;measure;imaging;users;capture" FALSE)
-check_folder(tools/vx35set "tools/vx35set;capture;platform" FALSE)
-check_folder(tools/vx35set/ui "tools/vx35set;tools/vx35set/ui;capture;platform;platform/ui" TRUE)
+
+# The folder graph, and the arrows in it that do not go down.
+set(up 0)
+message(STATUS "folder -> folder: includes")
+foreach(edge ${edges})
+  string(MAKE_C_IDENTIFIER "${edge}" id)
+  string(REPLACE "->" ";" ends "${edge}")
+  list(GET ends 0 from)
+  list(GET ends 1 to)
+  set(mark "")
+  if(DEFINED rank_${to} AND NOT rank_${to} LESS rank_${from})
+    math(EXPR up "${up} + 1")
+    set(mark "  (up)")
+  endif()
+  message(STATUS "  ${from} -> ${to}: ${count_${id}}${mark}")
+endforeach()
+
+# Circles of files: a file that reaches itself through its includes.
+set(circles 0)
+foreach(module ${modules})
+  string(MAKE_C_IDENTIFIER "${module}" id)
+  set(seen "")
+  set(queue ${out_${id}})
+  while(queue)
+    list(POP_FRONT queue next)
+    if(next STREQUAL module)
+      if(NOT "${module}: in a circle of includes" IN_LIST broken)
+        math(EXPR circles "${circles} + 1")
+        list(APPEND broken "${module}: in a circle of includes")
+      endif()
+      break()
+    endif()
+    if(NOT next IN_LIST seen)
+      list(APPEND seen ${next})
+      string(MAKE_C_IDENTIFIER "${next}" next_id)
+      list(APPEND queue ${out_${next_id}})
+    endif()
+  endwhile()
+endforeach()
+list(LENGTH edges arrows)
+message(STATUS "arrows: ${arrows}, running up: ${up}; files in a circle: ${circles}")
 
 if(broken)
+  list(REMOVE_DUPLICATES broken)
   list(JOIN broken "\n" text)
   message(FATAL_ERROR "includes across the layers:\n${text}")
 endif()

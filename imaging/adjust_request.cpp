@@ -86,7 +86,7 @@ const std::vector<OpInfo>& Ops() {
       {"mean", {{"size", 2, 32, 5}}, [](const Values& v) { return MakeMean(v.at("size")); }},
       {"low-pass", {}, [](const Values&) { return MakeLowPass(); }},
       {"anti-alias", {}, [](const Values&) { return MakeAntiAlias(); }},
-      {"median", {}, [](const Values&) { return MakeMedian(); }},
+      {"median", {}, [](const Values&) { return MakeGreyMedian(); }},
       {"gauss",
        {{"radius", 2, 32, 5}},
        [](const Values& v) { return MakeRecursiveGaussian(v.at("radius"), v.at("radius")); }},

@@ -636,4 +636,4 @@ std::unique_ptr<PixelProcess> MakeSharpenLow() { return MakeSharpen(14); }
 std::unique_ptr<PixelProcess> MakeSharpenMedium() { return MakeSharpen(8); }
 std::unique_ptr<PixelProcess> MakeSharpenHigh() { return MakeSharpen(4); }
 std::unique_ptr<PixelProcess> MakeMean(int n) { return std::make_unique<MeanProcess>(n); }
-std::unique_ptr<PixelProcess> MakeMedian() { return std::make_unique<MedianProcess>(); }
+std::unique_ptr<PixelProcess> MakeGreyMedian() { return std::make_unique<MedianProcess>(); }

@@ -24,7 +24,7 @@ std::unique_ptr<PixelProcess> MakeSharpenHigh();
 std::unique_ptr<PixelProcess> MakeMean(int n);
 // 3 × 3 median by grey value (11 b + 59 g + 30 r) / 100; among equal grey
 // values the earlier one in the window (row by row) ranks first.
-std::unique_ptr<PixelProcess> MakeMedian();
+std::unique_ptr<PixelProcess> MakeGreyMedian();
 // Fourth-order recursive Gaussian; radii below 1 taken as 1.
 std::unique_ptr<PixelProcess> MakeRecursiveGaussian(int horizontalRadius, int verticalRadius);
 

@@ -19,11 +19,11 @@ void BilinearSample(const std::uint8_t* p00, const std::uint8_t* p10, const std:
 // source is empty or the result cannot be created.
 bool ExpandEdges(const RasterImage& source, int left, int top, int right, int bottom, RasterImage& out);
 
-// Resizes into out (emptied first; empty when refused). Quality 0: nearest
+// Resizes into out (emptied first; empty when refused). Interpolation 0: nearest
 // pixel, target (x, y) from (x × W / w, y × H / h); needs pixels, at least
 // 8 bits and a different size. Returns whether it resized.
 bool ResizeNearest(const RasterImage& image, int width, int height, RasterImage& out);
-// Quality 1: bilinear. Needs pixels, at least 24 bits, a positive and different size.
+// Interpolation 1: bilinear. Needs pixels, at least 24 bits, a positive and different size.
 bool ResizeBilinear(const RasterImage& image, int width, int height, RasterImage& out, ProgressSink* progress);
 
 std::unique_ptr<PixelProcess> MakeFlip();

@@ -11,7 +11,7 @@ namespace {
 // Runs a step's Build; when memory ran short anywhere in it (a pixel block,
 // an operation's own buffer, or a throwing allocation) nothing is kept and
 // the picture stays as it was.
-PreparedImageCommand Prepare(const RasterImage& picture, std::unique_ptr<CUndoCommand> step, PixelProcess* op,
+PreparedImageCommand Prepare(const RasterImage& picture, std::unique_ptr<UndoStep> step, PixelProcess* op,
                              ProgressSink* progress) {
   PreparedImageCommand prepared;
   prepared.outcome = ImageCommandResult::kNoMemory;
@@ -40,13 +40,13 @@ PreparedImageCommand Prepare(const RasterImage& picture, std::unique_ptr<CUndoCo
 PreparedImageCommand PrepareImageCommand(const RasterImage& picture, std::unique_ptr<PixelProcess> op,
                                          ProgressSink* progress) {
   if (!op) return {};
-  return Prepare(picture, std::unique_ptr<CUndoCommand>(new (std::nothrow) CUndoCommand), op.get(), progress);
+  return Prepare(picture, std::unique_ptr<UndoStep>(new (std::nothrow) UndoStep), op.get(), progress);
 }
 
 PreparedImageCommand PrepareResizeCommand(const RasterImage& picture, int width, int height, int quality,
                                           ProgressSink* progress) {
   return Prepare(picture,
-                 std::unique_ptr<CUndoCommand>(new (std::nothrow) CUndoCommand_Stretch(width, height, quality)),
+                 std::unique_ptr<UndoStep>(new (std::nothrow) ResizeStep(width, height, quality)),
                  nullptr, progress);
 }
 

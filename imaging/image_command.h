@@ -20,7 +20,7 @@ enum class ImageCommandResult : int {
 
 struct PreparedImageCommand {
   ImageCommandResult outcome = ImageCommandResult::kNothing;
-  std::unique_ptr<CUndoCommand> step;  // with kApplied
+  std::unique_ptr<UndoStep> step;  // with kApplied
   RasterImage result;
 };
 

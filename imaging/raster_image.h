@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "imaging/pixel_memory.h"
-#include "platform/bmp_file_image.h"
+#include "platform/bitmap_info_header.h"
 #include "platform/picture.h"
 #include "platform/picture_file.h"
 

@@ -5,7 +5,7 @@
 
 #include "imaging/geometry_operations.h"
 
-bool CUndoCommand::Build(const RasterImage& picture, PixelProcess* opOrNull, RasterImage& result,
+bool UndoStep::Build(const RasterImage& picture, PixelProcess* opOrNull, RasterImage& result,
                          ProgressSink* progress) {
   result.Release();
   if (picture.Empty()) return true;  // the operation refuses it: nothing to change
@@ -68,7 +68,7 @@ bool CUndoCommand::Build(const RasterImage& picture, PixelProcess* opOrNull, Ras
   return true;
 }
 
-void CUndoCommand::Undo(RasterImage& image) {
+void UndoStep::Undo(RasterImage& image) {
   // Copying an empty picture changes nothing, so an empty before-image leaves
   // the document as it is.
   if (kept_.Empty()) return;
@@ -76,21 +76,21 @@ void CUndoCommand::Undo(RasterImage& image) {
   undone_ = true;
 }
 
-void CUndoCommand::Redo(RasterImage& image) {
+void UndoStep::Redo(RasterImage& image) {
   if (kept_.Empty()) return;
   std::swap(kept_, image);
   undone_ = false;
 }
 
-bool CUndoCommand_Stretch::Build(const RasterImage& picture, PixelProcess*, RasterImage& result,
+bool ResizeStep::Build(const RasterImage& picture, PixelProcess*, RasterImage& result,
                                  ProgressSink* progress) {
-  const bool resized = quality_ == kGood ? ResizeNearest(picture, width_, height_, result)
+  const bool resized = interpolation_ == kNearest ? ResizeNearest(picture, width_, height_, result)
                                          : ResizeBilinear(picture, width_, height_, result, progress);
   if (!resized) result = picture;
   return !result.Empty() || picture.Empty();
 }
 
-bool UndoHistory::AddStep(std::unique_ptr<CUndoCommand> step) {
+bool UndoHistory::AddStep(std::unique_ptr<UndoStep> step) {
   if (level_ < 1 || !step) return false;
   while (!redo_.empty()) redo_.pop_back();
   if (static_cast<int>(undo_.size()) >= level_) undo_.pop_front();

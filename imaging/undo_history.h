@@ -10,9 +10,9 @@
 #include "imaging/pixel_process.h"
 #include "imaging/raster_image.h"
 
-class CUndoCommand {
+class UndoStep {
  public:
-  virtual ~CUndoCommand() = default;
+  virtual ~UndoStep() = default;
   // What the step puts in place of the picture, built from the picture
   // without writing to it (so the picture can still be shown meanwhile, from
   // another thread). The adjustment command's form: the operation runs on a
@@ -40,14 +40,14 @@ class CUndoCommand {
 };
 
 // The resize step: it builds a resized picture (it takes no operation).
-class CUndoCommand_Stretch : public CUndoCommand {
+class ResizeStep : public UndoStep {
  public:
-  enum Quality : int { kGood = 0, kBest = 1 };
-  CUndoCommand_Stretch(int width, int height, int quality) : width_(width), height_(height), quality_(quality) {}
+  enum Interpolation : int { kNearest = 0, kBilinear = 1 };
+  ResizeStep(int width, int height, int quality) : width_(width), height_(height), interpolation_(quality) {}
   bool Build(const RasterImage& picture, PixelProcess* op, RasterImage& result, ProgressSink* progress) override;
 
  private:
-  int width_, height_, quality_;
+  int width_, height_, interpolation_;
 };
 
 class UndoHistory {
@@ -55,7 +55,7 @@ class UndoHistory {
   static constexpr int kDefaultLevel = 20;
 
   // Returns whether the step was kept (level ≥ 1 and a step given).
-  bool AddStep(std::unique_ptr<CUndoCommand> step);
+  bool AddStep(std::unique_ptr<UndoStep> step);
   void Undo(RasterImage& image);
   void Redo(RasterImage& image);
   // n < 0 changes nothing; lowering drops redo steps (farthest first), then
@@ -70,6 +70,6 @@ class UndoHistory {
   ~UndoHistory() { Clear(); }
 
  private:
-  std::deque<std::unique_ptr<CUndoCommand>> undo_, redo_;  // front = oldest / next to redo
+  std::deque<std::unique_ptr<UndoStep>> undo_, redo_;  // front = oldest / next to redo
   int level_ = kDefaultLevel;
 };

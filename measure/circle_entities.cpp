@@ -2,18 +2,18 @@
 
 #include "measure/geometry.h"
 
-void CCircleR::Store(ArchiveWriter& ar) const {
-  CEntityBase::Store(ar);
+void RadiusCircle::Store(ArchiveWriter& ar) const {
+  Entity::Store(ar);
   ar.WriteI32(centre.x);
   ar.WriteI32(centre.y);
   ar.WriteI32(radius);
 }
 
-bool CCircleR::Load(ArchiveReader& ar) {
-  return CEntityBase::Load(ar) && ar.ReadI32(centre.x) && ar.ReadI32(centre.y) && ar.ReadI32(radius);
+bool RadiusCircle::Load(ArchiveReader& ar) {
+  return Entity::Load(ar) && ar.ReadI32(centre.x) && ar.ReadI32(centre.y) && ar.ReadI32(radius);
 }
 
-void CCircleR::DrawOn(Canvas& canvas) {
+void RadiusCircle::DrawOn(Canvas& canvas) {
   if (Hidden()) return;
   const std::int64_t cx = centre.x, cy = centre.y, r = radius;
   canvas.Circle(cx, cy, r, drawColour, lineWidth);
@@ -35,7 +35,7 @@ void CCircleR::DrawOn(Canvas& canvas) {
   }
 }
 
-bool CCircleR::HitTest(cv::Point p) const {
+bool RadiusCircle::HitTest(cv::Point p) const {
   // Within 4 pixels of the rim: inside the disc of radius r + 4 and not
   // inside the one of radius r - 4.
   const double d2 = SquaredDifference(p.x, centre.x) + SquaredDifference(p.y, centre.y);
@@ -44,8 +44,8 @@ bool CCircleR::HitTest(cv::Point p) const {
   return inner <= 0 || d2 >= inner * inner;
 }
 
-void CCircleNP::DrawOn(Canvas& canvas) {
-  CCircleR::DrawOn(canvas);
+void FittedCircle::DrawOn(Canvas& canvas) {
+  RadiusCircle::DrawOn(canvas);
   if (Hidden()) return;
   for (const cv::Point& p : points) {
     canvas.Line(static_cast<std::int64_t>(p.x) - 5, p.y, static_cast<std::int64_t>(p.x) + 5, p.y, drawColour, 1);
@@ -53,7 +53,7 @@ void CCircleNP::DrawOn(Canvas& canvas) {
   }
 }
 
-bool CCircleNP::RemoveLastPoint() {
+bool FittedCircle::RemoveLastPoint() {
   if (points.empty()) return false;
   points.pop_back();
   return true;

@@ -9,11 +9,11 @@
 
 #include "measure/entity_base.h"
 
-class CCircleR : public CEntityBase {
+class RadiusCircle : public Entity {
  public:
-  CCircleR() = default;
-  CCircleR(std::uint32_t id, ColourRef colour, std::int32_t width, std::int32_t r, cv::Point c)
-      : CEntityBase(id, colour, width), radius(r), centre(c) {}
+  RadiusCircle() = default;
+  RadiusCircle(std::uint32_t id, ColourRef colour, std::int32_t width, std::int32_t r, cv::Point c)
+      : Entity(id, colour, width), radius(r), centre(c) {}
   std::string_view ClassName() const override { return "CCircleR"; }
   void Store(ArchiveWriter& ar) const override;
   bool Load(ArchiveReader& ar) override;
@@ -28,21 +28,21 @@ class CCircleR : public CEntityBase {
   cv::Point centre;
 };
 
-class CCircle2P : public CCircleR {
+class DiameterCircle : public RadiusCircle {
  public:
-  using CCircleR::CCircleR;
+  using RadiusCircle::RadiusCircle;
   std::string_view ClassName() const override { return "CCircle2P"; }
 };
 
-class CCircle3P : public CCircle2P {
+class ThreePointCircle : public DiameterCircle {
  public:
-  using CCircle2P::CCircle2P;
+  using DiameterCircle::DiameterCircle;
   std::string_view ClassName() const override { return "CCircle3P"; }
 };
 
-class CCircleNP : public CCircle3P {
+class FittedCircle : public ThreePointCircle {
  public:
-  using CCircle3P::CCircle3P;
+  using ThreePointCircle::ThreePointCircle;
   std::string_view ClassName() const override { return "CCircleNP"; }
   void DrawOn(Canvas& canvas) override;
   int CreateMenu() const override { return kMenuManyPointCircle; }

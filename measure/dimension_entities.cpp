@@ -5,9 +5,9 @@
 
 #include "measure/geometry.h"
 
-void CDIMLine::DrawOn(Canvas& canvas) {
+void Distance::DrawOn(Canvas& canvas) {
   if (Hidden()) return;
-  CLine::DrawOn(canvas);
+  LineSegment::DrawOn(canvas);
   const double phi = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1);
   const double l = canvas.Width() * 0.125;
   constexpr double kHalfPi = std::numbers::pi / 2;
@@ -20,49 +20,49 @@ void CDIMLine::DrawOn(Canvas& canvas) {
   tick(x2, y2);
 }
 
-void CDIMHLine::DrawOn(Canvas& canvas) {
+void VerticalSpacing::DrawOn(Canvas& canvas) {
   x2 = x1;
   if (Hidden()) return;
-  CLine::DrawOn(canvas);
+  LineSegment::DrawOn(canvas);
   canvas.Line(0, y1, canvas.Width(), y1, drawColour, lineWidth);
   canvas.Line(0, y2, canvas.Width(), y2, drawColour, lineWidth);
 }
 
-double CDIMHLine::Value() const { return ScaledLength({x1, y1}, {x1, y2}, xScale, yScale); }
-double CDIMVLine::Value() const { return ScaledLength({x1, y1}, {x2, y1}, xScale, yScale); }
+double VerticalSpacing::Value() const { return ScaledLength({x1, y1}, {x1, y2}, xScale, yScale); }
+double HorizontalSpacing::Value() const { return ScaledLength({x1, y1}, {x2, y1}, xScale, yScale); }
 
-void CDIMVLine::DrawOn(Canvas& canvas) {
+void HorizontalSpacing::DrawOn(Canvas& canvas) {
   y2 = y1;
   if (Hidden()) return;
-  CLine::DrawOn(canvas);
+  LineSegment::DrawOn(canvas);
   canvas.Line(x1, 0, x1, canvas.Height(), drawColour, lineWidth);
   canvas.Line(x2, 0, x2, canvas.Height(), drawColour, lineWidth);
 }
 
-void CAngleDIM::Store(ArchiveWriter& ar) const {
-  CEntityBase::Store(ar);
+void Angle::Store(ArchiveWriter& ar) const {
+  Entity::Store(ar);
   for (const cv::Point& p : points) {
     ar.WriteI32(p.x);
     ar.WriteI32(p.y);
   }
 }
 
-bool CAngleDIM::Load(ArchiveReader& ar) {
-  if (!CEntityBase::Load(ar)) return false;
+bool Angle::Load(ArchiveReader& ar) {
+  if (!Entity::Load(ar)) return false;
   for (cv::Point& p : points)
     if (!ar.ReadI32(p.x) || !ar.ReadI32(p.y)) return false;
   return true;
 }
 
-double CAngleDIM::Radians() const {
+double Angle::Radians() const {
   double theta = AngleBetween(points[0], points[1], points[2], points[3], points[4]);
   if (theta > std::numbers::pi) theta = 2 * std::numbers::pi - theta;
   return theta;
 }
 
-double CAngleDIM::Value() const { return DegreesMinutesSeconds(Radians()); }
+double Angle::Value() const { return DegreesMinutesSeconds(Radians()); }
 
-void CAngleDIM::DrawOn(Canvas& canvas) {
+void Angle::DrawOn(Canvas& canvas) {
   if (Hidden()) return;
   if (selected)
     for (int k = 0; k < 5; ++k) DrawOwnedNode(canvas, k, *this, points[k]);
@@ -71,6 +71,6 @@ void CAngleDIM::DrawOn(Canvas& canvas) {
   if (showLabel) DrawLabelAt(canvas, LabelText(), points[5]);
 }
 
-bool CAngleDIM::HitTest(cv::Point p) const {
+bool Angle::HitTest(cv::Point p) const {
   return InSegmentBand(points[0], points[1], lineWidth, p) || InSegmentBand(points[2], points[3], lineWidth, p);
 }

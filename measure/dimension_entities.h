@@ -8,36 +8,36 @@
 
 #include "measure/line_entities.h"
 
-class CDIMLine : public CLine {
+class Distance : public LineSegment {
  public:
-  using CLine::CLine;
+  using LineSegment::LineSegment;
   std::string_view ClassName() const override { return "CDIMLine"; }
   void DrawOn(Canvas& canvas) override;
 };
 
-class CDIMHLine : public CDIMLine {
+class VerticalSpacing : public Distance {
  public:
-  using CDIMLine::CDIMLine;
+  using Distance::Distance;
   std::string_view ClassName() const override { return "CDIMHLine"; }
   double Value() const override;
   // Moves the end onto the start's column (stored so), then draws.
   void DrawOn(Canvas& canvas) override;
 };
 
-class CDIMVLine : public CDIMLine {
+class HorizontalSpacing : public Distance {
  public:
-  using CDIMLine::CDIMLine;
+  using Distance::Distance;
   std::string_view ClassName() const override { return "CDIMVLine"; }
   double Value() const override;
   // Moves the end onto the start's row (stored so), then draws.
   void DrawOn(Canvas& canvas) override;
 };
 
-class CAngleDIM : public CEntityBase {
+class Angle : public Entity {
  public:
-  CAngleDIM() = default;
+  Angle() = default;
   // A new angle: all six points at the first click.
-  CAngleDIM(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point first) : CEntityBase(id, colour, width) {
+  Angle(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point first) : Entity(id, colour, width) {
     points.fill(first);
   }
   std::string_view ClassName() const override { return "CAngleDIM"; }

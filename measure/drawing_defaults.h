@@ -1,7 +1,7 @@
 #pragma once
 // The defaults with which a window draws new measurements, and the cursor
 // options kept beside them: held by the application for the whole run,
-// given to a window's manager when its view is first shown and by the
+// given to a window's session when its view is first shown and by the
 // options sheet.
 
 #include <cstdint>

@@ -2,48 +2,48 @@
 
 #include <cstdio>
 
-void CEntityRecord::Store(ArchiveWriter& ar) const {
+void EntityRecord::Store(ArchiveWriter& ar) const {
   ar.WriteU32(id);
   ar.WriteU32(colourRef);
   ar.WriteI32(deleted);
   ar.WriteI32(visible);
 }
 
-bool CEntityRecord::Load(ArchiveReader& ar) {
+bool EntityRecord::Load(ArchiveReader& ar) {
   return ar.ReadU32(id) && ar.ReadU32(colourRef) && ar.ReadI32(deleted) && ar.ReadI32(visible);
 }
 
-CEntityBase::CEntityBase(std::uint32_t entityId, ColourRef colour, std::int32_t width)
+Entity::Entity(std::uint32_t entityId, ColourRef colour, std::int32_t width)
     : drawColour(ScalarWithAlpha(colour)), lineWidth(width) {
   id = entityId;
   colourRef = colour;
 }
 
-void CEntityBase::Store(ArchiveWriter& ar) const {
-  CEntityRecord::Store(ar);
+void Entity::Store(ArchiveWriter& ar) const {
+  EntityRecord::Store(ar);
   ar.WriteI32(lineWidth);
   ar.WriteI32(showLabel);
   for (int i = 0; i < 4; ++i) ar.WriteF64(drawColour[i]);
 }
 
-bool CEntityBase::Load(ArchiveReader& ar) {
-  if (!CEntityRecord::Load(ar) || !ar.ReadI32(lineWidth) || !ar.ReadI32(showLabel)) return false;
+bool Entity::Load(ArchiveReader& ar) {
+  if (!EntityRecord::Load(ar) || !ar.ReadI32(lineWidth) || !ar.ReadI32(showLabel)) return false;
   for (int i = 0; i < 4; ++i)
     if (!ar.ReadF64(drawColour[i])) return false;
   selected = 0;
   return true;
 }
 
-void CEntityBase::DrawOn(Canvas&) {}
-bool CEntityBase::HitTest(cv::Point) const { return false; }
-cv::Point CEntityBase::LabelOrigin(const Canvas&, cv::Size) const { return {}; }
+void Entity::DrawOn(Canvas&) {}
+bool Entity::HitTest(cv::Point) const { return false; }
+cv::Point Entity::LabelOrigin(const Canvas&, cv::Size) const { return {}; }
 
-void CEntityBase::PutLabel(Canvas& canvas, std::string text) {
+void Entity::PutLabel(Canvas& canvas, std::string text) {
   const cv::Point origin = LabelOrigin(canvas, Canvas::TextSize(text));
   DrawLabelAt(canvas, std::move(text), origin);
 }
 
-void CEntityBase::DrawLabelAt(Canvas& canvas, std::string text, cv::Point origin) {
+void Entity::DrawLabelAt(Canvas& canvas, std::string text, cv::Point origin) {
   labelPos = origin;
   labelText = std::move(text);
   canvas.Text(labelText, origin, drawColour);
@@ -64,7 +64,7 @@ std::string FormatLabel(const char* format, double value) {
   return std::string(buffer, n < 0 ? 0 : n < static_cast<int>(sizeof buffer) ? n : sizeof buffer - 1);
 }
 
-void CNode::PlaceAt(cv::Point c) {
+void Grip::PlaceAt(cv::Point c) {
   const std::int64_t half = size / 2;
   // Saturate: a node of a far-off point from a file must not overflow.
   const auto fit = [](std::int64_t v) {
@@ -76,7 +76,7 @@ void CNode::PlaceAt(cv::Point c) {
   bottom = fit(c.y + half);
 }
 
-void CNode::DrawOn(Canvas& canvas) {
+void Grip::DrawOn(Canvas& canvas) {
   if (deleted != 0) return;
   if (selected == 0 && visible == 0) return;
   canvas.Line(left, top, right, top, drawColour, 2);
@@ -85,8 +85,8 @@ void CNode::DrawOn(Canvas& canvas) {
   canvas.Line(left, bottom, left, top, drawColour, 2);
 }
 
-void DrawOwnedNode(Canvas& canvas, int index, const CEntityBase& owner, cv::Point at) {
-  CNode node(16);
+void DrawOwnedNode(Canvas& canvas, int index, const Entity& owner, cv::Point at) {
+  Grip node(16);
   node.id = static_cast<std::uint32_t>(index);
   node.drawColour = owner.drawColour;
   node.deleted = 0;

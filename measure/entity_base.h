@@ -25,9 +25,9 @@ constexpr int kMenuBasicObjectEdit = 140;
 inline constexpr std::string_view kPointClassName = "CvPoint_OB";
 
 // What every entity stores first: identity and flags.
-class CEntityRecord {
+class EntityRecord {
  public:
-  virtual ~CEntityRecord() = default;
+  virtual ~EntityRecord() = default;
   virtual std::string_view ClassName() const = 0;
 
   // Persistent fields in file order. Load reports a short file through the
@@ -42,12 +42,12 @@ class CEntityRecord {
 };
 
 // The drawable base of every measurement kind: colour, width, scale, label.
-class CEntityBase : public CEntityRecord {
+class Entity : public EntityRecord {
  public:
   // As created before its fields are read from a file.
-  CEntityBase() = default;
-  // As created by the manager: the drawing colour from the reference.
-  CEntityBase(std::uint32_t entityId, ColourRef colour, std::int32_t width);
+  Entity() = default;
+  // As created by the session: the drawing colour from the reference.
+  Entity(std::uint32_t entityId, ColourRef colour, std::int32_t width);
 
   void Store(ArchiveWriter& ar) const override;
   bool Load(ArchiveReader& ar) override;
@@ -70,7 +70,7 @@ class CEntityBase : public CEntityRecord {
 
   cv::Scalar drawColour{255, 0, 0, 0};  // blue, green, red, fourth
   std::int32_t lineWidth = 2;
-  double xScale = 1.0;  // not stored: refreshed from the manager before each draw
+  double xScale = 1.0;  // not stored: refreshed from the session before each draw
   double yScale = 1.0;
   std::int32_t showLabel = 1;
   std::string labelText;  // last label drawn
@@ -95,9 +95,9 @@ cv::Scalar ScalarWithAlpha(ColourRef ref);
 std::string FormatLabel(const char* format, double value);
 
 // The grip square drawn at an entity's characteristic points.
-class CNode : public CEntityBase {
+class Grip : public Entity {
  public:
-  explicit CNode(std::int32_t nodeSize = 16) : size(nodeSize) {
+  explicit Grip(std::int32_t nodeSize = 16) : size(nodeSize) {
     selected = 1;
     colourRef = 255;
   }
@@ -114,4 +114,4 @@ class CNode : public CEntityBase {
 // Draws a built-in node (size 16) of an owner at a characteristic point, as
 // the owner's node number `index`, in the owner's colour. The built-in nodes
 // are rebuilt for every draw, so they live only for it.
-void DrawOwnedNode(Canvas& canvas, int index, const CEntityBase& owner, cv::Point at);
+void DrawOwnedNode(Canvas& canvas, int index, const Entity& owner, cv::Point at);

@@ -94,7 +94,7 @@ std::optional<CircleGeometry> CircleThroughThreePoints(cv::Point p1, cv::Point p
   return CircleGeometry{cv::Point(SaturateToInt32(cx), SaturateToInt32(cy)), SaturateToInt32(r)};
 }
 
-std::optional<CircleGeometry> FittedCircle(std::span<const cv::Point> points) {
+std::optional<CircleGeometry> FitCircle(std::span<const cv::Point> points) {
   if (points.size() < 3) return std::nullopt;
   double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, sxxx = 0, syyy = 0, sxyy = 0, sxxy = 0;
   for (const cv::Point& pt : points) {

@@ -36,7 +36,7 @@ CircleGeometry CircleOnDiameter(cv::Point p0, cv::Point p1);
 std::optional<CircleGeometry> CircleThroughThreePoints(cv::Point p1, cv::Point p2, cv::Point p3);
 // Algebraic least-squares fit; nothing for fewer than three points or points
 // on one line.
-std::optional<CircleGeometry> FittedCircle(std::span<const cv::Point> points);
+std::optional<CircleGeometry> FitCircle(std::span<const cv::Point> points);
 
 // Angle in radians of the wedge between the lines P1-P2 and P3-P4 that holds
 // P5 (or its vertically opposite wedge). Parallel lines measure 0.

@@ -7,14 +7,14 @@
 
 // ---- horizontal line
 
-void CHLine::Store(ArchiveWriter& ar) const {
-  CEntityBase::Store(ar);
+void HorizontalLine::Store(ArchiveWriter& ar) const {
+  Entity::Store(ar);
   ar.WriteI32(y);
 }
 
-bool CHLine::Load(ArchiveReader& ar) { return CEntityBase::Load(ar) && ar.ReadI32(y); }
+bool HorizontalLine::Load(ArchiveReader& ar) { return Entity::Load(ar) && ar.ReadI32(y); }
 
-void CHLine::DrawOn(Canvas& canvas) {
+void HorizontalLine::DrawOn(Canvas& canvas) {
   if (Hidden()) return;
   const int w = canvas.Width();
   canvas.Line(0, y, w, y, drawColour, lineWidth);
@@ -26,22 +26,22 @@ void CHLine::DrawOn(Canvas& canvas) {
   if (showLabel) PutLabel(canvas, LabelText());
 }
 
-cv::Point CHLine::LabelOrigin(const Canvas& canvas, cv::Size text) const {
+cv::Point HorizontalLine::LabelOrigin(const Canvas& canvas, cv::Size text) const {
   return {canvas.Width() / 2 - text.width / 2, SaturateToInt32(static_cast<double>(y) + text.height / 2 + 10)};
 }
 
-bool CHLine::HitTest(cv::Point p) const { return std::llabs(static_cast<long long>(p.y) - y) < 5; }
+bool HorizontalLine::HitTest(cv::Point p) const { return std::llabs(static_cast<long long>(p.y) - y) < 5; }
 
 // ---- vertical line
 
-void CVLine::Store(ArchiveWriter& ar) const {
-  CEntityBase::Store(ar);
+void VerticalLine::Store(ArchiveWriter& ar) const {
+  Entity::Store(ar);
   ar.WriteI32(x);
 }
 
-bool CVLine::Load(ArchiveReader& ar) { return CEntityBase::Load(ar) && ar.ReadI32(x); }
+bool VerticalLine::Load(ArchiveReader& ar) { return Entity::Load(ar) && ar.ReadI32(x); }
 
-void CVLine::DrawOn(Canvas& canvas) {
+void VerticalLine::DrawOn(Canvas& canvas) {
   if (Hidden()) return;
   const int h = canvas.Height();
   canvas.Line(x, 0, x, h, drawColour, lineWidth);
@@ -53,7 +53,7 @@ void CVLine::DrawOn(Canvas& canvas) {
   if (showLabel) PutLabel(canvas, LabelText());
 }
 
-cv::Point CVLine::LabelOrigin(const Canvas& canvas, cv::Size text) const {
+cv::Point VerticalLine::LabelOrigin(const Canvas& canvas, cv::Size text) const {
   // Left of the line when the text would not fit right of it.
   const std::int64_t lx = canvas.Width() < static_cast<std::int64_t>(x) + text.width + 10
                               ? static_cast<std::int64_t>(x) - text.width - 10
@@ -61,7 +61,7 @@ cv::Point CVLine::LabelOrigin(const Canvas& canvas, cv::Size text) const {
   return {SaturateToInt32(static_cast<double>(lx)), canvas.Height() / 2 + text.height / 2};
 }
 
-bool CVLine::HitTest(cv::Point p) const { return std::llabs(static_cast<long long>(p.x) - x) < 5; }
+bool VerticalLine::HitTest(cv::Point p) const { return std::llabs(static_cast<long long>(p.x) - x) < 5; }
 
 // ---- straight line
 
@@ -69,21 +69,21 @@ double ScaledLength(cv::Point a, cv::Point b, double sx, double sy) {
   return std::sqrt(SquaredDifference(b.x, a.x) * (sx * sx) + SquaredDifference(b.y, a.y) * (sy * sy));
 }
 
-void CLine::Store(ArchiveWriter& ar) const {
-  CEntityBase::Store(ar);
+void LineSegment::Store(ArchiveWriter& ar) const {
+  Entity::Store(ar);
   ar.WriteI32(x1);
   ar.WriteI32(y1);
   ar.WriteI32(x2);
   ar.WriteI32(y2);
 }
 
-bool CLine::Load(ArchiveReader& ar) {
-  return CEntityBase::Load(ar) && ar.ReadI32(x1) && ar.ReadI32(y1) && ar.ReadI32(x2) && ar.ReadI32(y2);
+bool LineSegment::Load(ArchiveReader& ar) {
+  return Entity::Load(ar) && ar.ReadI32(x1) && ar.ReadI32(y1) && ar.ReadI32(x2) && ar.ReadI32(y2);
 }
 
-double CLine::Value() const { return ScaledLength({x1, y1}, {x2, y2}, xScale, yScale); }
+double LineSegment::Value() const { return ScaledLength({x1, y1}, {x2, y2}, xScale, yScale); }
 
-void CLine::DrawOn(Canvas& canvas) {
+void LineSegment::DrawOn(Canvas& canvas) {
   if (Hidden()) return;
   canvas.Line(x1, y1, x2, y2, drawColour, lineWidth);
   if (selected) {
@@ -96,18 +96,18 @@ void CLine::DrawOn(Canvas& canvas) {
   if (showLabel) PutLabel(canvas, LabelText());
 }
 
-cv::Point CLine::LabelOrigin(const Canvas&, cv::Size text) const {
+cv::Point LineSegment::LabelOrigin(const Canvas&, cv::Size text) const {
   const std::int64_t mx = (static_cast<std::int64_t>(x1) + x2) / 2, my = (static_cast<std::int64_t>(y1) + y2) / 2;
   return {SaturateToInt32(static_cast<double>(mx - text.width / 2)),
           SaturateToInt32(static_cast<double>(my - text.height / 2))};
 }
 
-bool CLine::HitTest(cv::Point p) const { return InSegmentBand({x1, y1}, {x2, y2}, lineWidth, p); }
+bool LineSegment::HitTest(cv::Point p) const { return InSegmentBand({x1, y1}, {x2, y2}, lineWidth, p); }
 
 // ---- poly line
 
-void CPLine::Store(ArchiveWriter& ar) const {
-  CEntityBase::Store(ar);
+void Polyline::Store(ArchiveWriter& ar) const {
+  Entity::Store(ar);
   ar.WriteCount(static_cast<std::uint32_t>(vertices.size()));
   for (const cv::Point& v : vertices) {
     ar.BeginObject(kPointClassName);
@@ -117,8 +117,8 @@ void CPLine::Store(ArchiveWriter& ar) const {
   ar.WriteI32(closed);
 }
 
-bool CPLine::Load(ArchiveReader& ar) {
-  if (!CEntityBase::Load(ar)) return false;
+bool Polyline::Load(ArchiveReader& ar) {
+  if (!Entity::Load(ar)) return false;
   std::uint32_t count;
   if (!ar.ReadCount(count)) return false;
   // A point record takes at least 10 bytes: refuse a count the file cannot hold
@@ -144,23 +144,23 @@ bool CPLine::Load(ArchiveReader& ar) {
   return ar.ReadI32(closed);
 }
 
-bool CPLine::SetVertex(std::int64_t index, cv::Point p) {
+bool Polyline::SetVertex(std::int64_t index, cv::Point p) {
   if (index < 0 || index >= static_cast<std::int64_t>(vertices.size())) return false;
   vertices[static_cast<std::size_t>(index)] = p;
   return true;
 }
 
-bool CPLine::RemoveLastVertex() {
+bool Polyline::RemoveLastVertex() {
   if (vertices.empty()) return false;
   vertices.pop_back();
   return true;
 }
 
-void CPLine::RebuildNodes() {
+void Polyline::RebuildNodes() {
   nodes_.clear();
   nodes_.reserve(vertices.size());
   for (std::size_t i = 0; i < vertices.size(); ++i) {
-    CNode& node = nodes_.emplace_back(10);
+    Grip& node = nodes_.emplace_back(10);
     node.id = static_cast<std::uint32_t>(i);
     node.lineWidth = lineWidth;
     node.drawColour = drawColour;
@@ -168,7 +168,7 @@ void CPLine::RebuildNodes() {
   }
 }
 
-double CPLine::Length() const {
+double Polyline::Length() const {
   double length = 0;
   for (std::size_t i = 1; i < vertices.size(); ++i)
     length += ScaledLength(vertices[i - 1], vertices[i], xScale, yScale);
@@ -176,7 +176,7 @@ double CPLine::Length() const {
   return length;
 }
 
-double CPLine::Area() const {
+double Polyline::Area() const {
   if (vertices.size() < 3) return static_cast<double>(PolygonScanArea(vertices)) * xScale * yScale;
   if (vertices != areaVertices_) {
     areaPixels_ = PolygonScanArea(vertices);
@@ -185,11 +185,11 @@ double CPLine::Area() const {
   return static_cast<double>(areaPixels_) * xScale * yScale;
 }
 
-void CPLine::DrawOn(Canvas& canvas) {
+void Polyline::DrawOn(Canvas& canvas) {
   if (Hidden()) return;
   if (!vertices.empty()) canvas.PolyLine(vertices, closed != 0, drawColour, lineWidth);
   if (selected)
-    for (CNode& node : nodes_) node.DrawOn(canvas);
+    for (Grip& node : nodes_) node.DrawOn(canvas);
   if (!showLabel || vertices.size() < 2) return;
   std::int64_t sumX = 0, sumY = 0;
   for (const cv::Point& v : vertices) {
@@ -212,7 +212,7 @@ void CPLine::DrawOn(Canvas& canvas) {
                SaturateToInt32(static_cast<double>(meanY - size.height / 2))});
 }
 
-bool CPLine::HitTest(cv::Point p) const {
+bool Polyline::HitTest(cv::Point p) const {
   if (vertices.empty()) return false;
   if (InSegmentBand(vertices.back(), vertices.front(), lineWidth, p)) return true;
   for (std::size_t i = 1; i < vertices.size(); ++i)

@@ -9,11 +9,11 @@
 
 #include "measure/entity_base.h"
 
-class CHLine : public CEntityBase {
+class HorizontalLine : public Entity {
  public:
-  CHLine() = default;
-  CHLine(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point at)
-      : CEntityBase(id, colour, width), y(at.y) {}
+  HorizontalLine() = default;
+  HorizontalLine(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point at)
+      : Entity(id, colour, width), y(at.y) {}
   std::string_view ClassName() const override { return "CHLine"; }
   void Store(ArchiveWriter& ar) const override;
   bool Load(ArchiveReader& ar) override;
@@ -29,11 +29,11 @@ class CHLine : public CEntityBase {
   cv::Point LabelOrigin(const Canvas& canvas, cv::Size text) const override;
 };
 
-class CVLine : public CEntityBase {
+class VerticalLine : public Entity {
  public:
-  CVLine() = default;
-  CVLine(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point at)
-      : CEntityBase(id, colour, width), x(at.x) {}
+  VerticalLine() = default;
+  VerticalLine(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point at)
+      : Entity(id, colour, width), x(at.x) {}
   std::string_view ClassName() const override { return "CVLine"; }
   void Store(ArchiveWriter& ar) const override;
   bool Load(ArchiveReader& ar) override;
@@ -49,11 +49,11 @@ class CVLine : public CEntityBase {
   cv::Point LabelOrigin(const Canvas& canvas, cv::Size text) const override;
 };
 
-class CLine : public CEntityBase {
+class LineSegment : public Entity {
  public:
-  CLine() = default;
-  CLine(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point start, cv::Point end)
-      : CEntityBase(id, colour, width), x1(start.x), y1(start.y), x2(end.x), y2(end.y) {}
+  LineSegment() = default;
+  LineSegment(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point start, cv::Point end)
+      : Entity(id, colour, width), x1(start.x), y1(start.y), x2(end.x), y2(end.y) {}
   std::string_view ClassName() const override { return "CLine"; }
   void Store(ArchiveWriter& ar) const override;
   bool Load(ArchiveReader& ar) override;
@@ -74,12 +74,12 @@ class CLine : public CEntityBase {
   cv::Point LabelOrigin(const Canvas& canvas, cv::Size text) const override;
 };
 
-class CPLine : public CEntityBase {
+class Polyline : public Entity {
  public:
-  CPLine() = default;
+  Polyline() = default;
   // A new poly line: two vertices at the first point.
-  CPLine(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point first)
-      : CEntityBase(id, colour, width), vertices{first, first} {}
+  Polyline(std::uint32_t id, ColourRef colour, std::int32_t width, cv::Point first)
+      : Entity(id, colour, width), vertices{first, first} {}
   std::string_view ClassName() const override { return "CPLine"; }
   void Store(ArchiveWriter& ar) const override;
   bool Load(ArchiveReader& ar) override;
@@ -105,7 +105,7 @@ class CPLine : public CEntityBase {
   std::int32_t closed = 0;
 
  private:
-  std::vector<CNode> nodes_;
+  std::vector<Grip> nodes_;
   // The pixel area of the vertices it was counted for: a drawing shows the
   // area in its label at every redraw, while the outline rarely changes.
   mutable std::vector<cv::Point> areaVertices_;

@@ -55,7 +55,7 @@ void MeasureSettings::ReadScales(const std::filesystem::path& file) {
   scale.list.clear();
   for (std::int64_t i = 0; i < n; ++i) {
     const std::string section = ScaleSection(static_cast<std::size_t>(i));
-    CScaleStruct entry;
+    NamedScale entry;
     entry.name = r.ReadString(section, "NAME", "");
     entry.xScale = ReadScale(r, section, "XSCALE");
     entry.yScale = ReadScale(r, section, "YSCALE");

@@ -17,21 +17,21 @@ struct Geometry {
   const char* pointsName = nullptr;
 };
 
-Geometry GeometryOf(const CEntityBase& e) {
+Geometry GeometryOf(const Entity& e) {
   Geometry g;
-  if (auto* h = dynamic_cast<const CHLine*>(&e)) {
+  if (auto* h = dynamic_cast<const HorizontalLine*>(&e)) {
     g.fields = {{"y", h->y}};
-  } else if (auto* v = dynamic_cast<const CVLine*>(&e)) {
+  } else if (auto* v = dynamic_cast<const VerticalLine*>(&e)) {
     g.fields = {{"x", v->x}};
-  } else if (auto* l = dynamic_cast<const CLine*>(&e)) {
+  } else if (auto* l = dynamic_cast<const LineSegment*>(&e)) {
     g.fields = {{"x1", l->x1}, {"y1", l->y1}, {"x2", l->x2}, {"y2", l->y2}};
-  } else if (auto* p = dynamic_cast<const CPLine*>(&e)) {
+  } else if (auto* p = dynamic_cast<const Polyline*>(&e)) {
     g.fields = {{"closed", p->closed}};
     g.points = p->vertices;
     g.pointsName = "vertices";
-  } else if (auto* c = dynamic_cast<const CCircleR*>(&e)) {
+  } else if (auto* c = dynamic_cast<const RadiusCircle*>(&e)) {
     g.fields = {{"cx", c->centre.x}, {"cy", c->centre.y}, {"r", c->radius}};
-  } else if (auto* a = dynamic_cast<const CAngleDIM*>(&e)) {
+  } else if (auto* a = dynamic_cast<const Angle*>(&e)) {
     g.points.assign(a->points.begin(), a->points.end());
     g.pointsName = "points";
   }
@@ -74,29 +74,29 @@ std::string JsonString(std::string_view s) {
 // JSON has no NaN or infinity: those values become null.
 std::string JsonNumber(double v) { return std::isfinite(v) ? FormatMeasuredNumber(v) : "null"; }
 
-std::string Labels(const CEntityBase& e) {
-  if (auto* p = dynamic_cast<const CPLine*>(&e)) {
+std::string Labels(const Entity& e) {
+  if (auto* p = dynamic_cast<const Polyline*>(&e)) {
     if (p->vertices.size() < 2) return {};
     return p->closed ? p->AreaLabelText() + "; " + p->LabelText() : p->LabelText();
   }
   return e.LabelText();
 }
 
-double AreaOf(const CEntityBase& e, bool& has) {
-  auto* p = dynamic_cast<const CPLine*>(&e);
+double AreaOf(const Entity& e, bool& has) {
+  auto* p = dynamic_cast<const Polyline*>(&e);
   has = p && p->closed;
   return has ? p->Area() : 0;
 }
 
-std::string_view UnitOf(const CEntityBase& e) {
-  if (dynamic_cast<const CAngleDIM*>(&e)) return "DMS";
-  if (dynamic_cast<const CHLine*>(&e) || dynamic_cast<const CVLine*>(&e) || dynamic_cast<const CLine*>(&e) ||
-      dynamic_cast<const CPLine*>(&e) || dynamic_cast<const CCircleR*>(&e))
+std::string_view UnitOf(const Entity& e) {
+  if (dynamic_cast<const Angle*>(&e)) return "DMS";
+  if (dynamic_cast<const HorizontalLine*>(&e) || dynamic_cast<const VerticalLine*>(&e) || dynamic_cast<const LineSegment*>(&e) ||
+      dynamic_cast<const Polyline*>(&e) || dynamic_cast<const RadiusCircle*>(&e))
     return "um";
   return {};
 }
 
-std::string GeometryText(const CEntityBase& e) {
+std::string GeometryText(const Entity& e) {
   const Geometry g = GeometryOf(e);
   std::string text;
   for (const auto& [name, value] : g.fields) {
@@ -110,7 +110,7 @@ std::string GeometryText(const CEntityBase& e) {
   return text;
 }
 
-void ApplyScale(CMainManager& m) {
+void ApplyScale(MeasurementSession& m) {
   for (auto& e : m.Entities()) {
     e->xScale = m.xScale;
     e->yScale = m.yScale;
@@ -126,11 +126,11 @@ std::string FormatMeasuredNumber(double v) {
   return text;
 }
 
-std::vector<MeasurementRow> MeasurementRows(CMainManager& manager) {
-  ApplyScale(manager);
+std::vector<MeasurementRow> MeasurementRows(MeasurementSession& session) {
+  ApplyScale(session);
   std::vector<MeasurementRow> rows;
-  rows.reserve(manager.Entities().size());
-  for (const auto& e : manager.Entities()) {
+  rows.reserve(session.Entities().size());
+  for (const auto& e : session.Entities()) {
     MeasurementRow& row = rows.emplace_back();
     row.index = rows.size() - 1;
     row.kind = e->ClassName();
@@ -151,9 +151,9 @@ std::vector<MeasurementRow> MeasurementRows(CMainManager& manager) {
   return rows;
 }
 
-std::string DumpMeasurementsCsv(CMainManager& manager) {
+std::string DumpMeasurementsCsv(MeasurementSession& session) {
   std::string out = "index,class,id,deleted,visible,colour_ref,width,show_label,geometry,value,area,label\n";
-  for (const MeasurementRow& r : MeasurementRows(manager)) {
+  for (const MeasurementRow& r : MeasurementRows(session)) {
     out += std::to_string(r.index) + "," + r.kind + "," + std::to_string(r.id) + "," + std::to_string(r.deleted) + "," +
            std::to_string(r.visible) + "," + Hex(r.colourRef) + "," + std::to_string(r.lineWidth) + "," +
            std::to_string(r.showLabel) + "," + CsvField(r.geometry) + "," + FormatMeasuredNumber(r.value) + "," +
@@ -162,10 +162,10 @@ std::string DumpMeasurementsCsv(CMainManager& manager) {
   return out;
 }
 
-std::string DumpMeasurementsJson(CMainManager& manager) {
-  const std::vector<MeasurementRow> rows = MeasurementRows(manager);
-  std::string out = "{\n  \"x_scale\": " + JsonNumber(manager.xScale) +
-                    ",\n  \"y_scale\": " + JsonNumber(manager.yScale) + ",\n  \"entities\": [";
+std::string DumpMeasurementsJson(MeasurementSession& session) {
+  const std::vector<MeasurementRow> rows = MeasurementRows(session);
+  std::string out = "{\n  \"x_scale\": " + JsonNumber(session.xScale) +
+                    ",\n  \"y_scale\": " + JsonNumber(session.yScale) + ",\n  \"entities\": [";
   for (const MeasurementRow& r : rows) {
     out += r.index ? ",\n    {" : "\n    {";
     out += "\"index\": " + std::to_string(r.index) + ", \"class\": " + JsonString(r.kind) +
@@ -174,7 +174,7 @@ std::string DumpMeasurementsJson(CMainManager& manager) {
            ", \"width\": " + std::to_string(r.lineWidth) + ", \"show_label\": " + std::to_string(r.showLabel) +
            ", \"geometry\": {";
     // JSON keeps the geometry's structure, which the row holds as text.
-    const Geometry g = GeometryOf(*manager.Entities()[r.index]);
+    const Geometry g = GeometryOf(*session.Entities()[r.index]);
     bool first = true;
     for (const auto& [name, value] : g.fields) {
       out += std::string(first ? "" : ", ") + "\"" + name + "\": " + std::to_string(value);

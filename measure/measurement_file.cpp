@@ -16,37 +16,37 @@ namespace {
 constexpr std::size_t kMinEntityRecord = 2 + 56 + 4;
 }  // namespace
 
-std::unique_ptr<CEntityBase> CreateEntityByClassName(std::string_view name) {
-  if (name == "CHLine") return std::make_unique<CHLine>();
-  if (name == "CVLine") return std::make_unique<CVLine>();
-  if (name == "CLine") return std::make_unique<CLine>();
-  if (name == "CPLine") return std::make_unique<CPLine>();
-  if (name == "CCircleR") return std::make_unique<CCircleR>();
-  if (name == "CCircle2P") return std::make_unique<CCircle2P>();
-  if (name == "CCircle3P") return std::make_unique<CCircle3P>();
-  if (name == "CCircleNP") return std::make_unique<CCircleNP>();
-  if (name == "CDIMLine") return std::make_unique<CDIMLine>();
-  if (name == "CDIMHLine") return std::make_unique<CDIMHLine>();
-  if (name == "CDIMVLine") return std::make_unique<CDIMVLine>();
-  if (name == "CAngleDIM") return std::make_unique<CAngleDIM>();
+std::unique_ptr<Entity> CreateEntityByClassName(std::string_view name) {
+  if (name == "CHLine") return std::make_unique<HorizontalLine>();
+  if (name == "CVLine") return std::make_unique<VerticalLine>();
+  if (name == "CLine") return std::make_unique<LineSegment>();
+  if (name == "CPLine") return std::make_unique<Polyline>();
+  if (name == "CCircleR") return std::make_unique<RadiusCircle>();
+  if (name == "CCircle2P") return std::make_unique<DiameterCircle>();
+  if (name == "CCircle3P") return std::make_unique<ThreePointCircle>();
+  if (name == "CCircleNP") return std::make_unique<FittedCircle>();
+  if (name == "CDIMLine") return std::make_unique<Distance>();
+  if (name == "CDIMHLine") return std::make_unique<VerticalSpacing>();
+  if (name == "CDIMVLine") return std::make_unique<HorizontalSpacing>();
+  if (name == "CAngleDIM") return std::make_unique<Angle>();
   return nullptr;
 }
 
-std::string StoreMeasurements(const CMainManager& manager) {
+std::string StoreMeasurements(const MeasurementSession& session) {
   ArchiveWriter ar;
-  ar.Reserve(20 + manager.Entities().size() * 80);
-  ar.WriteF64(manager.xScale);
-  ar.WriteF64(manager.yScale);
-  ar.WriteCount(static_cast<std::uint32_t>(manager.Entities().size()));
-  for (const auto& e : manager.Entities()) {
+  ar.Reserve(20 + session.Entities().size() * 80);
+  ar.WriteF64(session.xScale);
+  ar.WriteF64(session.yScale);
+  ar.WriteCount(static_cast<std::uint32_t>(session.Entities().size()));
+  for (const auto& e : session.Entities()) {
     ar.BeginObject(e->ClassName());
     e->Store(ar);
   }
   return ar.TakeBytes();
 }
 
-MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, CMainManager& manager) {
-  manager.Clear();
+MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, MeasurementSession& session) {
+  session.Clear();
   ArchiveReader ar(bytes);
   MeasurementLoadResult result;
   const auto fail = [&] {
@@ -56,9 +56,9 @@ MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, CMai
   // The scale comes first and stays as read, even when an entity is damaged.
   double x, y;
   if (!ar.ReadF64(x)) return fail();
-  manager.xScale = x;
+  session.xScale = x;
   if (!ar.ReadF64(y)) return fail();
-  manager.yScale = y;
+  session.yScale = y;
   std::uint32_t count;
   if (!ar.ReadCount(count)) return fail();
   if (count > ar.Remaining() / kMinEntityRecord) {
@@ -66,7 +66,7 @@ MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, CMai
             " remaining bytes can hold");
     return fail();
   }
-  CMainManager::EntityList entities;
+  MeasurementSession::EntityList entities;
   entities.reserve(count);
   std::string className;
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -77,7 +77,7 @@ MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, CMai
       ar.Fail("entity " + std::to_string(i + 1) + " at byte " + std::to_string(at) + " is a null entry");
       return fail();
     }
-    std::unique_ptr<CEntityBase> entity = CreateEntityByClassName(className);
+    std::unique_ptr<Entity> entity = CreateEntityByClassName(className);
     if (!entity) {
       ar.Fail("entity " + std::to_string(i + 1) + " at byte " + std::to_string(at) + " has unknown class \"" +
               className + "\"");
@@ -93,21 +93,21 @@ MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, CMai
             std::to_string(ar.Offset()));
     return fail();
   }
-  manager.ReplaceEntities(std::move(entities));
+  session.ReplaceEntities(std::move(entities));
   result.ok = true;
   return result;
 }
 
-bool SaveMeasurementFile(const std::filesystem::path& path, const CMainManager& manager, std::string* error) {
+bool SaveMeasurementFile(const std::filesystem::path& path, const MeasurementSession& session, std::string* error) {
   std::string why;
-  if (WriteFileAtomically(path, StoreMeasurements(manager), &why)) return true;
+  if (WriteFileAtomically(path, StoreMeasurements(session), &why)) return true;
   if (error) *error = "cannot write " + path.string() + ": " + why;
   return false;
 }
 
-MeasurementLoadResult LoadMeasurementFile(const std::filesystem::path& path, CMainManager& manager) {
+MeasurementLoadResult LoadMeasurementFile(const std::filesystem::path& path, MeasurementSession& session) {
   const FileReadResult file = ReadRegularFile(path, kMaxMeasurementFileBytes);
   if (!file.Ok())
     return {false, "cannot read " + path.string() + ": " + DescribeFileReadError(file, kMaxMeasurementFileBytes)};
-  return LoadMeasurements(file.Bytes(), manager);
+  return LoadMeasurements(file.Bytes(), session);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The measurement data file: the manager's X and Y scale, the entity count
+// The measurement data file: the session's X and Y scale, the entity count
 // and one object record per entity in list order (deleted ones included).
 // Reading rejects every damaged file with a message and leaves the entity
 // list empty rather than partly filled; the scale keeps what was read.
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "measure/main_manager.h"
+#include "measure/measurement_session.h"
 
 struct MeasurementLoadResult {
   bool ok = false;
@@ -20,13 +20,13 @@ struct MeasurementLoadResult {
 
 // An entity of a stored class, default-constructed; nothing for a name that
 // is no entity class.
-std::unique_ptr<CEntityBase> CreateEntityByClassName(std::string_view className);
+std::unique_ptr<Entity> CreateEntityByClassName(std::string_view className);
 
-std::string StoreMeasurements(const CMainManager& manager);
-// Destroys the manager's entities, clears current, selection and click
+std::string StoreMeasurements(const MeasurementSession& session);
+// Destroys the session's entities, clears current, selection and click
 // count, then reads.
-MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, CMainManager& manager);
+MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, MeasurementSession& session);
 
 // File forms; saving replaces the file atomically.
-bool SaveMeasurementFile(const std::filesystem::path& path, const CMainManager& manager, std::string* error);
-MeasurementLoadResult LoadMeasurementFile(const std::filesystem::path& path, CMainManager& manager);
+bool SaveMeasurementFile(const std::filesystem::path& path, const MeasurementSession& session, std::string* error);
+MeasurementLoadResult LoadMeasurementFile(const std::filesystem::path& path, MeasurementSession& session);

@@ -21,8 +21,8 @@ void Usage(std::FILE* to) {
                "       ocularis-cli qmf render FILE PICTURE OUT   (a .tif/.tiff OUT carries the file's scale)\n");
 }
 
-bool Load(const char* path, CMainManager& manager) {
-  const MeasurementLoadResult result = LoadMeasurementFile(path, manager);
+bool Load(const char* path, MeasurementSession& session) {
+  const MeasurementLoadResult result = LoadMeasurementFile(path, session);
   if (!result.ok) std::fprintf(stderr, "qmf: %s: %s\n", path, result.error.c_str());
   return result.ok;
 }
@@ -52,9 +52,9 @@ int Dump(int argc, char** argv) {
                  format.data());
     return kCliBadArguments;
   }
-  CMainManager manager;
-  if (!Load(file, manager)) return kCliFailed;
-  const std::string text = format == "csv" ? DumpMeasurementsCsv(manager) : DumpMeasurementsJson(manager);
+  MeasurementSession session;
+  if (!Load(file, session)) return kCliFailed;
+  const std::string text = format == "csv" ? DumpMeasurementsCsv(session) : DumpMeasurementsJson(session);
   std::fwrite(text.data(), 1, text.size(), stdout);
   return FinishCliOutput("qmf dump");
 }
@@ -64,8 +64,8 @@ int Render(int argc, char** argv) {
     Usage(stderr);
     return kCliBadArguments;
   }
-  CMainManager manager;
-  if (!Load(argv[2], manager)) return kCliFailed;
+  MeasurementSession session;
+  if (!Load(argv[2], session)) return kCliFailed;
   cv::Mat loaded;
   std::string error;
   // Read as a measurement window opens a picture: the header's size checked
@@ -80,8 +80,8 @@ int Render(int argc, char** argv) {
     StillPicture picture;
     picture.Attach(Picture::FromMat(std::move(loaded), false));
     // A TIFF carries the file's scale, so ImageJ and Fiji open it calibrated.
-    const PictureCalibration calibration{manager.xScale, manager.yScale};
-    if (!WritePictureFile(argv[4], picture.DrawWhole(manager), calibration, &error)) {
+    const PictureCalibration calibration{session.xScale, session.yScale};
+    if (!WritePictureFile(argv[4], picture.DrawWhole(session), calibration, &error)) {
       std::fprintf(stderr, "qmf: %s: %s\n", argv[4], error.c_str());
       return kCliFailed;
     }

@@ -15,26 +15,26 @@ void ScaleListModel::Select(int index) {
   if (Inside(index)) Show(index);
 }
 
-CScaleStruct ScaleListModel::AddPreset() {
-  CScaleStruct preset;
+NamedScale ScaleListModel::AddPreset() {
+  NamedScale preset;
   preset.name = "X10倍显微物镜头";
   preset.xScale = 20.0;
   preset.yScale = 20.0;
   return preset;
 }
 
-void ScaleListModel::Add(const CScaleStruct& entry) {
+void ScaleListModel::Add(const NamedScale& entry) {
   entries_.push_back(entry);
   selection_ = static_cast<int>(entries_.size()) - 1;
   Show(selection_);
 }
 
-std::optional<CScaleStruct> ScaleListModel::EditPreset() const {
+std::optional<NamedScale> ScaleListModel::EditPreset() const {
   if (!Inside(selection_)) return std::nullopt;
   return entries_[static_cast<std::size_t>(selection_)];
 }
 
-void ScaleListModel::Edit(const CScaleStruct& entry) {
+void ScaleListModel::Edit(const NamedScale& entry) {
   if (!Inside(selection_)) return;
   entries_[static_cast<std::size_t>(selection_)] = entry;
   Show(selection_);

@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
-#include "measure/scale_struct.h"
+#include "measure/named_scale.h"
 
 // The application-wide scale state.
 struct ScaleState {
-  std::vector<CScaleStruct> list;
+  std::vector<NamedScale> list;
   int defaultIndex = -1;  // entry selected when the dialog was last confirmed
   double currentX = 1.0;
   double currentY = 1.0;
@@ -21,11 +21,11 @@ inline constexpr const char* kDeleteScaleQuestion = "是否要删除该比例尺
 
 class ScaleListModel {
  public:
-  // Copies the list; shows the manager's pair; selects the default index
+  // Copies the list; shows the session's pair; selects the default index
   // when it lies in the list.
   ScaleListModel(const ScaleState& app, double managerX, double managerY);
 
-  const std::vector<CScaleStruct>& Entries() const { return entries_; }
+  const std::vector<NamedScale>& Entries() const { return entries_; }
   int Selection() const { return selection_; }
   double ShownX() const { return shownX_; }
   double ShownY() const { return shownY_; }
@@ -33,18 +33,18 @@ class ScaleListModel {
   // Drop-down selection change: shows the entry's pair when it exists.
   void Select(int index);
   // Preset of the edit dialog for "添加".
-  static CScaleStruct AddPreset();
+  static NamedScale AddPreset();
   // After the edit dialog's OK on "添加": appended, selected and shown.
-  void Add(const CScaleStruct& entry);
+  void Add(const NamedScale& entry);
   // Preset for "编辑": the selected entry, nothing when none is selected.
-  std::optional<CScaleStruct> EditPreset() const;
+  std::optional<NamedScale> EditPreset() const;
   // After the edit dialog's OK on "编辑": stored into the selected entry.
-  void Edit(const CScaleStruct& entry);
+  void Edit(const NamedScale& entry);
   // After "Yes" to the delete question: removes the selected entry and
   // selects its neighbour; shows 0 and 0 once the list is empty.
   void RemoveSelected();
 
-  // OK: the manager's pair and the application's current pair become the
+  // OK: the session's pair and the application's current pair become the
   // shown pair, the default index the selection, the list the dialog's list.
   // The caller then writes the settings.
   void Confirm(ScaleState& app, double& managerX, double& managerY) const;
@@ -53,7 +53,7 @@ class ScaleListModel {
   bool Inside(int index) const { return index >= 0 && index < static_cast<int>(entries_.size()); }
   void Show(int index);
 
-  std::vector<CScaleStruct> entries_;
+  std::vector<NamedScale> entries_;
   int selection_ = -1;
   double shownX_ = 0, shownY_ = 0;
 };

@@ -3,7 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "measure/canvas.h"
-#include "measure/main_manager.h"
+#include "measure/measurement_session.h"
 
 cv::Size StillPicture::ScrollSize() const {
   return Empty() ? cv::Size(kNoPictureWidth, kNoPictureHeight) : cv::Size(Width(), Height());
@@ -30,15 +30,15 @@ bool StillPicture::EnsureWorking() {
   return true;
 }
 
-const Picture& StillPicture::DrawWhole(CMainManager& manager) {
+const Picture& StillPicture::DrawWhole(MeasurementSession& session) {
   if (EnsureWorking()) {
     working_.CopyPixelsFrom(source_);
-    manager.DrawAll(working_);
+    session.DrawAll(working_);
   }
   return working_;
 }
 
-cv::Rect StillPicture::DrawShown(CMainManager& manager, cv::Rect area, cv::Mat& out) {
+cv::Rect StillPicture::DrawShown(MeasurementSession& session, cv::Rect area, cv::Mat& out) {
   if (!EnsureWorking()) return {};
   const int h = Height();
   area &= cv::Rect(0, 0, Width(), h);
@@ -46,7 +46,7 @@ cv::Rect StillPicture::DrawShown(CMainManager& manager, cv::Rect area, cv::Mat& 
   // Screen rows y .. y + height - 1 are buffer rows h - y - height .. h - y - 1.
   const cv::Rect rows(area.x, h - area.y - area.height, area.width, area.height);
   source_.Mat()(rows).copyTo(working_.Mat()(rows));
-  manager.DrawAll(working_, rows);
+  session.DrawAll(working_, rows);
 
   out.create(area.height, area.width, CV_8UC4);
   const cv::Mat shown = working_.Mat()(rows);
@@ -55,7 +55,7 @@ cv::Rect StillPicture::DrawShown(CMainManager& manager, cv::Rect area, cv::Mat& 
     cv::cvtColor(shown.row(area.height - 1 - i), to, cv::COLOR_BGR2BGRA);
   }
   // The cross at buffer point (x, y) is shown at screen row h - 1 - y.
-  const cv::Point m = manager.mousePos;
+  const cv::Point m = session.mousePos;
   const std::int64_t x = std::int64_t{m.x} - area.x;
   const std::int64_t y = std::int64_t{h} - 1 - m.y - area.y;
   // Never part of the working picture, so go to edit and saved pictures are free of it.

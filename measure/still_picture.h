@@ -18,7 +18,7 @@
 
 #include "platform/picture.h"
 
-class CMainManager;
+class MeasurementSession;
 
 // Size of the view's scroll area while a window has no picture.
 constexpr int kNoPictureWidth = 640;
@@ -43,14 +43,14 @@ class StillPicture {
 
   // The working picture refilled and drawn over its whole area (go to edit,
   // save picture). Empty without a source.
-  const Picture& DrawWhole(CMainManager& manager);
+  const Picture& DrawWhole(MeasurementSession& session);
 
   // The view rectangle `area` (clipped to the picture) of the working picture,
-  // refilled and drawn, with the pointer's cross at the manager's mouse
+  // refilled and drawn, with the pointer's cross at the session's mouse
   // position, as 32-bit pixels (blue, green, red, 255), top row first, into
   // out (CV_8UC4, reallocated to the clipped area's size when it differs).
   // Returns the clipped area; empty without a source.
-  cv::Rect DrawShown(CMainManager& manager, cv::Rect area, cv::Mat& out);
+  cv::Rect DrawShown(MeasurementSession& session, cv::Rect area, cv::Mat& out);
 
  private:
   bool EnsureWorking();

@@ -19,7 +19,7 @@
 #include "platform/regular_file.h"
 #include "users/data_source_attributes.h"
 #include "users/odbc_connection.h"
-#include "users/user_set.h"
+#include "users/user_store.h"
 
 namespace {
 
@@ -256,7 +256,7 @@ std::optional<std::string> WriteUserDataSource(const Installer& in, const DataSo
 
   // The installer library keeps what it read of odbc.ini for 20 seconds and
   // forgets it only when it writes a file itself; this process's driver
-  // manager must see the entry as it is now (another process, or the write
+  // session must see the entry as it is now (another process, or the write
   // above, may have changed it). It writes the lock file, which it leaves
   // as empty as it was.
   if (lock.Held()) {
@@ -270,7 +270,7 @@ std::optional<std::string> WriteUserDataSource(const Installer& in, const DataSo
   } restore{in};
   std::optional<std::string> problem = ReadBackProblem(in, planned);
   if (problem && lock.Held()) {
-    // A section the driver manager reads otherwise than written is not left for it to use.
+    // A section the driver session reads otherwise than written is not left for it to use.
     const bool removed = WriteFileAtomically(path, split.others);
     Trace("remove section", *problem, removed);
   }

@@ -4,7 +4,7 @@
 
 #include "platform/ascii.h"
 #include "platform/profile.h"
-#include "users/user_set.h"
+#include "users/user_store.h"
 
 namespace {
 

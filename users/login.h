@@ -1,5 +1,5 @@
 #pragma once
-// The login dialog's data (CLoginDlg) and the login loop, free of Qt: the
+// The login dialog's data (LoginDialog) and the login loop, free of Qt: the
 // widgets are a view function given by the caller; tests fill the dialog
 // from a script instead.
 // Thread-bound: the user-interface thread.
@@ -11,30 +11,30 @@
 #include <vector>
 
 #include "platform/ui_services.h"
-#include "users/user_record.h"
-#include "users/user_set.h"
+#include "users/user.h"
+#include "users/user_store.h"
 
 inline constexpr const char* kWrongPasswordMessage = "密码错误，请您重新输入!";
 inline constexpr const char* kTooManyAttemptsMessage =
     "密码输入错误的次数超过3次，程序将自动关闭，请再次开启该系统后再进行登录!";
 inline constexpr int kLoginPasses = 3;
 
-class CLoginDlg : public ModalDialog {
+class LoginDialog : public ModalDialog {
  public:
-  using View = std::function<int(CLoginDlg&)>;
-  explicit CLoginDlg(View view = {}) : view_(std::move(view)) {}
+  using View = std::function<int(LoginDialog&)>;
+  explicit LoginDialog(View view = {}) : view_(std::move(view)) {}
 
   std::string_view DialogName() const override { return "CLoginDlg"; }
   // Shows the view (Cancel without one).
   int RunModal() override { return view_ ? view_(*this) : kDialogCancel; }
 
   // What the dialog shows on opening: the first user selected, no password.
-  void OnInitDialog() {
+  void Populate() {
     selected = 0;
     password.clear();
   }
 
-  std::vector<std::unique_ptr<UserSS>> userList;  // drop-down entries, in table order
+  std::vector<std::unique_ptr<User>> userList;  // drop-down entries, in table order
   int selected = 0;
   std::string password;
 
@@ -44,5 +44,5 @@ class CLoginDlg : public ModalDialog {
 
 // The loop of at most three passes over the data source given by connect.
 // The password is checked against the table as it is when "登录" is pressed.
-std::optional<UserSS> RunLoginLoop(UiServices& ui, const CLoginDlg::View& view,
+std::optional<User> RunLoginLoop(UiServices& ui, const LoginDialog::View& view,
                                    const std::string& connect = kUserConnect);

@@ -1,5 +1,5 @@
 #pragma once
-// A thin adapter over the ODBC driver manager: one connection, statements
+// A thin adapter over the ODBC driver session: one connection, statements
 // with bound parameters, rows fetched whole. Values never become SQL text.
 // Failures come back as values carrying the driver's diagnostic text.
 // Setting OCULARIS_TRACE_ODBC traces every call (SQL text and results, never

@@ -14,14 +14,14 @@ std::string DeletedMessage(const std::string& name) { return "用户:" + name + 
 std::string NotFoundForDeleteMessage(const std::string& name) { return "用户:" + name + "不存在,该用户不能被删除!"; }
 std::string NotFoundForEditMessage(const std::string& name) { return "用户:" + name + "不存在,该用户不能被编辑!"; }
 
-void CAddNewUser::CheckNameAgainst(std::vector<UserSS> users, std::int32_t self, std::optional<std::string> keptName) {
+void UserEditDialog::CheckNameAgainst(std::vector<User> users, std::int32_t self, std::optional<std::string> keptName) {
   others_ = std::move(users);
-  for (UserSS& u : others_) u.m_Password.clear();  // the names are all it needs
+  for (User& u : others_) u.password.clear();  // the names are all it needs
   self_ = self;
   keptName_ = std::move(keptName);
 }
 
-bool CAddNewUser::OnOK(UiServices& ui) {
+bool UserEditDialog::TryAccept(UiServices& ui) {
   UserRefusal refusal = userName != keptName_ ? CheckUserName(userName, others_, self_) : UserRefusal::None;
   if (refusal == UserRefusal::None && self_ != 0) refusal = CheckUserRight(others_, self_, rightIndex);
   if (refusal != UserRefusal::None) {
@@ -35,45 +35,45 @@ bool CAddNewUser::OnOK(UiServices& ui) {
   return true;
 }
 
-CUserManagementDlg::CUserManagementDlg(UiServices& ui, View view, CAddNewUser::View editView, std::string connect)
+UserManagementDialog::UserManagementDialog(UiServices& ui, View view, UserEditDialog::View editView, std::string connect)
     : ui_(ui), view_(std::move(view)), editView_(std::move(editView)), connect_(std::move(connect)) {}
 
-void CUserManagementDlg::Reload() {
-  CUserset set(connect_);
+void UserManagementDialog::Reload() {
+  UserStore set(connect_);
   if (set.Open()) {
     userArray.clear();
     for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
-      owned_.push_back(std::make_unique<UserSS>(set.Current()));
-      owned_.back()->m_Password.clear();  // the list shows names and rights; an edit reads the table
+      owned_.push_back(std::make_unique<User>(set.Current()));
+      owned_.back()->password.clear();  // the list shows names and rights; an edit reads the table
       userArray.push_back(owned_.back().get());
     }
   }
   rows_.clear();
-  for (const UserSS* u : userArray) rows_.push_back({u->m_UserName, RightText(u->m_Right)});
+  for (const User* u : userArray) rows_.push_back({u->name, RightText(u->right)});
   selected = -1;
 }
 
-void CUserManagementDlg::ReportDatabaseError(const CUserset& set) {
+void UserManagementDialog::ReportDatabaseError(const UserStore& set) {
   ui_.Message(set.LastError(), MessageButtons::Ok, MessageIcon::Error);
 }
 
-bool CUserManagementDlg::Refused(UserRefusal refusal) {
+bool UserManagementDialog::Refused(UserRefusal refusal) {
   if (refusal == UserRefusal::None) return false;
   ui_.Message(RefusalMessage(refusal));
   return true;
 }
 
-std::vector<UserSS> CUserManagementDlg::Listed() const {
-  std::vector<UserSS> users;
-  for (const UserSS* u : userArray) users.push_back(*u);
+std::vector<User> UserManagementDialog::Listed() const {
+  std::vector<User> users;
+  for (const User* u : userArray) users.push_back(*u);
   return users;
 }
 
-bool CUserManagementDlg::FindSelected(CUserset& set) const {
-  return set.FindById(userArray[static_cast<std::size_t>(selected)]->m_User_ID);
+bool UserManagementDialog::FindSelected(UserStore& set) const {
+  return set.FindById(userArray[static_cast<std::size_t>(selected)]->userId);
 }
 
-bool CUserManagementDlg::Report(const UserChangeResult& result, const CUserset& set, const std::string& notFound) {
+bool UserManagementDialog::Report(const UserChangeResult& result, const UserStore& set, const std::string& notFound) {
   switch (result.status) {
     case UserChange::Done:
       return true;
@@ -90,17 +90,17 @@ bool CUserManagementDlg::Report(const UserChangeResult& result, const CUserset& 
   return false;
 }
 
-void CUserManagementDlg::OnAdd() {
-  CAddNewUser edit(editView_);
+void UserManagementDialog::AddEntry() {
+  UserEditDialog edit(editView_);
   edit.CheckNameAgainst(Listed());
   // A new user is an operator unless the administrator picks otherwise.
   edit.rightIndex = kRightOperator;
-  edit.OnInitDialog();
+  edit.Populate();
   if (ui_.RunDialog(edit) == kDialogOk) {
     const std::int32_t right = edit.rightIndex == kRightAdministrator ? kRightAdministrator : kRightOperator;
     // Hashed before the table is locked: it takes a while.
     const auto stored = HashPassword(edit.password);
-    CUserset set(connect_);
+    UserStore set(connect_);
     set.ActAs(actingAdministrator);
     if (!stored)
       ui_.Message(kHashFailedMessage, MessageButtons::Ok, MessageIcon::Error);
@@ -111,7 +111,7 @@ void CUserManagementDlg::OnAdd() {
   Reload();
 }
 
-void CUserManagementDlg::OnDelete() {
+void UserManagementDialog::DeleteEntry() {
   if (rows_.size() <= 1) {
     ui_.Message(kLastUserMessage);
     return;
@@ -121,10 +121,10 @@ void CUserManagementDlg::OnDelete() {
     return;
   }
   const std::string name = rows_[static_cast<std::size_t>(selected)].name;
-  const std::int32_t id = userArray[static_cast<std::size_t>(selected)]->m_User_ID;
+  const std::int32_t id = userArray[static_cast<std::size_t>(selected)]->userId;
   if (Refused(CheckUserDelete(Listed(), id))) return;
   if (!ui_.AskYesNo(DeleteQuestion(name))) return;
-  CUserset set(connect_);
+  UserStore set(connect_);
   set.ActAs(actingAdministrator);
   if (!set.Open()) return;
   // The rules again, on the table as it is when the row goes.
@@ -134,30 +134,30 @@ void CUserManagementDlg::OnDelete() {
   Reload();
 }
 
-void CUserManagementDlg::OnEdit() {
+void UserManagementDialog::EditEntry() {
   if (selected < 0 || static_cast<std::size_t>(selected) >= rows_.size()) {
     ui_.Message(kSelectToEditMessage);
     return;
   }
   const std::string name = rows_[static_cast<std::size_t>(selected)].name;
-  CUserset set(connect_);
+  UserStore set(connect_);
   set.ActAs(actingAdministrator);
   if (!set.Open()) return;
   if (!FindSelected(set)) {
     ui_.Message(NotFoundForEditMessage(name));
     return;
   }
-  const std::int32_t id = set.m_User_ID;
-  const std::string shownName = set.m_User;
-  const std::string shownPassword = set.m_Password;
-  const std::int32_t shownRight = set.m_Right;
-  CAddNewUser edit(editView_);
+  const std::int32_t id = set.userId;
+  const std::string shownName = set.name;
+  const std::string shownPassword = set.password;
+  const std::int32_t shownRight = set.right;
+  UserEditDialog edit(editView_);
   edit.userName = shownName;
   edit.password = shownPassword;
   edit.passwordConfirm = shownPassword;
   edit.rightIndex = shownRight;
   edit.CheckNameAgainst(set.Rows(), id, shownName);
-  edit.OnInitDialog();
+  edit.Populate();
   if (ui_.RunDialog(edit) == kDialogOk) {
     // Only what was changed is written: a password left as shown keeps its
     // stored form byte for byte, and the right stays unless it was picked.

@@ -41,19 +41,19 @@ std::optional<char32_t> NextCodePoint(std::string_view& s) {
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
 
-int Administrators(const std::vector<UserSS>& users) {
+int Administrators(const std::vector<User>& users) {
   return static_cast<int>(
-      std::count_if(users.begin(), users.end(), [](const UserSS& u) { return u.m_Right == kRightAdministrator; }));
+      std::count_if(users.begin(), users.end(), [](const User& u) { return u.right == kRightAdministrator; }));
 }
 
-const UserSS* Find(const std::vector<UserSS>& users, std::int32_t id) {
-  const auto it = std::find_if(users.begin(), users.end(), [id](const UserSS& u) { return u.m_User_ID == id; });
+const User* Find(const std::vector<User>& users, std::int32_t id) {
+  const auto it = std::find_if(users.begin(), users.end(), [id](const User& u) { return u.userId == id; });
   return it == users.end() ? nullptr : &*it;
 }
 
 }  // namespace
 
-UserRefusal CheckUserName(std::string_view name, const std::vector<UserSS>& users, std::int32_t self) {
+UserRefusal CheckUserName(std::string_view name, const std::vector<User>& users, std::int32_t self) {
   if (name.empty()) return UserRefusal::NameEmpty;
   bool control = false;
   for (std::string_view rest = name; !rest.empty();) {
@@ -63,30 +63,30 @@ UserRefusal CheckUserName(std::string_view name, const std::vector<UserSS>& user
   }
   if (control) return UserRefusal::NameHasControl;
   if (name.size() > kMaxUserNameBytes) return UserRefusal::NameTooLong;
-  for (const UserSS& u : users)
-    if (u.m_User_ID != self && u.m_UserName == name) return UserRefusal::NameTaken;
+  for (const User& u : users)
+    if (u.userId != self && u.name == name) return UserRefusal::NameTaken;
   return UserRefusal::None;
 }
 
-UserRefusal CheckUserDelete(const std::vector<UserSS>& users, std::int32_t id) {
-  const UserSS* user = Find(users, id);
-  if (user && user->m_Right == kRightAdministrator && Administrators(users) == 1)
+UserRefusal CheckUserDelete(const std::vector<User>& users, std::int32_t id) {
+  const User* user = Find(users, id);
+  if (user && user->right == kRightAdministrator && Administrators(users) == 1)
     return UserRefusal::LastAdministratorDeleted;
   return UserRefusal::None;
 }
 
-UserRefusal CheckUserRight(const std::vector<UserSS>& users, std::int32_t id, std::int32_t newRight) {
-  const UserSS* user = Find(users, id);
-  if (user && user->m_Right == kRightAdministrator && newRight != kRightAdministrator && Administrators(users) == 1)
+UserRefusal CheckUserRight(const std::vector<User>& users, std::int32_t id, std::int32_t newRight) {
+  const User* user = Find(users, id);
+  if (user && user->right == kRightAdministrator && newRight != kRightAdministrator && Administrators(users) == 1)
     return UserRefusal::LastAdministratorDemoted;
   return UserRefusal::None;
 }
 
-std::vector<std::string> SharedNames(const std::vector<UserSS>& users) {
+std::vector<std::string> SharedNames(const std::vector<User>& users) {
   std::vector<std::string> shared;
   for (std::size_t i = 0; i < users.size(); ++i) {
-    const std::string& name = users[i].m_UserName;
-    const auto first = [&](const UserSS& u) { return u.m_UserName == name; };
+    const std::string& name = users[i].name;
+    const auto first = [&](const User& u) { return u.name == name; };
     const bool again = std::any_of(users.begin() + static_cast<std::ptrdiff_t>(i) + 1, users.end(), first);
     if (again && std::find(shared.begin(), shared.end(), name) == shared.end()) shared.push_back(name);
   }

@@ -3,9 +3,9 @@
 // management dialog or ocularis-cli): what a user name may be, and that the
 // last administrator is never deleted or made an operator, since nobody could
 // manage the users any more. The checks look at a snapshot of the table
-// (CUserset::Rows()); the caller shows the refusal its own way. A check on a
+// (UserStore::Rows()); the caller shows the refusal its own way. A check on a
 // snapshot only guides the user: what is written is checked again on the
-// table inside the write transaction (CUserset::AddUser and its siblings).
+// table inside the write transaction (UserStore::AddUser and its siblings).
 // Thread-safe (no state).
 
 #include <cstddef>
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "users/user_record.h"
+#include "users/user.h"
 
 enum class UserRefusal {
   None,
@@ -33,16 +33,16 @@ inline constexpr std::size_t kMaxUserNameBytes = 255;
 
 // The name for a new user (self 0) or for the user with id self: the form
 // first, then that no other user of users has it.
-UserRefusal CheckUserName(std::string_view name, const std::vector<UserSS>& users, std::int32_t self = 0);
+UserRefusal CheckUserName(std::string_view name, const std::vector<User>& users, std::int32_t self = 0);
 // Deleting the user with that id.
-UserRefusal CheckUserDelete(const std::vector<UserSS>& users, std::int32_t id);
+UserRefusal CheckUserDelete(const std::vector<User>& users, std::int32_t id);
 // Giving the user with that id the right newRight.
-UserRefusal CheckUserRight(const std::vector<UserSS>& users, std::int32_t id, std::int32_t newRight);
+UserRefusal CheckUserRight(const std::vector<User>& users, std::int32_t id, std::int32_t newRight);
 
 // The names that more than one user has, each once, in table order: a table
 // from before names were checked may hold them. They stay usable (each
 // position logs in as its own id); no new one is ever made.
-std::vector<std::string> SharedNames(const std::vector<UserSS>& users);
+std::vector<std::string> SharedNames(const std::vector<User>& users);
 
 // The message the dialogs show, in the program's words; empty for None.
 const char* RefusalMessage(UserRefusal refusal);

@@ -14,7 +14,7 @@
 #include "users/data_source.h"
 #include "users/password_hash.h"
 #include "users/user_rules.h"
-#include "users/user_set.h"
+#include "users/user_store.h"
 
 namespace {
 
@@ -83,14 +83,14 @@ std::optional<int> BadName(std::ostream& err, const std::string& name) {
   return BadArguments(err, std::string("NAME: ") + RefusalText(refusal));
 }
 
-bool OpenSet(CUserset& set, std::ostream& err) {
+bool OpenSet(UserStore& set, std::ostream& err) {
   if (set.Open()) return true;
   err << "users: the user table cannot be opened: " << set.LastError() << "\n";
   return false;
 }
 
 // A change under the user rules, reported: 0 when done.
-int Report(const UserChangeResult& result, const CUserset& set, std::int32_t id, const char* what, std::ostream& err) {
+int Report(const UserChangeResult& result, const UserStore& set, std::int32_t id, const char* what, std::ostream& err) {
   switch (result.status) {
     case UserChange::Done:
       return kCliOk;
@@ -109,12 +109,12 @@ int Report(const UserChangeResult& result, const CUserset& set, std::int32_t id,
 int Init(const std::string& admin, const PasswordReader& read, std::ostream& out, std::ostream& err) {
   std::string error;
   // The one connection allowed to create the database file.
-  if (!CUserset::CreateTable(std::string(kUserConnect) + ";NoCreat=0", &error)) {
+  if (!UserStore::CreateTable(std::string(kUserConnect) + ";NoCreat=0", &error)) {
     err << "users: the user table is not created: " << error << "\n";
     return kCliFailed;
   }
   const auto stored = NewPassword(read, err);
-  CUserset set;
+  UserStore set;
   if (!stored || !OpenSet(set, err)) return kCliFailed;
   if (const int status =
           Report(set.AddUser(admin, *stored, kRightAdministrator), set, 0, "the administrator is not added", err))
@@ -124,11 +124,11 @@ int Init(const std::string& admin, const PasswordReader& read, std::ostream& out
 }
 
 int List(std::ostream& out, std::ostream& err) {
-  CUserset set;
+  UserStore set;
   if (!OpenSet(set, err)) return kCliFailed;
   for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
-    const char* right = RightText(set.m_Right);
-    out << set.m_User_ID << '\t' << (*right ? right : std::to_string(set.m_Right).c_str()) << '\t' << set.m_User
+    const char* right = RightText(set.right);
+    out << set.userId << '\t' << (*right ? right : std::to_string(set.right).c_str()) << '\t' << set.name
         << '\n';
   }
   // Left by an older program: each still logs in as its own id, but which
@@ -139,7 +139,7 @@ int List(std::ostream& out, std::ostream& err) {
 }
 
 int Add(const std::string& name, std::int32_t right, const PasswordReader& read, std::ostream& out, std::ostream& err) {
-  CUserset set;
+  UserStore set;
   if (!OpenSet(set, err)) return kCliFailed;
   // Before the password is asked for; checked again when it is stored.
   if (const UserRefusal refusal = CheckUserName(name, set.Rows()); refusal != UserRefusal::None)
@@ -152,7 +152,7 @@ int Add(const std::string& name, std::int32_t right, const PasswordReader& read,
 }
 
 int Passwd(std::int32_t id, const PasswordReader& read, std::ostream& out, std::ostream& err) {
-  CUserset set;
+  UserStore set;
   if (!OpenSet(set, err)) return kCliFailed;
   if (!set.FindById(id)) {
     err << "users: there is no user " << id << "\n";
@@ -169,7 +169,7 @@ int Passwd(std::int32_t id, const PasswordReader& read, std::ostream& out, std::
 }
 
 int Delete(std::int32_t id, std::ostream& out, std::ostream& err) {
-  CUserset set;
+  UserStore set;
   if (!OpenSet(set, err)) return kCliFailed;
   if (const int status = Report(set.DeleteUser(id), set, id, "the user is not deleted", err)) return status;
   out << "deleted user " << id << "\n";

@@ -63,9 +63,9 @@ std::vector<std::uint8_t> RandomFrame(std::size_t bytes) {
   return v;
 }
 
-std::unique_ptr<CCameraDevice> MakeDevice(int mode, bool wide) {
+std::unique_ptr<CameraDevice> MakeDevice(int mode, bool wide) {
   static const std::filesystem::path settings = std::filesystem::temp_directory_path() / "pixlink_bench.ini";
-  auto d = std::make_unique<CCameraDevice>(std::make_unique<SimLink>(std::make_shared<SimulatedCamera>()), settings);
+  auto d = std::make_unique<CameraDevice>(std::make_unique<SimLink>(std::make_shared<SimulatedCamera>()), settings);
   d->mode = static_cast<std::uint8_t>(mode);
   d->sampleWidth = wide ? 1 : 0;
   d->whiteBalance = 0;

@@ -8,9 +8,9 @@
 #include "measure/circle_entities.h"
 #include "measure/dimension_entities.h"
 #include "measure/line_entities.h"
-#include "measure/main_manager.h"
+#include "measure/measurement_session.h"
 
-inline void FillWithMeasurements(CMainManager& m, int w, int h) {
+inline void FillWithMeasurements(MeasurementSession& m, int w, int h) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> x(0, w - 1), y(0, h - 1), kind(0, 3);
   for (int i = 0; i < 50; ++i) {
@@ -19,16 +19,16 @@ inline void FillWithMeasurements(CMainManager& m, int w, int h) {
     const cv::Point a(x(rng), y(rng)), b(std::min(w - 1, a.x + 200), std::min(h - 1, a.y + 120));
     switch (kind(rng)) {
       case 0:
-        m.Append(std::make_unique<CLine>(id, c, 2, a, b));
+        m.Append(std::make_unique<LineSegment>(id, c, 2, a, b));
         break;
       case 1:
-        m.Append(std::make_unique<CCircleR>(id, c, 2, 60, a));
+        m.Append(std::make_unique<RadiusCircle>(id, c, 2, 60, a));
         break;
       case 2:
-        m.Append(std::make_unique<CDIMLine>(id, c, 1, a, b));
+        m.Append(std::make_unique<Distance>(id, c, 1, a, b));
         break;
       default:
-        m.Append(std::make_unique<CHLine>(id, c, 1, a));
+        m.Append(std::make_unique<HorizontalLine>(id, c, 1, a));
         break;
     }
   }

@@ -29,14 +29,14 @@
 #include <random>
 #include <string>
 
-#include "app/ui/document_kind.h"
+#include "shell/ui/document_kind.h"
 #include "bench/capture/bench_measurements.h"
 #include "bench/times_reporter.h"
 #include "capture/gst_camera.h"
 #include "capture/live_view_geometry.h"
 #include "capture/pixlink_camera.h"
-#include "capture/ui/cap_doc.h"
-#include "capture/ui/cap_view.h"
+#include "capture/ui/capture_document.h"
+#include "capture/ui/capture_view.h"
 #include "platform/ui/qt_ui_services.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +49,7 @@ constexpr int kViewW = 1600, kViewH = 1000;
 // Times each paint of the view to its end, and how old the frame it shows is.
 class PaintClock : public QObject {
  public:
-  explicit PaintClock(const CCapDoc& doc) : doc_(doc) {}
+  explicit PaintClock(const CaptureDocument& doc) : doc_(doc) {}
   void Reset() { *this = PaintClock(doc_); }
   int paints = 0, framesShown = 0;
   double latencySum = 0, latencyMax = 0, paintSum = 0;
@@ -82,7 +82,7 @@ class PaintClock : public QObject {
     return *this;
   }
   PaintClock(const PaintClock& o) : QObject(), doc_(o.doc_) { *this = o; }
-  const CCapDoc& doc_;
+  const CaptureDocument& doc_;
   bool inside_ = false;
   Clock::time_point lastShown_{};
 };
@@ -114,7 +114,7 @@ struct Window {
       cameras->Add(backend());
       return cameras;
     };
-    doc = std::make_unique<CCapDoc>(kind, ui, std::move(context));
+    doc = std::make_unique<CaptureDocument>(kind, ui, std::move(context));
   }
   ~Window() {
     doc.reset();
@@ -125,14 +125,14 @@ struct Window {
   CaptureSettings capture;
   DocumentKind kind{"Ocularis", "", "", MenuId::Capture, {}};
   QtUiServices ui;
-  std::unique_ptr<CCapDoc> doc;
+  std::unique_ptr<CaptureDocument> doc;
 };
 
 // One live source in a capture window for `seconds` after one second of warm-up.
 void RunWindow(const char* name, Window::Backend backend, double seconds) {
   Window window(std::move(backend));
-  CCapDoc& doc = *window.doc;
-  CCapView view(doc);
+  CaptureDocument& doc = *window.doc;
+  CaptureView view(doc);
   PaintClock clock(doc);
   view.installEventFilter(&clock);
   view.resize(kViewW, kViewH);
@@ -145,7 +145,7 @@ void RunWindow(const char* name, Window::Backend backend, double seconds) {
   }
   doc.Run(CommandId::NoiseStrong);
   const VideoMode mode = doc.CurrentCamera()->Mode();
-  FillWithMeasurements(doc.Manager(), mode.width, mode.height);
+  FillWithMeasurements(doc.Session(), mode.width, mode.height);
   Wait(1.0);
   const FrameMailbox& box = *doc.Mailbox();
   const std::uint64_t posted = box.Posted(), taken = box.Taken(), dropped = box.Dropped();
@@ -199,7 +199,7 @@ class StillBackend : public CameraBackend {
 void BM_PaintView(benchmark::State& state) {
   const Picture frame = NoiseFrame();
   Window window([&] { return std::make_unique<StillBackend>(frame); });
-  CCapView view(*window.doc);
+  CaptureView view(*window.doc);
   view.resize(kViewW, kViewH);
   view.show();
   Wait(0.3);

@@ -41,23 +41,23 @@ std::vector<std::uint8_t> CameraRows() {
   return rows;
 }
 
-void Fill(CMainManager& m) { FillWithMeasurements(m, kW, kH); }
+void Fill(MeasurementSession& m) { FillWithMeasurements(m, kW, kH); }
 
 // The window's frame: measurements kept between frames (as while they do
 // not change), or drawn on every frame (as while the pointer enters one).
 void WindowFrame(benchmark::State& state, bool kept) {
   const std::vector<std::uint8_t> rows = CameraRows();
   FrameMailbox mailbox;
-  CMainManager manager;
-  Fill(manager);
-  manager.mousePos = {kW / 2, kH / 2};
+  MeasurementSession session;
+  Fill(session);
+  session.mousePos = {kW / 2, kH / 2};
   Picture snapshot;
   MeasurementOverlay overlay;
   for (auto _ : state) {
     mailbox.Post(FrameView{rows.data(), kW, kH, kW * 3, true});
     Picture* frame = mailbox.Take();
     if (!kept) overlay.Invalidate();
-    ProcessLiveFrame(*frame, manager, NoiseMode::kStrong, snapshot, {}, &overlay);
+    ProcessLiveFrame(*frame, session, NoiseMode::kStrong, snapshot, {}, &overlay);
     benchmark::DoNotOptimize(snapshot.Data());
   }
 }
@@ -95,8 +95,8 @@ void RunLive(const char* name, Camera& camera, double seconds) {
   std::atomic<bool> done{false};
   int processed = 0;
   double latencySum = 0, latencyMax = 0;
-  CMainManager manager;
-  Fill(manager);
+  MeasurementSession session;
+  Fill(session);
   std::thread window([&] {
     Picture snapshot;
     MeasurementOverlay overlay;
@@ -107,7 +107,7 @@ void RunLive(const char* name, Camera& camera, double seconds) {
         pending = false;
       }
       if (Picture* frame = mailbox.Take()) {
-        ProcessLiveFrame(*frame, manager, NoiseMode::kStrong, snapshot, {}, &overlay);
+        ProcessLiveFrame(*frame, session, NoiseMode::kStrong, snapshot, {}, &overlay);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count() -
                           std::chrono::duration<double, std::milli>(Clock::duration(arrivedAt.load())).count();
         latencySum += ms;
@@ -182,10 +182,10 @@ void BM_HandOver(benchmark::State& state) {
 }
 BENCHMARK(BM_HandOver)->Unit(benchmark::kMillisecond);
 void BM_Measurements(benchmark::State& state) {
-  CMainManager manager;
-  Fill(manager);
+  MeasurementSession session;
+  Fill(session);
   Picture frame(kW, kH, true);
-  for (auto _ : state) manager.DrawAll(frame);
+  for (auto _ : state) session.DrawAll(frame);
 }
 BENCHMARK(BM_Measurements)->Unit(benchmark::kMillisecond);
 void BM_BlurIntoSnapshot(benchmark::State& state) {

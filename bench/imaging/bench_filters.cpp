@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("opencv/" + name).c_str(), OpenCv, cv)->Unit(benchmark::kMillisecond);
   };
   add(
-      "median", [] { return MakeMedian(); }, [](const cv::Mat& s, cv::Mat& d) { cv::medianBlur(s, d, 3); });
+      "median", [] { return MakeGreyMedian(); }, [](const cv::Mat& s, cv::Mat& d) { cv::medianBlur(s, d, 3); });
   for (int n : {2, 5, 32})
     add(
         "mean-" + std::to_string(n), [n] { return MakeMean(n); },

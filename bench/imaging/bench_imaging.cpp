@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
        [=](const cv::Mat& s, cv::Mat& d) {
          cv::GaussianBlur(s, d, {0, 0}, SigmaForRadius(32), 0, replicate);
        }},
-      {"median", [] { return MakeMedian(); }, [](const cv::Mat& s, cv::Mat& d) { cv::medianBlur(s, d, 3); }},
+      {"median", [] { return MakeGreyMedian(); }, [](const cv::Mat& s, cv::Mat& d) { cv::medianBlur(s, d, 3); }},
       {"rotate-45", [] { return MakeRotateAngle(45); },
        [](const cv::Mat& s, cv::Mat& d) {
          const cv::Mat m = cv::getRotationMatrix2D({kW * 0.5f, kH * 0.5f}, -45, 1);

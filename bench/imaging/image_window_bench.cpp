@@ -22,13 +22,13 @@
 #include <random>
 #include <string>
 
-#include "app/ui/document_kind.h"
+#include "shell/ui/document_kind.h"
 #include "bench/times_reporter.h"
 #include "imaging/adjust_request.h"
 #include "imaging/filters.h"
 #include "imaging/tone_operations.h"
 #include "imaging/ui/effect_dialog.h"
-#include "imaging/ui/image_doc.h"
+#include "imaging/ui/image_document.h"
 #include "imaging/ui/image_view.h"
 #include "platform/ui/qt_ui_services.h"
 
@@ -63,14 +63,14 @@ const RasterImage& Picture2() {
 struct Window {
   DocumentKind kind{"Ocularis", "", "", MenuId::Capture, {}};
   QtUiServices ui;
-  CImageDoc doc{kind, ui};
+  ImageDocument doc{kind, ui};
   // A document with a picture, handed over as another window hands it.
   explicit Window(const RasterImage& picture) { doc.LoadPicture(ToPicture(picture)); }
 };
 
 void Repaint(benchmark::State& state, const RasterImage& picture, int zoom) {
   Window window(picture);
-  CImageView view(window.doc);
+  ImageView view(window.doc);
   view.resize(1600, 1000);
   view.show();  // laid out (offscreen)
   QCoreApplication::processEvents();
@@ -86,7 +86,7 @@ void Repaint(benchmark::State& state, const RasterImage& picture, int zoom) {
 
 void PreviewStep(benchmark::State& state, Effect effect) {
   const EffectDialogLayout& layout = EffectDialogFor(effect);
-  DlgEffect dialog(Picture24(), layout);
+  EffectDialog dialog(Picture24(), layout);
   auto* slider = dialog.findChild<QSlider*>(kEffectSliderNames[0]);
   QWidget* area = dialog.findChild<QWidget*>(kEffectPreviewArea);
   QImage target(area->size(), QImage::Format_RGB32);
@@ -107,7 +107,7 @@ void WindowCommand(benchmark::State& state, std::unique_ptr<PixelProcess> (*make
   window.doc.SetUndoLevel(1);
   for (auto _ : state) {
     QEventLoop loop;
-    QObject::connect(&window.doc, &CImageDoc::AdjustmentFinished, &loop, &QEventLoop::quit);
+    QObject::connect(&window.doc, &ImageDocument::AdjustmentFinished, &loop, &QEventLoop::quit);
     window.doc.RunAdjustment(make());
     loop.exec();
   }
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
   const struct {
     std::unique_ptr<PixelProcess> (*make)();
     const char* name;
-  } commands[] = {{MakeInvert, "invert"}, {MakeLowPass, "low-pass"}, {MakeMedian, "median"}};
+  } commands[] = {{MakeInvert, "invert"}, {MakeLowPass, "low-pass"}, {MakeGreyMedian, "median"}};
   for (const auto& c : commands) {
     benchmark::RegisterBenchmark((std::string("Command/window/") + c.name).c_str(),
                                  [make = c.make](benchmark::State& s) { WindowCommand(s, make); })

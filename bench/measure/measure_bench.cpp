@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kW = 2048, kH = 1536;
 
-void FillMixed(CMainManager& m, int count, unsigned seed) {
+void FillMixed(MeasurementSession& m, int count, unsigned seed) {
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> x(0, kW - 1), y(0, kH - 1), r(10, 300), kind(0, 9);
   for (int i = 0; i < count; ++i) {
@@ -29,17 +29,17 @@ void FillMixed(CMainManager& m, int count, unsigned seed) {
     const cv::Point a(x(rng), y(rng)), b(x(rng), y(rng));
     switch (kind(rng)) {
       case 0:
-        m.Append(std::make_unique<CHLine>(id, c, 1, a));
+        m.Append(std::make_unique<HorizontalLine>(id, c, 1, a));
         break;
       case 1:
-        m.Append(std::make_unique<CVLine>(id, c, 1, a));
+        m.Append(std::make_unique<VerticalLine>(id, c, 1, a));
         break;
       case 2:
       case 3:
-        m.Append(std::make_unique<CLine>(id, c, 2, a, b));
+        m.Append(std::make_unique<LineSegment>(id, c, 2, a, b));
         break;
       case 4: {
-        auto p = std::make_unique<CPLine>(id, c, 2, a);
+        auto p = std::make_unique<Polyline>(id, c, 2, a);
         p->vertices = {a, {a.x + 200, a.y}, {a.x + 260, a.y + 150}, {a.x + 90, a.y + 240}, {a.x - 40, a.y + 120}};
         p->closed = i % 2;
         m.Append(std::move(p));
@@ -47,16 +47,16 @@ void FillMixed(CMainManager& m, int count, unsigned seed) {
       }
       case 5:
       case 6:
-        m.Append(std::make_unique<CCircleR>(id, c, 2, r(rng), a));
+        m.Append(std::make_unique<RadiusCircle>(id, c, 2, r(rng), a));
         break;
       case 7:
-        m.Append(std::make_unique<CDIMLine>(id, c, 1, a, b));
+        m.Append(std::make_unique<Distance>(id, c, 1, a, b));
         break;
       case 8:
-        m.Append(std::make_unique<CDIMHLine>(id, c, 1, a, b));
+        m.Append(std::make_unique<VerticalSpacing>(id, c, 1, a, b));
         break;
       default: {
-        auto g = std::make_unique<CAngleDIM>(id, c, 1, a);
+        auto g = std::make_unique<Angle>(id, c, 1, a);
         g->points = {{a, b, a, {a.x + 100, a.y - 80}, {a.x + 30, a.y + 5}, {a.x + 20, a.y + 20}}};
         m.Append(std::move(g));
         break;
@@ -67,24 +67,24 @@ void FillMixed(CMainManager& m, int count, unsigned seed) {
 
 // The same figures and labels with direct OpenCV calls, labels and their
 // places taken from a first DrawAll.
-void DrawDirect(const CMainManager& m, cv::Mat& mat) {
-  const auto text = [&](const CEntityBase& e, const std::string& s, cv::Point at) {
+void DrawDirect(const MeasurementSession& m, cv::Mat& mat) {
+  const auto text = [&](const Entity& e, const std::string& s, cv::Point at) {
     cv::putText(mat, s, at, cv::FONT_HERSHEY_SIMPLEX, 0.7, e.drawColour, 2, cv::LINE_8, true);
   };
   for (const auto& p : m.Entities()) {
-    const CEntityBase& e = *p;
+    const Entity& e = *p;
     const cv::Scalar& col = e.drawColour;
     const int w = e.lineWidth;
-    if (auto* h = dynamic_cast<const CHLine*>(&e)) {
+    if (auto* h = dynamic_cast<const HorizontalLine*>(&e)) {
       cv::line(mat, {0, h->y}, {kW, h->y}, col, w);
-    } else if (auto* v = dynamic_cast<const CVLine*>(&e)) {
+    } else if (auto* v = dynamic_cast<const VerticalLine*>(&e)) {
       cv::line(mat, {v->x, 0}, {v->x, kH}, col, w);
-    } else if (auto* l = dynamic_cast<const CLine*>(&e)) {
+    } else if (auto* l = dynamic_cast<const LineSegment*>(&e)) {
       cv::line(mat, {l->x1, l->y1}, {l->x2, l->y2}, col, w);
-      if (dynamic_cast<const CDIMHLine*>(&e)) {
+      if (dynamic_cast<const VerticalSpacing*>(&e)) {
         cv::line(mat, {0, l->y1}, {kW, l->y1}, col, w);
         cv::line(mat, {0, l->y2}, {kW, l->y2}, col, w);
-      } else if (dynamic_cast<const CDIMLine*>(&e)) {
+      } else if (dynamic_cast<const Distance*>(&e)) {
         const double phi = std::atan2(l->y2 - l->y1, l->x2 - l->x1), len = kW * 0.125;
         for (const cv::Point end : {cv::Point(l->x1, l->y1), cv::Point(l->x2, l->y2)})
           cv::line(mat,
@@ -94,19 +94,19 @@ void DrawDirect(const CMainManager& m, cv::Mat& mat) {
                              static_cast<int>(end.y + len * std::sin(phi - CV_PI / 2))),
                    col, w);
       }
-    } else if (auto* pl = dynamic_cast<const CPLine*>(&e)) {
+    } else if (auto* pl = dynamic_cast<const Polyline*>(&e)) {
       const cv::Point* pts = pl->vertices.data();
       const int n = static_cast<int>(pl->vertices.size());
       cv::polylines(mat, &pts, &n, 1, pl->closed != 0, col, w);
-    } else if (auto* c = dynamic_cast<const CCircleR*>(&e)) {
+    } else if (auto* c = dynamic_cast<const RadiusCircle*>(&e)) {
       cv::circle(mat, c->centre, c->radius, col, w);
       cv::line(mat, {c->centre.x - 5, c->centre.y}, {c->centre.x + 5, c->centre.y}, col, w);
       cv::line(mat, {c->centre.x, c->centre.y - 5}, {c->centre.x, c->centre.y + 5}, col, w);
-    } else if (auto* a = dynamic_cast<const CAngleDIM*>(&e)) {
+    } else if (auto* a = dynamic_cast<const Angle*>(&e)) {
       cv::line(mat, a->points[0], a->points[1], col, w);
       cv::line(mat, a->points[2], a->points[3], col, w);
     }
-    if (auto* pl = dynamic_cast<const CPLine*>(&e); pl && pl->closed) {
+    if (auto* pl = dynamic_cast<const Polyline*>(&e); pl && pl->closed) {
       // The area label sits above the length label; both are drawn.
       text(e, pl->AreaLabelText(), {e.labelPos.x, e.labelPos.y + 30});
     }
@@ -115,14 +115,14 @@ void DrawDirect(const CMainManager& m, cv::Mat& mat) {
 }
 
 struct Scene {
-  CMainManager manager;
+  MeasurementSession session;
   Picture source{kW, kH, true};
   Picture working{kW, kH, true};
   Scene() {
     cv::randu(source.Mat(), cv::Scalar::all(0), cv::Scalar::all(255));
-    FillMixed(manager, 200, 7);
+    FillMixed(session, 200, 7);
     working.CopyPixelsFrom(source);
-    manager.DrawAll(working);  // fills the labels for the direct version
+    session.DrawAll(working);  // fills the labels for the direct version
   }
 };
 
@@ -139,7 +139,7 @@ void BM_DrawAll200(benchmark::State& state) {
     state.PauseTiming();
     s.working.CopyPixelsFrom(s.source);
     state.ResumeTiming();
-    s.manager.DrawAll(s.working);
+    s.session.DrawAll(s.working);
     benchmark::ClobberMemory();
   }
   g_drawAll = state.iterations() ? 1 : 0;
@@ -151,7 +151,7 @@ void BM_DirectOpenCv200(benchmark::State& state) {
     state.PauseTiming();
     s.working.CopyPixelsFrom(s.source);
     state.ResumeTiming();
-    DrawDirect(s.manager, s.working.Mat());
+    DrawDirect(s.session, s.working.Mat());
     benchmark::ClobberMemory();
   }
 }
@@ -172,11 +172,11 @@ void BM_DrawAllVsDirectRatio(benchmark::State& state) {
   for (auto _ : state) {
     s.working.CopyPixelsFrom(s.source);
     auto t0 = std::chrono::steady_clock::now();
-    s.manager.DrawAll(s.working);
+    s.session.DrawAll(s.working);
     auto t1 = std::chrono::steady_clock::now();
     s.working.CopyPixelsFrom(s.source);
     auto t2 = std::chrono::steady_clock::now();
-    DrawDirect(s.manager, s.working.Mat());
+    DrawDirect(s.session, s.working.Mat());
     auto t3 = std::chrono::steady_clock::now();
     s.working.CopyPixelsFrom(s.source);
     auto t4 = std::chrono::steady_clock::now();
@@ -196,13 +196,13 @@ void BM_DrawAllVsDirectRatio(benchmark::State& state) {
 }
 
 std::string FileOf(int count) {
-  CMainManager m;
+  MeasurementSession m;
   FillMixed(m, count, 11);
   return StoreMeasurements(m);
 }
 
 void BM_Save(benchmark::State& state) {
-  CMainManager m;
+  MeasurementSession m;
   FillMixed(m, static_cast<int>(state.range(0)), 11);
   for (auto _ : state) benchmark::DoNotOptimize(StoreMeasurements(m));
   state.counters["ns_per_entity"] = benchmark::Counter(
@@ -213,7 +213,7 @@ void BM_Load(benchmark::State& state) {
   const std::string bytes = FileOf(static_cast<int>(state.range(0)));
   const std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   for (auto _ : state) {
-    CMainManager m;
+    MeasurementSession m;
     auto r = LoadMeasurements(span, m);
     if (!r.ok) state.SkipWithError(r.error.c_str());
     benchmark::DoNotOptimize(m.Entities().data());

@@ -17,7 +17,7 @@
 #include "measure/circle_entities.h"
 #include "measure/dimension_entities.h"
 #include "measure/line_entities.h"
-#include "measure/main_manager.h"
+#include "measure/measurement_session.h"
 #include "measure/still_picture.h"
 #include "platform/picture_file.h"
 
@@ -28,7 +28,7 @@ std::map<std::string, double> g_ms;  // last mean per benchmark, for the ratios
 std::string g_jpeg;                  // the JPEG written for the run, if any
 
 // 200 measurements spread over the whole picture, sized with it.
-void Fill(CMainManager& m, int w, int h) {
+void Fill(MeasurementSession& m, int w, int h) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> x(0, w - 1), y(0, h - 1), kind(0, 5);
   const int r = std::max(10, w / 30);
@@ -38,24 +38,24 @@ void Fill(CMainManager& m, int w, int h) {
     const cv::Point a(x(rng), y(rng)), b(std::min(w - 1, a.x + w / 8), std::min(h - 1, a.y + h / 10));
     switch (kind(rng)) {
       case 0:
-        m.Append(std::make_unique<CHLine>(id, c, 1, a));
+        m.Append(std::make_unique<HorizontalLine>(id, c, 1, a));
         break;
       case 1:
       case 2:
-        m.Append(std::make_unique<CLine>(id, c, 2, a, b));
+        m.Append(std::make_unique<LineSegment>(id, c, 2, a, b));
         break;
       case 3: {
-        auto p = std::make_unique<CPLine>(id, c, 2, a);
+        auto p = std::make_unique<Polyline>(id, c, 2, a);
         p->vertices = {a, {b.x, a.y}, b, {a.x, b.y}};
         p->closed = 1;
         m.Append(std::move(p));
         break;
       }
       case 4:
-        m.Append(std::make_unique<CCircleR>(id, c, 2, r, a));
+        m.Append(std::make_unique<RadiusCircle>(id, c, 2, r, a));
         break;
       default:
-        m.Append(std::make_unique<CDIMLine>(id, c, 1, a, b));
+        m.Append(std::make_unique<Distance>(id, c, 1, a, b));
         break;
     }
   }
@@ -80,7 +80,7 @@ void BM_PointerMove(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   StillPicture picture;
   picture.Attach(Noise(w, h));
-  CMainManager m;
+  MeasurementSession m;
   Fill(m, w, h);
   const cv::Rect view(w / 2 - kViewW / 2, h / 2 - kViewH / 2, kViewW, kViewH);
   cv::Mat shown;
@@ -106,7 +106,7 @@ void BM_WholeRedraw(benchmark::State& state) {
   const int w = 6000, h = 4000;
   StillPicture picture;
   picture.Attach(Noise(w, h));
-  CMainManager m;
+  MeasurementSession m;
   Fill(m, w, h);
   Picture display(w, h, true);
   double seconds = 0;
@@ -151,7 +151,7 @@ const std::string& Jpeg24() {
 // checked read, decode, turned bottom-up, the first 1600 x 1000 view drawn.
 void BM_OpenJpegIntoWindow(benchmark::State& state) {
   double seconds = 0;
-  CMainManager m;
+  MeasurementSession m;
   cv::Mat shown;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();

@@ -15,7 +15,7 @@
 #include "platform/ui/qt_path.h"
 #include "platform/ui/qt_string.h"
 
-CAutoCapsetDLG::CAutoCapsetDLG(UiServices& ui, const AutoCapFields& fields, QWidget* parent)
+AutoCaptureDialog::AutoCaptureDialog(UiServices& ui, const AutoCapFields& fields, QWidget* parent)
     : QDialog(parent), ui_(ui), fields_(fields) {
   setWindowTitle(QString::fromUtf8("图像自动捕捉设置窗口"));
   auto* grid = new QGridLayout;
@@ -60,7 +60,7 @@ CAutoCapsetDLG::CAutoCapsetDLG(UiServices& ui, const AutoCapFields& fields, QWid
   auto* browse = new QPushButton(QString::fromUtf8("浏览..."), this);
   browse->setObjectName(kAutoCapBrowseButton);
   browse->setAutoDefault(false);
-  connect(browse, &QPushButton::clicked, this, &CAutoCapsetDLG::OnBrowse);
+  connect(browse, &QPushButton::clicked, this, &AutoCaptureDialog::Browse);
   grid->addWidget(new QLabel(QString::fromUtf8("文件保存路径:"), this), 3, 0);
   grid->addWidget(folder_, 3, 1);
   grid->addWidget(browse, 3, 2);
@@ -71,22 +71,22 @@ CAutoCapsetDLG::CAutoCapsetDLG(UiServices& ui, const AutoCapFields& fields, QWid
   auto* resetId = new QPushButton(QString::fromUtf8("ID置零"), this);
   resetId->setObjectName(kAutoCapResetIdButton);
   resetId->setAutoDefault(false);
-  connect(resetId, &QPushButton::clicked, this, &CAutoCapsetDLG::OnResetId);
+  connect(resetId, &QPushButton::clicked, this, &AutoCaptureDialog::ResetId);
   grid->addWidget(new QLabel(QString::fromUtf8("文件后缀ID:"), this), 4, 0);
   grid->addWidget(id_, 4, 1);
   grid->addWidget(resetId, 4, 2);
 
   QDialogButtonBox* box = OkCancelButtons(*this, "确定", "取消");
-  connect(box, &QDialogButtonBox::accepted, this, &CAutoCapsetDLG::OnOK);
+  connect(box, &QDialogButtonBox::accepted, this, &AutoCaptureDialog::TryAccept);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addWidget(box);
 }
 
-int CAutoCapsetDLG::RunModal() { return RunDialog(*this); }
+int AutoCaptureDialog::RunModal() { return RunDialog(*this); }
 
-void CAutoCapsetDLG::OnBrowse() {
+void AutoCaptureDialog::Browse() {
   // Only the folder changes: what was typed into the other fields stays.
   // The field only shows the folder; its bytes are kept in the fields.
   if (const auto chosen = ui_.ChooseFolder(kAutoCapFolderTitle, fields_.folder)) {
@@ -95,14 +95,14 @@ void CAutoCapsetDLG::OnBrowse() {
   }
 }
 
-void CAutoCapsetDLG::OnResetId() {
+void AutoCaptureDialog::ResetId() {
   // Only the ID changes: edits in the other fields are kept.
   if (!ui_.AskYesNo(kAutoCapResetIdQuestion)) return;
   fields_.id = 0;
   id_->setText(QStringLiteral("0"));
 }
 
-void CAutoCapsetDLG::OnOK() {
+void AutoCaptureDialog::TryAccept() {
   AutoCapFields entered = fields_;
   std::uint32_t* values[3] = {&entered.hours, &entered.minutes, &entered.seconds};
   for (int i = 0; i < 3; ++i) {
@@ -134,11 +134,11 @@ void CAutoCapsetDLG::OnOK() {
 }
 
 bool RunAutoCaptureSettings(UiServices& ui, QWidget* parent, CaptureSettings& settings,
-                            const std::filesystem::path& file, CAutoCap& window) {
+                            const std::filesystem::path& file, AutoCaptureRecord& window) {
   settings.Read(file);
   window = settings.autoCap;
   window.enabled = 0;  // opening the settings stops capture in the window
-  CAutoCapsetDLG dialog(ui, AutoCapFieldsFrom(window), parent);
+  AutoCaptureDialog dialog(ui, AutoCapFieldsFrom(window), parent);
   if (ui.RunDialog(dialog) != kDialogOk) return false;
   ApplyAutoCapFields(dialog.Fields(), window);
   settings.autoCap = window;

@@ -26,10 +26,10 @@ inline constexpr const char* kAutoCapBrowseButton = "browse";
 inline constexpr const char* kAutoCapIdField = "id";
 inline constexpr const char* kAutoCapResetIdButton = "resetId";
 
-class CAutoCapsetDLG : public QDialog, public ModalDialog {
+class AutoCaptureDialog : public QDialog, public ModalDialog {
   Q_OBJECT
  public:
-  CAutoCapsetDLG(UiServices& ui, const AutoCapFields& fields, QWidget* parent = nullptr);
+  AutoCaptureDialog(UiServices& ui, const AutoCapFields& fields, QWidget* parent = nullptr);
 
   std::string_view DialogName() const override { return "CAutoCapsetDLG"; }
   int RunModal() override;
@@ -38,9 +38,9 @@ class CAutoCapsetDLG : public QDialog, public ModalDialog {
   const AutoCapFields& Fields() const { return fields_; }
 
  private:
-  void OnBrowse();
-  void OnResetId();
-  void OnOK();
+  void Browse();
+  void ResetId();
+  void TryAccept();
 
   UiServices& ui_;
   AutoCapFields fields_;
@@ -57,4 +57,4 @@ class CAutoCapsetDLG : public QDialog, public ModalDialog {
 // dialog and, on OK, takes its fields into the window's record and stores
 // that as the shared one and in the file. True on OK.
 bool RunAutoCaptureSettings(UiServices& ui, QWidget* parent, CaptureSettings& settings,
-                            const std::filesystem::path& file, CAutoCap& window);
+                            const std::filesystem::path& file, AutoCaptureRecord& window);

@@ -17,7 +17,7 @@
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui/qt_string.h"
 
-CDeviceSDLG::CDeviceSDLG(const std::vector<std::string>& names, QWidget* parent) : QDialog(parent) {
+DeviceChoiceDialog::DeviceChoiceDialog(const std::vector<std::string>& names, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8("视频捕捉设备选择"));
   list_ = new QComboBox(this);
   list_->setObjectName(kDeviceList);
@@ -32,8 +32,8 @@ CDeviceSDLG::CDeviceSDLG(const std::vector<std::string>& names, QWidget* parent)
   layout->addWidget(box);
 }
 
-int CDeviceSDLG::RunModal() { return RunDialog(*this); }
-int CDeviceSDLG::Selected() const { return list_->currentIndex(); }
+int DeviceChoiceDialog::RunModal() { return RunDialog(*this); }
+int DeviceChoiceDialog::Selected() const { return list_->currentIndex(); }
 
 std::string DescribeMode(const VideoMode& mode) {
   char text[128];

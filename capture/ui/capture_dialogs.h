@@ -21,10 +21,10 @@ inline constexpr const char* kDeviceList = "devices";
 inline constexpr const char* kModeList = "modes";
 
 // "视频捕捉设备选择": one entry per device, the first selected.
-class CDeviceSDLG : public QDialog, public ModalDialog {
+class DeviceChoiceDialog : public QDialog, public ModalDialog {
   Q_OBJECT
  public:
-  CDeviceSDLG(const std::vector<std::string>& names, QWidget* parent = nullptr);
+  DeviceChoiceDialog(const std::vector<std::string>& names, QWidget* parent = nullptr);
   std::string_view DialogName() const override { return "CDeviceSDLG"; }
   int RunModal() override;
   // The entry chosen, −1 when the list is empty.

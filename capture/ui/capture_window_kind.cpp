@@ -3,16 +3,16 @@
 #include <string>
 #include <utility>
 
-#include "app/ui/child_frame.h"
-#include "capture/ui/cap_view.h"
+#include "shell/ui/proportional_frame.h"
+#include "capture/ui/capture_view.h"
 
 DocumentKind CaptureWindowKind(UiServices& ui, std::function<CaptureWindowContext()> context,
                                MeasuringWindowMade windowMade) {
   DocumentKind kind{std::string(kCaptureKindName), "", "", MenuId::Capture, {}, std::string(kCaptureShownName)};
   kind.makeWindow = [&ui, context = std::move(context),
                      windowMade = std::move(windowMade)](const DocumentKind& self) -> DocumentFrame* {
-    auto* document = new CCapDoc(self, ui, context ? context() : CaptureWindowContext{});
-    auto* frame = new CChildFrame(*document, new CCapView(*document));
+    auto* document = new CaptureDocument(self, ui, context ? context() : CaptureWindowContext{});
+    auto* frame = new ProportionalFrame(*document, new CaptureView(*document));
     if (windowMade) windowMade(*document, *frame);
     return frame;
   };

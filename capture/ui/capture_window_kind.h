@@ -5,8 +5,8 @@
 #include <functional>
 #include <string_view>
 
-#include "app/ui/document_kind.h"
-#include "capture/ui/cap_doc.h"
+#include "shell/ui/document_kind.h"
+#include "capture/ui/capture_document.h"
 #include "measure/ui/measurement_window_kind.h"
 
 class UiServices;

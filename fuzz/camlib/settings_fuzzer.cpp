@@ -27,7 +27,7 @@ void Require(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-void CheckRanges(const pixlink::CCameraDevice& d) {
+void CheckRanges(const pixlink::CameraDevice& d) {
   Require(d.autoExposure.load() >= 0 && d.autoExposure.load() <= 1);
   Require(d.exposure.load() >= 1 && d.exposure.load() <= pixlink::kMaxExposure);
   Require(d.exposureTarget.load() >= 40 && d.exposureTarget.load() <= 200);
@@ -48,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   // One instance for all inputs (its creation would save over the file at every run).
-  static auto* device_ = new pixlink::CCameraDevice(
+  static auto* device_ = new pixlink::CameraDevice(
       std::make_unique<pixlink::SimLink>(std::make_shared<pixlink::SimulatedCamera>(pixlink::SimOptions{0.0, 0.0})),
       File());
-  pixlink::CCameraDevice& device = *device_;
+  pixlink::CameraDevice& device = *device_;
   pixlink::LoadCurrentSetNumber(device);
   Require(device.parameterSet.load() >= 0 && device.parameterSet.load() <= 3);
   for (int set = 0; set < 4; ++set) {

@@ -11,23 +11,23 @@
 #include "measure/measurement_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  CMainManager manager;
-  const MeasurementLoadResult result = LoadMeasurements(std::span(data, size), manager);
+  MeasurementSession session;
+  const MeasurementLoadResult result = LoadMeasurements(std::span(data, size), session);
   if (!result.ok) {
-    if (result.error.empty() || !manager.Entities().empty()) std::abort();
+    if (result.error.empty() || !session.Entities().empty()) std::abort();
     return 0;
   }
-  const std::string stored = StoreMeasurements(manager);
-  CMainManager again;
+  const std::string stored = StoreMeasurements(session);
+  MeasurementSession again;
   const auto span = std::span(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size());
   if (!LoadMeasurements(span, again).ok || StoreMeasurements(again) != stored) std::abort();
 
   Picture picture(48, 32, true);
-  manager.DrawAll(picture);
-  for (auto& e : manager.Entities()) e->selected = 1;
-  manager.DrawAll(picture);
-  manager.HitAny({10, 10});
-  manager.NextId();
-  DumpMeasurementsJson(manager);
+  session.DrawAll(picture);
+  for (auto& e : session.Entities()) e->selected = 1;
+  session.DrawAll(picture);
+  session.HitAny({10, 10});
+  session.NextId();
+  DumpMeasurementsJson(session);
   return 0;
 }

@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Verifying a real hash costs 64 MiB by design; the parser is what is fuzzed.
   if (!IsPasswordHash(text)) PasswordMatches(text.substr(0, size / 2), text);
   for (const auto& [key, value] : ParseAttributeText(text)) DataSourceEntryProblem(key, value);
-  CheckUserName(text, {UserSS{1, text.substr(0, size / 2), {}, kRightAdministrator}});
+  CheckUserName(text, {User{1, text.substr(0, size / 2), {}, kRightAdministrator}});
   return 0;
 }

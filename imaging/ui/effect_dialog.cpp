@@ -32,9 +32,9 @@ QString Text(std::string_view text) { return QString::fromUtf8(text.data(), stat
 }  // namespace
 
 // The preview inside a one-pixel frame: the area is the widget less its border.
-class DlgEffect::PreviewArea : public QWidget {
+class EffectDialog::PreviewArea : public QWidget {
  public:
-  PreviewArea(DlgEffect& dialog, QSize area) : QWidget(&dialog), dialog_(dialog), area_(area) {
+  PreviewArea(EffectDialog& dialog, QSize area) : QWidget(&dialog), dialog_(dialog), area_(area) {
     setObjectName(kEffectPreviewArea);
     setFixedSize(area + QSize(2, 2));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -56,11 +56,11 @@ class DlgEffect::PreviewArea : public QWidget {
   }
 
  private:
-  DlgEffect& dialog_;
+  EffectDialog& dialog_;
   QSize area_;
 };
 
-DlgEffect::DlgEffect(const RasterImage& picture, const EffectDialogLayout& layout, QWidget* parent)
+EffectDialog::EffectDialog(const RasterImage& picture, const EffectDialogLayout& layout, QWidget* parent)
     : QDialog(parent), layout_(layout), values_(InitialValues(layout)) {
   setWindowTitle(Text(layout.caption));
   const QFontMetrics metrics(font());
@@ -90,7 +90,7 @@ DlgEffect::DlgEffect(const RasterImage& picture, const EffectDialogLayout& layou
     grid->addWidget(value, row, 3);
     sliders_[i] = slider;
     valueLabels_[i] = value;
-    connect(slider, &QSlider::valueChanged, this, &DlgEffect::Recompute);
+    connect(slider, &QSlider::valueChanged, this, &EffectDialog::Recompute);
   }
   controls->addLayout(grid);
 
@@ -105,20 +105,20 @@ DlgEffect::DlgEffect(const RasterImage& picture, const EffectDialogLayout& layou
       row->addWidget(button);
     }
     row->addStretch();
-    connect(choices_, &QButtonGroup::idClicked, this, &DlgEffect::Recompute);
+    connect(choices_, &QButtonGroup::idClicked, this, &EffectDialog::Recompute);
     controls->addWidget(group);
   }
   if (!layout.check.empty()) {
     check_ = new QCheckBox(Text(layout.check), this);
     check_->setObjectName(kEffectCheckBox);
-    connect(check_, &QCheckBox::clicked, this, &DlgEffect::Recompute);
+    connect(check_, &QCheckBox::clicked, this, &EffectDialog::Recompute);
     controls->addWidget(check_);
   }
   if (layout.reset) {
     auto* reset = new QPushButton(QString::fromUtf8("重置(&R)"), this);
     reset->setObjectName(kEffectResetButton);
     reset->setAutoDefault(false);
-    connect(reset, &QPushButton::clicked, this, &DlgEffect::Reset);
+    connect(reset, &QPushButton::clicked, this, &EffectDialog::Reset);
     auto* row = new QHBoxLayout;
     row->addWidget(reset);
     row->addStretch();
@@ -137,15 +137,15 @@ DlgEffect::DlgEffect(const RasterImage& picture, const EffectDialogLayout& layou
   Recompute();
 }
 
-int DlgEffect::RunModal() { return RunDialog(*this); }
+int EffectDialog::RunModal() { return RunDialog(*this); }
 
-void DlgEffect::Reset() {
+void EffectDialog::Reset() {
   values_ = InitialValues(layout_);
   ShowValues();
   Recompute();
 }
 
-void DlgEffect::ShowValues() {
+void EffectDialog::ShowValues() {
   for (int i = 0; i < 3; ++i) {
     if (!sliders_[i]) continue;
     const QSignalBlocker quiet(sliders_[i]);
@@ -157,7 +157,7 @@ void DlgEffect::ShowValues() {
   if (check_) check_->setChecked(values_.flag != 0);
 }
 
-void DlgEffect::Recompute() {
+void EffectDialog::Recompute() {
   for (int i = 0; i < 3; ++i)
     if (sliders_[i]) values_.value[i] = sliders_[i]->value();
   if (choices_) values_.choice = std::max(0, choices_->checkedId());

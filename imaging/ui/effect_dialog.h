@@ -25,11 +25,11 @@ inline constexpr const char* kEffectResetButton = "reset";
 inline constexpr const char* kEffectPreviewArea = "preview";
 // Radio button i is named "choice" followed by i.
 
-class DlgEffect : public QDialog, public ModalDialog {
+class EffectDialog : public QDialog, public ModalDialog {
   Q_OBJECT
  public:
   // The picture is read here and not kept: the dialog keeps its reduced copy.
-  DlgEffect(const RasterImage& picture, const EffectDialogLayout& layout, QWidget* parent = nullptr);
+  EffectDialog(const RasterImage& picture, const EffectDialogLayout& layout, QWidget* parent = nullptr);
 
   std::string_view DialogName() const override { return "DlgEffect"; }
   int RunModal() override;

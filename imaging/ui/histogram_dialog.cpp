@@ -17,7 +17,7 @@
 // presses and drags to it.
 class HistogramGraphArea : public QWidget {
  public:
-  explicit HistogramGraphArea(DlgHistogram& dialog) : QWidget(&dialog), dialog_(dialog) {
+  explicit HistogramGraphArea(HistogramDialog& dialog) : QWidget(&dialog), dialog_(dialog) {
     setObjectName(kHistogramGraph);
     setFixedSize(256, kHistogramGraphHeight);
   }
@@ -35,7 +35,7 @@ class HistogramGraphArea : public QWidget {
   }
 
  private:
-  DlgHistogram& dialog_;
+  HistogramDialog& dialog_;
 };
 
 namespace {
@@ -54,7 +54,7 @@ QPixmap Ramp(int channel) {
 
 }  // namespace
 
-DlgHistogram::DlgHistogram(HistogramRecord record, QWidget* parent) : QDialog(parent), record_(std::move(record)) {
+HistogramDialog::HistogramDialog(HistogramRecord record, QWidget* parent) : QDialog(parent), record_(std::move(record)) {
   setWindowTitle(QStringLiteral("Histogram"));
   for (int c = 0; c < 4; ++c) {
     graphs_[c] = BuildHistogramGraph(record_.counts[c], kHistogramGraphHeight);
@@ -100,13 +100,13 @@ DlgHistogram::DlgHistogram(HistogramRecord record, QWidget* parent) : QDialog(pa
   layout->addWidget(box);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(channelBox_, &QComboBox::currentIndexChanged, this, &DlgHistogram::OnChannel);
+  connect(channelBox_, &QComboBox::currentIndexChanged, this, &HistogramDialog::OnChannel);
   OnChannel(channelBox_->currentIndex());
 }
 
-int DlgHistogram::RunModal() { return RunDialog(*this); }
+int HistogramDialog::RunModal() { return RunDialog(*this); }
 
-void DlgHistogram::OnChannel(int channel) {
+void HistogramDialog::OnChannel(int channel) {
   if (channel < 0 || channel > 3) return;
   channel_ = static_cast<HistogramRecord::Channel>(channel);
   ramp_->setPixmap(ramps_[channel]);
@@ -115,19 +115,19 @@ void DlgHistogram::OnChannel(int channel) {
   Refresh();
 }
 
-void DlgHistogram::OnPress(int x) {
+void HistogramDialog::OnPress(int x) {
   record_.Press(x);
   selecting_ = true;
   Refresh();
 }
 
-void DlgHistogram::OnDrag(int x) {
+void HistogramDialog::OnDrag(int x) {
   if (!selecting_) return;
   record_.Drag(x);
   Refresh();
 }
 
-void DlgHistogram::Refresh() {
+void HistogramDialog::Refresh() {
   RasterImage shown = graphs_[channel_];
   if (selecting_) InvertGraphColumns(shown, record_.rangeStart, record_.rangeEnd);
   display_ = QImage(256, kHistogramGraphHeight, QImage::Format_BGR888);

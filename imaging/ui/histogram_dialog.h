@@ -30,10 +30,10 @@ inline constexpr const char* kHistogramOkButton = "ok";
 // Height of the graph area in pixels; it is 256 wide, one column per level.
 inline constexpr int kHistogramGraphHeight = 160;
 
-class DlgHistogram : public QDialog, public ModalDialog {
+class HistogramDialog : public QDialog, public ModalDialog {
   Q_OBJECT
  public:
-  explicit DlgHistogram(HistogramRecord record, QWidget* parent = nullptr);
+  explicit HistogramDialog(HistogramRecord record, QWidget* parent = nullptr);
 
   std::string_view DialogName() const override { return "DlgHistogram"; }
   int RunModal() override;

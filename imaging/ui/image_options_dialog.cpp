@@ -12,7 +12,7 @@
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui/qt_string.h"
 
-ImageOptionsDlg::ImageOptionsDlg(UiServices& ui, int level, QWidget* parent)
+ImageOptionsDialog::ImageOptionsDialog(UiServices& ui, int level, QWidget* parent)
     : QDialog(parent), undoLevel(level), ui_(ui) {
   setWindowTitle(QString::fromUtf8("选项"));
   field_ = new QLineEdit(QString::number(level), this);
@@ -24,13 +24,13 @@ ImageOptionsDlg::ImageOptionsDlg(UiServices& ui, int level, QWidget* parent)
   row->addWidget(field_, 1);
   row->addWidget(new QLabel(QString::fromUtf8("步数:")));
   QDialogButtonBox* buttons = OkCancelButtons(*this, "确定(&O)", "取消(&C)");
-  connect(buttons, &QDialogButtonBox::accepted, this, &ImageOptionsDlg::OnOk);
+  connect(buttons, &QDialogButtonBox::accepted, this, &ImageOptionsDialog::TryAccept);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(row);
   layout->addWidget(buttons);
 }
 
-void ImageOptionsDlg::OnOk() {
+void ImageOptionsDialog::TryAccept() {
   const UndoLevelField checked = CheckUndoLevelField(ToUtf8(field_->text()));
   if (!checked.level) {
     ui_.Message(checked.message, MessageButtons::Ok, MessageIcon::Warning);

@@ -12,10 +12,10 @@ class QLineEdit;
 
 inline constexpr const char* kUndoLevelField = "undoLevel";
 
-class ImageOptionsDlg : public QDialog, public ModalDialog {
+class ImageOptionsDialog : public QDialog, public ModalDialog {
   Q_OBJECT
  public:
-  ImageOptionsDlg(UiServices& ui, int undoLevel, QWidget* parent = nullptr);
+  ImageOptionsDialog(UiServices& ui, int undoLevel, QWidget* parent = nullptr);
 
   std::string_view DialogName() const override { return "ImageOptionsDlg"; }
   int RunModal() override { return RunDialog(*this); }
@@ -24,7 +24,7 @@ class ImageOptionsDlg : public QDialog, public ModalDialog {
   int undoLevel;
 
  private:
-  void OnOk();
+  void TryAccept();
 
   UiServices& ui_;
   QLineEdit* field_;

@@ -6,13 +6,13 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "imaging/ui/image_doc.h"
+#include "imaging/ui/image_document.h"
 #include "imaging/ui/upright_drawing.h"
 #include "imaging/zoom.h"
 
-class CImageView::Area : public QAbstractScrollArea {
+class ImageView::Area : public QAbstractScrollArea {
  public:
-  explicit Area(CImageDoc& document) : document_(document) {
+  explicit Area(ImageDocument& document) : document_(document) {
     setFrameShape(QFrame::NoFrame);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&document, &Document::Changed, this, [this] {
@@ -61,18 +61,18 @@ class CImageView::Area : public QAbstractScrollArea {
     verticalScrollBar()->setPageStep(page.height());
   }
 
-  CImageDoc& document_;
+  ImageDocument& document_;
 };
 
-CImageView::CImageView(CImageDoc& document) : document_(document), area_(new Area(document)) {
+ImageView::ImageView(ImageDocument& document) : document_(document), area_(new Area(document)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(area_);
 }
 
-QAbstractScrollArea* CImageView::ScrollArea() const { return area_; }
+QAbstractScrollArea* ImageView::ScrollArea() const { return area_; }
 
-QSize CImageView::FitInto(const QSize& documentArea) {
+QSize ImageView::FitInto(const QSize& documentArea) {
   const RasterImage& image = document_.Image();
   const int z = zoom::InitialFit(image.Width(), image.Height(), documentArea.width(), documentArea.height());
   document_.SetZoom(z);

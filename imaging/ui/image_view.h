@@ -7,20 +7,20 @@
 // works on the picture.
 // Thread-bound: the user-interface thread.
 
-#include "app/ui/document_view.h"
+#include "shell/ui/document_view.h"
 
-class CImageDoc;
+class ImageDocument;
 class QAbstractScrollArea;
 
-class CImageView : public DocumentView {
+class ImageView : public DocumentView {
  public:
-  explicit CImageView(CImageDoc& document);
+  explicit ImageView(ImageDocument& document);
   QAbstractScrollArea* ScrollArea() const;
   // The zoom that fits the picture into the area; the zoomed size.
   QSize FitInto(const QSize& documentArea) override;
 
  private:
   class Area;
-  CImageDoc& document_;
+  ImageDocument& document_;
   Area* area_;
 };

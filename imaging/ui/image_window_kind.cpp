@@ -3,14 +3,14 @@
 #include <string>
 #include <utility>
 
-#include "app/ui/child_frame.h"
+#include "shell/ui/proportional_frame.h"
 #include "imaging/ui/image_view.h"
 
 DocumentKind ImageWindowKind(UiServices& ui, std::function<ImageWindowContext()> context) {
   DocumentKind kind{std::string(kImageKindName), "", "", MenuId::Image, {}};
   kind.makeWindow = [&ui, context = std::move(context)](const DocumentKind& self) -> DocumentFrame* {
-    auto* document = new CImageDoc(self, ui, context ? context() : ImageWindowContext{});
-    return new CChildFrame(*document, new CImageView(*document));
+    auto* document = new ImageDocument(self, ui, context ? context() : ImageWindowContext{});
+    return new ProportionalFrame(*document, new ImageView(*document));
   };
   return kind;
 }

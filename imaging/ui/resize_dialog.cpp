@@ -26,7 +26,7 @@ int& Value(ResizeFields& f, int i) {
 
 }  // namespace
 
-DlgImgSize::DlgImgSize(UiServices& ui, int width, int height, QWidget* parent)
+ResizeDialog::ResizeDialog(UiServices& ui, int width, int height, QWidget* parent)
     : QDialog(parent), ui_(ui), model_(width, height) {
   setWindowTitle(QString::fromUtf8("图像缩放"));
   const char* labels[4] = {"宽:", "高:", "横向比例:", "纵向比例:"};
@@ -58,7 +58,7 @@ DlgImgSize::DlgImgSize(UiServices& ui, int width, int height, QWidget* parent)
   quality->addStretch();
 
   QDialogButtonBox* box = OkCancelButtons(*this, "确定(&O)", "取消(&C)");
-  connect(box, &QDialogButtonBox::accepted, this, &DlgImgSize::OnOK);
+  connect(box, &QDialogButtonBox::accepted, this, &ResizeDialog::TryAccept);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
@@ -68,9 +68,9 @@ DlgImgSize::DlgImgSize(UiServices& ui, int width, int height, QWidget* parent)
   Show();
 }
 
-int DlgImgSize::RunModal() { return RunDialog(*this); }
+int ResizeDialog::RunModal() { return RunDialog(*this); }
 
-std::optional<ResizeFields> DlgImgSize::Read(QLineEdit** bad) const {
+std::optional<ResizeFields> ResizeDialog::Read(QLineEdit** bad) const {
   ResizeFields f;
   for (int i = 0; i < 4; ++i) {
     const std::optional<int> value = ParseResizeField(ToUtf8(fields_[i]->text()));
@@ -83,7 +83,7 @@ std::optional<ResizeFields> DlgImgSize::Read(QLineEdit** bad) const {
   return f;
 }
 
-void DlgImgSize::Show() {
+void ResizeDialog::Show() {
   showing_ = true;
   ResizeFields f = model_.Fields();
   for (int i = 0; i < 4; ++i) {
@@ -93,7 +93,7 @@ void DlgImgSize::Show() {
   showing_ = false;
 }
 
-void DlgImgSize::OnEdited(ResizeField changed) {
+void ResizeDialog::OnEdited(ResizeField changed) {
   if (showing_) return;
   // A field being retyped (empty for a moment) waits: it is checked on OK.
   const std::optional<ResizeFields> entered = Read();
@@ -102,7 +102,7 @@ void DlgImgSize::OnEdited(ResizeField changed) {
   Show();
 }
 
-void DlgImgSize::OnOK() {
+void ResizeDialog::TryAccept() {
   QLineEdit* bad = nullptr;
   const std::optional<ResizeFields> entered = Read(&bad);
   if (!entered) {

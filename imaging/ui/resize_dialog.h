@@ -22,10 +22,10 @@ inline constexpr const char* kResizeGoodButton = "qualityGood";
 inline constexpr const char* kResizeBestButton = "qualityBest";
 inline constexpr const char* kResizeLockBox = "lockAspect";
 
-class DlgImgSize : public QDialog, public ModalDialog {
+class ResizeDialog : public QDialog, public ModalDialog {
   Q_OBJECT
  public:
-  DlgImgSize(UiServices& ui, int width, int height, QWidget* parent = nullptr);
+  ResizeDialog(UiServices& ui, int width, int height, QWidget* parent = nullptr);
 
   std::string_view DialogName() const override { return "DlgImgSize"; }
   int RunModal() override;
@@ -33,7 +33,7 @@ class DlgImgSize : public QDialog, public ModalDialog {
   // After OK: the target size, clamped to 1 … 10000, and the quality.
   int TargetWidth() const { return target_.width; }
   int TargetHeight() const { return target_.height; }
-  int Quality() const { return model_.quality; }
+  int Interpolation() const { return model_.quality; }
 
  private:
   // Every field as shown, or nothing when one of them is not a whole number
@@ -41,7 +41,7 @@ class DlgImgSize : public QDialog, public ModalDialog {
   std::optional<ResizeFields> Read(QLineEdit** bad = nullptr) const;
   void Show();
   void OnEdited(ResizeField changed);
-  void OnOK();
+  void TryAccept();
 
   UiServices& ui_;
   ResizeDialogModel model_;

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "measure/main_manager.h"
+#include "measure/measurement_session.h"
 #include "measure/measurement_dump.h"
 #include "platform/atomic_file.h"
 #include "platform/ui/qt_string.h"
@@ -224,32 +224,32 @@ MeasurementResultsDock::MeasurementResultsDock(UiServices& ui, QWidget* parent)
   layout->addWidget(table_);
   layout->addLayout(buttons);
   setWidget(body);
-  ShowManager(nullptr);
+  ShowSession(nullptr);
 }
 
-void MeasurementResultsDock::ShowManager(CMainManager* manager) {
-  if (manager != manager_) {
-    manager_ = manager;
+void MeasurementResultsDock::ShowSession(MeasurementSession* session) {
+  if (session != session_) {
+    session_ = session;
     // Another window's rows: nothing of the old selection applies.
     model_->SetRows({});
   }
-  copyButton_->setEnabled(manager_ != nullptr);
-  exportButton_->setEnabled(manager_ != nullptr);
+  copyButton_->setEnabled(session_ != nullptr);
+  exportButton_->setEnabled(session_ != nullptr);
   Refresh();
 }
 
 void MeasurementResultsDock::Refresh() {
-  if (!manager_) {
+  if (!session_) {
     model_->SetRows({});
     return;
   }
-  std::vector<MeasurementRow> rows = MeasurementRows(*manager_);
+  std::vector<MeasurementRow> rows = MeasurementRows(*session_);
   std::erase_if(rows, [](const MeasurementRow& r) { return r.deleted != 0; });
   model_->SetRows(std::move(rows));
 }
 
 void MeasurementResultsDock::CopyRows() {
-  if (!manager_) return;
+  if (!session_) return;
   std::vector<int> rows;
   for (const QModelIndex& index : table_->selectionModel()->selectedRows()) rows.push_back(index.row());
   std::sort(rows.begin(), rows.end());
@@ -270,7 +270,7 @@ void MeasurementResultsDock::CopyRows() {
 }
 
 void MeasurementResultsDock::ExportCsv() {
-  if (!manager_) return;
+  if (!session_) return;
   FileChooserRequest request;
   request.title = "导出CSV";
   request.filter = "CSV 文件 (*.csv)|*.csv||";
@@ -278,8 +278,8 @@ void MeasurementResultsDock::ExportCsv() {
   request.initialName = "测量结果.csv";
   const std::optional<std::string> path = ui_.ChooseSaveFile(request);
   // The window may have gone while the chooser was open.
-  if (!path || !manager_) return;
+  if (!path || !session_) return;
   std::string error;
-  if (!WriteFileAtomically(*path, DumpMeasurementsCsv(*manager_), &error))
+  if (!WriteFileAtomically(*path, DumpMeasurementsCsv(*session_), &error))
     ui_.Message("无法导出测量结果到文件“" + *path + "”。\n" + error, MessageButtons::Ok, MessageIcon::Error);
 }

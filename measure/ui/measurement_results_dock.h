@@ -8,7 +8,7 @@
 
 #include "platform/ui_services.h"
 
-class CMainManager;
+class MeasurementSession;
 class QPushButton;
 class QTableView;
 class MeasurementResultsModel;
@@ -29,11 +29,11 @@ class MeasurementResultsDock : public QDockWidget {
  public:
   explicit MeasurementResultsDock(UiServices& ui, QWidget* parent = nullptr);
 
-  // The manager whose measurements are shown; nullptr when the active window
+  // The session whose measurements are shown; nullptr when the active window
   // measures nothing (empty table, buttons disabled). The dock never owns
-  // it: the caller shows nullptr before a manager goes.
-  void ShowManager(CMainManager* manager);
-  CMainManager* Manager() const { return manager_; }
+  // it: the caller shows nullptr before a session goes.
+  void ShowSession(MeasurementSession* session);
+  MeasurementSession* Session() const { return session_; }
 
  public slots:
   // Re-reads the rows after entities were added, edited or deleted or the
@@ -46,7 +46,7 @@ class MeasurementResultsDock : public QDockWidget {
   void ExportCsv();
 
   UiServices& ui_;
-  CMainManager* manager_ = nullptr;
+  MeasurementSession* session_ = nullptr;
   MeasurementResultsModel* model_;
   QTableView* table_;
   QPushButton* copyButton_;

@@ -3,18 +3,18 @@
 #include <string>
 #include <utility>
 
-#include "app/ui/document_frame.h"
-#include "measure/ui/static_measure.h"
-#include "measure/ui/static_measure_view.h"
+#include "shell/ui/document_frame.h"
+#include "measure/ui/measurement_document.h"
+#include "measure/ui/measurement_view.h"
 
 DocumentKind MeasurementWindowKind(UiServices& ui, std::function<MeasureWindowContext()> context,
                                    MeasuringWindowMade windowMade) {
   DocumentKind kind{std::string(kMeasurementKindName), "测量图形文件(*.QMF)", ".QMF", MenuId::Measurement, {}};
   kind.makeWindow = [&ui, context = std::move(context),
                      windowMade = std::move(windowMade)](const DocumentKind& self) -> DocumentFrame* {
-    auto* document = new CStaticMeasure(self, ui, context ? context() : MeasureWindowContext{});
+    auto* document = new MeasurementDocument(self, ui, context ? context() : MeasureWindowContext{});
     // No size rule of its own: the picture is scrolled, not fitted.
-    auto* frame = new DocumentFrame(*document, new CStaticMeasureView(*document));
+    auto* frame = new DocumentFrame(*document, new MeasurementView(*document));
     if (windowMade) windowMade(*document, *frame);
     return frame;
   };

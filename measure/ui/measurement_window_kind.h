@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "app/ui/document_kind.h"
+#include "shell/ui/document_kind.h"
 #include "measure/ui/measuring_document.h"
 
 class DocumentFrame;

@@ -5,9 +5,9 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "app/ui/document_kind.h"
+#include "shell/ui/document_kind.h"
 #include "measure/measurement_file.h"
-#include "measure/ui/option_sheet.h"
+#include "measure/ui/options_dialog.h"
 #include "measure/ui/scale_dialogs.h"
 #include "platform/ui_services.h"
 
@@ -15,34 +15,34 @@ namespace {
 
 constexpr const char* kDataFilter = "测量图形文件(*.QMF)|*.QMF||";
 
-// The measuring commands: each calls one verb of the manager; tool commands
+// The measuring commands: each calls one verb of the session; tool commands
 // and the label commands are ticked while their tool is on or the label shows.
-using Chooser = CMainManager::ColourChooser;
+using Chooser = MeasurementSession::ColourChooser;
 struct ManagerCommand {
   CommandId id;
-  void (*run)(CMainManager& m, const Chooser& chooser);
-  bool (*checked)(const CMainManager& m) = nullptr;
+  void (*run)(MeasurementSession& m, const Chooser& chooser);
+  bool (*checked)(const MeasurementSession& m) = nullptr;
 };
 
 template <MeasureTool tool>
 constexpr ManagerCommand Tool(CommandId id) {
-  return {id, [](CMainManager& m, const Chooser&) { m.SelectTool(tool); },
-          [](const CMainManager& m) { return m.ActiveTool() == tool; }};
+  return {id, [](MeasurementSession& m, const Chooser&) { m.SelectTool(tool); },
+          [](const MeasurementSession& m) { return m.ActiveTool() == tool; }};
 }
 
 // The verbs on the entity being entered or on the selected one.
-template <CEntityBase* (CMainManager::*entity)() const>
+template <Entity* (MeasurementSession::*entity)() const>
 struct On {
   template <int width>
-  static void Width(CMainManager& m, const Chooser&) {
+  static void Width(MeasurementSession& m, const Chooser&) {
     m.SetWidth((m.*entity)(), width);
   }
-  static void Colour(CMainManager& m, const Chooser& chooser) { m.ChangeColour((m.*entity)(), chooser); }
-  static void Label(CMainManager& m, const Chooser&) { m.ToggleLabel((m.*entity)()); }
-  static bool LabelShown(const CMainManager& m) { return CMainManager::LabelShown((m.*entity)()); }
+  static void Colour(MeasurementSession& m, const Chooser& chooser) { m.ChangeColour((m.*entity)(), chooser); }
+  static void Label(MeasurementSession& m, const Chooser&) { m.ToggleLabel((m.*entity)()); }
+  static bool LabelShown(const MeasurementSession& m) { return MeasurementSession::LabelShown((m.*entity)()); }
 };
-using Entry = On<&CMainManager::Current>;
-using Selection = On<&CMainManager::Selected>;
+using Entry = On<&MeasurementSession::Current>;
+using Selection = On<&MeasurementSession::Selected>;
 
 constexpr ManagerCommand kManagerCommands[] = {
     Tool<MeasureTool::HorizontalLine>(CommandId::MeasureHorizontalLine),
@@ -58,10 +58,10 @@ constexpr ManagerCommand kManagerCommands[] = {
     Tool<MeasureTool::LineDistance>(CommandId::MeasureLineDistance),
     Tool<MeasureTool::Angle>(CommandId::MeasureAngle),
     Tool<MeasureTool::Select>(CommandId::MeasureSelect),
-    {CommandId::EntryFinish, [](CMainManager& m, const Chooser&) { m.Finish(); }},
-    {CommandId::EntryClose, [](CMainManager& m, const Chooser&) { m.Close(); }},
-    {CommandId::EntryUndoPoint, [](CMainManager& m, const Chooser&) { m.UndoPoint(); }},
-    {CommandId::EntryCancel, [](CMainManager& m, const Chooser&) { m.Cancel(); }},
+    {CommandId::EntryFinish, [](MeasurementSession& m, const Chooser&) { m.Finish(); }},
+    {CommandId::EntryClose, [](MeasurementSession& m, const Chooser&) { m.Close(); }},
+    {CommandId::EntryUndoPoint, [](MeasurementSession& m, const Chooser&) { m.UndoPoint(); }},
+    {CommandId::EntryCancel, [](MeasurementSession& m, const Chooser&) { m.Cancel(); }},
     {CommandId::EntryColour, Entry::Colour},
     {CommandId::EntryWidth1, Entry::Width<1>},
     {CommandId::EntryWidth2, Entry::Width<2>},
@@ -74,8 +74,8 @@ constexpr ManagerCommand kManagerCommands[] = {
     {CommandId::SelectedWidth3, Selection::Width<3>},
     {CommandId::SelectedWidth4, Selection::Width<4>},
     {CommandId::SelectedLabel, Selection::Label, Selection::LabelShown},
-    {CommandId::SelectedDeselect, [](CMainManager& m, const Chooser&) { m.Deselect(); }},
-    {CommandId::SelectedDelete, [](CMainManager& m, const Chooser&) { m.DeleteSelected(); }},
+    {CommandId::SelectedDeselect, [](MeasurementSession& m, const Chooser&) { m.Deselect(); }},
+    {CommandId::SelectedDelete, [](MeasurementSession& m, const Chooser&) { m.DeleteSelected(); }},
 };
 
 }  // namespace
@@ -83,30 +83,30 @@ constexpr ManagerCommand kManagerCommands[] = {
 MeasuringDocument::MeasuringDocument(const DocumentKind& kind, UiServices& ui, MeasureWindowContext context)
     : Document(kind, ui), context_(std::move(context)) {
   if (const MeasureSettings* s = context_.settings) {
-    manager_.SetDefaults(s->drawing);
-    manager_.xScale = s->scale.currentX;
-    manager_.yScale = s->scale.currentY;
+    session_.SetDefaults(s->drawing);
+    session_.xScale = s->scale.currentX;
+    session_.yScale = s->scale.currentY;
   }
   MarkClean();
 
   for (const ManagerCommand& c : kManagerCommands) {
     OnCommand(c.id, [this, run = c.run] {
-      run(manager_, [this](ColourRef initial) { return Ui().ChooseColour(initial); });
+      run(session_, [this](ColourRef initial) { return Ui().ChooseColour(initial); });
       MeasurementsMayHaveChanged();
     });
-    OnUpdate(c.id, [this, checked = c.checked](CommandState& s) { s.Check(checked && checked(manager_)); });
+    OnUpdate(c.id, [this, checked = c.checked](CommandState& s) { s.Check(checked && checked(session_)); });
   }
   OnCommand(CommandId::OpenMeasurementData, [this] { OpenMeasurementData(); });
   OnCommand(CommandId::SaveMeasurementData, [this] { SaveMeasurementData(); });
   OnCommand(CommandId::FileSave, [this] { Save(); });
   OnCommand(CommandId::Scale, [this] {
     if (!context_.settings) return;
-    RunScaleDialog(Ui(), SettingsDialogParent(), *context_.settings, context_.settingsFile, manager_);
+    RunScaleDialog(Ui(), SettingsDialogParent(), *context_.settings, context_.settingsFile, session_);
     MeasurementsMayHaveChanged();
   });
   OnCommand(CommandId::MeasureOptions, [this] {
     if (!context_.settings) return;
-    RunOptionSheet(Ui(), SettingsDialogParent(), *context_.settings, context_.settingsFile, manager_);
+    RunOptionsDialog(Ui(), SettingsDialogParent(), *context_.settings, context_.settingsFile, session_);
     emit Changed();
   });
 }
@@ -119,13 +119,13 @@ QWidget* MeasuringDocument::SettingsDialogParent() const {
 }
 
 void MeasuringDocument::MouseMoved(cv::Point p) {
-  manager_.OnMouse(kMouseMove, p.x, p.y);
-  manager_.mousePos = p;
+  session_.OnMouse(kMouseMove, p.x, p.y);
+  session_.mousePos = p;
   emit Changed();
 }
 
 void MeasuringDocument::MouseClicked(cv::Point p) {
-  manager_.OnMouse(kMouseClick, p.x, p.y);
+  session_.OnMouse(kMouseClick, p.x, p.y);
   MeasurementsMayHaveChanged();
 }
 
@@ -137,25 +137,25 @@ FileChooserRequest MeasuringDocument::SaveAsRequest() const {
 }
 
 void MeasuringDocument::MouseButtonDown(cv::Point p, int flags) {
-  manager_.OnMouse(flags, p.x, p.y);
+  session_.OnMouse(flags, p.x, p.y);
   MeasurementsMayHaveChanged();
 }
 
 void MeasuringDocument::MeasurementsMayHaveChanged() {
-  SetModified(StoreMeasurements(manager_) != cleanBytes_);
+  SetModified(StoreMeasurements(session_) != cleanBytes_);
   emit MeasurementsChanged();
   emit CommandStateChanged();
   emit Changed();
 }
 
 void MeasuringDocument::MarkClean() {
-  cleanBytes_ = StoreMeasurements(manager_);
+  cleanBytes_ = StoreMeasurements(session_);
   SetModified(false);
 }
 
 void MeasuringDocument::OpenMeasurementData() {
   // Loading replaces the window's measurements: unsaved ones are asked for first.
-  if (!SaveModified()) return;
+  if (!MaybeSave()) return;
   FileChooserRequest request;
   request.filter = kDataFilter;
   request.initialName = "QMF";
@@ -163,15 +163,15 @@ void MeasuringDocument::OpenMeasurementData() {
   const auto path = Ui().ChooseOpenFile(request);
   if (!path) return;
   // A damaged file leaves the window's measurements as they were.
-  CMainManager loaded;
+  MeasurementSession loaded;
   const MeasurementLoadResult result = LoadMeasurementFile(*path, loaded);
   if (!result.ok) {
     Ui().Message("无法读取测量数据文件“" + *path + "”：" + result.error, MessageButtons::Ok, MessageIcon::Warning);
     return;
   }
-  manager_.xScale = loaded.xScale;
-  manager_.yScale = loaded.yScale;
-  manager_.ReplaceEntities(loaded.TakeEntities());
+  session_.xScale = loaded.xScale;
+  session_.yScale = loaded.yScale;
+  session_.ReplaceEntities(loaded.TakeEntities());
   MarkClean();
   MeasurementsMayHaveChanged();
 }
@@ -184,7 +184,7 @@ bool MeasuringDocument::SaveMeasurementData() {
   const auto path = Ui().ChooseSaveFile(request);
   if (!path) return false;
   std::string error;
-  if (!SaveMeasurementFile(*path, manager_, &error)) {
+  if (!SaveMeasurementFile(*path, session_, &error)) {
     Ui().Message("无法保存测量数据文件“" + *path + "”：" + error, MessageButtons::Ok, MessageIcon::Warning);
     return false;
   }
@@ -194,13 +194,13 @@ bool MeasuringDocument::SaveMeasurementData() {
 
 bool MeasuringDocument::Save() {
   if (Path().empty() || !std::filesystem::is_regular_file(Path()) || access(Path().c_str(), W_OK) != 0) return SaveAs();
-  if (!OnSaveDocument(Path())) return false;
+  if (!SaveFile(Path())) return false;
   SetModified(false);
   return true;
 }
 
-bool MeasuringDocument::OnOpenDocument(const std::string& path) {
-  const MeasurementLoadResult result = LoadMeasurementFile(path, manager_);
+bool MeasuringDocument::LoadFile(const std::string& path) {
+  const MeasurementLoadResult result = LoadMeasurementFile(path, session_);
   if (!result.ok) {
     Ui().Message("无法读取测量数据文件“" + path + "”：" + result.error, MessageButtons::Ok, MessageIcon::Warning);
     return false;
@@ -210,9 +210,9 @@ bool MeasuringDocument::OnOpenDocument(const std::string& path) {
   return true;
 }
 
-bool MeasuringDocument::OnSaveDocument(const std::string& path) {
+bool MeasuringDocument::SaveFile(const std::string& path) {
   std::string error;
-  if (!SaveMeasurementFile(path, manager_, &error)) {
+  if (!SaveMeasurementFile(path, session_, &error)) {
     Ui().Message("无法保存测量数据文件“" + path + "”：" + error, MessageButtons::Ok, MessageIcon::Warning);
     return false;
   }

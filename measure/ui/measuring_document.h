@@ -1,5 +1,5 @@
 #pragma once
-// What every window that measures shares: the entity manager of its
+// What every window that measures shares: the entity session of its
 // measurements, the measuring commands routed to it (tools, entry and
 // selection menus, scale, options), the measurements stored and loaded as a
 // ".QMF" file, and the pointer. The window counts as modified while its
@@ -13,8 +13,8 @@
 #include <opencv2/core/types.hpp>
 #include <string>
 
-#include "app/ui/document.h"
-#include "measure/main_manager.h"
+#include "shell/ui/document.h"
+#include "measure/measurement_session.h"
 #include "measure/measure_settings.h"
 #include "platform/picture.h"
 
@@ -34,16 +34,16 @@ class MeasuringDocument : public Document {
 
  public:
   // Takes the shared drawing defaults and current scale for its
-  // manager, as every measuring window does when it is first shown.
+  // session, as every measuring window does when it is first shown.
   MeasuringDocument(const DocumentKind& kind, UiServices& ui, MeasureWindowContext context);
 
-  CMainManager& Manager() { return manager_; }
-  const CMainManager& Manager() const { return manager_; }
+  MeasurementSession& Session() { return session_; }
+  const MeasurementSession& Session() const { return session_; }
 
   // The pointer in picture coordinates: a movement and a click (left button released).
   void MouseMoved(cv::Point p);
   void MouseClicked(cv::Point p);
-  // A button pressed with the manager's flags (2 right, + 1 left, 4 shift, 8 control, 16 middle held).
+  // A button pressed with the session's flags (2 right, + 1 left, 4 shift, 8 control, 16 middle held).
   void MouseButtonDown(cv::Point p, int flags);
 
   // Commands.
@@ -52,8 +52,8 @@ class MeasuringDocument : public Document {
   // The document's own file, or Save As while it has none (or it is gone or read-only).
   bool Save() override;
 
-  bool OnOpenDocument(const std::string& path) override;
-  bool OnSaveDocument(const std::string& path) override;
+  bool LoadFile(const std::string& path) override;
+  bool SaveFile(const std::string& path) override;
 
  signals:
   // The measurements or their scale changed (not the pointer): lists of
@@ -76,6 +76,6 @@ class MeasuringDocument : public Document {
   void MarkClean();
 
   MeasureWindowContext context_;
-  CMainManager manager_;
+  MeasurementSession session_;
   std::string cleanBytes_;
 };

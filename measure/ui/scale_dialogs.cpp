@@ -39,7 +39,7 @@ void AddRow(QFormLayout& form, const char* label, QWidget* field, const char* un
 
 }  // namespace
 
-CScaleDLG::CScaleDLG(UiServices& ui, const CScaleStruct& preset, QWidget* parent)
+ScaleDialog::ScaleDialog(UiServices& ui, const NamedScale& preset, QWidget* parent)
     : QDialog(parent), scale(preset), ui_(ui) {
   setWindowTitle(QString::fromUtf8("比例设置窗口"));
   name_ = new QLineEdit(ToQString(preset.name), this);
@@ -53,15 +53,15 @@ CScaleDLG::CScaleDLG(UiServices& ui, const CScaleStruct& preset, QWidget* parent
   AddRow(*form, "水平方向比例:", x_, "um/像素");
   AddRow(*form, "垂直方向比例:", y_, "um/像素");
   QDialogButtonBox* buttons = OkCancelButtons(*this, "确定", "放弃");
-  connect(buttons, &QDialogButtonBox::accepted, this, &CScaleDLG::OnOK);
+  connect(buttons, &QDialogButtonBox::accepted, this, &ScaleDialog::TryAccept);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(buttons);
 }
 
-int CScaleDLG::RunModal() { return RunDialog(*this); }
+int ScaleDialog::RunModal() { return RunDialog(*this); }
 
-void CScaleDLG::OnOK() {
+void ScaleDialog::TryAccept() {
   std::optional<double> pair[2];
   QLineEdit* fields[2] = {x_, y_};
   for (int i = 0; i < 2; ++i) {
@@ -79,7 +79,7 @@ void CScaleDLG::OnOK() {
   accept();
 }
 
-CScaleListDLG::CScaleListDLG(UiServices& ui, ScaleListModel model, QWidget* parent)
+ScaleListDialog::ScaleListDialog(UiServices& ui, ScaleListModel model, QWidget* parent)
     : QDialog(parent), ui_(ui), model_(std::move(model)) {
   setWindowTitle(QString::fromUtf8("比例窗口"));
   names_ = new QComboBox(this);
@@ -95,8 +95,8 @@ CScaleListDLG::CScaleListDLG(UiServices& ui, ScaleListModel model, QWidget* pare
   AddRow(*form, "Y方向比例:", y_, "um/pix");
 
   auto* actions = new QHBoxLayout;
-  const std::pair<const char*, void (CScaleListDLG::*)()> buttons[] = {
-      {"添加", &CScaleListDLG::OnAdd}, {"删除", &CScaleListDLG::OnDelete}, {"编辑", &CScaleListDLG::OnEdit}};
+  const std::pair<const char*, void (ScaleListDialog::*)()> buttons[] = {
+      {"添加", &ScaleListDialog::AddEntry}, {"删除", &ScaleListDialog::DeleteEntry}, {"编辑", &ScaleListDialog::EditEntry}};
   const char* names[] = {kAddScaleButton, kDeleteScaleButton, kEditScaleButton};
   for (int i = 0; i < 3; ++i) {
     auto* button = new QPushButton(QString::fromUtf8(buttons[i].first), this);
@@ -120,48 +120,48 @@ CScaleListDLG::CScaleListDLG(UiServices& ui, ScaleListModel model, QWidget* pare
   Refill();
 }
 
-int CScaleListDLG::RunModal() { return RunDialog(*this); }
+int ScaleListDialog::RunModal() { return RunDialog(*this); }
 
-void CScaleListDLG::Refill() {
+void ScaleListDialog::Refill() {
   const QSignalBlocker quiet(names_);
   names_->clear();
-  for (const CScaleStruct& s : model_.Entries()) names_->addItem(ToQString(s.name));
+  for (const NamedScale& s : model_.Entries()) names_->addItem(ToQString(s.name));
   names_->setCurrentIndex(model_.Selection());
   ShowPair();
 }
 
-void CScaleListDLG::ShowPair() {
+void ScaleListDialog::ShowPair() {
   x_->setText(ToQString(FormatDoubleField(model_.ShownX())));
   y_->setText(ToQString(FormatDoubleField(model_.ShownY())));
 }
 
-void CScaleListDLG::OnAdd() {
-  CScaleDLG edit(ui_, ScaleListModel::AddPreset(), this);
+void ScaleListDialog::AddEntry() {
+  ScaleDialog edit(ui_, ScaleListModel::AddPreset(), this);
   if (ui_.RunDialog(edit) != kDialogOk) return;
   model_.Add(edit.scale);
   Refill();
 }
 
-void CScaleListDLG::OnEdit() {
-  const std::optional<CScaleStruct> preset = model_.EditPreset();
+void ScaleListDialog::EditEntry() {
+  const std::optional<NamedScale> preset = model_.EditPreset();
   if (!preset) return;
-  CScaleDLG edit(ui_, *preset, this);
+  ScaleDialog edit(ui_, *preset, this);
   if (ui_.RunDialog(edit) != kDialogOk) return;
   model_.Edit(edit.scale);
   Refill();
 }
 
-void CScaleListDLG::OnDelete() {
+void ScaleListDialog::DeleteEntry() {
   if (!ui_.AskYesNo(kDeleteScaleQuestion)) return;
   model_.RemoveSelected();
   Refill();
 }
 
 bool RunScaleDialog(UiServices& ui, QWidget* parent, MeasureSettings& settings, const std::filesystem::path& file,
-                    CMainManager& manager) {
-  CScaleListDLG dialog(ui, ScaleListModel(settings.scale, manager.xScale, manager.yScale), parent);
+                    MeasurementSession& session) {
+  ScaleListDialog dialog(ui, ScaleListModel(settings.scale, session.xScale, session.yScale), parent);
   if (ui.RunDialog(dialog) != kDialogOk) return false;
-  dialog.Model().Confirm(settings.scale, manager.xScale, manager.yScale);
+  dialog.Model().Confirm(settings.scale, session.xScale, session.yScale);
   if (!settings.WriteScales(file))
     ui.Message("无法将比例尺设置保存到文件“" + file.string() + "”。", MessageButtons::Ok, MessageIcon::Warning);
   return true;

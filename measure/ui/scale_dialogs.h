@@ -1,13 +1,13 @@
 #pragma once
-// The scale dialogs on Qt widgets: the scale list (CScaleListDLG) over
+// The scale dialogs on Qt widgets: the scale list (ScaleListDialog) over
 // ScaleListModel, which holds its rules, and the scale edit dialog
-// (CScaleDLG). Both run through the UI services, so scripts can answer them.
+// (ScaleDialog). Both run through the UI services, so scripts can answer them.
 // Thread-bound: the GUI thread.
 
 #include <QDialog>
 #include <filesystem>
 
-#include "measure/main_manager.h"
+#include "measure/measurement_session.h"
 #include "measure/measure_settings.h"
 #include "measure/scale_list_model.h"
 #include "platform/ui/dialog_buttons.h"
@@ -26,18 +26,18 @@ inline constexpr const char* kEditScaleButton = "editScale";
 
 // "比例设置窗口": name and pair of one scale. OK refuses a pair that is not
 // a number and stays open; otherwise the entered values are in scale.
-class CScaleDLG : public QDialog, public ModalDialog {
+class ScaleDialog : public QDialog, public ModalDialog {
   Q_OBJECT
  public:
-  CScaleDLG(UiServices& ui, const CScaleStruct& preset, QWidget* parent = nullptr);
+  ScaleDialog(UiServices& ui, const NamedScale& preset, QWidget* parent = nullptr);
 
   std::string_view DialogName() const override { return "CScaleDLG"; }
   int RunModal() override;
 
-  CScaleStruct scale;
+  NamedScale scale;
 
  private:
-  void OnOK();
+  void TryAccept();
 
   UiServices& ui_;
   QLineEdit* name_;
@@ -47,10 +47,10 @@ class CScaleDLG : public QDialog, public ModalDialog {
 
 // "比例窗口": the named scales and the pair shown; "添加", "编辑" and
 // "删除" work on the model's copies, OK leaves the outcome in Model().
-class CScaleListDLG : public QDialog, public ModalDialog {
+class ScaleListDialog : public QDialog, public ModalDialog {
   Q_OBJECT
  public:
-  CScaleListDLG(UiServices& ui, ScaleListModel model, QWidget* parent = nullptr);
+  ScaleListDialog(UiServices& ui, ScaleListModel model, QWidget* parent = nullptr);
 
   std::string_view DialogName() const override { return "CScaleListDLG"; }
   int RunModal() override;
@@ -60,9 +60,9 @@ class CScaleListDLG : public QDialog, public ModalDialog {
  private:
   void Refill();
   void ShowPair();
-  void OnAdd();
-  void OnEdit();
-  void OnDelete();
+  void AddEntry();
+  void EditEntry();
+  void DeleteEntry();
 
   UiServices& ui_;
   ScaleListModel model_;
@@ -72,9 +72,9 @@ class CScaleListDLG : public QDialog, public ModalDialog {
 };
 
 // The scale command of the measurement and capture windows: runs the list
-// dialog on the shared scales and the manager's pair. OK gives the shown
-// pair to the manager and the shared settings and writes the scales to the
+// dialog on the shared scales and the session's pair. OK gives the shown
+// pair to the session and the shared settings and writes the scales to the
 // settings file (a failed write is reported); returns false on Cancel,
 // which changes nothing.
 bool RunScaleDialog(UiServices& ui, QWidget* parent, MeasureSettings& settings, const std::filesystem::path& file,
-                    CMainManager& manager);
+                    MeasurementSession& session);

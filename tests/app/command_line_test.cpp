@@ -18,7 +18,7 @@ TEST(OcularisCommandLineTest, ReadsTheFileAndTheOptions) {
       {{}, Action::kRun, ""},
       {{"/data/A.QMF"}, Action::kRun, "/data/A.QMF"},
       {{"-"}, Action::kRun, "-"},
-      // A file manager's path that looks like an option, after "--".
+      // A file session's path that looks like an option, after "--".
       {{"--", "-x.qmf"}, Action::kRun, "-x.qmf"},
       {{"--", "--help"}, Action::kRun, "--help"},
       {{"--help"}, Action::kHelp, ""},

@@ -177,13 +177,13 @@ class DeviceTest : public CameraTest {
  protected:
   void SetUp() override {
     CameraTest::SetUp();
-    device_ = std::make_unique<CCameraDevice>(std::make_unique<SimLink>(sim_), SettingsFile());
+    device_ = std::make_unique<CameraDevice>(std::make_unique<SimLink>(sim_), SettingsFile());
   }
   void TearDown() override {
     device_.reset();
     CameraTest::TearDown();
   }
-  std::unique_ptr<CCameraDevice> device_;
+  std::unique_ptr<CameraDevice> device_;
 };
 
 TEST_F(DeviceTest, FrameSpeedAndSampleWidth) {

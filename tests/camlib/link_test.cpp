@@ -42,7 +42,7 @@ class ReadFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     sim_ = std::make_shared<SimulatedCamera>(SimOptions{0.0, 0.0});
-    link_ = std::make_unique<CCameraLink>(std::make_unique<SimLink>(sim_));
+    link_ = std::make_unique<CameraLink>(std::make_unique<SimLink>(sim_));
     ASSERT_TRUE(link_->Open());
     link_->WriteRegister(27, 0x200000);
     link_->SetGeometry(2048, 312);
@@ -59,7 +59,7 @@ class ReadFrameTest : public ::testing::Test {
   int Read() { return link_->ReadFrame(frame_.data(), frame_.size()); }
 
   std::shared_ptr<SimulatedCamera> sim_;
-  std::unique_ptr<CCameraLink> link_;
+  std::unique_ptr<CameraLink> link_;
   std::vector<std::uint8_t> frame_;
 };
 
@@ -110,7 +110,7 @@ TEST(ReadFrame, ExactMultipleOfTheBlockSize) {
   // No mode's frame divides evenly; a device frame of four whole blocks shows
   // the zero-length final read.
   auto sim = std::make_shared<SimulatedCamera>(SimOptions{0.0, 0.0});
-  CCameraLink link(std::make_unique<SimLink>(sim));
+  CameraLink link(std::make_unique<SimLink>(sim));
   ASSERT_TRUE(link.Open());
   sim->SetFrameSizeOverride(4 * 262144);
   link.SetGeometry(4096, 256);  // block 4096 × 64 = 262144, frame 1048576 = 4 blocks

@@ -17,14 +17,14 @@ TEST(AutoCapDialogModel, FieldsFromARecordShowTheIntervalWithinADay) {
       {-5, 0, 0, 0},  // a damaged record shows no time rather than a wrapped one
   };
   for (const Case& c : cases) {
-    CAutoCap rec;
+    AutoCaptureRecord rec;
     rec.interval = c.interval;
     const AutoCapFields f = AutoCapFieldsFrom(rec);
     EXPECT_EQ(f.hours, c.hours) << c.interval;
     EXPECT_EQ(f.minutes, c.minutes) << c.interval;
     EXPECT_EQ(f.seconds, c.seconds) << c.interval;
   }
-  CAutoCap rec;
+  AutoCaptureRecord rec;
   rec.prefix = "Cell";
   rec.folder = "/data/run";
   rec.picType = 2;
@@ -88,7 +88,7 @@ TEST(AutoCapDialogModel, IntervalIn64BitsWithHoursBeyondADay) {
 // The window keeps its running ID unless the dialog's was reset to 0.
 TEST(AutoCapDialogModel, OkTakesTheFieldsAndTheIdOnlyWhenReset) {
   for (const std::uint32_t dialogId : {0u, 41u}) {
-    CAutoCap window;
+    AutoCaptureRecord window;
     window.id = 57;
     window.enabled = 0;
     window.lastTime = 123;

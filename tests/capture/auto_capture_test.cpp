@@ -55,7 +55,7 @@ TEST(AutoCaptureFileName, FolderPrefixSignedIdAndExtensionByType) {
       {0, 0xFFFFFFFF, "/img/AutoPic0.JPG"},
   };
   for (const Case& c : cases) {
-    CAutoCap rec;
+    AutoCaptureRecord rec;
     rec.folder = "/img";
     rec.picType = c.type;
     rec.id = c.id;
@@ -103,7 +103,7 @@ TEST_F(AutoCaptureTest, DisabledDoesNothingAndEnablingLongAfterWritesOnTheNextFr
 }
 
 TEST_F(AutoCaptureTest, DefaultPrefixAndTiffTypeStartAtOneAndCarryTheCalibration) {
-  CAutoCap fresh;
+  AutoCaptureRecord fresh;
   run.rec.prefix = fresh.prefix;
   run.rec.picType = 2;
   now = 1002;

@@ -16,7 +16,7 @@
 #include "measure/circle_entities.h"
 #include "measure/dimension_entities.h"
 #include "measure/line_entities.h"
-#include "measure/main_manager.h"
+#include "measure/measurement_session.h"
 
 namespace {
 
@@ -122,11 +122,11 @@ TEST(FrameMailbox, HandsOverWholeFramesAcrossThreads) {
 // used again, so nothing is copied when noise elimination is off.
 TEST(LiveFrame, SnapshotHasTheMeasurementsButNotTheCross) {
   for (NoiseMode noise : {NoiseMode::kOff, NoiseMode::kLight, NoiseMode::kStrong}) {
-    CMainManager manager;
-    manager.Append(std::make_unique<CLine>(1, MakeColourRef(255, 0, 0), 3, cv::Point(10, 40), cv::Point(90, 40)));
-    manager.mousePos = {50, 10};
+    MeasurementSession session;
+    session.Append(std::make_unique<LineSegment>(1, MakeColourRef(255, 0, 0), 3, cv::Point(10, 40), cv::Point(90, 40)));
+    session.mousePos = {50, 10};
     Picture expected(100, 60, true);
-    manager.DrawAll(expected);
+    session.DrawAll(expected);
     if (noise != NoiseMode::kOff) {
       const int k = noise == NoiseMode::kLight ? 5 : 9;
       cv::GaussianBlur(expected.Mat(), expected.Mat(), cv::Size(k, k), 1.0, 1.0);
@@ -136,7 +136,7 @@ TEST(LiveFrame, SnapshotHasTheMeasurementsButNotTheCross) {
       Picture frame(100, 60, true);
       const std::uint8_t* pixels = frame.Data();
       int checked = 0;
-      ProcessLiveFrame(frame, manager, noise, snapshot, [&](const Picture& s) {
+      ProcessLiveFrame(frame, session, noise, snapshot, [&](const Picture& s) {
         ++checked;
         EXPECT_EQ(&s, &snapshot);
       });
@@ -155,23 +155,23 @@ TEST(LiveFrame, SnapshotHasTheMeasurementsButNotTheCross) {
 // Kept measurements leave every frame exactly as drawing them would, on any
 // background, and a change goes back to drawing until they are steady again.
 TEST(MeasurementOverlay, KeptMeasurementsEqualDrawingThem) {
-  CMainManager manager;
+  MeasurementSession session;
   const ColourRef green = MakeColourRef(0, 255, 0), black = MakeColourRef(0, 0, 0);
-  manager.Append(std::make_unique<CLine>(1, green, 3, cv::Point(5, 5), cv::Point(150, 90)));
-  manager.Append(std::make_unique<CCircleR>(2, black, 2, 30, cv::Point(80, 50)));  // black on black too
-  manager.Append(std::make_unique<CDIMLine>(3, MakeColourRef(255, 255, 0), 1, cv::Point(10, 80), cv::Point(140, 20)));
+  session.Append(std::make_unique<LineSegment>(1, green, 3, cv::Point(5, 5), cv::Point(150, 90)));
+  session.Append(std::make_unique<RadiusCircle>(2, black, 2, 30, cv::Point(80, 50)));  // black on black too
+  session.Append(std::make_unique<Distance>(3, MakeColourRef(255, 255, 0), 1, cv::Point(10, 80), cv::Point(140, 20)));
   MeasurementOverlay overlay;
   std::mt19937 rng(5);
   for (int n = 0; n < 8; ++n) {
     if (n == 5) {  // a change: drawn directly again, then kept anew
-      manager.Append(std::make_unique<CHLine>(4, green, 1, cv::Point(0, 30)));
+      session.Append(std::make_unique<HorizontalLine>(4, green, 1, cv::Point(0, 30)));
       overlay.Invalidate();
     }
     Picture frame(160, 100, true);
     for (std::size_t i = 0; i < frame.ByteSize(); ++i) frame.Data()[i] = static_cast<std::uint8_t>(rng());
     Picture expected = frame;
-    manager.DrawAll(expected);
-    overlay.Draw(manager, frame);
+    session.DrawAll(expected);
+    overlay.Draw(session, frame);
     EXPECT_EQ(0, std::memcmp(frame.Data(), expected.Data(), expected.ByteSize())) << "frame " << n;
     // Kept after three steady frames (from frame 2 on, and again at 7).
     EXPECT_EQ(overlay.Cached(), n == 2 || n == 3 || n == 4 || n == 7) << n;

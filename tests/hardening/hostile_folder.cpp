@@ -43,24 +43,24 @@ std::function<void(const fs::path&)> Bytes(std::function<std::string()> bytes) {
 }
 
 std::string Measurements(bool zigzag, double scale = 1.0) {
-  CMainManager manager;
-  manager.xScale = manager.yScale = scale;
+  MeasurementSession session;
+  session.xScale = session.yScale = scale;
   if (zigzag) {
     // One closed poly line of 100000 vertices swinging between the top and
     // the bottom of 65536 rows: about 1 MB, every row crossed by every edge.
-    auto poly = std::make_unique<CPLine>(1, 255, 1, cv::Point(0, 0));
+    auto poly = std::make_unique<Polyline>(1, 255, 1, cv::Point(0, 0));
     poly->vertices.clear();
     for (int i = 0; i < 100000; ++i) poly->vertices.emplace_back(i, i % 2 ? 65536 : 0);
     poly->closed = 1;
-    manager.Append(std::move(poly));
+    session.Append(std::move(poly));
   } else {
-    manager.Append(std::make_unique<CHLine>(1, 255, 1, cv::Point(0, 4)));
-    auto square = std::make_unique<CPLine>(2, 255, 1, cv::Point(2, 2));
+    session.Append(std::make_unique<HorizontalLine>(1, 255, 1, cv::Point(0, 4)));
+    auto square = std::make_unique<Polyline>(2, 255, 1, cv::Point(2, 2));
     square->vertices = {{2, 2}, {12, 2}, {12, 6}, {2, 6}};
     square->closed = 1;
-    manager.Append(std::move(square));
+    session.Append(std::move(square));
   }
-  return StoreMeasurements(manager);
+  return StoreMeasurements(session);
 }
 
 std::string OcularisIni(bool manyComments) {

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
               settings.measure.scale.list.size(), static_cast<int>(settings.measure.drawing.penWidth),
               settings.capture.autoCap.prefix.c_str(), static_cast<long long>(settings.capture.autoCap.interval),
               settings.capture.autoCap.folder.c_str(), threads);
-  const CAutoCap& a = settings.capture.autoCap;
+  const AutoCaptureRecord& a = settings.capture.autoCap;
   if (a.interval <= 0 || a.folder.empty() || a.folder == "/" || a.prefix.find('/') != std::string::npos) {
     std::fprintf(stderr, "settings_probe: timed capture settings read as given, not as the dialog allows\n");
     return 3;

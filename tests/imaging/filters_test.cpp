@@ -92,12 +92,12 @@ TEST(Filters, KnownResults) {
   // The median removes an isolated bright dot and keeps a pixel that is the middle.
   RasterImage med = UniformImage(3, 3, 24, 50, 50, 50);
   std::memset(Px(med, 1, 1), 255, 3);
-  Apply(MakeMedian(), med);
+  Apply(MakeGreyMedian(), med);
   EXPECT_EQ(Px(med, 1, 1)[0], 50);
   RasterImage ramp;
   ASSERT_TRUE(ramp.Create(3, 3, 24));
   for (int i = 0; i < 9; ++i) std::memset(Px(ramp, i % 3, i / 3), 10 * i, 3);
-  Apply(MakeMedian(), ramp);
+  Apply(MakeGreyMedian(), ramp);
   EXPECT_EQ(Px(ramp, 1, 1)[0], 40);
 
   // Mean n = 2 averages a pixel with its left, upper and upper-left neighbours.
@@ -115,7 +115,7 @@ TEST(Filters, KnownResults) {
 TEST(Filters, UniformImageUnchangedByEveryFilter) {
   const std::function<std::unique_ptr<PixelProcess>()> filters[] = {[] { return MakeLowPass(); },
                                                                     [] { return MakeAntiAlias(); },
-                                                                    [] { return MakeMedian(); },
+                                                                    [] { return MakeGreyMedian(); },
                                                                     [] { return MakeSharpen(4); },
                                                                     [] { return MakeSharpen(8); },
                                                                     [] { return MakeSharpen(14); },
@@ -155,7 +155,7 @@ TEST(Filters, FastPathsMatchPlainReferences) {
       Apply(MakeSharpen(4), img);
       EXPECT_TRUE(SamePixels(img, ReferenceConvolution(src, 3, sharpen4, 4))) << "sharpen " << where;
       img = src;
-      Apply(MakeMedian(), img);
+      Apply(MakeGreyMedian(), img);
       EXPECT_TRUE(SamePixels(img, ReferenceMedian(src))) << "median " << where;
       for (int n : {2, 3, 8, 32}) {
         img = src;
@@ -221,7 +221,7 @@ TEST(Filters, MedianTiesFollowWindowOrder) {
       for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x) std::memcpy(Px(src, x, y), palette[rng() % palette.size()].data(), 3);
       RasterImage img = src;
-      Apply(MakeMedian(), img);
+      Apply(MakeGreyMedian(), img);
       EXPECT_TRUE(SamePixels(img, ReferenceMedian(src))) << s.w << "x" << s.h << "x" << bits;
     }
 }
@@ -232,7 +232,7 @@ TEST(Filters, CommandOnPictureMatchesWorkingForm) {
   const std::function<std::unique_ptr<PixelProcess>()> filters[] = {[] { return MakeLowPass(); },
                                                                     [] { return MakeAntiAlias(); },
                                                                     [] { return MakeSharpen(4); },
-                                                                    [] { return MakeMedian(); },
+                                                                    [] { return MakeGreyMedian(); },
                                                                     [] { return MakeMean(2); },
                                                                     [] { return MakeMean(9); },
                                                                     [] { return MakeRecursiveGaussian(3, 7); }};

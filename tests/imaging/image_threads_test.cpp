@@ -75,7 +75,7 @@ const Operation kOperations[] = {
      }},
     {"mean 3", [] { return MakeMean(3); }},
     {"mean 4", [] { return MakeMean(4); }},
-    {"median", [] { return MakeMedian(); }},
+    {"median", [] { return MakeGreyMedian(); }},
     {"gauss", [] { return MakeRecursiveGaussian(3, 6); }},
     {"flip", [] { return MakeFlip(); }},
     {"mirror", [] { return MakeMirror(); }},
@@ -167,7 +167,7 @@ TEST_F(ImageThreadsTest, ProgressRisesOncePerPercentToHundred) {
   } cases[] = {
       {"per pixel", &src, [] { return MakeHueSaturation(150, 50); }},
       {"kernel", &src, [] { return MakeSharpen(3); }},
-      {"kernel on the working form", &translucent, [] { return MakeMedian(); }},
+      {"kernel on the working form", &translucent, [] { return MakeGreyMedian(); }},
       {"mean", &src, [] { return MakeMean(5); }},
       {"weighted mean", &translucent, [] { return MakeMean(3); }},
       {"gauss", &src, [] { return MakeRecursiveGaussian(4, 4); }},

@@ -235,7 +235,7 @@ TEST(CommandFrame, SameBytesAsThePlainWorkingForm) {
       [] { return MakeMirror(); },
       [] { return MakeRotate90(); },
       [] { return MakeRotate270(); },
-      [] { return MakeMedian(); },
+      [] { return MakeGreyMedian(); },
       [] { return MakeMean(4); },
       [] { return MakeLowPass(); },
       [] { return MakeSharpen(4); },

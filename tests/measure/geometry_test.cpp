@@ -73,7 +73,7 @@ TEST(CircleRoutines, ThreePointsDiameterAndRadius) {
   EXPECT_EQ(RadiusToPoint({INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}), INT32_MAX);
 }
 
-TEST(CircleRoutines, FittedCircle) {
+TEST(CircleRoutines, FitCircle) {
   struct Case {
     const char* name;
     std::vector<cv::Point> points;
@@ -90,15 +90,15 @@ TEST(CircleRoutines, FittedCircle) {
        200},
   };
   for (const Case& c : cases) {
-    auto fit = FittedCircle(c.points);
+    auto fit = FitCircle(c.points);
     ASSERT_TRUE(fit) << c.name;
     EXPECT_EQ(fit->centre, c.centre) << c.name;
     EXPECT_EQ(fit->radius, c.radius) << c.name;
   }
   const std::vector<cv::Point> collinear = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
-  EXPECT_FALSE(FittedCircle(collinear));
+  EXPECT_FALSE(FitCircle(collinear));
   const std::vector<cv::Point> two = {{0, 0}, {5, 5}};
-  EXPECT_FALSE(FittedCircle(two));
+  EXPECT_FALSE(FitCircle(two));
 }
 
 std::string Dms(double radians) {

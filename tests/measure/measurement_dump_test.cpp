@@ -12,12 +12,12 @@
 namespace {
 
 TEST(MeasurementDump, ValuesUnderTheManagersScale) {
-  CMainManager m;
+  MeasurementSession m;
   m.xScale = 2;
   m.yScale = 1;
-  m.Append(std::make_unique<CLine>(4, 255, 3, cv::Point(0, 0), cv::Point(30, 40)));
+  m.Append(std::make_unique<LineSegment>(4, 255, 3, cv::Point(0, 0), cv::Point(30, 40)));
   // Shown as drawn: the spacing's end is moved onto the start's column.
-  m.Append(std::make_unique<CDIMHLine>(5, 255, 1, cv::Point(10, 20), cv::Point(200, 80)));
+  m.Append(std::make_unique<VerticalSpacing>(5, 255, 1, cv::Point(10, 20), cv::Point(200, 80)));
   EXPECT_EQ(DumpMeasurementsCsv(m),
             "index,class,id,deleted,visible,colour_ref,width,show_label,geometry,value,area,label\n"
             "0,CLine,4,0,1,0x000000FF,3,1,x1=0 y1=0 x2=30 y2=40,72.1110255092798,,Length=72.111 um\n"
@@ -25,44 +25,44 @@ TEST(MeasurementDump, ValuesUnderTheManagersScale) {
 }
 
 TEST(MeasurementDump, JsonHasNoNaN) {
-  CMainManager m;
+  MeasurementSession m;
   m.yScale = std::nan("");
-  m.Append(std::make_unique<CHLine>(1, 255, 1, cv::Point(0, 3)));
+  m.Append(std::make_unique<HorizontalLine>(1, 255, 1, cv::Point(0, 3)));
   const std::string json = DumpMeasurementsJson(m);
   EXPECT_NE(json.find("\"y_scale\": null"), std::string::npos) << json;
   EXPECT_NE(json.find("\"value\": null, \"label\": \"Y=nan um\""), std::string::npos) << json;
-  CMainManager empty;
+  MeasurementSession empty;
   EXPECT_EQ(DumpMeasurementsJson(empty), "{\n  \"x_scale\": 1,\n  \"y_scale\": 1,\n  \"entities\": []\n}\n");
 }
 
 // The unit a row gives is the one its label writes, for every kind; only a
 // closed poly line has an area; deleted entities stay, flagged, at their place.
 TEST(MeasurementRows, UnitsAreaAndDeletedEntities) {
-  CMainManager m;
+  MeasurementSession m;
   m.xScale = 2;
   m.yScale = 0.5;
   std::uint32_t id = 0;
-  m.Append(std::make_unique<CHLine>(++id, 255, 1, cv::Point(0, 20)));
-  m.Append(std::make_unique<CVLine>(++id, 255, 1, cv::Point(20, 0)));
-  m.Append(std::make_unique<CLine>(++id, 255, 1, cv::Point(0, 0), cv::Point(30, 40)));
-  m.Append(std::make_unique<CDIMLine>(++id, 255, 1, cv::Point(0, 0), cv::Point(30, 40)));
-  m.Append(std::make_unique<CDIMHLine>(++id, 255, 1, cv::Point(0, 0), cv::Point(30, 40)));
-  m.Append(std::make_unique<CDIMVLine>(++id, 255, 1, cv::Point(0, 0), cv::Point(30, 40)));
-  m.Append(std::make_unique<CCircleR>(++id, 255, 1, 5, cv::Point(9, 9)));
-  m.Append(std::make_unique<CCircle2P>(++id, 255, 1, 5, cv::Point(9, 9)));
-  m.Append(std::make_unique<CCircle3P>(++id, 255, 1, 5, cv::Point(9, 9)));
-  m.Append(std::make_unique<CCircleNP>(++id, 255, 1, 5, cv::Point(9, 9)));
-  auto angle = std::make_unique<CAngleDIM>(++id, 255, 1, cv::Point(0, 0));
+  m.Append(std::make_unique<HorizontalLine>(++id, 255, 1, cv::Point(0, 20)));
+  m.Append(std::make_unique<VerticalLine>(++id, 255, 1, cv::Point(20, 0)));
+  m.Append(std::make_unique<LineSegment>(++id, 255, 1, cv::Point(0, 0), cv::Point(30, 40)));
+  m.Append(std::make_unique<Distance>(++id, 255, 1, cv::Point(0, 0), cv::Point(30, 40)));
+  m.Append(std::make_unique<VerticalSpacing>(++id, 255, 1, cv::Point(0, 0), cv::Point(30, 40)));
+  m.Append(std::make_unique<HorizontalSpacing>(++id, 255, 1, cv::Point(0, 0), cv::Point(30, 40)));
+  m.Append(std::make_unique<RadiusCircle>(++id, 255, 1, 5, cv::Point(9, 9)));
+  m.Append(std::make_unique<DiameterCircle>(++id, 255, 1, 5, cv::Point(9, 9)));
+  m.Append(std::make_unique<ThreePointCircle>(++id, 255, 1, 5, cv::Point(9, 9)));
+  m.Append(std::make_unique<FittedCircle>(++id, 255, 1, 5, cv::Point(9, 9)));
+  auto angle = std::make_unique<Angle>(++id, 255, 1, cv::Point(0, 0));
   angle->points = {cv::Point(0, 0), cv::Point(10, 0), cv::Point(0, 0), cv::Point(0, 10), cv::Point(5, 5), {}};
   m.Append(std::move(angle));
-  auto open = std::make_unique<CPLine>(++id, 255, 1, cv::Point(0, 0));
+  auto open = std::make_unique<Polyline>(++id, 255, 1, cv::Point(0, 0));
   open->vertices = {{0, 0}, {10, 0}, {10, 10}};
   m.Append(std::move(open));
-  auto closed = std::make_unique<CPLine>(++id, 255, 1, cv::Point(0, 0));
+  auto closed = std::make_unique<Polyline>(++id, 255, 1, cv::Point(0, 0));
   closed->vertices = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   closed->closed = 1;
   m.Append(std::move(closed));
-  m.Append(std::make_unique<CHLine>(++id, 255, 1, cv::Point(0, 8)));
+  m.Append(std::make_unique<HorizontalLine>(++id, 255, 1, cv::Point(0, 8)));
   ASSERT_TRUE(m.MarkDeletedById(2));
   ASSERT_TRUE(m.MarkDeletedById(id));
 
@@ -88,7 +88,7 @@ TEST(MeasurementRows, UnitsAreaAndDeletedEntities) {
 
 // Scripts read the CLI's CSV: the sample file's listing is kept byte for byte.
 TEST(MeasurementDump, SampleFileByteForByte) {
-  CMainManager m;
+  MeasurementSession m;
   const auto loaded = LoadMeasurementFile(OCULARIS_TEST_DATA_DIR "/measure/sample.qmf", m);
   ASSERT_TRUE(loaded.ok) << loaded.error;
   EXPECT_EQ(DumpMeasurementsCsv(m),

@@ -30,8 +30,8 @@ std::string F64(double v) {
 }
 
 TEST(MeasurementFile, ExampleFileByteForByte) {
-  CMainManager m;
-  auto line = std::make_unique<CHLine>(1, 255, 1, cv::Point(0, 100));
+  MeasurementSession m;
+  auto line = std::make_unique<HorizontalLine>(1, 255, 1, cv::Point(0, 100));
   m.Append(std::move(line));
   const std::string expected =
       Raw({0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 1, 0, 0xFF, 0xFF, 1, 0, 6, 0}) + "CHLine" +
@@ -39,14 +39,14 @@ TEST(MeasurementFile, ExampleFileByteForByte) {
       F64(0) + Raw({0x64, 0, 0, 0});
   EXPECT_EQ(StoreMeasurements(m), expected);
 
-  CMainManager back;
+  MeasurementSession back;
   const auto result = LoadMeasurements(Span(expected), back);
   ASSERT_TRUE(result.ok) << result.error;
   ASSERT_EQ(back.Entities().size(), 1u);
   EXPECT_EQ(StoreMeasurements(back), expected);
 
   // A second horizontal line names its class by tag 1 only.
-  m.Append(std::make_unique<CHLine>(2, 255, 1, cv::Point(0, 100)));
+  m.Append(std::make_unique<HorizontalLine>(2, 255, 1, cv::Point(0, 100)));
   const std::string two = StoreMeasurements(m);
   EXPECT_EQ(two.substr(16, 2), Raw({2, 0}));
   EXPECT_EQ(two.substr(expected.size(), 2), Raw({0x01, 0x80}));
@@ -54,15 +54,15 @@ TEST(MeasurementFile, ExampleFileByteForByte) {
 }
 
 TEST(MeasurementFile, PointRecordsAndClassTags) {
-  CMainManager m;
-  auto poly = std::make_unique<CPLine>(1, 255, 1, cv::Point(1, 2));
+  MeasurementSession m;
+  auto poly = std::make_unique<Polyline>(1, 255, 1, cv::Point(1, 2));
   poly->vertices = {{1, 2}, {3, 4}, {5, 6}, {7, 8}};
   m.Append(std::move(poly));
-  m.Append(std::make_unique<CHLine>(2, 255, 1, cv::Point(0, 5)));
-  m.Append(std::make_unique<CHLine>(3, 255, 1, cv::Point(0, 6)));
+  m.Append(std::make_unique<HorizontalLine>(2, 255, 1, cv::Point(0, 5)));
+  m.Append(std::make_unique<HorizontalLine>(3, 255, 1, cv::Point(0, 6)));
   const std::string bytes = StoreMeasurements(m);
 
-  // CPLine: class 1, object 2; CvPoint_OB: class 3, points 4 … 7; CHLine: class 8.
+  // Polyline: class 1, object 2; CvPoint_OB: class 3, points 4 … 7; HorizontalLine: class 8.
   const std::size_t payload = 16 + 2 + 6 + 6 + 56;
   EXPECT_EQ(bytes.substr(payload, 2), Raw({4, 0}));
   EXPECT_EQ(bytes.substr(payload + 2, 16), Raw({0xFF, 0xFF, 1, 0, 10, 0}) + "CvPoint_OB");
@@ -73,7 +73,7 @@ TEST(MeasurementFile, PointRecordsAndClassTags) {
   EXPECT_NE(bytes.find("CHLine"), std::string::npos);
 }
 
-std::unique_ptr<CEntityBase> Styled(std::unique_ptr<CEntityBase> e, int deleted, int visible, int label) {
+std::unique_ptr<Entity> Styled(std::unique_ptr<Entity> e, int deleted, int visible, int label) {
   e->deleted = deleted;
   e->visible = visible;
   e->showLabel = label;
@@ -82,32 +82,32 @@ std::unique_ptr<CEntityBase> Styled(std::unique_ptr<CEntityBase> e, int deleted,
 }
 
 TEST(MeasurementFile, RoundTripKeepsEveryKindAndFlag) {
-  CMainManager m;
+  MeasurementSession m;
   m.xScale = 0.125;
   m.yScale = 3.5;
-  auto poly = std::make_unique<CPLine>(4, 0x123456, 3, cv::Point(-5, 7));
+  auto poly = std::make_unique<Polyline>(4, 0x123456, 3, cv::Point(-5, 7));
   poly->AppendVertex({9, 9});
   poly->closed = 1;
-  auto angle = std::make_unique<CAngleDIM>(12, 1, 1, cv::Point(1, 1));
+  auto angle = std::make_unique<Angle>(12, 1, 1, cv::Point(1, 1));
   angle->points = {{{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}}};
-  auto np = std::make_unique<CCircleNP>(8, 1, 1, 40, cv::Point(5, 6));
+  auto np = std::make_unique<FittedCircle>(8, 1, 1, 40, cv::Point(5, 6));
   np->AppendPoint({1, 1});
-  m.Append(Styled(std::make_unique<CHLine>(1, 1, 1, cv::Point(0, 10)), 1, 1, 1));
-  m.Append(Styled(std::make_unique<CVLine>(2, 2, 2, cv::Point(20, 0)), 0, 0, 0));
-  m.Append(Styled(std::make_unique<CLine>(3, 3, 3, cv::Point(1, 2), cv::Point(3, 4)), 0, 1, 5));
+  m.Append(Styled(std::make_unique<HorizontalLine>(1, 1, 1, cv::Point(0, 10)), 1, 1, 1));
+  m.Append(Styled(std::make_unique<VerticalLine>(2, 2, 2, cv::Point(20, 0)), 0, 0, 0));
+  m.Append(Styled(std::make_unique<LineSegment>(3, 3, 3, cv::Point(1, 2), cv::Point(3, 4)), 0, 1, 5));
   m.Append(std::move(poly));
-  m.Append(std::make_unique<CCircleR>(5, 5, 4, 10, cv::Point(50, 60)));
-  m.Append(std::make_unique<CCircle2P>(6, 6, 1, 11, cv::Point(-50, 60)));
-  m.Append(std::make_unique<CCircle3P>(7, 7, 1, 12, cv::Point(50, -60)));
+  m.Append(std::make_unique<RadiusCircle>(5, 5, 4, 10, cv::Point(50, 60)));
+  m.Append(std::make_unique<DiameterCircle>(6, 6, 1, 11, cv::Point(-50, 60)));
+  m.Append(std::make_unique<ThreePointCircle>(7, 7, 1, 12, cv::Point(50, -60)));
   m.Append(std::move(np));
-  m.Append(std::make_unique<CDIMLine>(9, 9, 1, cv::Point(0, 0), cv::Point(100, 100)));
-  m.Append(std::make_unique<CDIMHLine>(10, 10, 1, cv::Point(10, 20), cv::Point(200, 80)));
-  m.Append(std::make_unique<CDIMVLine>(11, 11, 1, cv::Point(10, 20), cv::Point(200, 80)));
+  m.Append(std::make_unique<Distance>(9, 9, 1, cv::Point(0, 0), cv::Point(100, 100)));
+  m.Append(std::make_unique<VerticalSpacing>(10, 10, 1, cv::Point(10, 20), cv::Point(200, 80)));
+  m.Append(std::make_unique<HorizontalSpacing>(11, 11, 1, cv::Point(10, 20), cv::Point(200, 80)));
   m.Append(std::move(angle));
   m.Entities()[2]->selected = 1;
   const std::string bytes = StoreMeasurements(m);
 
-  CMainManager back;
+  MeasurementSession back;
   back.xScale = back.yScale = 9;
   const auto result = LoadMeasurements(Span(bytes), back);
   ASSERT_TRUE(result.ok) << result.error;
@@ -127,37 +127,37 @@ TEST(MeasurementFile, RoundTripKeepsEveryKindAndFlag) {
     EXPECT_EQ(a.drawColour, b.drawColour);
     EXPECT_EQ(b.selected, 0);
   }
-  EXPECT_EQ(dynamic_cast<const CPLine&>(*back.Entities()[3]).vertices,
+  EXPECT_EQ(dynamic_cast<const Polyline&>(*back.Entities()[3]).vertices,
             (std::vector<cv::Point>{{-5, 7}, {-5, 7}, {9, 9}}));
-  EXPECT_TRUE(dynamic_cast<const CCircleNP&>(*back.Entities()[7]).points.empty());
+  EXPECT_TRUE(dynamic_cast<const FittedCircle&>(*back.Entities()[7]).points.empty());
   EXPECT_EQ(StoreMeasurements(back), bytes);
 }
 
 TEST(MeasurementFile, LargeVertexCountUsesTheLongForm) {
-  CMainManager m;
-  auto poly = std::make_unique<CPLine>(1, 1, 1, cv::Point(0, 0));
+  MeasurementSession m;
+  auto poly = std::make_unique<Polyline>(1, 1, 1, cv::Point(0, 0));
   poly->vertices.assign(70000, cv::Point(3, 4));
   m.Append(std::move(poly));
   const std::string bytes = StoreMeasurements(m);
   EXPECT_EQ(bytes.substr(16 + 2 + 6 + 6 + 56, 6), Raw({0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}));
-  CMainManager back;
+  MeasurementSession back;
   ASSERT_TRUE(LoadMeasurements(Span(bytes), back).ok);
-  EXPECT_EQ(dynamic_cast<const CPLine&>(*back.Entities()[0]).vertices.size(), 70000u);
+  EXPECT_EQ(dynamic_cast<const Polyline&>(*back.Entities()[0]).vertices.size(), 70000u);
 }
 
 // A small valid file: a poly line with two points and a straight line.
 std::string ValidFile() {
-  CMainManager m;
+  MeasurementSession m;
   m.xScale = 2;
   m.yScale = 4;
-  m.Append(std::make_unique<CPLine>(1, 1, 1, cv::Point(3, 3)));
-  m.Append(std::make_unique<CLine>(2, 1, 1, cv::Point(0, 0), cv::Point(5, 5)));
+  m.Append(std::make_unique<Polyline>(1, 1, 1, cv::Point(3, 3)));
+  m.Append(std::make_unique<LineSegment>(2, 1, 1, cv::Point(0, 0), cv::Point(5, 5)));
   return StoreMeasurements(m);
 }
 
 void ExpectRejected(const std::string& bytes, const std::string& name, const char* errorPart) {
-  CMainManager m;
-  m.Append(std::make_unique<CHLine>(1, 1, 1, cv::Point(0, 0)));
+  MeasurementSession m;
+  m.Append(std::make_unique<HorizontalLine>(1, 1, 1, cv::Point(0, 0)));
   const auto result = LoadMeasurements(Span(bytes), m);
   EXPECT_FALSE(result.ok) << name;
   EXPECT_NE(result.error.find(errorPart), std::string::npos) << name << ": " << result.error;
@@ -208,34 +208,34 @@ TEST(MeasurementFile, RejectsDamagedFiles) {
 TEST(MeasurementFile, ScaleReadBeforeDamageIsKept) {
   std::string bytes = ValidFile();
   bytes.resize(30);
-  CMainManager m;
+  MeasurementSession m;
   EXPECT_FALSE(LoadMeasurements(Span(bytes), m).ok);
   EXPECT_EQ(m.xScale, 2);
   EXPECT_EQ(m.yScale, 4);
 }
 
 TEST(MeasurementFile, SavingWhileEnteringWritesTheUnfinishedEntity) {
-  CMainManager m;
+  MeasurementSession m;
   m.SelectTool(MeasureTool::Line);
   m.OnMouse(kMouseClick, 1, 1);
   m.OnMouse(kMouseMove, 8, 8);
   const std::string bytes = StoreMeasurements(m);
-  CMainManager back;
+  MeasurementSession back;
   ASSERT_TRUE(LoadMeasurements(Span(bytes), back).ok);
   ASSERT_EQ(back.Entities().size(), 1u);
   EXPECT_EQ(back.Current(), nullptr);
-  EXPECT_EQ(dynamic_cast<const CLine&>(*back.Entities()[0]).x2, 8);
+  EXPECT_EQ(dynamic_cast<const LineSegment&>(*back.Entities()[0]).x2, 8);
 }
 
 TEST(MeasurementFile, FilesOnDisk) {
   const auto dir = std::filesystem::temp_directory_path() / ("measure_file_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  CMainManager m;
+  MeasurementSession m;
   m.xScale = 0.5;
-  m.Append(std::make_unique<CHLine>(1, 255, 1, cv::Point(0, 100)));
+  m.Append(std::make_unique<HorizontalLine>(1, 255, 1, cv::Point(0, 100)));
   std::string error;
   ASSERT_TRUE(SaveMeasurementFile(dir / "a.qmf", m, &error)) << error;
-  CMainManager back;
+  MeasurementSession back;
   auto result = LoadMeasurementFile(dir / "a.qmf", back);
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(back.xScale, 0.5);

@@ -31,7 +31,7 @@ TEST(ScaleListModel, AddEditSelect) {
   ScaleState app = TwoScales();
   {
     ScaleListModel model(app, 1, 1);
-    const CScaleStruct preset = ScaleListModel::AddPreset();
+    const NamedScale preset = ScaleListModel::AddPreset();
     EXPECT_EQ(preset.name, "X10倍显微物镜头");
     EXPECT_EQ(preset.xScale, 20.0);
     model.Add(preset);

@@ -8,7 +8,7 @@
 
 #include "measure/circle_entities.h"
 #include "measure/line_entities.h"
-#include "measure/main_manager.h"
+#include "measure/measurement_session.h"
 
 namespace {
 
@@ -19,17 +19,17 @@ Picture Noise(int w, int h) {
 }
 
 // Measurements with labels everywhere, some reaching past the picture's edges.
-void Fill(CMainManager& m, int w, int h) {
+void Fill(MeasurementSession& m, int w, int h) {
   std::mt19937 rng(11);
   std::uniform_int_distribution<int> x(-40, w + 40), y(-40, h + 40);
   for (std::uint32_t id = 1; id <= 60; ++id) {
     const cv::Point a(x(rng), y(rng)), b(x(rng), y(rng));
     if (id % 3 == 0)
-      m.Append(std::make_unique<CCircleR>(id, MakeColourRef(0, 255, 0), 2, 25, a));
+      m.Append(std::make_unique<RadiusCircle>(id, MakeColourRef(0, 255, 0), 2, 25, a));
     else if (id % 3 == 1)
-      m.Append(std::make_unique<CLine>(id, MakeColourRef(255, 0, 0), static_cast<int>(id % 4) + 1, a, b));
+      m.Append(std::make_unique<LineSegment>(id, MakeColourRef(255, 0, 0), static_cast<int>(id % 4) + 1, a, b));
     else
-      m.Append(std::make_unique<CHLine>(id, MakeColourRef(0, 0, 255), 1, a));
+      m.Append(std::make_unique<HorizontalLine>(id, MakeColourRef(0, 0, 255), 1, a));
   }
   m.xScale = 0.5;
   m.yScale = 0.25;
@@ -51,7 +51,7 @@ TEST(StillPicture, ShownPartIsExactlyTheWholeRedraw) {
   const int w = 317, h = 229;
   StillPicture picture;
   picture.Attach(Noise(w, h));
-  CMainManager m;
+  MeasurementSession m;
   Fill(m, w, h);
   m.mousePos = {-1000, -1000};  // the cross off the picture
   const cv::Mat whole = picture.DrawWhole(m).Mat().clone();
@@ -85,7 +85,7 @@ TEST(StillPicture, CrossIsOnTheShownPartOnly) {
   Picture grey(100, 80, true);
   grey.Mat().setTo(cv::Scalar::all(90));
   picture.Attach(std::move(grey));
-  CMainManager m;
+  MeasurementSession m;
   m.mousePos = {40, 30};  // picture point: buffer row 30, shown at screen row 80 - 1 - 30 = 49
   cv::Mat shown;
   picture.DrawShown(m, {10, 20, 60, 50}, shown);

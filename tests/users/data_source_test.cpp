@@ -111,12 +111,12 @@ TEST(DataSourceFolderNames, SyntaxCharactersInTheStartFolderAreData) {
     EXPECT_EQ(ReadFile(scratch + "odbc.ini"), DefaultSection(folder));
     ScriptedUiServices ui;
     ui.ExpectDialog("CLoginDlg", [](ModalDialog& dialog) {
-      static_cast<CLoginDlg&>(dialog).password = "pw";
+      static_cast<LoginDialog&>(dialog).password = "pw";
       return kDialogOk;
     });
     const auto user = RunLoginLoop(ui, {});
     ASSERT_TRUE(user);
-    EXPECT_EQ(user->m_UserName, "boss");
+    EXPECT_EQ(user->name, "boss");
   }
 }
 

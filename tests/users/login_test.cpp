@@ -22,20 +22,20 @@ struct Pass {
   std::function<void()> beforeOk = {};  // runs while the dialog is open
 };
 
-std::vector<std::string> Names(const CLoginDlg& d) {
+std::vector<std::string> Names(const LoginDialog& d) {
   std::vector<std::string> names;
-  for (const auto& u : d.userList) names.push_back(u->m_UserName);
+  for (const auto& u : d.userList) names.push_back(u->name);
   return names;
 }
 
 void ExpectPasses(ScriptedUiServices& ui, const std::vector<Pass>& passes, const std::vector<std::string>& names) {
   for (const Pass& p : passes)
     ui.ExpectDialog("CLoginDlg", [p, names](ModalDialog& dialog) {
-      auto& d = static_cast<CLoginDlg&>(dialog);
+      auto& d = static_cast<LoginDialog&>(dialog);
       EXPECT_EQ(Names(d), names);
       EXPECT_EQ(d.selected, 0);
       EXPECT_TRUE(d.password.empty());
-      for (const auto& u : d.userList) EXPECT_TRUE(u->m_Password.empty()) << "a stored password reached the dialog";
+      for (const auto& u : d.userList) EXPECT_TRUE(u->password.empty()) << "a stored password reached the dialog";
       if (p.cancel) return kDialogCancel;
       d.selected = p.select;
       d.password = p.password;
@@ -82,10 +82,10 @@ TEST_P(LoginTest, PassesEndInSuccessFailureOrCancel) {
     EXPECT_TRUE(ui.Done());
     ASSERT_EQ(user.has_value(), c.success);
     if (user) {
-      EXPECT_EQ(user->m_User_ID, alice);
-      EXPECT_EQ(user->m_UserName, "alice");
-      EXPECT_EQ(user->m_Right, 0);
-      EXPECT_TRUE(user->m_Password.empty());
+      EXPECT_EQ(user->userId, alice);
+      EXPECT_EQ(user->name, "alice");
+      EXPECT_EQ(user->right, 0);
+      EXPECT_TRUE(user->password.empty());
     }
   }
 }
@@ -107,14 +107,14 @@ TEST_P(LoginTest, EachListPositionChecksItsOwnRow) {
     ExpectPasses(ui, {{1, "second"}}, names);
     const auto user = RunLoginLoop(ui, {});
     ASSERT_TRUE(user);
-    EXPECT_EQ(user->m_User_ID, second);
+    EXPECT_EQ(user->userId, second);
   }
   for (const auto& [index, password] : {std::pair<int, std::string>{2, ""}, {3, "'; --"}, {4, longPassword}}) {
     ScriptedUiServices ui;
     ExpectPasses(ui, {{index, password}}, names);
     const auto user = RunLoginLoop(ui, {});
     ASSERT_TRUE(user) << index;
-    EXPECT_EQ(user->m_UserName, names[static_cast<std::size_t>(index)]);
+    EXPECT_EQ(user->name, names[static_cast<std::size_t>(index)]);
   }
   EXPECT_EQ(CountUsers(), 5);
 }
@@ -132,7 +132,7 @@ TEST_P(LoginTest, PasswordIsReadFromTheTableWhenLoginIsPressed) {
   ExpectPasses(ui, {{0, "new"}}, {"dave"});
   const auto user = RunLoginLoop(ui, {});
   ASSERT_TRUE(user);
-  EXPECT_EQ(user->m_UserName, "dave");
+  EXPECT_EQ(user->name, "dave");
 }
 
 TEST_P(LoginTest, EmptyTableOrStaleIndexNeverLogsIn) {

@@ -35,9 +35,9 @@ W* Field(QDialog& dialog, const char* name) {
 
 TEST(UserDialogViews, LoginShowsTheListUnsortedAndMasksThePassword) {
   TestApp();
-  CLoginDlg d;
-  for (const char* n : {"zed", "alpha", "zed"}) d.userList.push_back(std::make_unique<UserSS>(UserSS{0, n, {}, 1}));
-  d.OnInitDialog();
+  LoginDialog d;
+  for (const char* n : {"zed", "alpha", "zed"}) d.userList.push_back(std::make_unique<User>(User{0, n, {}, 1}));
+  d.Populate();
   WhenShown([](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("登录"));
     auto* users = Field<QComboBox>(dialog, kUserListField);
@@ -65,9 +65,9 @@ TEST(UserDialogViews, LoginShowsTheListUnsortedAndMasksThePassword) {
 TEST(UserDialogViews, EditStaysOpenWhileTheNameIsRefusedOrThePasswordsDiffer) {
   TestApp();
   ScriptedUiServices ui;
-  CAddNewUser d;
-  d.CheckNameAgainst({UserSS{1, "taken", {}, kRightAdministrator}});
-  d.OnInitDialog();
+  UserEditDialog d;
+  d.CheckNameAgainst({User{1, "taken", {}, kRightAdministrator}});
+  d.Populate();
   WhenShown([&ui](QDialog& dialog) {
     Field<QLineEdit>(dialog, kUserNameField)->setText("taken");
     Field<QLineEdit>(dialog, kPasswordField)->setText("one");
@@ -105,10 +105,10 @@ TEST(UserDialogViews, EditShowsTheRightAndReturnsOnlyAPickedOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
-    CAddNewUser d;
+    UserEditDialog d;
     d.userName = "someone";
     d.rightIndex = c.shown;
-    d.OnInitDialog();
+    d.Populate();
     WhenShown([&](QDialog& dialog) {
       auto* rights = Field<QComboBox>(dialog, kRightField);
       ASSERT_TRUE(rights);
@@ -136,8 +136,8 @@ TEST_P(UserDialogStoreTest, TheWindowsGiveARightOnlyWhenOneIsPicked) {
   AddUser("boss", "b", kRightAdministrator);
   const std::int32_t op = AddUser("op", "o", kRightOperator);
   ScriptedUiServices ui;
-  CUserManagementDlg d(ui);
-  d.OnInitDialog();
+  UserManagementDialog d(ui);
+  d.Populate();
   // The edit dialog's widgets, filled once they show and confirmed.
   const auto edit = [&ui](const char* name, const char* password, int pick) {
     ui.ExpectDialog("CAddNewUser", [=, &ui](ModalDialog& dialog) {
@@ -148,7 +148,7 @@ TEST_P(UserDialogStoreTest, TheWindowsGiveARightOnlyWhenOneIsPicked) {
         if (pick >= 0) Field<QComboBox>(widgets, kRightField)->setCurrentIndex(pick);
         Button(widgets, "确定")->click();
       });
-      return ShowUserEditView(static_cast<CAddNewUser&>(dialog), ui, nullptr);
+      return ShowUserEditView(static_cast<UserEditDialog&>(dialog), ui, nullptr);
     });
   };
   WhenShown([&](QDialog& dialog) {
@@ -180,8 +180,8 @@ TEST_P(UserDialogStoreTest, ManagementButtonsWorkOnTheSelectedRow) {
   AddUser("keep", "k", 0);
   AddUser("drop", "d", 1);
   ScriptedUiServices ui;
-  CUserManagementDlg d(ui);
-  d.OnInitDialog();
+  UserManagementDialog d(ui);
+  d.Populate();
   WhenShown([&](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("用户管理"));
     auto* list = Field<QTableWidget>(dialog, kUserListField);
@@ -209,23 +209,23 @@ TEST_P(UserDialogStoreTest, EntryPointsRunTheirDialogsThroughTheUiServices) {
   {
     ScriptedUiServices ui;
     ui.ExpectDialog("CLoginDlg", [](ModalDialog& dialog) {
-      static_cast<CLoginDlg&>(dialog).password = "pw";
+      static_cast<LoginDialog&>(dialog).password = "pw";
       return kDialogOk;
     });
     const auto user = RunLogin(ui);
     ASSERT_TRUE(user);
-    EXPECT_EQ(user->m_UserName, "admin");
+    EXPECT_EQ(user->name, "admin");
   }
   {
     ScriptedUiServices ui;  // an operator gets no dialog at all
-    RunUserManagement(ui, UserSS{1, "op", {}, kRightOperator}, nullptr);
+    RunUserManagement(ui, User{1, "op", {}, kRightOperator}, nullptr);
   }
   ScriptedUiServices ui;
   ui.ExpectDialog("CUserManagementDlg", [](ModalDialog& dialog) {
-    EXPECT_EQ(static_cast<CUserManagementDlg&>(dialog).Rows().size(), 1u);
+    EXPECT_EQ(static_cast<UserManagementDialog&>(dialog).Rows().size(), 1u);
     return kDialogCancel;
   });
-  RunUserManagement(ui, UserSS{1, "admin", {}, kRightAdministrator}, nullptr);
+  RunUserManagement(ui, User{1, "admin", {}, kRightAdministrator}, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, UserDialogStoreTest, ::testing::Values(Store::SQLite, Store::PostgreSQL), StoreName);

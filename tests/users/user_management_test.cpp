@@ -12,7 +12,7 @@ namespace {
 
 using ManagementTest = UserStoreTest;
 
-std::vector<std::string> Column(const CUserManagementDlg& d, bool right) {
+std::vector<std::string> Column(const UserManagementDialog& d, bool right) {
   std::vector<std::string> out;
   for (const auto& r : d.Rows()) out.push_back(right ? r.right : r.name);
   return out;
@@ -22,12 +22,12 @@ std::vector<std::string> Column(const CUserManagementDlg& d, bool right) {
 std::function<int(ModalDialog&)> Edit(std::string name, std::string password, std::string confirm,
                                       ScriptedUiServices* ui = nullptr, int result = kDialogOk) {
   return [=](ModalDialog& dialog) {
-    auto& d = static_cast<CAddNewUser&>(dialog);
+    auto& d = static_cast<UserEditDialog&>(dialog);
     d.userName = name;
     d.password = password;
     d.passwordConfirm = confirm;
     if (ui) {
-      EXPECT_TRUE(d.OnOK(*ui));
+      EXPECT_TRUE(d.TryAccept(*ui));
     }
     return result;
   };
@@ -38,23 +38,23 @@ TEST_P(ManagementTest, ListShowsNamesAndRightsInTableOrder) {
   AddUser("op", "b", 1);
   AddUser("odd", "c", 5);
   ScriptedUiServices ui;
-  CUserManagementDlg d(ui);
-  d.OnInitDialog();
+  UserManagementDialog d(ui);
+  d.Populate();
   EXPECT_EQ(Column(d, false), (std::vector<std::string>{"admin", "op", "odd"}));
   EXPECT_EQ(Column(d, true), (std::vector<std::string>{"管理员", "操作员", ""}));
   ASSERT_EQ(d.userArray.size(), 3u);
-  EXPECT_EQ(d.userArray[2]->m_Right, 5);
-  for (const UserSS* u : d.userArray) EXPECT_TRUE(u->m_Password.empty()) << "a stored password reached the list";
+  EXPECT_EQ(d.userArray[2]->right, 5);
+  for (const User* u : d.userArray) EXPECT_TRUE(u->password.empty()) << "a stored password reached the list";
   EXPECT_EQ(d.selected, -1);
 }
 
 TEST_P(ManagementTest, AddStoresAHashedUserOnlyOnceThePasswordsMatch) {
   AddUser("first", "x", 1);
   ScriptedUiServices ui;
-  CUserManagementDlg d(ui);
-  d.OnInitDialog();
+  UserManagementDialog d(ui);
+  d.Populate();
   ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
-    auto& e = static_cast<CAddNewUser&>(dialog);
+    auto& e = static_cast<UserEditDialog&>(dialog);
     EXPECT_TRUE(e.userName.empty());
     EXPECT_TRUE(e.password.empty());
     EXPECT_EQ(e.rightIndex, kRightOperator) << "a new user is an operator unless picked otherwise";
@@ -63,25 +63,25 @@ TEST_P(ManagementTest, AddStoresAHashedUserOnlyOnceThePasswordsMatch) {
     e.password = "abc";
     e.passwordConfirm = "abC";
     ui.ExpectMessage(kPasswordMismatchMessage);
-    EXPECT_FALSE(e.OnOK(ui));
+    EXPECT_FALSE(e.TryAccept(ui));
     EXPECT_EQ(CountUsers(), 1) << "written before the passwords matched";
     e.passwordConfirm = "abc";
-    EXPECT_TRUE(e.OnOK(ui));
+    EXPECT_TRUE(e.TryAccept(ui));
     return kDialogOk;
   });
-  d.OnAdd();
+  d.AddEntry();
   EXPECT_TRUE(ui.Done());
   EXPECT_EQ(Column(d, false), (std::vector<std::string>{"first", "新用户"}));
   EXPECT_EQ(Column(d, true), (std::vector<std::string>{"操作员", "管理员"}));
-  const std::string stored = StoredPassword(d.userArray[1]->m_User_ID);
+  const std::string stored = StoredPassword(d.userArray[1]->userId);
   EXPECT_TRUE(IsPasswordHash(stored)) << "plain password written";
   EXPECT_TRUE(PasswordMatches("abc", stored));
 
   ui.ExpectDialog("CAddNewUser", Edit("cancelled", "p", "p", nullptr, kDialogCancel));
-  d.OnAdd();
+  d.AddEntry();
   EXPECT_EQ(CountUsers(), 2);
   ui.ExpectDialog("CAddNewUser", Edit("operator", "p", "p", &ui));
-  d.OnAdd();
+  d.AddEntry();
   EXPECT_EQ(Column(d, true), (std::vector<std::string>{"操作员", "管理员", "操作员"}));
 }
 
@@ -94,8 +94,8 @@ TEST_P(ManagementTest, EditKeepsTheRightUnlessAnotherIsPicked) {
   const std::int32_t odd = AddUser("odd", "x", 5);
   const std::int32_t deputy = AddUser("deputy", "d", kRightAdministrator);
   ScriptedUiServices ui;
-  CUserManagementDlg d(ui);
-  d.OnInitDialog();
+  UserManagementDialog d(ui);
+  d.Populate();
   const struct {
     int row;
     std::int32_t shown;
@@ -110,44 +110,44 @@ TEST_P(ManagementTest, EditKeepsTheRightUnlessAnotherIsPicked) {
   for (const auto& c : cases) {
     d.selected = c.row;
     ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
-      auto& e = static_cast<CAddNewUser&>(dialog);
+      auto& e = static_cast<UserEditDialog&>(dialog);
       EXPECT_EQ(e.rightIndex, c.shown);
       if (c.picked) e.rightIndex = *c.picked;
       e.password = e.passwordConfirm = "reset";
-      EXPECT_TRUE(e.OnOK(ui));
+      EXPECT_TRUE(e.TryAccept(ui));
       return kDialogOk;
     });
     ui.ExpectMessage(kUserChangedMessage);
-    d.OnEdit();
+    d.EditEntry();
     EXPECT_EQ(StoredRight(c.id), c.stored) << c.row;
     EXPECT_TRUE(PasswordMatches("reset", StoredPassword(c.id)));
   }
 
   // The last administrator: refused in the dialog, which stays open...
   RemoveUser(deputy);
-  d.OnInitDialog();
+  d.Populate();
   d.selected = 0;
   ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
-    auto& e = static_cast<CAddNewUser&>(dialog);
+    auto& e = static_cast<UserEditDialog&>(dialog);
     e.rightIndex = kRightOperator;
     ui.ExpectMessage(RefusalMessage(UserRefusal::LastAdministratorDemoted));
-    EXPECT_FALSE(e.OnOK(ui));
+    EXPECT_FALSE(e.TryAccept(ui));
     return kDialogCancel;
   });
-  d.OnEdit();
+  d.EditEntry();
   // ...and on the table, when the other administrator lost the right while it was open.
   const std::int32_t second = AddUser("second", "s", kRightAdministrator);
-  d.OnInitDialog();
+  d.Populate();
   d.selected = 0;
   ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
-    auto& e = static_cast<CAddNewUser&>(dialog);
+    auto& e = static_cast<UserEditDialog&>(dialog);
     e.rightIndex = kRightOperator;
-    EXPECT_TRUE(e.OnOK(ui));
+    EXPECT_TRUE(e.TryAccept(ui));
     Exec("UPDATE " + std::string(kUserTable) + " SET \"Right\" = 1 WHERE \"User_ID\" = " + std::to_string(second));
     return kDialogOk;
   });
   ui.ExpectMessage(RefusalMessage(UserRefusal::LastAdministratorDemoted));
-  d.OnEdit();
+  d.EditEntry();
   EXPECT_EQ(StoredRight(boss), kRightAdministrator);
   EXPECT_TRUE(ui.Done());
 }
@@ -156,19 +156,19 @@ TEST_P(ManagementTest, EditKeepsAnUntouchedPasswordByteForByteAndHashesANewOne) 
   const std::int32_t legacy = AddUser("legacy", "Plain Old", 1);
   const std::int32_t other = AddUser("other", "o", 1);
   ScriptedUiServices ui;
-  CUserManagementDlg d(ui);
-  d.OnInitDialog();
+  UserManagementDialog d(ui);
+  d.Populate();
 
   d.selected = 0;
   ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
-    auto& e = static_cast<CAddNewUser&>(dialog);
+    auto& e = static_cast<UserEditDialog&>(dialog);
     EXPECT_EQ(e.userName, "legacy");
     EXPECT_EQ(e.password, e.passwordConfirm);
     e.userName = "renamed";
     return kDialogOk;
   });
   ui.ExpectMessage(kUserChangedMessage);
-  d.OnEdit();
+  d.EditEntry();
   EXPECT_EQ(StoredPassword(legacy), "Plain Old");
   EXPECT_EQ(StoredRight(legacy), kRightOperator);
   EXPECT_EQ(Column(d, false), (std::vector<std::string>{"renamed", "other"}));
@@ -177,7 +177,7 @@ TEST_P(ManagementTest, EditKeepsAnUntouchedPasswordByteForByteAndHashesANewOne) 
   d.selected = 1;
   ui.ExpectDialog("CAddNewUser", Edit("other", "new secret", "new secret", &ui));
   ui.ExpectMessage(kUserChangedMessage);
-  d.OnEdit();
+  d.EditEntry();
   const std::string stored = StoredPassword(other);
   EXPECT_TRUE(IsPasswordHash(stored));
   EXPECT_TRUE(PasswordMatches("new secret", stored));
@@ -185,7 +185,7 @@ TEST_P(ManagementTest, EditKeepsAnUntouchedPasswordByteForByteAndHashesANewOne) 
   // Cancel writes nothing.
   d.selected = 1;
   ui.ExpectDialog("CAddNewUser", Edit("x", "y", "y", nullptr, kDialogCancel));
-  d.OnEdit();
+  d.EditEntry();
   EXPECT_EQ(StoredPassword(other), stored);
 }
 
@@ -194,30 +194,30 @@ TEST_P(ManagementTest, EditOrDeleteOfAUserRemovedElsewhereNamesIt) {
   AddUser("a", "a", 1);
   AddUser("b", "b", 1);
   ScriptedUiServices ui;
-  CUserManagementDlg d(ui);
-  d.OnInitDialog();
+  UserManagementDialog d(ui);
+  d.Populate();
   RemoveUser(gone);
 
   d.selected = 0;
   ui.ExpectMessage(NotFoundForEditMessage("ghost"));
-  d.OnEdit();
+  d.EditEntry();
   EXPECT_EQ(ui.Messages().back(), "用户:ghost不存在,该用户不能被编辑!");
 
   d.selected = 0;
   ui.ExpectMessage(DeleteQuestion("ghost"), MessageAnswer::Yes);
   ui.ExpectMessage("用户:ghost不存在,该用户不能被删除!");
-  d.OnDelete();
+  d.DeleteEntry();
 
   // Removed while the edit dialog is open.
-  d.OnInitDialog();
-  const std::int32_t a = d.userArray[0]->m_User_ID;
+  d.Populate();
+  const std::int32_t a = d.userArray[0]->userId;
   d.selected = 0;
   ui.ExpectDialog("CAddNewUser", [&](ModalDialog&) {
     RemoveUser(a);
     return kDialogOk;
   });
   ui.ExpectMessage(NotFoundForEditMessage("a"));
-  d.OnEdit();
+  d.EditEntry();
   EXPECT_EQ(Column(d, false), (std::vector<std::string>{"b"}));
   EXPECT_TRUE(ui.Done());
 }
@@ -226,22 +226,22 @@ TEST_P(ManagementTest, DeleteAsksAndRefusesTheLastUser) {
   AddUser("keep", "k", 0);
   const std::int32_t victim = AddUser("victim", "v", 1);
   ScriptedUiServices ui;
-  CUserManagementDlg d(ui);
-  d.OnInitDialog();
+  UserManagementDialog d(ui);
+  d.Populate();
 
   ui.ExpectMessage(kSelectToDeleteMessage);
-  d.OnDelete();
+  d.DeleteEntry();
   ui.ExpectMessage(kSelectToEditMessage);
-  d.OnEdit();
+  d.EditEntry();
 
   d.selected = 1;
   ui.ExpectMessage("是否要删除用户:victim?", MessageAnswer::No);
-  d.OnDelete();
+  d.DeleteEntry();
   EXPECT_EQ(CountUsers(), 2);
 
   ui.ExpectMessage("是否要删除用户:victim?", MessageAnswer::Yes);
   ui.ExpectMessage("用户:victim已被成功删除!");
-  d.OnDelete();
+  d.DeleteEntry();
   EXPECT_EQ(CountUsers(), 1);
   EXPECT_EQ(Column(d, false), (std::vector<std::string>{"keep"}));
   (void)victim;
@@ -250,7 +250,7 @@ TEST_P(ManagementTest, DeleteAsksAndRefusesTheLastUser) {
   for (int selected : {-1, 0}) {
     d.selected = selected;
     ui.ExpectMessage(kLastUserMessage);
-    d.OnDelete();
+    d.DeleteEntry();
   }
   EXPECT_EQ(CountUsers(), 1);
   EXPECT_TRUE(ui.Done());
@@ -262,11 +262,11 @@ TEST_P(ManagementTest, TheEditDialogKeepsToTheNameRules) {
   const std::int32_t twin = AddUser("twin", "t", 1);
   AddUser("twin", "t", 1);
   ScriptedUiServices ui;
-  CUserManagementDlg d(ui);
-  d.OnInitDialog();
+  UserManagementDialog d(ui);
+  d.Populate();
 
   ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
-    auto& e = static_cast<CAddNewUser&>(dialog);
+    auto& e = static_cast<UserEditDialog&>(dialog);
     const std::pair<std::string, UserRefusal> refused[] = {
         {"", UserRefusal::NameEmpty},
         {"two\nlines", UserRefusal::NameHasControl},
@@ -277,30 +277,30 @@ TEST_P(ManagementTest, TheEditDialogKeepsToTheNameRules) {
     for (const auto& [name, refusal] : refused) {
       e.userName = name;
       ui.ExpectMessage(RefusalMessage(refusal));
-      EXPECT_FALSE(e.OnOK(ui)) << name;
+      EXPECT_FALSE(e.TryAccept(ui)) << name;
     }
     e.userName = "第二";
-    EXPECT_TRUE(e.OnOK(ui));
+    EXPECT_TRUE(e.TryAccept(ui));
     return kDialogOk;
   });
-  d.OnAdd();
+  d.AddEntry();
   EXPECT_EQ(Column(d, false), (std::vector<std::string>{"first", "twin", "twin", "第二"}));
 
   // A name left as it was is not checked again; taking another's is refused.
   d.selected = 1;
   ui.ExpectDialog("CAddNewUser", Edit("twin", "new", "new", &ui));
   ui.ExpectMessage(kUserChangedMessage);
-  d.OnEdit();
+  d.EditEntry();
   EXPECT_TRUE(PasswordMatches("new", StoredPassword(twin)));
   d.selected = 1;
   ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
-    auto& e = static_cast<CAddNewUser&>(dialog);
+    auto& e = static_cast<UserEditDialog&>(dialog);
     e.userName = "第二";
     ui.ExpectMessage("该用户名已经存在,请使用其他用户名!");
-    EXPECT_FALSE(e.OnOK(ui));
+    EXPECT_FALSE(e.TryAccept(ui));
     return kDialogCancel;
   });
-  d.OnEdit();
+  d.EditEntry();
   EXPECT_EQ(Column(d, false), (std::vector<std::string>{"first", "twin", "twin", "第二"}));
   EXPECT_TRUE(ui.Done());
 }
@@ -308,18 +308,18 @@ TEST_P(ManagementTest, TheEditDialogKeepsToTheNameRules) {
 TEST_P(ManagementTest, ANameTakenWhileTheDialogIsOpenIsRefused) {
   AddUser("admin", "a", 0);
   ScriptedUiServices ui;
-  CUserManagementDlg d(ui);
-  d.OnInitDialog();
+  UserManagementDialog d(ui);
+  d.Populate();
   ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
-    auto& e = static_cast<CAddNewUser&>(dialog);
+    auto& e = static_cast<UserEditDialog&>(dialog);
     e.userName = "late";
     e.password = e.passwordConfirm = "pw";
-    EXPECT_TRUE(e.OnOK(ui));
+    EXPECT_TRUE(e.TryAccept(ui));
     AddUser("late", "elsewhere", 1);
     return kDialogOk;
   });
   ui.ExpectMessage(RefusalMessage(UserRefusal::NameTaken));
-  d.OnAdd();
+  d.AddEntry();
   EXPECT_EQ(Column(d, false), (std::vector<std::string>{"admin", "late"}));
   EXPECT_TRUE(ui.Done());
 }
@@ -329,35 +329,35 @@ TEST_P(ManagementTest, TheLastAdministratorIsNeverDeleted) {
   AddUser("second", "s", 0);
   AddUser("op", "o", 1);
   ScriptedUiServices ui;
-  CUserManagementDlg d(ui);
-  d.OnInitDialog();
+  UserManagementDialog d(ui);
+  d.Populate();
 
   // One of two administrators may go, and an operator.
   d.selected = 1;
   ui.ExpectMessage(DeleteQuestion("second"), MessageAnswer::Yes);
   ui.ExpectMessage(DeletedMessage("second"));
-  d.OnDelete();
+  d.DeleteEntry();
   d.selected = 1;
   ui.ExpectMessage(DeleteQuestion("op"), MessageAnswer::Yes);
   ui.ExpectMessage(DeletedMessage("op"));
-  d.OnDelete();
+  d.DeleteEntry();
   AddUser("op", "o", 1);
-  d.OnInitDialog();
+  d.Populate();
 
   // The last one is refused before the question.
   d.selected = 0;
   ui.ExpectMessage("最后一位管理员不能被删除!");
-  d.OnDelete();
+  d.DeleteEntry();
   EXPECT_EQ(CountUsers(), 2);
 
   // Also when the list still shows another administrator that is gone.
   const std::int32_t gone = AddUser("gone", "g", 0);
-  d.OnInitDialog();
+  d.Populate();
   RemoveUser(gone);
   d.selected = 0;
   ui.ExpectMessage(DeleteQuestion("admin"), MessageAnswer::Yes);
   ui.ExpectMessage(RefusalMessage(UserRefusal::LastAdministratorDeleted));
-  d.OnDelete();
+  d.DeleteEntry();
   EXPECT_EQ(CountUsers(), 2);
   EXPECT_TRUE(ui.Done());
 }
@@ -370,26 +370,26 @@ TEST_P(ManagementTest, ChangesAreRefusedOnceTheActingUserIsNoLongerAnAdministrat
   AddUser("other", "o", kRightAdministrator);
   const std::int32_t op = AddUser("op", "p", kRightOperator);
   ScriptedUiServices ui;
-  CUserManagementDlg d(ui);
+  UserManagementDialog d(ui);
   d.actingAdministrator = me;
-  d.OnInitDialog();
+  d.Populate();
   Exec("UPDATE " + std::string(kUserTable) + " SET \"Right\" = 1 WHERE \"User_ID\" = " + std::to_string(me));
 
   const std::string refused = RefusalMessage(UserRefusal::ActorNotAdministrator);
   ui.ExpectDialog("CAddNewUser", Edit("new", "p", "p", &ui));
   ui.ExpectMessage(refused);
-  d.OnAdd();
+  d.AddEntry();
   d.selected = 2;
   ui.ExpectMessage(DeleteQuestion("op"), MessageAnswer::Yes);
   ui.ExpectMessage(refused);
-  d.OnDelete();
+  d.DeleteEntry();
   d.selected = 2;
   ui.ExpectDialog("CAddNewUser", [&](ModalDialog& dialog) {
-    static_cast<CAddNewUser&>(dialog).rightIndex = kRightAdministrator;
+    static_cast<UserEditDialog&>(dialog).rightIndex = kRightAdministrator;
     return kDialogOk;
   });
   ui.ExpectMessage(refused);
-  d.OnEdit();
+  d.EditEntry();
   EXPECT_TRUE(ui.Done());
   EXPECT_EQ(CountUsers(), 3);
   EXPECT_EQ(StoredRight(op), kRightOperator);

@@ -12,7 +12,7 @@
 #include "tests/users/user_store_fixture.h"
 #include "tests/users/users_cli_runner.h"
 #include "users/odbc_connection.h"
-#include "users/user_set.h"
+#include "users/user_store.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST_P(RaceTest, TheLastTwoAdministratorsAreNeverBothTakenAway) {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the lock is held by then
       const std::int32_t id = i == 1 ? first : second;
       if (!(i == 1 ? c.demoteFirst : c.demoteSecond)) return RunUsersCli({"delete", std::to_string(id)}, {});
-      CUserset set;
+      UserStore set;
       if (!set.Open()) return 3;
       const UserChangeResult r = set.ChangeUser(id, std::nullopt, std::nullopt, kRightOperator);
       return r.status == UserChange::Done ? 0 : r.status == UserChange::Refused ? 1 : 3;
@@ -83,10 +83,10 @@ TEST_P(RaceTest, TheLastTwoAdministratorsAreNeverBothTakenAway) {
     EXPECT_EQ(statuses[0], 0) << "the lock holder";
     EXPECT_EQ(Count(statuses, 0), 2) << "one of the two changes";
     EXPECT_EQ(Count(statuses, 1), 1) << "the other refused";
-    CUserset set;
+    UserStore set;
     ASSERT_TRUE(set.Open());
     EXPECT_EQ(std::count_if(set.Rows().begin(), set.Rows().end(),
-                            [](const UserSS& u) { return u.m_Right == kRightAdministrator; }),
+                            [](const User& u) { return u.right == kRightAdministrator; }),
               1);
   }
 }
@@ -97,7 +97,7 @@ TEST_P(RaceTest, ChangesCheckTheTableAsItIsWhenTheyWrite) {
   const std::int32_t boss = AddUser("boss", "b", kRightAdministrator);
   const std::int32_t op = AddUser("op", "o", kRightOperator);
   const std::int32_t gone = AddUser("gone", "g", kRightOperator);
-  CUserset stale;  // a station that read the table before the others changed it
+  UserStore stale;  // a station that read the table before the others changed it
   ASSERT_TRUE(stale.Open());
   RemoveUser(gone);
   AddUser("late", "l", kRightOperator);
@@ -117,10 +117,10 @@ TEST_P(RaceTest, ChangesCheckTheTableAsItIsWhenTheyWrite) {
   ASSERT_EQ(stale.ChangeUser(op, std::nullopt, std::string("new"), std::nullopt).status, UserChange::Done);
   EXPECT_EQ(StoredRight(op), kRightAdministrator);
   EXPECT_EQ(StoredPassword(op), "new");
-  CUserset fresh;
+  UserStore fresh;
   ASSERT_TRUE(fresh.Open());
   ASSERT_TRUE(fresh.FindById(op));
-  EXPECT_EQ(fresh.m_User, "promoted");
+  EXPECT_EQ(fresh.name, "promoted");
 }
 
 TEST_P(RaceTest, AnOlderTableWithANameTwiceOpensAndReportsIt) {
@@ -139,7 +139,7 @@ TEST_P(RaceTest, AnOlderTableWithANameTwiceOpensAndReportsIt) {
 
 TEST_P(RaceTest, ANewTableRefusesANameTwiceEvenToAWriterThatSkipsTheRules) {
   AddUser("boss", "b", kRightAdministrator);
-  CUserset set;
+  UserStore set;
   ASSERT_TRUE(set.Open());
   EXPECT_FALSE(set.AddNew("boss", "x", kRightOperator));
   EXPECT_EQ(CountUsers(), 1);

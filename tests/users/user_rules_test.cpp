@@ -14,7 +14,7 @@ std::string Repeat(const std::string& s, int n) {
 }
 
 TEST(UserRules, Names) {
-  const std::vector<UserSS> users = {{1, "boss", {}, kRightAdministrator}, {2, "操作员甲", {}, kRightOperator}};
+  const std::vector<User> users = {{1, "boss", {}, kRightAdministrator}, {2, "操作员甲", {}, kRightOperator}};
   struct Case {
     const char* name;
     std::string text;
@@ -51,12 +51,12 @@ TEST(UserRules, Names) {
 }
 
 TEST(UserRules, TheLastAdministratorStays) {
-  const UserSS admin{1, "admin", {}, kRightAdministrator};
-  const UserSS second{2, "second", {}, kRightAdministrator};
-  const UserSS op{3, "op", {}, kRightOperator};
+  const User admin{1, "admin", {}, kRightAdministrator};
+  const User second{2, "second", {}, kRightAdministrator};
+  const User op{3, "op", {}, kRightOperator};
   struct Case {
     const char* name;
-    std::vector<UserSS> users;
+    std::vector<User> users;
     std::int32_t id;
     UserRefusal deleting, demoting;
   };

@@ -12,7 +12,7 @@
 #include "platform/profile.h"
 #include "users/data_source.h"
 #include "users/odbc_connection.h"
-#include "users/user_set.h"
+#include "users/user_store.h"
 
 std::string StoreName(const ::testing::TestParamInfo<Store>& info) {
   return info.param == Store::SQLite ? "SQLite" : "PostgreSQL";
@@ -60,42 +60,42 @@ void UserStoreTest::SetUp() {
     ASSERT_TRUE(c->Execute("DROP TABLE IF EXISTS " + c->Quote(kUserTable)).ok);
   }
   // The installation step's connection may create the database file.
-  ASSERT_TRUE(CUserset::CreateTable(std::string(kUserConnect) + ";NoCreat=0", &error)) << error;
+  ASSERT_TRUE(UserStore::CreateTable(std::string(kUserConnect) + ";NoCreat=0", &error)) << error;
 }
 
 std::int32_t UserStoreTest::AddUser(const std::string& name, const std::string& storedPassword, std::int32_t right) {
-  CUserset set;
+  UserStore set;
   EXPECT_TRUE(set.Open()) << set.LastError();
   EXPECT_TRUE(set.AddNew(name, storedPassword, right)) << set.LastError();
   EXPECT_TRUE(set.Requery());
   std::int32_t id = 0;
-  for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) id = std::max(id, set.m_User_ID);
+  for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) id = std::max(id, set.userId);
   return id;
 }
 
 void UserStoreTest::RemoveUser(std::int32_t id) {
-  CUserset set;
+  UserStore set;
   ASSERT_TRUE(set.Open());
   ASSERT_TRUE(set.FindById(id));
   ASSERT_TRUE(set.DeleteCurrent()) << set.LastError();
 }
 
 std::string UserStoreTest::StoredPassword(std::int32_t id) {
-  CUserset set;
+  UserStore set;
   EXPECT_TRUE(set.Open());
   EXPECT_TRUE(set.FindById(id)) << "no user " << id;
-  return set.m_Password;
+  return set.password;
 }
 
 std::int32_t UserStoreTest::StoredRight(std::int32_t id) {
-  CUserset set;
+  UserStore set;
   EXPECT_TRUE(set.Open());
   EXPECT_TRUE(set.FindById(id)) << "no user " << id;
-  return set.m_Right;
+  return set.right;
 }
 
 std::int64_t UserStoreTest::CountUsers() {
-  CUserset set;
+  UserStore set;
   if (!set.Open()) return -1;
   std::int64_t n = 0;
   for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) ++n;

@@ -7,7 +7,7 @@
 #include "tests/users/user_store_fixture.h"
 #include "tests/users/users_cli_runner.h"
 #include "users/password_hash.h"
-#include "users/user_set.h"
+#include "users/user_store.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ class UsersCommandTest : public ScratchDirectoryTest {
     return status;
   }
 
-  std::vector<UserSS> Users() {
-    std::vector<UserSS> users;
-    CUserset set;
+  std::vector<User> Users() {
+    std::vector<User> users;
+    UserStore set;
     if (set.Open())
       for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) users.push_back(set.Current());
     return users;
@@ -40,11 +40,11 @@ TEST_F(UsersCommandTest, InitThenUpkeepOfTheTable) {
   ASSERT_EQ(Run({"init", "--admin", "boss"}, {"s3cret"}), 0) << err_;
   auto users = Users();
   ASSERT_EQ(users.size(), 1u);
-  EXPECT_EQ(users[0].m_UserName, "boss");
-  EXPECT_EQ(users[0].m_Right, 0);
-  EXPECT_TRUE(IsPasswordHash(users[0].m_Password));
-  EXPECT_TRUE(PasswordMatches("s3cret", users[0].m_Password));
-  const std::int32_t boss = users[0].m_User_ID;
+  EXPECT_EQ(users[0].name, "boss");
+  EXPECT_EQ(users[0].right, 0);
+  EXPECT_TRUE(IsPasswordHash(users[0].password));
+  EXPECT_TRUE(PasswordMatches("s3cret", users[0].password));
+  const std::int32_t boss = users[0].userId;
 
   // A second init leaves the table alone.
   EXPECT_EQ(Run({"init", "--admin", "intruder"}, {"other-pw"}), 1);
@@ -56,18 +56,18 @@ TEST_F(UsersCommandTest, InitThenUpkeepOfTheTable) {
   ASSERT_EQ(Run({"list"}), 0);
   users = Users();
   ASSERT_EQ(users.size(), 2u);
-  EXPECT_EQ(out_, std::to_string(boss) + "\t管理员\tboss\n" + std::to_string(users[1].m_User_ID) +
+  EXPECT_EQ(out_, std::to_string(boss) + "\t管理员\tboss\n" + std::to_string(users[1].userId) +
                       "\t操作员\top; DROP TABLE user_list\n");
 
   ASSERT_EQ(Run({"passwd", std::to_string(boss)}, {"other-pw"}), 0) << err_;
-  EXPECT_TRUE(PasswordMatches("other-pw", Users()[0].m_Password));
+  EXPECT_TRUE(PasswordMatches("other-pw", Users()[0].password));
   EXPECT_EQ(Run({"passwd", "999"}, {"x"}), 1);
 }
 
 TEST_F(UsersCommandTest, TheLastAdministratorIsNeverDeleted) {
   ASSERT_EQ(Run({"init", "--admin", "boss"}, {"s3cret"}), 0) << err_;
   ASSERT_EQ(Run({"add", "op", "--operator"}, {"s3cret"}), 0) << err_;
-  const std::int32_t boss = Users()[0].m_User_ID, op = Users()[1].m_User_ID;
+  const std::int32_t boss = Users()[0].userId, op = Users()[1].userId;
 
   // Nobody could manage the users any more.
   EXPECT_EQ(Run({"delete", std::to_string(boss)}), 1);
@@ -79,7 +79,7 @@ TEST_F(UsersCommandTest, TheLastAdministratorIsNeverDeleted) {
   EXPECT_EQ(Run({"delete", std::to_string(op)}), 0) << "an operator: " << err_;
   const auto users = Users();
   ASSERT_EQ(users.size(), 1u);
-  EXPECT_EQ(users[0].m_UserName, "second");
+  EXPECT_EQ(users[0].name, "second");
 }
 
 TEST_F(UsersCommandTest, NamesFollowTheUserRules) {
@@ -109,7 +109,7 @@ TEST_F(UsersCommandTest, NamesFollowTheUserRules) {
     }
   }
   std::vector<std::string> names;
-  for (const UserSS& u : Users()) names.push_back(u.m_UserName);
+  for (const User& u : Users()) names.push_back(u.name);
   EXPECT_EQ(names, (std::vector<std::string>{"boss", std::string(255, 'n'), "Boss", "操作员乙"}));
 }
 

@@ -3,6 +3,6 @@
 #include "users/login.h"
 #include "users/ui/user_dialog_views.h"
 
-std::optional<UserSS> RunLogin(UiServices& ui) {
-  return RunLoginLoop(ui, [](CLoginDlg& d) { return ShowLoginView(d, nullptr); });
+std::optional<User> RunLogin(UiServices& ui) {
+  return RunLoginLoop(ui, [](LoginDialog& d) { return ShowLoginView(d, nullptr); });
 }

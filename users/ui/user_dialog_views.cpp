@@ -38,12 +38,12 @@ QHBoxLayout* Buttons(QDialog& dialog, const char* ok, const char* cancel, QPushB
 
 }  // namespace
 
-int ShowLoginView(CLoginDlg& d, QWidget* parent) {
+int ShowLoginView(LoginDialog& d, QWidget* parent) {
   QDialog dialog(parent);
   dialog.setWindowTitle(QString::fromUtf8("登录"));
   auto* users = new QComboBox(&dialog);  // not editable, entries in list order
   users->setObjectName(kUserListField);
-  for (const auto& u : d.userList) users->addItem(ToQString(u->m_UserName));
+  for (const auto& u : d.userList) users->addItem(ToQString(u->name));
   users->setCurrentIndex(d.userList.empty() ? -1 : d.selected);
   QLineEdit* password = MaskedField(kPasswordField, d.password, &dialog);
   auto* form = new QFormLayout;
@@ -63,7 +63,7 @@ int ShowLoginView(CLoginDlg& d, QWidget* parent) {
   return result;
 }
 
-int ShowUserEditView(CAddNewUser& d, UiServices& ui, QWidget* parent) {
+int ShowUserEditView(UserEditDialog& d, UiServices& ui, QWidget* parent) {
   QDialog dialog(parent);
   dialog.setWindowTitle(QString::fromUtf8("用户编辑"));
   auto* name = new QLineEdit(ToQString(d.userName), &dialog);
@@ -91,12 +91,12 @@ int ShowUserEditView(CAddNewUser& d, UiServices& ui, QWidget* parent) {
     d.password = ToUtf8(password->text());
     d.passwordConfirm = ToUtf8(confirm->text());
     if (rights->currentIndex() >= 0) d.rightIndex = rights->currentIndex();
-    if (d.OnOK(ui)) dialog.accept();
+    if (d.TryAccept(ui)) dialog.accept();
   });
   return RunDialog(dialog);
 }
 
-int ShowUserManagementView(CUserManagementDlg& d, QWidget* parent) {
+int ShowUserManagementView(UserManagementDialog& d, QWidget* parent) {
   QDialog dialog(parent);
   dialog.setWindowTitle(QString::fromUtf8("用户管理"));
   auto* list = new QTableWidget(0, 2, &dialog);
@@ -123,16 +123,16 @@ int ShowUserManagementView(CUserManagementDlg& d, QWidget* parent) {
     list->clearSelection();
     if (d.selected >= 0 && d.selected < list->rowCount()) list->selectRow(d.selected);
   };
-  const auto run = [&](void (CUserManagementDlg::*handler)()) {
+  const auto run = [&](void (UserManagementDialog::*handler)()) {
     const auto selected = list->selectionModel()->selectedRows();
     d.selected = selected.isEmpty() ? -1 : selected.front().row();
     (d.*handler)();
     refill();
   };
   auto* buttons = new QVBoxLayout;
-  const std::pair<const char*, void (CUserManagementDlg::*)()> actions[] = {{"添加", &CUserManagementDlg::OnAdd},
-                                                                            {"删除", &CUserManagementDlg::OnDelete},
-                                                                            {"修改", &CUserManagementDlg::OnEdit}};
+  const std::pair<const char*, void (UserManagementDialog::*)()> actions[] = {{"添加", &UserManagementDialog::AddEntry},
+                                                                            {"删除", &UserManagementDialog::DeleteEntry},
+                                                                            {"修改", &UserManagementDialog::EditEntry}};
   for (const auto& [text, handler] : actions) {
     auto* button = new QPushButton(QString::fromUtf8(text), &dialog);
     QObject::connect(button, &QPushButton::clicked, &dialog, [&run, handler = handler] { run(handler); });

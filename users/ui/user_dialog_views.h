@@ -17,6 +17,6 @@ inline constexpr const char* kPasswordConfirmField = "passwordConfirm";
 inline constexpr const char* kUserListField = "userList";
 inline constexpr const char* kRightField = "right";
 
-int ShowLoginView(CLoginDlg& dialog, QWidget* parent);
-int ShowUserEditView(CAddNewUser& dialog, UiServices& ui, QWidget* parent);
-int ShowUserManagementView(CUserManagementDlg& dialog, QWidget* parent);
+int ShowLoginView(LoginDialog& dialog, QWidget* parent);
+int ShowUserEditView(UserEditDialog& dialog, UiServices& ui, QWidget* parent);
+int ShowUserManagementView(UserManagementDialog& dialog, QWidget* parent);

@@ -39,7 +39,7 @@ class AutoCaptureDialogTest : public ::testing::Test {
   TempDir dir{"auto-capture-dialog"};
   std::filesystem::path file = dir / "Ocularis.ini";
   CaptureSettings settings;
-  CAutoCap window;
+  AutoCaptureRecord window;
   ScriptedUiServices ui;
 };
 

@@ -15,16 +15,16 @@
 #include <mutex>
 #include <thread>
 
-#include "app/ui/document_frame.h"
-#include "capture/ui/cap_doc.h"
-#include "capture/ui/cap_view.h"
+#include "shell/ui/document_frame.h"
+#include "capture/ui/capture_document.h"
+#include "capture/ui/capture_view.h"
 #include "capture/ui/capture_dialogs.h"
-#include "imaging/ui/image_doc.h"
+#include "imaging/ui/image_document.h"
 #include "measure/line_entities.h"
-#include "measure/main_manager.h"
-#include "measure/ui/static_measure.h"
+#include "measure/measurement_session.h"
+#include "measure/ui/measurement_document.h"
 #include "platform/ui/dialog_buttons.h"
-#include "tests/app/ui/shell_fixture.h"
+#include "tests/app/shell_fixture.h"
 #include "tests/support/widget_driver.h"
 
 namespace fs = std::filesystem;
@@ -46,23 +46,23 @@ class CaptureWindowTest : public ShellTest {
     fs::remove_all(dir_);
   }
   // Opens a capture window with command 32800 or 32908 and lets it choose its camera.
-  CCapDoc* Open(CommandId command) {
+  CaptureDocument* Open(CommandId command) {
     EXPECT_TRUE(Frame().ExecuteCommand(command));
     Settle();
     Settle();
-    auto* doc = qobject_cast<CCapDoc*>(ActiveDoc());
+    auto* doc = qobject_cast<CaptureDocument*>(ActiveDoc());
     WaitWhileStarting(doc);
     return doc;
   }
   // The camera starts in the background: events are handled until it has.
-  static void WaitWhileStarting(CCapDoc* doc) {
+  static void WaitWhileStarting(CaptureDocument* doc) {
     for (int i = 0; i < 5000 && doc && doc->Starting(); ++i) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
       usleep(1000);
     }
     Settle();
   }
-  CCapView* View() { return dynamic_cast<CCapView*>(Frame().ActiveFrame()->View()); }
+  CaptureView* View() { return dynamic_cast<CaptureView*>(Frame().ActiveFrame()->View()); }
   // A frame from the camera, taken by the window.
   void Deliver(int w, int h, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
     DeliverFrame(cameras, w, h, b, g, r);
@@ -112,7 +112,7 @@ TEST_F(CaptureWindowTest, AskedChoiceStartsTheChosenCameraAndRemembersIt) {
     list.setCurrentIndex(1);
     return Press(dialog, kOkButton);
   });
-  CCapDoc* doc = Open(OpenCapture);
+  CaptureDocument* doc = Open(OpenCapture);
   ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(ui.Done());
   EXPECT_TRUE(doc->Streaming());
@@ -127,7 +127,7 @@ TEST_F(CaptureWindowTest, AskedChoiceStartsTheChosenCameraAndRemembersIt) {
 // without a word; no camera at all gives an empty list and the failure.
 TEST_F(CaptureWindowTest, RememberedOrRefusedCameras) {
   ASSERT_TRUE(Start().run);
-  CCapDoc* doc = Open(OpenCaptureDefault);
+  CaptureDocument* doc = Open(OpenCaptureDefault);
   ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(doc->Streaming());
   EXPECT_EQ(WindowCount(), 1);
@@ -163,21 +163,21 @@ TEST_F(CaptureWindowTest, RememberedOrRefusedCameras) {
 // document and to a file hand the snapshot on.
 TEST_F(CaptureWindowTest, FramesAreShownMeasuredAndCaptured) {
   ASSERT_TRUE(Start().run);
-  CCapDoc* doc = Open(OpenCapture);
+  CaptureDocument* doc = Open(OpenCapture);
   ASSERT_NE(doc, nullptr);
   EXPECT_FALSE(Frame().QueryCommand(CaptureToDocument).enabled);  // nothing to capture yet
-  doc->Manager().Append(std::make_unique<CLine>(1, MakeColourRef(255, 0, 0), 1, cv::Point(0, 5), cv::Point(63, 5)));
+  doc->Session().Append(std::make_unique<LineSegment>(1, MakeColourRef(255, 0, 0), 1, cv::Point(0, 5), cv::Point(63, 5)));
   Deliver(64, 48, 10, 20, 30);
   ASSERT_NE(doc->Frame(), nullptr);
   EXPECT_TRUE(Frame().QueryCommand(CaptureToDocument).enabled);
 
-  CCapView* view = View();
+  CaptureView* view = View();
   view->resize(128, 200);  // taller than 4:3: the picture sits at the bottom
   EXPECT_EQ(view->Box().y, 200 - 96);
   Move(*view, 0, 199);
-  EXPECT_EQ(doc->Manager().mousePos, cv::Point(0, 0));
+  EXPECT_EQ(doc->Session().mousePos, cv::Point(0, 0));
   Move(*view, 10, 10);  // above the picture: the cross stays
-  EXPECT_EQ(doc->Manager().mousePos, cv::Point(0, 0));
+  EXPECT_EQ(doc->Session().mousePos, cv::Point(0, 0));
   Deliver(64, 48, 10, 20, 30);
   const Picture& snap = doc->Snapshot();
   EXPECT_EQ(snap.Row(5)[3 * 30 + 2], 255);  // the red line
@@ -189,7 +189,7 @@ TEST_F(CaptureWindowTest, FramesAreShownMeasuredAndCaptured) {
   EXPECT_FALSE(blueAt(5, 199 - 40));
 
   Frame().ExecuteCommand(CaptureToDocument);
-  auto* image = qobject_cast<CImageDoc*>(ActiveDoc());
+  auto* image = qobject_cast<ImageDocument*>(ActiveDoc());
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Image().Width(), 64);
   EXPECT_EQ(image->Image().Row(47 - 5)[3 * 30 + 2], 255);  // image rows count from the top
@@ -204,7 +204,7 @@ TEST_F(CaptureWindowTest, FramesAreShownMeasuredAndCaptured) {
   ASSERT_EQ(saved.size(), QSize(64, 48));
   EXPECT_EQ(saved.pixel(30, 47 - 5) & 0xFFFFFF, 0xFF0000u);  // upright
   // No scale set yet (a fresh start): a TIFF is still written, in pixels.
-  doc->Manager().xScale = doc->Manager().yScale = 0;
+  doc->Session().xScale = doc->Session().yScale = 0;
   ui.ExpectSaveFile((dir_ / "frame.tif").string());
   Frame().ExecuteCommand(CaptureAndSave);
   EXPECT_TRUE(ui.Done());
@@ -218,7 +218,7 @@ TEST_F(CaptureWindowTest, FramesAreShownMeasuredAndCaptured) {
   EXPECT_EQ(ui.Messages().back().rfind("无法保存图片", 0), 0u);
 
   Frame().ExecuteCommand(CaptureAndMeasure);
-  auto* measuring = qobject_cast<CStaticMeasure*>(ActiveDoc());
+  auto* measuring = qobject_cast<MeasurementDocument*>(ActiveDoc());
   ASSERT_NE(measuring, nullptr);
   EXPECT_EQ(measuring->Pictures().Width(), 64);
 }
@@ -230,15 +230,15 @@ TEST_F(CaptureWindowTest, FramesAreShownMeasuredAndCaptured) {
 // entered.
 TEST_F(CaptureWindowTest, RightButtonMovesTheEntryAndTheContextRequestShowsItsMenu) {
   ASSERT_TRUE(Start().run);
-  CCapDoc* doc = Open(OpenCapture);
+  CaptureDocument* doc = Open(OpenCapture);
   ASSERT_NE(doc, nullptr);
   Deliver(64, 48, 10, 20, 30);
-  CCapView* view = View();
+  CaptureView* view = View();
   view->resize(128, 200);  // the picture: 128 x 96 at the bottom
   ASSERT_TRUE(Frame().ExecuteCommand(MeasureHorizontalLine));
   Move(*view, 20, 120);
-  const cv::Point cross = doc->Manager().mousePos;
-  const auto entered = [&] { return dynamic_cast<const CHLine*>(doc->Manager().Current()); };
+  const cv::Point cross = doc->Session().mousePos;
+  const auto entered = [&] { return dynamic_cast<const HorizontalLine*>(doc->Session().Current()); };
   ASSERT_NE(entered(), nullptr);
 
   const struct {
@@ -251,8 +251,8 @@ TEST_F(CaptureWindowTest, RightButtonMovesTheEntryAndTheContextRequestShowsItsMe
     RightPress(*view, press.at, press.keys);
     ASSERT_NE(entered(), nullptr) << "placed by a right press";
     EXPECT_EQ(entered()->y, expected->y);
-    EXPECT_EQ(doc->Manager().Entities().size(), 1u);
-    EXPECT_EQ(doc->Manager().mousePos, cross);
+    EXPECT_EQ(doc->Session().Entities().size(), 1u);
+    EXPECT_EQ(doc->Session().mousePos, cross);
   }
   const int y = entered()->y;
   RightPress(*view, QPoint(60, 50), Qt::NoModifier);  // above the picture
@@ -270,7 +270,7 @@ TEST_F(CaptureWindowTest, RightButtonMovesTheEntryAndTheContextRequestShowsItsMe
 // both available; a mode that fails goes back to the one that worked.
 TEST_F(CaptureWindowTest, MenuRulesAndModeChanges) {
   ASSERT_TRUE(Start().run);
-  CCapDoc* doc = Open(OpenCapture);
+  CaptureDocument* doc = Open(OpenCapture);
   ASSERT_NE(doc, nullptr);
   for (CommandId chosen : {NoiseLight, NoiseStrong, NoiseOff}) {
     Frame().ExecuteCommand(chosen);
@@ -309,7 +309,7 @@ TEST_F(CaptureWindowTest, MenuRulesAndModeChanges) {
 // picture and closes cleanly.
 TEST_F(CaptureWindowTest, ACameraLostMidStreamIsReported) {
   ASSERT_TRUE(Start().run);
-  CCapDoc* doc = Open(OpenCapture);
+  CaptureDocument* doc = Open(OpenCapture);
   ASSERT_NE(doc, nullptr);
   Deliver(32, 24, 1, 2, 3);
   ASSERT_NE(cameras.live, nullptr);
@@ -356,7 +356,7 @@ TEST_F(CaptureWindowTest, ASlowCameraOpensWithoutHoldingUpTheEventLoop) {
   EXPECT_TRUE(Frame().ExecuteCommand(OpenCaptureDefault));
   Settle();
   Settle();
-  auto* doc = qobject_cast<CCapDoc*>(ActiveDoc());
+  auto* doc = qobject_cast<CaptureDocument*>(ActiveDoc());
   ASSERT_NE(doc, nullptr);
   {
     std::unique_lock hold(lock);

@@ -19,20 +19,20 @@
 #include <functional>
 #include <random>
 
-#include "app/ui/document_frame.h"
+#include "shell/ui/document_frame.h"
 #include "imaging/filters.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/histogram.h"
 #include "imaging/tone_operations.h"
 #include "imaging/ui/effect_dialog.h"
 #include "imaging/ui/histogram_dialog.h"
-#include "imaging/ui/image_doc.h"
+#include "imaging/ui/image_document.h"
 #include "imaging/ui/image_options_dialog.h"
 #include "imaging/ui/image_view.h"
 #include "imaging/ui/print_job.h"
 #include "imaging/ui/resize_dialog.h"
-#include "measure/ui/static_measure.h"
-#include "tests/app/ui/shell_fixture.h"
+#include "measure/ui/measurement_document.h"
+#include "tests/app/shell_fixture.h"
 #include "tests/support/widget_driver.h"
 
 namespace fs = std::filesystem;
@@ -43,8 +43,8 @@ namespace {
 class ImageWindowTest : public ShellTest {
  protected:
   void SetUp() override { ASSERT_TRUE(Start().run); }
-  CImageDoc* Doc() { return qobject_cast<CImageDoc*>(ActiveDoc()); }
-  CImageView* View() { return dynamic_cast<CImageView*>(Frame().ActiveFrame()->View()); }
+  ImageDocument* Doc() { return qobject_cast<ImageDocument*>(ActiveDoc()); }
+  ImageView* View() { return dynamic_cast<ImageView*>(Frame().ActiveFrame()->View()); }
 
   // A 4 x 3 picture with a colour of its own at every pixel, as a BMP file.
   std::string WriteDistinct(const std::string& name) {
@@ -76,7 +76,7 @@ class ImageWindowTest : public ShellTest {
 
 TEST_F(ImageWindowTest, OpensByExtensionInAnyCaseAndRefusesOthers) {
   const std::string upper = WritePicture("PHOTO.JPG", "JPG");
-  ASSERT_NE(app->OpenDocumentFile(upper), nullptr);
+  ASSERT_NE(app->OpenFile(upper), nullptr);
   ASSERT_NE(Doc(), nullptr);
   EXPECT_EQ(Doc()->Image().Width(), 8);
   EXPECT_EQ(Doc()->Image().BitsPerPixel(), 24);
@@ -91,7 +91,7 @@ TEST_F(ImageWindowTest, OpensByExtensionInAnyCaseAndRefusesOthers) {
   for (const std::string& path :
        {WritePicture("photo.png", "PNG"), WritePicture("noextension", "PNG"), damaged, empty}) {
     ui.ExpectMessage("");
-    EXPECT_EQ(app->OpenDocumentFile(path), nullptr) << path;
+    EXPECT_EQ(app->OpenFile(path), nullptr) << path;
     EXPECT_EQ(ui.Messages().back().rfind("无法读取图像文件“" + path + "”：", 0), 0u) << ui.Messages().back();
   }
   EXPECT_EQ(WindowCount(), 1);
@@ -99,7 +99,7 @@ TEST_F(ImageWindowTest, OpensByExtensionInAnyCaseAndRefusesOthers) {
 }
 
 TEST_F(ImageWindowTest, ZoomStepsAndLimitsThroughTheCommands) {
-  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("z.bmp")), nullptr);
+  ASSERT_NE(app->OpenFile(WriteDistinct("z.bmp")), nullptr);
   Frame().ExecuteCommand(ZoomActualSize);
   for (int i = 0; i < 18; ++i) Frame().ExecuteCommand(ZoomIn);
   EXPECT_EQ(Doc()->Zoom(), 16);
@@ -114,7 +114,7 @@ TEST_F(ImageWindowTest, ZoomStepsAndLimitsThroughTheCommands) {
 
 // At zoom 2 every pixel is repeated, never blended, upright, from the top-left corner.
 TEST_F(ImageWindowTest, DrawsRepeatedPixelsUpright) {
-  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("d.bmp")), nullptr);
+  ASSERT_NE(app->OpenFile(WriteDistinct("d.bmp")), nullptr);
   Doc()->SetZoom(2);
   Settle();
   const QImage shown = View()->ScrollArea()->viewport()->grab().toImage();
@@ -125,7 +125,7 @@ TEST_F(ImageWindowTest, DrawsRepeatedPixelsUpright) {
 
 TEST_F(ImageWindowTest, SaveIsRefusedAndSaveAsWritesACopy) {
   const std::string source = WriteDistinct("s.bmp");
-  ASSERT_NE(app->OpenDocumentFile(source), nullptr);
+  ASSERT_NE(app->OpenFile(source), nullptr);
   ui.ExpectMessage(kUseSaveAsMessage);
   Frame().ExecuteCommand(FileSave);
   EXPECT_TRUE(ui.Done());
@@ -143,8 +143,8 @@ TEST_F(ImageWindowTest, SaveIsRefusedAndSaveAsWritesACopy) {
 }
 
 TEST_F(ImageWindowTest, CopyAndGoToMeasurement) {
-  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("c.bmp")), nullptr);
-  CImageDoc* image = Doc();
+  ASSERT_NE(app->OpenFile(WriteDistinct("c.bmp")), nullptr);
+  ImageDocument* image = Doc();
   ui.ExpectMessage(kImageCopiedMessage);
   Frame().ExecuteCommand(EditCopy);
   EXPECT_TRUE(ui.Done());
@@ -153,7 +153,7 @@ TEST_F(ImageWindowTest, CopyAndGoToMeasurement) {
   EXPECT_EQ(pasted.pixel(1, 2) & 0xFFFFFF, qRgb(40, 120, 200) & 0xFFFFFF);
 
   Frame().ExecuteCommand(GoToStaticMeasurement);
-  auto* measuring = qobject_cast<CStaticMeasure*>(ActiveDoc());
+  auto* measuring = qobject_cast<MeasurementDocument*>(ActiveDoc());
   ASSERT_NE(measuring, nullptr);
   const Picture& source = measuring->Pictures().Source();
   ASSERT_EQ(source.Width(), 4);
@@ -165,12 +165,12 @@ TEST_F(ImageWindowTest, CopyAndGoToMeasurement) {
 // as it was and keeps the picture's commands off until it ends; progress comes
 // in order; undo and redo then work on the result.
 TEST_F(ImageWindowTest, AdjustmentRunsAsideWithProgressAndUndoes) {
-  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("a.bmp")), nullptr);
-  CImageDoc* doc = Doc();
+  ASSERT_NE(app->OpenFile(WriteDistinct("a.bmp")), nullptr);
+  ImageDocument* doc = Doc();
   const std::vector<std::uint8_t> before(doc->Image().Pixels(), doc->Image().Pixels() + doc->Image().ByteSize());
   std::vector<int> progress;
   QObject::connect(doc, &Document::ProgressChanged, [&](int p) { progress.push_back(p); });
-  QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+  QSignalSpy finished(doc, &ImageDocument::AdjustmentFinished);
   EXPECT_FALSE(Frame().QueryCommand(EditUndo).enabled);
 
   ASSERT_TRUE(Frame().ExecuteCommand(ImageInvert));
@@ -199,8 +199,8 @@ TEST_F(ImageWindowTest, AdjustmentRunsAsideWithProgressAndUndoes) {
 
 // Closing a window while its command runs waits for the command; nothing is left behind.
 TEST_F(ImageWindowTest, ClosingDuringAnAdjustmentIsSafe) {
-  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("b.bmp")), nullptr);
-  ASSERT_TRUE(Frame().ExecuteCommand(ImageMedian));
+  ASSERT_NE(app->OpenFile(WriteDistinct("b.bmp")), nullptr);
+  ASSERT_TRUE(Frame().ExecuteCommand(ImageGreyMedian));
   Frame().ActiveFrame()->close();
   Settle();
   EXPECT_EQ(WindowCount(), 0);
@@ -209,8 +209,8 @@ TEST_F(ImageWindowTest, ClosingDuringAnAdjustmentIsSafe) {
 // The options dialog sets how many steps can be undone: refused text keeps it
 // open with the standard message; level 0 keeps no step.
 TEST_F(ImageWindowTest, OptionsSetTheUndoLevel) {
-  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("o.bmp")), nullptr);
-  CImageDoc* doc = Doc();
+  ASSERT_NE(app->OpenFile(WriteDistinct("o.bmp")), nullptr);
+  ImageDocument* doc = Doc();
   EXPECT_EQ(doc->History().UndoLevel(), 20);
   ui.ExpectDialog("ImageOptionsDlg", [this](ModalDialog& d) {
     ui.ExpectMessage("Please enter an integer between 0 and 9999.");
@@ -223,7 +223,7 @@ TEST_F(ImageWindowTest, OptionsSetTheUndoLevel) {
   Frame().ExecuteCommand(Options);
   EXPECT_TRUE(ui.Done());
   EXPECT_EQ(doc->History().UndoLevel(), 0);
-  QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+  QSignalSpy finished(doc, &ImageDocument::AdjustmentFinished);
   ASSERT_TRUE(Frame().ExecuteCommand(ImageGrey));
   ASSERT_TRUE(finished.wait(10000));
   EXPECT_FALSE(Frame().QueryCommand(EditUndo).enabled);
@@ -235,7 +235,7 @@ TEST_F(ImageWindowTest, OptionsSetTheUndoLevel) {
 // pixel a block of its own colour (repeated, never blended). The printer
 // itself takes the page too (a PDF file here).
 TEST_F(ImageWindowTest, PrintPutsThePictureOnThePage) {
-  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("p.bmp")), nullptr);
+  ASSERT_NE(app->OpenFile(WriteDistinct("p.bmp")), nullptr);
   QImage page(400, 600, QImage::Format_RGB32);  // a 4 x 3 picture fills its top 400 x 300
   page.fill(Qt::white);
   const QImage blank = page;
@@ -279,9 +279,9 @@ QLineEdit& Field(QDialog& dialog, const char* name) { return Child<QLineEdit>(di
 // The resize dialog opens on the picture's size; a percent typed with the
 // lock on sets both sides; OK resizes aside, and undo and redo swap the sizes.
 TEST_F(ImageWindowTest, ResizeThroughTheDialogUndoesAndRedoes) {
-  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("r.bmp")), nullptr);
-  CImageDoc* doc = Doc();
-  QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+  ASSERT_NE(app->OpenFile(WriteDistinct("r.bmp")), nullptr);
+  ImageDocument* doc = Doc();
+  QSignalSpy finished(doc, &ImageDocument::AdjustmentFinished);
   ui.ExpectDialog("DlgImgSize", [](ModalDialog& d) {
     QDialog& dialog = Widget(d);
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("图像缩放"));
@@ -312,8 +312,8 @@ TEST_F(ImageWindowTest, ResizeThroughTheDialogUndoesAndRedoes) {
 }
 
 TEST_F(ImageWindowTest, ResizeCancelledChangesNothing) {
-  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("n.bmp")), nullptr);
-  CImageDoc* doc = Doc();
+  ASSERT_NE(app->OpenFile(WriteDistinct("n.bmp")), nullptr);
+  ImageDocument* doc = Doc();
   ui.ExpectDialog("DlgImgSize", [](ModalDialog& d) {
     QDialog& dialog = Widget(d);
     Field(dialog, kResizeWidthField).setText("2");
@@ -330,9 +330,9 @@ TEST_F(ImageWindowTest, ResizeCancelledChangesNothing) {
 // A refused entry shows its message and leaves the dialog open with what was
 // entered; the next OK on a sound entry goes through.
 TEST_F(ImageWindowTest, ResizeRefusalsKeepTheDialogOpen) {
-  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("z0.bmp")), nullptr);
-  CImageDoc* doc = Doc();
-  QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+  ASSERT_NE(app->OpenFile(WriteDistinct("z0.bmp")), nullptr);
+  ImageDocument* doc = Doc();
+  QSignalSpy finished(doc, &ImageDocument::AdjustmentFinished);
   ui.ExpectDialog("DlgImgSize", [this](ModalDialog& d) {
     QDialog& dialog = Widget(d);
     const struct {
@@ -383,7 +383,7 @@ TEST_F(ImageWindowTest, ColourStatisticsReportTheNumberOfColours) {
       {WriteImage(blackWhite, "bw.bmp"), "image use 2 color"},
   };
   for (const auto& c : cases) {
-    ASSERT_NE(app->OpenDocumentFile(c.path), nullptr) << c.path;
+    ASSERT_NE(app->OpenFile(c.path), nullptr) << c.path;
     const RasterImage before = Doc()->Image();
     ASSERT_TRUE(Frame().QueryCommand(ColourStatistics).enabled);
     ui.ExpectMessage(c.message);
@@ -394,7 +394,7 @@ TEST_F(ImageWindowTest, ColourStatisticsReportTheNumberOfColours) {
   }
 
   // Off while a command works on the picture.
-  QSignalSpy finished(Doc(), &CImageDoc::AdjustmentFinished);
+  QSignalSpy finished(Doc(), &ImageDocument::AdjustmentFinished);
   ASSERT_TRUE(Frame().ExecuteCommand(ImageInvert));
   EXPECT_FALSE(Frame().QueryCommand(ColourStatistics).enabled);
   EXPECT_FALSE(Frame().QueryCommand(ColourHistogram).enabled);
@@ -427,7 +427,7 @@ std::pair<int, int> Column(QWidget& graph, int x) {
 // (see WriteDistinct): the channel switches the graph, a drag or a click
 // selects a range, inverted on the graph and counted by the labels.
 TEST_F(ImageWindowTest, HistogramDialogShowsChannelsAndSelectedRanges) {
-  ASSERT_NE(app->OpenDocumentFile(WriteDistinct("h.bmp")), nullptr);
+  ASSERT_NE(app->OpenFile(WriteDistinct("h.bmp")), nullptr);
   ASSERT_TRUE(Frame().QueryCommand(ColourHistogram).enabled);
   ui.ExpectDialog("DlgHistogram", [](ModalDialog& d) {
     QDialog& dialog = Widget(d);
@@ -505,8 +505,8 @@ bool SameBytes(const RasterImage& a, const RasterImage& b) {
 // preview is the operation on the reduced copy (mean and Gaussian sizes
 // scaled with it), and OK runs the full-size operation as one undo step.
 TEST_F(ImageWindowTest, EffectDialogsPreviewAndRunTheirOperation) {
-  ASSERT_NE(app->OpenDocumentFile(WriteNoise("e.bmp", 700, 500)), nullptr);
-  CImageDoc* doc = Doc();
+  ASSERT_NE(app->OpenFile(WriteNoise("e.bmp", 700, 500)), nullptr);
+  ImageDocument* doc = Doc();
   const RasterImage original = doc->Image();
   using Make = std::function<std::unique_ptr<PixelProcess>(double scale)>;
   const auto scaled = [](int v, double s) { return static_cast<int>(std::trunc(v * s)); };
@@ -549,7 +549,7 @@ TEST_F(ImageWindowTest, EffectDialogsPreviewAndRunTheirOperation) {
     SCOPED_TRACE(layout->name);
     ASSERT_TRUE(Frame().QueryCommand(c.command).enabled);
     ui.ExpectDialog("DlgEffect", [&](ModalDialog& d) {
-      auto& dialog = dynamic_cast<DlgEffect&>(d);
+      auto& dialog = dynamic_cast<EffectDialog&>(d);
       EXPECT_EQ(dialog.windowTitle().toStdString(), layout->caption);
       EXPECT_LT(dialog.Source().scale, 1.0);
       for (std::size_t i = 0; i < c.sliders.size(); ++i) {
@@ -561,7 +561,7 @@ TEST_F(ImageWindowTest, EffectDialogsPreviewAndRunTheirOperation) {
       EXPECT_TRUE(SameBytes(dialog.Preview(), Framed(dialog.Source().image, c.expected(dialog.Source().scale))));
       return Press(dialog, kOkButton);
     });
-    QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+    QSignalSpy finished(doc, &ImageDocument::AdjustmentFinished);
     ASSERT_TRUE(Frame().ExecuteCommand(c.command));
     EXPECT_TRUE(ui.Done());
     ASSERT_TRUE(finished.wait(20000));
@@ -576,8 +576,8 @@ TEST_F(ImageWindowTest, EffectDialogsPreviewAndRunTheirOperation) {
 
 // Each adjustment without a dialog runs its own operation, as one undo step.
 TEST_F(ImageWindowTest, DialogFreeAdjustmentsRunTheirOperation) {
-  ASSERT_NE(app->OpenDocumentFile(WriteNoise("d.bmp", 23, 17)), nullptr);
-  CImageDoc* doc = Doc();
+  ASSERT_NE(app->OpenFile(WriteNoise("d.bmp", 23, 17)), nullptr);
+  ImageDocument* doc = Doc();
   const RasterImage original = doc->Image();
   const struct {
     CommandId command;
@@ -595,14 +595,14 @@ TEST_F(ImageWindowTest, DialogFreeAdjustmentsRunTheirOperation) {
       {ImageRotate270, MakeRotate270},
       {ImageLowPass, MakeLowPass},
       {ImageAntiAlias, MakeAntiAlias},
-      {ImageMedian, MakeMedian},
+      {ImageGreyMedian, MakeGreyMedian},
       {ImageSharpenLow, MakeSharpenLow},
       {ImageSharpen, MakeSharpenMedium},
       {ImageSharpenHigh, MakeSharpenHigh},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.command));
-    QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+    QSignalSpy finished(doc, &ImageDocument::AdjustmentFinished);
     ASSERT_TRUE(Frame().ExecuteCommand(c.command));
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_TRUE(SameBytes(doc->Image(), Framed(original, c.make())));
@@ -616,11 +616,11 @@ TEST_F(ImageWindowTest, DialogFreeAdjustmentsRunTheirOperation) {
 // Cancel after moving sliders changes nothing; Reset of the colour balance
 // brings back the unchanged preview.
 TEST_F(ImageWindowTest, EffectCancelAndReset) {
-  ASSERT_NE(app->OpenDocumentFile(WriteNoise("c.bmp", 60, 40)), nullptr);
-  CImageDoc* doc = Doc();
+  ASSERT_NE(app->OpenFile(WriteNoise("c.bmp", 60, 40)), nullptr);
+  ImageDocument* doc = Doc();
   const RasterImage original = doc->Image();
   ui.ExpectDialog("DlgEffect", [](ModalDialog& d) {
-    auto& dialog = dynamic_cast<DlgEffect&>(d);
+    auto& dialog = dynamic_cast<EffectDialog&>(d);
     EXPECT_EQ(dialog.Source().scale, 1.0);  // fits: previewed at full size
     EXPECT_TRUE(SameBytes(dialog.Preview(), dialog.Source().image));
     for (const char* name : kEffectSliderNames) Child<QSlider>(dialog, name).setValue(70);
@@ -647,9 +647,9 @@ TEST_F(ImageWindowTest, EffectCancelAndReset) {
 // saved that way, closing asks nothing.
 TEST_F(ImageWindowTest, ClosingAnEditedPictureAsksToSaveIt) {
   const std::string source = WriteDistinct("m.bmp");
-  ASSERT_NE(app->OpenDocumentFile(source), nullptr);
-  CImageDoc* doc = Doc();
-  QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+  ASSERT_NE(app->OpenFile(source), nullptr);
+  ImageDocument* doc = Doc();
+  QSignalSpy finished(doc, &ImageDocument::AdjustmentFinished);
   ASSERT_TRUE(Frame().ExecuteCommand(ImageInvert));
   ASSERT_TRUE(finished.wait(10000));
   EXPECT_TRUE(doc->IsModified());
@@ -670,8 +670,8 @@ TEST_F(ImageWindowTest, ClosingAnEditedPictureAsksToSaveIt) {
   EXPECT_EQ(WindowCount(), 0);
   EXPECT_EQ(QImage(QString::fromStdString(copy)).pixel(0, 0) & 0xFFFFFF, qRgb(255, 255, 55) & 0xFFFFFF);
 
-  ASSERT_NE(app->OpenDocumentFile(source), nullptr);
-  QSignalSpy again(Doc(), &CImageDoc::AdjustmentFinished);
+  ASSERT_NE(app->OpenFile(source), nullptr);
+  QSignalSpy again(Doc(), &ImageDocument::AdjustmentFinished);
   ASSERT_TRUE(Frame().ExecuteCommand(ImageGrey));
   ASSERT_TRUE(again.wait(10000));
   ui.ExpectSaveFile(copy);
@@ -686,18 +686,18 @@ TEST_F(ImageWindowTest, ClosingAnEditedPictureAsksToSaveIt) {
 // A dialog opened after a command previews the edited picture, not the one
 // the command started from.
 TEST_F(ImageWindowTest, TheNextDialogPreviewsTheEditedPicture) {
-  ASSERT_NE(app->OpenDocumentFile(WriteNoise("d2.bmp", 700, 500)), nullptr);
-  CImageDoc* doc = Doc();
+  ASSERT_NE(app->OpenFile(WriteNoise("d2.bmp", 700, 500)), nullptr);
+  ImageDocument* doc = Doc();
   ui.ExpectDialog("DlgEffect", [](ModalDialog& d) {
-    auto& dialog = dynamic_cast<DlgEffect&>(d);
+    auto& dialog = dynamic_cast<EffectDialog&>(d);
     Child<QSlider>(dialog, kEffectSliderNames[0]).setValue(30);
     return Press(dialog, kOkButton);
   });
-  QSignalSpy finished(doc, &CImageDoc::AdjustmentFinished);
+  QSignalSpy finished(doc, &ImageDocument::AdjustmentFinished);
   ASSERT_TRUE(Frame().ExecuteCommand(ImageBrightness));
   ASSERT_TRUE(finished.wait(20000));
   ui.ExpectDialog("DlgEffect", [doc](ModalDialog& d) {
-    auto& dialog = dynamic_cast<DlgEffect&>(d);
+    auto& dialog = dynamic_cast<EffectDialog&>(d);
     RasterImage reduced;
     ResizeBilinear(doc->Image(), dialog.Source().image.Width(), dialog.Source().image.Height(), reduced, nullptr);
     EXPECT_TRUE(SameBytes(dialog.Source().image, reduced));

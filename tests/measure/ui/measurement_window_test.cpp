@@ -12,14 +12,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/ui/document_frame.h"
-#include "imaging/ui/image_doc.h"
+#include "shell/ui/document_frame.h"
+#include "imaging/ui/image_document.h"
 #include "measure/circle_entities.h"
 #include "measure/line_entities.h"
 #include "measure/measurement_file.h"
-#include "measure/ui/static_measure.h"
-#include "measure/ui/static_measure_view.h"
-#include "tests/app/ui/shell_fixture.h"
+#include "measure/ui/measurement_document.h"
+#include "measure/ui/measurement_view.h"
+#include "tests/app/shell_fixture.h"
 
 namespace fs = std::filesystem;
 using enum CommandId;
@@ -42,15 +42,15 @@ class MeasurementWindowTest : public ShellTest {
   }
 
   // A new window on a grey picture of the given size.
-  CStaticMeasure* OpenGrey(int width, int height, std::uint8_t grey = 128) {
+  MeasurementDocument* OpenGrey(int width, int height, std::uint8_t grey = 128) {
     Picture picture(width, height, false);
     picture.Mat().setTo(cv::Scalar::all(grey));
     EXPECT_TRUE(app->OpenMeasurement(picture));
     Settle();
     return Doc();
   }
-  CStaticMeasure* Doc() { return qobject_cast<CStaticMeasure*>(ActiveDoc()); }
-  CStaticMeasureView* View() { return dynamic_cast<CStaticMeasureView*>(Frame().ActiveFrame()->View()); }
+  MeasurementDocument* Doc() { return qobject_cast<MeasurementDocument*>(ActiveDoc()); }
+  MeasurementView* View() { return dynamic_cast<MeasurementView*>(Frame().ActiveFrame()->View()); }
   QWidget* Viewport() { return View()->ScrollArea()->viewport(); }
 
   // The pointer at a point of the viewport.
@@ -65,7 +65,7 @@ class MeasurementWindowTest : public ShellTest {
     QMouseEvent e(type, p, Viewport()->mapToGlobal(p), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(Viewport(), &e);
   }
-  const CMainManager::EntityList& Entities() { return Doc()->Manager().Entities(); }
+  const MeasurementSession::EntityList& Entities() { return Doc()->Session().Entities(); }
 
   fs::path dir_, before_;
 };
@@ -86,7 +86,7 @@ TEST_F(MeasurementWindowTest, PicturesArriveBottomUpAsCopies) {
     for (int y = 0; y < h; ++y)  // buffer row 0 is the picture's bottom row
       for (int i = 0; i < 3 * w; ++i)
         EXPECT_EQ(source.Row(y)[i], 16 * (bottomUp ? y : h - 1 - y) + i) << bottomUp << " row " << y;
-    EXPECT_TRUE(Doc()->Manager().Entities().empty());
+    EXPECT_TRUE(Doc()->Session().Entities().empty());
     EXPECT_FALSE(Doc()->IsModified());
   }
   EXPECT_EQ(Doc()->Title(), "静态测量2");
@@ -96,11 +96,11 @@ TEST_F(MeasurementWindowTest, PointerMapsToPictureRowsCountedFromTheBottom) {
   OpenGrey(300, 2000);
   const int h = 2000;
   Move(10, 20);
-  EXPECT_EQ(Doc()->Manager().mousePos, cv::Point(10, h - 20));
+  EXPECT_EQ(Doc()->Session().mousePos, cv::Point(10, h - 20));
   // Scrolled down by 500: the same viewport point is 500 rows further down the picture.
   View()->ScrollArea()->verticalScrollBar()->setValue(500);
   Move(10, 20);
-  EXPECT_EQ(Doc()->Manager().mousePos, cv::Point(10, h - 520));
+  EXPECT_EQ(Doc()->Session().mousePos, cv::Point(10, h - 520));
 }
 
 TEST_F(MeasurementWindowTest, EntryThroughTheView) {
@@ -112,7 +112,7 @@ TEST_F(MeasurementWindowTest, EntryThroughTheView) {
   ASSERT_EQ(Entities().size(), 1u);
   Move(60, 120);
   ASSERT_EQ(Entities().size(), 1u);
-  EXPECT_EQ(dynamic_cast<CHLine&>(*Entities()[0]).y, h - 120);
+  EXPECT_EQ(dynamic_cast<HorizontalLine&>(*Entities()[0]).y, h - 120);
   Click(60, 120);
   Move(70, 150);
   EXPECT_EQ(Entities().size(), 2u);
@@ -130,9 +130,9 @@ TEST_F(MeasurementWindowTest, EntryThroughTheView) {
   Click(150, 60);
   Frame().ExecuteCommand(EntryFinish);
   ASSERT_EQ(Entities().size(), 2u);
-  const auto& poly = dynamic_cast<CPLine&>(*Entities()[1]);
+  const auto& poly = dynamic_cast<Polyline&>(*Entities()[1]);
   EXPECT_EQ(poly.vertices, (std::vector<cv::Point>{{10, h - 10}, {100, h - 10}, {150, h - 60}}));
-  EXPECT_EQ(Doc()->Manager().Current(), nullptr);
+  EXPECT_EQ(Doc()->Session().Current(), nullptr);
 
   // A three-point circle completes on the third click, through the two clicks and the last position.
   Frame().ExecuteCommand(MeasureCircleThreePoints);
@@ -141,12 +141,12 @@ TEST_F(MeasurementWindowTest, EntryThroughTheView) {
   Move(130, 130);
   Click(130, 130);
   ASSERT_EQ(Entities().size(), 3u);
-  EXPECT_EQ(Doc()->Manager().Current(), nullptr);
-  const auto& circle = dynamic_cast<CCircle3P&>(*Entities()[2]);
+  EXPECT_EQ(Doc()->Session().Current(), nullptr);
+  const auto& circle = dynamic_cast<ThreePointCircle&>(*Entities()[2]);
   EXPECT_EQ(circle.centre, cv::Point(130, h - 100));
   EXPECT_EQ(circle.radius, 30);
   Frame().ExecuteCommand(MeasureSelect);
-  Doc()->Manager().MarkDeletedById(circle.id);
+  Doc()->Session().MarkDeletedById(circle.id);
 
   // Two lines over each other: selection takes the first made, skips it once deleted.
   Frame().ExecuteCommand(MeasureLine);
@@ -156,24 +156,24 @@ TEST_F(MeasurementWindowTest, EntryThroughTheView) {
   Click(300, 200);
   Frame().ExecuteCommand(MeasureSelect);
   Click(250, 200);
-  ASSERT_NE(Doc()->Manager().Selected(), nullptr);
-  EXPECT_EQ(Doc()->Manager().Selected(), Entities()[3].get());
-  EXPECT_EQ(Doc()->Manager().ContextMenus(), std::vector<int>{kMenuBasicObjectEdit});
+  ASSERT_NE(Doc()->Session().Selected(), nullptr);
+  EXPECT_EQ(Doc()->Session().Selected(), Entities()[3].get());
+  EXPECT_EQ(Doc()->Session().ContextMenus(), std::vector<int>{kMenuBasicObjectEdit});
   Frame().ExecuteCommand(SelectedDelete);
   Click(250, 200);
-  EXPECT_EQ(Doc()->Manager().Selected(), Entities()[4].get());
+  EXPECT_EQ(Doc()->Session().Selected(), Entities()[4].get());
   // The selected entity's label command is ticked while its label shows.
   EXPECT_TRUE(Frame().QueryCommand(SelectedLabel).checked);
   Frame().ExecuteCommand(SelectedLabel);
   EXPECT_FALSE(Frame().QueryCommand(SelectedLabel).checked);
 }
 
-// Each measuring command reaches its verb of the window's manager: a tool is
+// Each measuring command reaches its verb of the window's session: a tool is
 // selected and alone ticked; the entry menu acts on the entity being entered,
 // the edit menu on the selected one.
 TEST_F(MeasurementWindowTest, MeasuringCommandsReachTheirVerbs) {
   OpenGrey(200, 200);
-  CMainManager& m = Doc()->Manager();
+  MeasurementSession& m = Doc()->Session();
   const struct {
     CommandId id;
     MeasureTool tool;
@@ -233,7 +233,7 @@ TEST_F(MeasurementWindowTest, MeasuringCommandsReachTheirVerbs) {
   Frame().ExecuteCommand(EntryClose);
   ASSERT_EQ(Entities().size(), 1u);
   EXPECT_EQ(m.Current(), nullptr);
-  EXPECT_EQ(dynamic_cast<const CPLine&>(*Entities()[0]).closed, 1);
+  EXPECT_EQ(dynamic_cast<const Polyline&>(*Entities()[0]).closed, 1);
   enterPolyline(60);
   Frame().ExecuteCommand(EntryCancel);
   EXPECT_EQ(Entities().size(), 1u);
@@ -241,7 +241,7 @@ TEST_F(MeasurementWindowTest, MeasuringCommandsReachTheirVerbs) {
   Frame().ExecuteCommand(EntryFinish);
   EXPECT_EQ(m.Current(), nullptr);
   ASSERT_EQ(Entities().size(), 2u);
-  EXPECT_EQ(dynamic_cast<const CPLine&>(*Entities()[1]).vertices, (std::vector<cv::Point>{{10, 100}, {50, 100}}));
+  EXPECT_EQ(dynamic_cast<const Polyline&>(*Entities()[1]).vertices, (std::vector<cv::Point>{{10, 100}, {50, 100}}));
 
   Frame().ExecuteCommand(MeasureSelect);
   m.OnMouse(kMouseClick, 30, 100);
@@ -289,7 +289,7 @@ TEST_F(MeasurementWindowTest, GoToEditHandsOverTheMeasurementsWithoutTheCross) {
   Frame().ExecuteCommand(MeasureSelect);  // drops the line that followed the pointer
   Settle();
   Frame().ExecuteCommand(GoToEditing);
-  auto* image = qobject_cast<CImageDoc*>(ActiveDoc());
+  auto* image = qobject_cast<ImageDocument*>(ActiveDoc());
   ASSERT_NE(image, nullptr);
   const RasterImage& picture = image->Image();
   ASSERT_EQ(picture.Width(), 64);
@@ -310,7 +310,7 @@ TEST_F(MeasurementWindowTest, MeasurementDataRoundTripsAndDamagedFilesChangeNoth
   Frame().ExecuteCommand(MeasureLine);
   Click(10, 10);
   Click(50, 10);
-  Doc()->Manager().xScale = 0.5;
+  Doc()->Session().xScale = 0.5;
   const std::string path = (dir_ / "data.QMF").string();
   ui.ExpectSaveFile(path);
   Frame().ExecuteCommand(SaveMeasurementData);
@@ -328,11 +328,11 @@ TEST_F(MeasurementWindowTest, MeasurementDataRoundTripsAndDamagedFilesChangeNoth
   Frame().ExecuteCommand(OpenMeasurementData);
   EXPECT_TRUE(ui.Done());
   ASSERT_EQ(Entities().size(), 1u);
-  EXPECT_EQ(Doc()->Manager().xScale, 0.5);
+  EXPECT_EQ(Doc()->Session().xScale, 0.5);
   EXPECT_FALSE(Doc()->IsModified());
 
   // A damaged file: the core's message, and the window keeps what it had.
-  std::string bytes = StoreMeasurements(Doc()->Manager());
+  std::string bytes = StoreMeasurements(Doc()->Session());
   bytes.resize(bytes.size() - 3);
   const std::string damaged = (dir_ / "damaged.QMF").string();
   std::ofstream(damaged, std::ios::binary) << bytes;
@@ -342,7 +342,7 @@ TEST_F(MeasurementWindowTest, MeasurementDataRoundTripsAndDamagedFilesChangeNoth
   EXPECT_NE(ui.Messages().back().find("damaged.QMF"), std::string::npos);
   EXPECT_NE(ui.Messages().back().find("byte"), std::string::npos) << ui.Messages().back();
   EXPECT_EQ(Entities().size(), 1u);
-  EXPECT_EQ(Doc()->Manager().xScale, 0.5);
+  EXPECT_EQ(Doc()->Session().xScale, 0.5);
 
   // Save As names the window; Save then rewrites its file without asking.
   const std::string named = (dir_ / "named.QMF").string();
@@ -356,15 +356,15 @@ TEST_F(MeasurementWindowTest, MeasurementDataRoundTripsAndDamagedFilesChangeNoth
   Frame().ExecuteCommand(FileSave);
   EXPECT_TRUE(ui.Done());
   EXPECT_FALSE(Doc()->IsModified());
-  CMainManager back;
+  MeasurementSession back;
   ASSERT_TRUE(LoadMeasurementFile(named, back).ok);
   EXPECT_EQ(back.Entities().size(), 2u);
 
   // Open of a .QMF file through the shell: a window without a picture.
-  ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+  ASSERT_NE(app->OpenFile(path), nullptr);
   EXPECT_FALSE(Doc()->HasPicture());
   EXPECT_EQ(Entities().size(), 1u);
-  EXPECT_EQ(Doc()->Manager().xScale, 0.5);  // the file's scale, not the application's
+  EXPECT_EQ(Doc()->Session().xScale, 0.5);  // the file's scale, not the application's
 }
 
 TEST_F(MeasurementWindowTest, ClosingAsksBeforeMeasurementsAreLost) {
@@ -391,15 +391,15 @@ TEST_F(MeasurementWindowTest, ClosingAsksBeforeMeasurementsAreLost) {
   Settle();
   EXPECT_TRUE(ui.Done());
   EXPECT_EQ(WindowCount(), 0);
-  CMainManager back;
+  MeasurementSession back;
   ASSERT_TRUE(LoadMeasurementFile(path, back).ok);
   EXPECT_EQ(back.Entities().size(), 1u);
 }
 
 TEST_F(MeasurementWindowTest, SavedTiffCarriesTheWindowsScale) {
   OpenGrey(40, 30);
-  Doc()->Manager().xScale = 0.25;  // µm per pixel: 40000 pixels per centimetre
-  Doc()->Manager().yScale = 0.5;
+  Doc()->Session().xScale = 0.25;  // µm per pixel: 40000 pixels per centimetre
+  Doc()->Session().yScale = 0.5;
   const std::string path = (dir_ / "calibrated.tif").string();
   ui.ExpectSaveFile(path);
   Frame().ExecuteCommand(SavePicture);
@@ -424,8 +424,8 @@ TEST_F(MeasurementWindowTest, SavedTiffCarriesTheWindowsScale) {
 // in pixels, without a message.
 TEST_F(MeasurementWindowTest, SavedTiffWithoutAScaleIsWrittenInPixels) {
   OpenGrey(40, 30);
-  Doc()->Manager().xScale = 0;
-  Doc()->Manager().yScale = 0;
+  Doc()->Session().xScale = 0;
+  Doc()->Session().yScale = 0;
   const std::string path = (dir_ / "pixels.tif").string();
   ui.ExpectSaveFile(path);
   Frame().ExecuteCommand(SavePicture);
@@ -456,7 +456,7 @@ TEST_F(MeasurementWindowTest, ResultsFollowTheActiveWindowAndItsScale) {
   EXPECT_EQ(rows(), 2);
 
   // The scale command runs the scale dialog on this window; OK takes the window's pair into the settings.
-  Doc()->Manager().xScale = 0.75;
+  Doc()->Session().xScale = 0.75;
   ui.ExpectDialog("CScaleListDLG", [](ModalDialog&) { return kDialogOk; });
   Frame().ExecuteCommand(Scale);
   EXPECT_TRUE(ui.Done());

@@ -85,9 +85,9 @@ class ResultsDockTest : public ::testing::Test {
     // Checks every change the model announces against what it then holds.
     tester =
         std::make_unique<QAbstractItemModelTester>(&Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
-    const auto loaded = LoadMeasurementFile(kSample, manager);
+    const auto loaded = LoadMeasurementFile(kSample, session);
     ASSERT_TRUE(loaded.ok) << loaded.error;
-    dock.ShowManager(&manager);
+    dock.ShowSession(&session);
   }
   void TearDown() override {
     tester.reset();
@@ -109,12 +109,12 @@ class ResultsDockTest : public ::testing::Test {
     return ids;
   }
 
-  // The table shows the manager's CSV rows that are not deleted, in order,
+  // The table shows the session's CSV rows that are not deleted, in order,
   // with the same index, id and label; kind, value and unit as people read
   // them.
   void ExpectRowsMatchCsv() {
-    const std::vector<CsvRecord> csv = ParseCsv(DumpMeasurementsCsv(manager));
-    const std::vector<MeasurementRow> rows = MeasurementRows(manager);
+    const std::vector<CsvRecord> csv = ParseCsv(DumpMeasurementsCsv(session));
+    const std::vector<MeasurementRow> rows = MeasurementRows(session);
     ASSERT_FALSE(csv.empty());
     ASSERT_EQ(csv[0][3], "deleted");
     ASSERT_EQ(csv.size(), rows.size() + 1);
@@ -138,7 +138,7 @@ class ResultsDockTest : public ::testing::Test {
   }
 
   ScriptedUiServices ui;
-  CMainManager manager;
+  MeasurementSession session;
   MeasurementResultsDock dock{ui};
   std::unique_ptr<QAbstractItemModelTester> tester;
   QtMessageHandler previousHandler = nullptr;
@@ -153,7 +153,7 @@ TEST_F(ResultsDockTest, ShowsTheCsvRowsOfTheWindowWithoutDeletedOnes) {
   EXPECT_EQ(headers, (std::vector<std::string>{"序号", "类型", "编号", "数值", "单位", "标注"}));
 
   // The sample's last entity, a vertical line, is deleted.
-  ASSERT_EQ(manager.Entities().back()->deleted, 1);
+  ASSERT_EQ(session.Entities().back()->deleted, 1);
   ExpectRowsMatchCsv();
   EXPECT_EQ(Model().rowCount(), 5);
   EXPECT_EQ(Cell(4, 1), "角度测量");
@@ -165,38 +165,38 @@ TEST_F(ResultsDockTest, EditsKeepTheSelectionOnTheRowsThatStay) {
   SelectRows({3});  // the circle, id 4
   ASSERT_EQ(SelectedIds(), std::vector<std::string>{"4"});
 
-  ASSERT_TRUE(manager.MarkDeletedById(2));
+  ASSERT_TRUE(session.MarkDeletedById(2));
   dock.Refresh();
   ExpectRowsMatchCsv();
   EXPECT_EQ(Model().rowCount(), 4);
   EXPECT_EQ(SelectedIds(), std::vector<std::string>{"4"});
 
-  manager.Append(std::make_unique<CHLine>(manager.NextId(), 255, 1, cv::Point(0, 64)));
+  session.Append(std::make_unique<HorizontalLine>(session.NextId(), 255, 1, cv::Point(0, 64)));
   dock.Refresh();
   ExpectRowsMatchCsv();
   EXPECT_EQ(Cell(4, 5), "Y=32 um");
   EXPECT_EQ(SelectedIds(), std::vector<std::string>{"4"});
 
   // Several edits between two refreshes.
-  ASSERT_TRUE(manager.MarkDeletedById(1));
-  ASSERT_TRUE(manager.MarkDeletedById(5));
-  manager.Append(std::make_unique<CCircleR>(manager.NextId(), 255, 1, 8, cv::Point(5, 5)));
-  manager.Append(std::make_unique<CHLine>(manager.NextId(), 255, 1, cv::Point(0, 4)));
+  ASSERT_TRUE(session.MarkDeletedById(1));
+  ASSERT_TRUE(session.MarkDeletedById(5));
+  session.Append(std::make_unique<RadiusCircle>(session.NextId(), 255, 1, 8, cv::Point(5, 5)));
+  session.Append(std::make_unique<HorizontalLine>(session.NextId(), 255, 1, cv::Point(0, 4)));
   dock.Refresh();
   ExpectRowsMatchCsv();
   EXPECT_EQ(Model().rowCount(), 5);
   EXPECT_EQ(SelectedIds(), std::vector<std::string>{"4"});
 
   // Other entities at the same places are other measurements.
-  CMainManager::EntityList other;
-  for (std::uint32_t id = 1; id <= 9; ++id) other.push_back(std::make_unique<CVLine>(id, 255, 1, cv::Point(id, 0)));
-  manager.ReplaceEntities(std::move(other));
+  MeasurementSession::EntityList other;
+  for (std::uint32_t id = 1; id <= 9; ++id) other.push_back(std::make_unique<VerticalLine>(id, 255, 1, cv::Point(id, 0)));
+  session.ReplaceEntities(std::move(other));
   dock.Refresh();
   ExpectRowsMatchCsv();
   EXPECT_TRUE(SelectedIds().empty());
 
   // A new file in the same window: every row goes.
-  manager.Clear();
+  session.Clear();
   dock.Refresh();
   EXPECT_EQ(Model().rowCount(), 0);
   EXPECT_TRUE(SelectedIds().empty());
@@ -204,7 +204,7 @@ TEST_F(ResultsDockTest, EditsKeepTheSelectionOnTheRowsThatStay) {
 
 TEST_F(ResultsDockTest, ScaleChangeShowsNewValuesWhereTheUserWas) {
   // Enough rows to scroll.
-  for (int i = 0; i < 200; ++i) manager.Append(std::make_unique<CHLine>(manager.NextId(), 255, 1, cv::Point(0, i)));
+  for (int i = 0; i < 200; ++i) session.Append(std::make_unique<HorizontalLine>(session.NextId(), 255, 1, cv::Point(0, i)));
   dock.resize(300, 200);
   dock.show();
   dock.Refresh();
@@ -214,8 +214,8 @@ TEST_F(ResultsDockTest, ScaleChangeShowsNewValuesWhereTheUserWas) {
   const int scrolled = scroll.value();
   SelectRows({1, 150});
 
-  manager.xScale = 3;
-  manager.yScale = 2;
+  session.xScale = 3;
+  session.yScale = 2;
   dock.Refresh();
   ExpectRowsMatchCsv();
   EXPECT_EQ(Cell(0, 3), "40");
@@ -299,7 +299,7 @@ TEST_F(ResultsDockTest, ExportWritesTheCliCsv) {
   EXPECT_EQ(ui.FileRequests()[0].defaultExtension, "csv");
 
   // What `ocularis-cli qmf dump` prints for the file, deleted entity included.
-  CMainManager fresh;
+  MeasurementSession fresh;
   ASSERT_TRUE(LoadMeasurementFile(kSample, fresh).ok);
   const std::string cli = DumpMeasurementsCsv(fresh);
   EXPECT_EQ(ReadFileBytes(path), cli);
@@ -328,14 +328,14 @@ TEST_F(ResultsDockTest, FailedExportSaysSo) {
 }
 
 TEST_F(ResultsDockTest, NoMeasuringWindowEmptiesTheTable) {
-  dock.ShowManager(nullptr);
+  dock.ShowSession(nullptr);
   EXPECT_EQ(Model().rowCount(), 0);
   EXPECT_FALSE(Button("copyButton").isEnabled());
   EXPECT_FALSE(Button("exportButton").isEnabled());
   dock.Refresh();
   EXPECT_EQ(Model().rowCount(), 0);
 
-  dock.ShowManager(&manager);
+  dock.ShowSession(&session);
   EXPECT_TRUE(Button("copyButton").isEnabled());
   EXPECT_TRUE(Button("exportButton").isEnabled());
   ExpectRowsMatchCsv();

@@ -40,8 +40,8 @@ class ScaleDialogTest : public ::testing::Test {
     settings.scale.defaultIndex = 1;
     settings.scale.currentX = 2;
     settings.scale.currentY = 3;
-    manager.xScale = 3;
-    manager.yScale = 4;
+    session.xScale = 3;
+    session.yScale = 4;
     ASSERT_TRUE(settings.WriteScales(file));
     before = ReadFileBytes(file);
   }
@@ -55,7 +55,7 @@ class ScaleDialogTest : public ::testing::Test {
   TempDir dir{"scale-dialogs"};
   std::filesystem::path file = dir / "Ocularis.ini";
   MeasureSettings settings;
-  CMainManager manager;
+  MeasurementSession session;
   ScriptedUiServices ui;
   std::string before;
 };
@@ -69,9 +69,9 @@ TEST_F(ScaleDialogTest, OkAtOnceKeepsTheWindowPairAndRewritesTheSettings) {
     EXPECT_EQ(Child<QComboBox>(dialog, kScaleNameField).itemText(2), "C");
     return Press(dialog, kOkButton);
   });
-  EXPECT_TRUE(RunScaleDialog(ui, nullptr, settings, file, manager));
-  EXPECT_EQ(manager.xScale, 3);
-  EXPECT_EQ(manager.yScale, 4);
+  EXPECT_TRUE(RunScaleDialog(ui, nullptr, settings, file, session));
+  EXPECT_EQ(session.xScale, 3);
+  EXPECT_EQ(session.yScale, 4);
   const MeasureSettings stored = Reread();
   EXPECT_EQ(stored.scale.list.size(), 3u);
   EXPECT_EQ(stored.scale.defaultIndex, 1);
@@ -100,19 +100,19 @@ TEST_F(ScaleDialogTest, AnAddedEntryIsShownAndCancelDropsIt) {
     EXPECT_EQ(Child<QComboBox>(dialog, kScaleNameField).currentText(), Q("X10倍显微物镜头"));
     return Press(dialog, kCancelButton);
   });
-  EXPECT_FALSE(RunScaleDialog(ui, nullptr, settings, file, manager));
+  EXPECT_FALSE(RunScaleDialog(ui, nullptr, settings, file, session));
   EXPECT_TRUE(ui.Done());
   EXPECT_EQ(settings.scale.list.size(), 3u);
   EXPECT_EQ(settings.scale.currentX, 2);
-  EXPECT_EQ(manager.xScale, 3);
-  EXPECT_EQ(manager.yScale, 4);
+  EXPECT_EQ(session.xScale, 3);
+  EXPECT_EQ(session.yScale, 4);
   EXPECT_EQ(ReadFileBytes(file), before);
 }
 
 TEST_F(ScaleDialogTest, DeleteKeepsANeighbourSelected) {
   const struct {
     const char* name;
-    std::vector<CScaleStruct> list;
+    std::vector<NamedScale> list;
     int selected;
     MessageAnswer answer;
     Shown after;
@@ -126,7 +126,7 @@ TEST_F(ScaleDialogTest, DeleteKeepsANeighbourSelected) {
     SCOPED_TRACE(c.name);
     ScaleState state;
     state.list = c.list;
-    CScaleListDLG dialog(ui, ScaleListModel(state, 9, 9));
+    ScaleListDialog dialog(ui, ScaleListModel(state, 9, 9));
     Child<QComboBox>(dialog, kScaleNameField).setCurrentIndex(c.selected);
     ui.ExpectMessage(kDeleteScaleQuestion, c.answer);
     Child<QAbstractButton>(dialog, kDeleteScaleButton).click();
@@ -162,9 +162,9 @@ TEST_F(ScaleDialogTest, AnEditedEntryIsShownAtOnceAndStoredWithSixDecimals) {
     Child<QAbstractButton>(dialog, kEditScaleButton).click();
     return Press(dialog, kOkButton);
   });
-  EXPECT_TRUE(RunScaleDialog(ui, nullptr, settings, file, manager));
-  EXPECT_EQ(manager.xScale, 0.1234567);
-  EXPECT_EQ(manager.yScale, -0.2);
+  EXPECT_TRUE(RunScaleDialog(ui, nullptr, settings, file, session));
+  EXPECT_EQ(session.xScale, 0.1234567);
+  EXPECT_EQ(session.yScale, -0.2);
   EXPECT_EQ(settings.scale.list[2].name, "物镜 40倍");
   EXPECT_EQ(settings.scale.defaultIndex, 2);
 
@@ -184,12 +184,12 @@ TEST_F(ScaleDialogTest, EditWithNothingSelectedOpensNothing) {
     Child<QAbstractButton>(dialog, kEditScaleButton).click();  // no edit dialog expected
     return Press(dialog, kOkButton);
   });
-  EXPECT_TRUE(RunScaleDialog(ui, nullptr, settings, file, manager));
+  EXPECT_TRUE(RunScaleDialog(ui, nullptr, settings, file, session));
   EXPECT_EQ(settings.scale.defaultIndex, -1);
 }
 
 TEST_F(ScaleDialogTest, ANumberThatDoesNotParseKeepsTheEditDialogOpen) {
-  CScaleDLG edit(ui, CScaleStruct{1, 1, "A"});
+  ScaleDialog edit(ui, NamedScale{1, 1, "A"});
   WhenShown([this](QDialog& dialog) {
     auto& x = Child<QLineEdit>(dialog, kXScaleField);
     auto& y = Child<QLineEdit>(dialog, kYScaleField);
@@ -224,8 +224,8 @@ TEST_F(ScaleDialogTest, AFailedWriteIsReportedAndTheRunStillCounts) {
     return Press(Widget(d), kOkButton);
   });
   ui.ExpectMessage("无法将比例尺设置保存到文件“" + file.string() + "”。");
-  EXPECT_TRUE(RunScaleDialog(ui, nullptr, settings, file, manager));
-  EXPECT_EQ(manager.xScale, 0.5);
+  EXPECT_TRUE(RunScaleDialog(ui, nullptr, settings, file, session));
+  EXPECT_EQ(session.xScale, 0.5);
   EXPECT_EQ(settings.scale.currentY, 0.6);
 }
 

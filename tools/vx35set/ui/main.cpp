@@ -9,7 +9,7 @@
 #include "platform/ui/qt_ui_services.h"
 #include "tools/vx35set/camera_settings_export.h"
 #include "tools/vx35set/command_line.h"
-#include "tools/vx35set/ui/vx35set_dlg.h"
+#include "tools/vx35set/ui/vx35set_dialog.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QtUiServices ui(nullptr, QStringLiteral("VX35Set"));  // its boxes carry the tool's name, as its About box
-  CVX35SetDlg dialog(ui, SystemV4l2Nodes(), kVx35SettingsFile, VX35SET_VERSION);
+  Vx35setDialog dialog(ui, SystemV4l2Nodes(), kVx35SettingsFile, VX35SET_VERSION);
   ui.SetParent(&dialog);
   dialog.RunModal();
   return kExitOk;

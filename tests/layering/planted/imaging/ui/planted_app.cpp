@@ -1,2 +1,2 @@
 // A subsystem's Qt layer reaching up to the application object: the layer check must refuse it.
-#include "app/ui/ocularis_app.h"
+#include "app/application.h"

@@ -1,2 +1,2 @@
 // Planted break: the settings tool reaching into the capture window.
-#include "capture/ui/cap_view.h"
+#include "capture/ui/capture_view.h"

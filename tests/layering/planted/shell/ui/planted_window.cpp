@@ -1,0 +1,2 @@
+// Planted break: the shell reaching up into a subsystem's window.
+#include "measure/ui/measurement_document.h"

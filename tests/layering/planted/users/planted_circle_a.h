@@ -1,0 +1,2 @@
+// Planted break: two files that include each other.
+#include "users/planted_circle_b.h"
