@@ -11,7 +11,7 @@
 #include <functional>
 #include <mutex>
 
-#include "imaging/pixel_process.h"
+#include "imaging/progress_sink.h"
 
 // The most threads an image operation uses, whatever is asked. One band per
 // thread: past 64 bands even the largest picture gains nothing, while every

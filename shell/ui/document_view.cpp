@@ -1,7 +1,7 @@
 #include "shell/ui/document_view.h"
 
-#include "shell/ui/main_window.h"
+#include "shell/ui/context_menu_host.h"
 
 void DocumentView::ShowContextMenu(const MenuItem& popup, const QPoint& globalPos) {
-  if (auto* frame = qobject_cast<MainWindow*>(window())) frame->PopupMenu(popup, globalPos);
+  if (auto* host = dynamic_cast<ContextMenuHost*>(window())) host->PopupMenu(popup, globalPos);
 }

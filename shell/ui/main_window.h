@@ -20,6 +20,7 @@
 
 #include "shell/command_target.h"
 #include "shell/menu_layout.h"
+#include "shell/ui/context_menu_host.h"
 #include "shell/ui/lock_keys.h"
 
 class Document;
@@ -31,7 +32,7 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 
-class MainWindow : public QMainWindow, public CommandTarget {
+class MainWindow : public QMainWindow, public CommandTarget, public ContextMenuHost {
   Q_OBJECT
 
  public:
@@ -59,8 +60,7 @@ class MainWindow : public QMainWindow, public CommandTarget {
   // The one action of a command.
   QAction* Action(CommandId id) const { return actions_.at(id); }
   void UpdateActions();
-  // A pop-up menu of the commands' actions at a screen point; returns when it closes.
-  void PopupMenu(const MenuItem& popup, const QPoint& globalPos);
+  void PopupMenu(const MenuItem& popup, const QPoint& globalPos) override;
 
   MenuId CurrentMenu() const { return currentMenu_.value_or(MenuId::Capture); }
   // "Lumetra Pro", "Lumetra Pro - doc" or, maximised, "Lumetra Pro - [doc]".
