@@ -66,6 +66,58 @@ bool FetchText(SQLHSTMT stmt, SQLUSMALLINT column, OdbcValue& out) {
   return true;
 }
 
+// Binds the statement's parameters to the buffers given, which must stay
+// put until the statement has run.
+bool BindParameters(SQLHSTMT stmt, const std::vector<OdbcValue>& params, std::vector<std::int32_t>& integers,
+                    std::vector<SQLLEN>& lengths) {
+  integers.assign(params.size(), 0);
+  lengths.assign(params.size(), 0);
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
+    const OdbcValue& p = params[i];
+    SQLRETURN rc;
+    if (const auto* s = std::get_if<std::string>(&p)) {
+      lengths[i] = static_cast<SQLLEN>(s->size());
+      // Column size is the text's length (at least 1): a driver must not cut it.
+      rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, s->empty() ? 1 : s->size(), 0,
+                            const_cast<char*>(s->data()), lengths[i], &lengths[i]);
+    } else if (const auto* n = std::get_if<std::int32_t>(&p)) {
+      integers[i] = *n;
+      rc =
+          SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &integers[i], 0, &lengths[i]);
+    } else {
+      lengths[i] = SQL_NULL_DATA;
+      rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &lengths[i]);
+    }
+    if (!Succeeded(rc)) return false;
+  }
+  return true;
+}
+
+// Fetches every row of an executed statement, its columns read as given;
+// false (rows partly filled) when the driver fails.
+bool FetchRows(SQLHSTMT stmt, const std::vector<OdbcColumn>& columns, std::vector<std::vector<OdbcValue>>& rows) {
+  for (;;) {
+    const SQLRETURN rc = SQLFetch(stmt);
+    if (rc == SQL_NO_DATA) return true;
+    if (!Succeeded(rc)) return false;
+    std::vector<OdbcValue> row(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(c + 1);
+      if (columns[c] == OdbcColumn::Integer) {
+        SQLINTEGER value = 0;
+        SQLLEN indicator = 0;
+        if (!Succeeded(SQLGetData(stmt, number, SQL_C_SLONG, &value, sizeof value, &indicator))) return false;
+        // The row's values start as NULL; set in place, never through a temporary.
+        if (indicator != SQL_NULL_DATA) row[c].emplace<std::int32_t>(static_cast<std::int32_t>(value));
+      } else if (!FetchText(stmt, number, row[c])) {
+        return false;
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const std::string& connect, std::string* error) {
@@ -134,29 +186,11 @@ OdbcResult OdbcConnection::Execute(const std::string& sql, const std::vector<Odb
     return result;
   }
   // Bound buffers must stay put until SQLExecute returns.
-  std::vector<std::int32_t> integers(params.size());
-  std::vector<SQLLEN> lengths(params.size());
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
-    const OdbcValue& p = params[i];
-    if (const auto* s = std::get_if<std::string>(&p)) {
-      lengths[i] = static_cast<SQLLEN>(s->size());
-      // Column size is the text's length (at least 1): a driver must not cut it.
-      rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, s->empty() ? 1 : s->size(), 0,
-                            const_cast<char*>(s->data()), lengths[i], &lengths[i]);
-    } else if (const auto* n = std::get_if<std::int32_t>(&p)) {
-      integers[i] = *n;
-      lengths[i] = 0;
-      rc =
-          SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &integers[i], 0, &lengths[i]);
-    } else {
-      lengths[i] = SQL_NULL_DATA;
-      rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &lengths[i]);
-    }
-    if (!Succeeded(rc)) {
-      result.error = Diagnostics(SQL_HANDLE_STMT, stmt);
-      return result;
-    }
+  std::vector<std::int32_t> integers;
+  std::vector<SQLLEN> lengths;
+  if (!BindParameters(stmt, params, integers, lengths)) {
+    result.error = Diagnostics(SQL_HANDLE_STMT, stmt);
+    return result;
   }
   rc = SQLExecute(stmt);
   Trace("SQLExecute", sql, rc);
@@ -169,34 +203,10 @@ OdbcResult OdbcConnection::Execute(const std::string& sql, const std::vector<Odb
   if (rc == SQL_NO_DATA) result.affected = 0;
 
   if (!columns.empty()) {
-    for (;;) {
-      rc = SQLFetch(stmt);
-      if (rc == SQL_NO_DATA) break;
-      if (!Succeeded(rc)) {
-        result.error = Diagnostics(SQL_HANDLE_STMT, stmt);
-        result.rows.clear();
-        return result;
-      }
-      std::vector<OdbcValue> row(columns.size());
-      for (std::size_t c = 0; c < columns.size(); ++c) {
-        const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(c + 1);
-        bool fetched = false;
-        if (columns[c] == OdbcColumn::Integer) {
-          SQLINTEGER value = 0;
-          SQLLEN indicator = 0;
-          fetched = Succeeded(SQLGetData(stmt, number, SQL_C_SLONG, &value, sizeof value, &indicator));
-          // The row's values start as NULL; set in place, never through a temporary.
-          if (fetched && indicator != SQL_NULL_DATA) row[c].emplace<std::int32_t>(static_cast<std::int32_t>(value));
-        } else {
-          fetched = FetchText(stmt, number, row[c]);
-        }
-        if (!fetched) {
-          result.error = Diagnostics(SQL_HANDLE_STMT, stmt);
-          result.rows.clear();
-          return result;
-        }
-      }
-      result.rows.push_back(std::move(row));
+    if (!FetchRows(stmt, columns, result.rows)) {
+      result.error = Diagnostics(SQL_HANDLE_STMT, stmt);
+      result.rows.clear();
+      return result;
     }
     Trace("SQLFetch", std::to_string(result.rows.size()) + " rows", SQL_SUCCESS);
   }
