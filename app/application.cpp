@@ -10,21 +10,21 @@
 #include <functional>
 #include <opencv2/core.hpp>
 
-#include "app/command_line.h"
 #include "app/about_dialog.h"
-#include "shell/ui/document_frame.h"
-#include "shell/ui/main_window.h"
+#include "app/command_line.h"
 #include "capture/default_cameras.h"
 #include "capture/ui/capture_window_kind.h"
 #include "imaging/image_threads.h"
 #include "imaging/ui/image_window_kind.h"
 #include "measure/still_picture.h"
+#include "measure/ui/measurement_document.h"
 #include "measure/ui/measurement_results_dock.h"
 #include "measure/ui/measurement_window_kind.h"
-#include "measure/ui/measurement_document.h"
 #include "platform/picture.h"
 #include "platform/picture_file.h"
 #include "platform/ui_services.h"
+#include "shell/ui/document_frame.h"
+#include "shell/ui/main_window.h"
 
 namespace {
 constexpr const char* kMediaFrameworkFailed = "无法初始化 GStreamer 多媒体框架。请确认 GStreamer 已正确安装。";
@@ -99,7 +99,7 @@ Application::Application(UiServices& ui, StartupServices services) : ui_(ui), se
     if (currentUser_ && services_.runUserManagement) services_.runUserManagement(Ui(), *currentUser_, Window());
   });
   OnUpdate(CommandId::UserManagement, [this](CommandState& s) {
-    s.Enable(currentUser_ && currentUser_->right == 0 && services_.runUserManagement);
+    s.Enable(currentUser_ && currentUser_->right == kRightAdministrator && services_.runUserManagement);
   });
 }
 
