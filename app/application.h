@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/app_settings.h"
-#include "shell/command_target.h"
 #include "app/recent_file_list.h"
+#include "shell/command_target.h"
 #include "shell/ui/document_kind.h"
 #include "users/user.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "shell/ui/main_window.h"
 #include "app/application.h"
+#include "app/command_line.h"
 #include "platform/ui/qt_ui_services.h"
+#include "shell/ui/main_window.h"
 #include "users/data_source.h"
 #include "users/ui/login_dialog.h"
 #include "users/ui/user_management_dialog.h"
@@ -42,9 +42,7 @@ StartupServices RealServices() {
   s.initMediaFramework = [] { return gst_init_check(nullptr, nullptr, nullptr) == TRUE; };
   s.registerDataSource = [](const std::string& directory) { return RegisterDataSource(directory); };
   s.runLogin = [](UiServices& ui) { return RunLogin(ui); };
-  s.runUserManagement = [](UiServices& ui, const User& user, QWidget* parent) {
-    RunUserManagement(ui, user, parent);
-  };
+  s.runUserManagement = [](UiServices& ui, const User& user, QWidget* parent) { RunUserManagement(ui, user, parent); };
   s.configFolder = ConfigFolder();
   s.userGuide = UserGuide();
   return s;

@@ -45,9 +45,8 @@ PreparedImageCommand PrepareImageCommand(const RasterImage& picture, std::unique
 
 PreparedImageCommand PrepareResizeCommand(const RasterImage& picture, int width, int height, int quality,
                                           ProgressSink* progress) {
-  return Prepare(picture,
-                 std::unique_ptr<UndoStep>(new (std::nothrow) ResizeStep(width, height, quality)),
-                 nullptr, progress);
+  return Prepare(picture, std::unique_ptr<UndoStep>(new (std::nothrow) ResizeStep(width, height, quality)), nullptr,
+                 progress);
 }
 
 ImageCommandResult CommitImageCommand(PreparedImageCommand prepared, RasterImage& image, UndoHistory& history) {

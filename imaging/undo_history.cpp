@@ -5,8 +5,7 @@
 
 #include "imaging/geometry_operations.h"
 
-bool UndoStep::Build(const RasterImage& picture, PixelProcess* opOrNull, RasterImage& result,
-                         ProgressSink* progress) {
+bool UndoStep::Build(const RasterImage& picture, PixelProcess* opOrNull, RasterImage& result, ProgressSink* progress) {
   result.Release();
   if (picture.Empty()) return true;  // the operation refuses it: nothing to change
   if (!opOrNull) {
@@ -82,10 +81,9 @@ void UndoStep::Redo(RasterImage& image) {
   undone_ = false;
 }
 
-bool ResizeStep::Build(const RasterImage& picture, PixelProcess*, RasterImage& result,
-                                 ProgressSink* progress) {
+bool ResizeStep::Build(const RasterImage& picture, PixelProcess*, RasterImage& result, ProgressSink* progress) {
   const bool resized = interpolation_ == kNearest ? ResizeNearest(picture, width_, height_, result)
-                                         : ResizeBilinear(picture, width_, height_, result, progress);
+                                                  : ResizeBilinear(picture, width_, height_, result, progress);
   if (!resized) result = picture;
   return !result.Empty() || picture.Empty();
 }

@@ -90,8 +90,9 @@ double AreaOf(const Entity& e, bool& has) {
 
 std::string_view UnitOf(const Entity& e) {
   if (dynamic_cast<const Angle*>(&e)) return "DMS";
-  if (dynamic_cast<const HorizontalLine*>(&e) || dynamic_cast<const VerticalLine*>(&e) || dynamic_cast<const LineSegment*>(&e) ||
-      dynamic_cast<const Polyline*>(&e) || dynamic_cast<const RadiusCircle*>(&e))
+  if (dynamic_cast<const HorizontalLine*>(&e) || dynamic_cast<const VerticalLine*>(&e) ||
+      dynamic_cast<const LineSegment*>(&e) || dynamic_cast<const Polyline*>(&e) ||
+      dynamic_cast<const RadiusCircle*>(&e))
     return "um";
   return {};
 }

@@ -267,7 +267,9 @@ void MeasurementSession::MouseSelect(bool click, cv::Point m) {
   if (click) SelectAt(m);
 }
 
-void MeasurementSession::DrawAll(Picture& picture) { DrawAll(picture, cv::Rect(0, 0, picture.Width(), picture.Height())); }
+void MeasurementSession::DrawAll(Picture& picture) {
+  DrawAll(picture, cv::Rect(0, 0, picture.Width(), picture.Height()));
+}
 
 void MeasurementSession::DrawAll(Picture& picture, const cv::Rect& visible) {
   if (picture.Empty()) return;

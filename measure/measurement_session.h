@@ -1,5 +1,5 @@
 #pragma once
-// The entity session of a measuring window: its measurements, the current
+// The measuring session of a window: its measurements, the current
 // tool and the state of the measurement being entered, the selection, the
 // drawing defaults and the window's scale. The view feeds it mouse events in
 // picture coordinates; the window's measuring commands call its verbs.

@@ -45,4 +45,4 @@ class LoginDialog : public ModalDialog {
 // The loop of at most three passes over the data source given by connect.
 // The password is checked against the table as it is when "登录" is pressed.
 std::optional<User> RunLoginLoop(UiServices& ui, const LoginDialog::View& view,
-                                   const std::string& connect = kUserConnect);
+                                 const std::string& connect = kUserConnect);

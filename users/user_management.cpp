@@ -35,7 +35,8 @@ bool UserEditDialog::TryAccept(UiServices& ui) {
   return true;
 }
 
-UserManagementDialog::UserManagementDialog(UiServices& ui, View view, UserEditDialog::View editView, std::string connect)
+UserManagementDialog::UserManagementDialog(UiServices& ui, View view, UserEditDialog::View editView,
+                                           std::string connect)
     : ui_(ui), view_(std::move(view)), editView_(std::move(editView)), connect_(std::move(connect)) {}
 
 void UserManagementDialog::Reload() {

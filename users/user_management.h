@@ -71,7 +71,7 @@ class UserManagementDialog : public ModalDialog {
  public:
   using View = std::function<int(UserManagementDialog&)>;
   UserManagementDialog(UiServices& ui, View view = {}, UserEditDialog::View editView = {},
-                     std::string connect = kUserConnect);
+                       std::string connect = kUserConnect);
 
   std::string_view DialogName() const override { return "CUserManagementDlg"; }
   int RunModal() override { return view_ ? view_(*this) : kDialogCancel; }

@@ -198,7 +198,7 @@ UserChangeResult UserStore::AddUser(const std::string& name, const std::string& 
 }
 
 UserChangeResult UserStore::ChangeUser(std::int32_t id, const std::optional<std::string>& name,
-                                      const std::optional<std::string>& password, std::optional<std::int32_t> right) {
+                                       const std::optional<std::string>& password, std::optional<std::int32_t> right) {
   return Guarded([&](const std::vector<User>& rows) -> UserChangeResult {
     if (!Listed(rows, id)) return {UserChange::NotFound, UserRefusal::None};
     if (name)

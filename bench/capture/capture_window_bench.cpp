@@ -29,7 +29,6 @@
 #include <random>
 #include <string>
 
-#include "shell/ui/document_kind.h"
 #include "bench/capture/bench_measurements.h"
 #include "bench/times_reporter.h"
 #include "capture/gst_camera.h"
@@ -38,6 +37,7 @@
 #include "capture/ui/capture_document.h"
 #include "capture/ui/capture_view.h"
 #include "platform/ui/qt_ui_services.h"
+#include "shell/ui/document_kind.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -22,7 +22,6 @@
 #include <random>
 #include <string>
 
-#include "shell/ui/document_kind.h"
 #include "bench/times_reporter.h"
 #include "imaging/adjust_request.h"
 #include "imaging/filters.h"
@@ -31,6 +30,7 @@
 #include "imaging/ui/image_document.h"
 #include "imaging/ui/image_view.h"
 #include "platform/ui/qt_ui_services.h"
+#include "shell/ui/document_kind.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <QMetaObject>
 #include <QWidget>
 
-#include "shell/ui/document_frame.h"
 #include "capture/ui/auto_capture_dialog.h"
 #include "capture/ui/capture_dialogs.h"
 #include "platform/picture_file.h"
 #include "platform/ui/qt_string.h"
 #include "platform/ui_services.h"
+#include "shell/ui/document_frame.h"
 
 namespace {
 
@@ -136,7 +136,8 @@ void CaptureDocument::StartCapture(int index, std::function<void(bool)> done) {
       std::move(done));
 }
 
-void CaptureDocument::StartInBackground(std::function<std::unique_ptr<Camera>()> start, std::function<void(bool)> done) {
+void CaptureDocument::StartInBackground(std::function<std::unique_ptr<Camera>()> start,
+                                        std::function<void(bool)> done) {
   // Opening or starting a camera may take seconds (a slow or silent
   // device): on a thread of its own, so that the window and its menus keep
   // working. The camera is this window's again when `done` runs.

@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "shell/menu_layout.h"
 #include "capture/ui/capture_document.h"
 #include "platform/ui/upright_drawing.h"
+#include "shell/menu_layout.h"
 
 CaptureView::CaptureView(CaptureDocument& document) : document_(document) {
   setAttribute(Qt::WA_OpaquePaintEvent);

@@ -9,8 +9,8 @@
 
 #include <optional>
 
-#include "shell/ui/document_view.h"
 #include "capture/live_view_geometry.h"
+#include "shell/ui/document_view.h"
 
 class CaptureDocument;
 class Picture;

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "shell/ui/proportional_frame.h"
 #include "capture/ui/capture_view.h"
+#include "shell/ui/proportional_frame.h"
 
 DocumentKind CaptureWindowKind(UiServices& ui, std::function<CaptureWindowContext()> context,
                                MeasuringWindowMade windowMade) {

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string_view>
 
-#include "shell/ui/document_kind.h"
 #include "capture/ui/capture_document.h"
 #include "measure/ui/measurement_window_kind.h"
+#include "shell/ui/document_kind.h"
 
 class UiServices;
 

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static std::vector<std::uint8_t> raw(kFrame), picture(2048 * 1536 * 3), out(2048 * 1536 * 2);
   static auto sim = std::make_shared<pixlink::SimulatedCamera>(pixlink::SimOptions{0.0, 0.0});
   static pixlink::CameraDevice device(std::make_unique<pixlink::SimLink>(sim),
-                                       std::filesystem::temp_directory_path() / "fuzz_camlib_frame.ini");
+                                      std::filesystem::temp_directory_path() / "fuzz_camlib_frame.ini");
   static const bool opened = device.Link().Open();
   if (!opened) return 0;
 

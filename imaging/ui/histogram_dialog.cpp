@@ -54,7 +54,8 @@ QPixmap Ramp(int channel) {
 
 }  // namespace
 
-HistogramDialog::HistogramDialog(HistogramRecord record, QWidget* parent) : QDialog(parent), record_(std::move(record)) {
+HistogramDialog::HistogramDialog(HistogramRecord record, QWidget* parent)
+    : QDialog(parent), record_(std::move(record)) {
   setWindowTitle(QStringLiteral("Histogram"));
   for (int c = 0; c < 4; ++c) {
     graphs_[c] = BuildHistogramGraph(record_.counts[c], kHistogramGraphHeight);

@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "shell/ui/document.h"
 #include "imaging/image_command.h"
 #include "imaging/raster_image.h"
 #include "imaging/undo_history.h"
 #include "platform/picture.h"
+#include "shell/ui/document.h"
 
 class PixelProcess;
 class ProgressSink;

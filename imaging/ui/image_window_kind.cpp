@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "shell/ui/proportional_frame.h"
 #include "imaging/ui/image_view.h"
+#include "shell/ui/proportional_frame.h"
 
 DocumentKind ImageWindowKind(UiServices& ui, std::function<ImageWindowContext()> context) {
   DocumentKind kind{std::string(kImageKindName), "", "", MenuId::Image, {}};

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string_view>
 
-#include "shell/ui/document_kind.h"
 #include "imaging/ui/image_document.h"
+#include "shell/ui/document_kind.h"
 
 class UiServices;
 

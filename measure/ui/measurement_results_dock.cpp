@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "measure/measurement_session.h"
 #include "measure/measurement_dump.h"
+#include "measure/measurement_session.h"
 #include "platform/atomic_file.h"
 #include "platform/ui/qt_string.h"
 

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <opencv2/core/mat.hpp>
 
-#include "shell/menu_layout.h"
 #include "measure/ui/measurement_document.h"
+#include "shell/menu_layout.h"
 
 class MeasurementView::Area : public QAbstractScrollArea {
  public:

@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "shell/ui/document_frame.h"
 #include "measure/ui/measurement_document.h"
 #include "measure/ui/measurement_view.h"
+#include "shell/ui/document_frame.h"
 
 DocumentKind MeasurementWindowKind(UiServices& ui, std::function<MeasureWindowContext()> context,
                                    MeasuringWindowMade windowMade) {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "shell/ui/document_kind.h"
 #include "measure/ui/measuring_document.h"
+#include "shell/ui/document_kind.h"
 
 class DocumentFrame;
 class UiServices;

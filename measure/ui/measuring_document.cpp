@@ -5,11 +5,11 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "shell/ui/document_kind.h"
 #include "measure/measurement_file.h"
 #include "measure/ui/options_dialog.h"
 #include "measure/ui/scale_dialogs.h"
 #include "platform/ui_services.h"
+#include "shell/ui/document_kind.h"
 
 namespace {
 

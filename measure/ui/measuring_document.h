@@ -13,10 +13,10 @@
 #include <opencv2/core/types.hpp>
 #include <string>
 
-#include "shell/ui/document.h"
-#include "measure/measurement_session.h"
 #include "measure/measure_settings.h"
+#include "measure/measurement_session.h"
 #include "platform/picture.h"
+#include "shell/ui/document.h"
 
 class QWidget;
 

@@ -57,7 +57,7 @@ OptionsDialog::OptionsDialog(UiServices& ui, const OptionPages& preset, QWidget*
 }
 
 void OptionsDialog::AddSizeField(QFormLayout& form, int page, const char* label, const char* name,
-                                std::uint32_t OptionPages::*value) {
+                                 std::uint32_t OptionPages::*value) {
   auto* edit = new QLineEdit(QString::number(pages.*value));
   edit->setObjectName(name);
   edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
@@ -66,7 +66,7 @@ void OptionsDialog::AddSizeField(QFormLayout& form, int page, const char* label,
 }
 
 QPushButton* OptionsDialog::AddColourButton(QWidget* page, const char* text, const char* name,
-                                           ColourRef OptionPages::*value) {
+                                            ColourRef OptionPages::*value) {
   auto* button = new QPushButton(QString::fromUtf8(text), page);
   button->setObjectName(name);
   button->setAutoDefault(false);
@@ -115,7 +115,7 @@ void OptionsDialog::TryAccept() {
 }
 
 bool RunOptionsDialog(UiServices& ui, QWidget* parent, MeasureSettings& settings, const std::filesystem::path& file,
-                    MeasurementSession& session) {
+                      MeasurementSession& session) {
   settings.ReadDrawingDefaults(file);
   OptionsDialog sheet(ui, OptionPagesFrom(settings.drawing), parent);
   if (ui.RunDialog(sheet) != kDialogOk) return false;

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "measure/measurement_session.h"
 #include "measure/measure_settings.h"
+#include "measure/measurement_session.h"
 #include "measure/option_pages.h"
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui_services.h"
@@ -71,4 +71,4 @@ class OptionsDialog : public QDialog, public ModalDialog {
 // settings file (a failed write is reported). Returns false on Cancel,
 // which changes and writes nothing.
 bool RunOptionsDialog(UiServices& ui, QWidget* parent, MeasureSettings& settings, const std::filesystem::path& file,
-                    MeasurementSession& session);
+                      MeasurementSession& session);

@@ -95,8 +95,9 @@ ScaleListDialog::ScaleListDialog(UiServices& ui, ScaleListModel model, QWidget* 
   AddRow(*form, "Y方向比例:", y_, "um/pix");
 
   auto* actions = new QHBoxLayout;
-  const std::pair<const char*, void (ScaleListDialog::*)()> buttons[] = {
-      {"添加", &ScaleListDialog::AddEntry}, {"删除", &ScaleListDialog::DeleteEntry}, {"编辑", &ScaleListDialog::EditEntry}};
+  const std::pair<const char*, void (ScaleListDialog::*)()> buttons[] = {{"添加", &ScaleListDialog::AddEntry},
+                                                                         {"删除", &ScaleListDialog::DeleteEntry},
+                                                                         {"编辑", &ScaleListDialog::EditEntry}};
   const char* names[] = {kAddScaleButton, kDeleteScaleButton, kEditScaleButton};
   for (int i = 0; i < 3; ++i) {
     auto* button = new QPushButton(QString::fromUtf8(buttons[i].first), this);

@@ -7,8 +7,8 @@
 #include <QDialog>
 #include <filesystem>
 
-#include "measure/measurement_session.h"
 #include "measure/measure_settings.h"
+#include "measure/measurement_session.h"
 #include "measure/scale_list_model.h"
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui_services.h"

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "shell/ui/document_kind.h"
 #include "platform/ui/qt_string.h"
 #include "platform/ui_services.h"
+#include "shell/ui/document_kind.h"
 
 namespace {
 std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }

@@ -10,8 +10,8 @@
 #include <QString>
 #include <string>
 
-#include "shell/command_target.h"
 #include "platform/ui_services.h"
+#include "shell/command_target.h"
 
 struct DocumentKind;
 class UiServices;

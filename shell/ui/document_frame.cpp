@@ -5,9 +5,9 @@
 #include <QMdiArea>
 #include <QStyle>
 
+#include "platform/ui/qt_string.h"
 #include "shell/ui/document.h"
 #include "shell/ui/document_view.h"
-#include "platform/ui/qt_string.h"
 
 DocumentFrame::DocumentFrame(Document& document, DocumentView* view) : document_(document), view_(view) {
   setAttribute(Qt::WA_DeleteOnClose);

@@ -19,13 +19,13 @@
 #include <QToolBar>
 #include <memory>
 
+#include "platform/ui/program_title.h"
+#include "platform/ui/qt_string.h"
 #include "shell/ui/document.h"
 #include "shell/ui/document_frame.h"
 #include "shell/ui/document_kind.h"
 #include "shell/ui/document_view.h"
 #include "shell/ui/menu_style.h"
-#include "platform/ui/program_title.h"
-#include "platform/ui/qt_string.h"
 
 namespace {
 constexpr const char* kAppTitle = kProgramTitle;

@@ -3,13 +3,13 @@
 #include <QMouseEvent>
 #include <QPointer>
 
-#include "shell/command_table.h"
-#include "shell/menu_layout.h"
-#include "shell/ui/proportional_frame.h"
-#include "shell/ui/document_view.h"
 #include "capture/ui/capture_document.h"
 #include "imaging/ui/image_document.h"
 #include "measure/ui/measurement_document.h"
+#include "shell/command_table.h"
+#include "shell/menu_layout.h"
+#include "shell/ui/document_view.h"
+#include "shell/ui/proportional_frame.h"
 #include "tests/app/shell_fixture.h"
 
 TEST_F(ShellTest, ThreeDocumentKindsInOrder) {

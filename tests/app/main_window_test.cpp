@@ -15,11 +15,11 @@
 #include <map>
 #include <set>
 
+#include "app/about_dialog.h"
 #include "shell/command_table.h"
 #include "shell/menu_layout.h"
-#include "app/about_dialog.h"
-#include "shell/ui/proportional_frame.h"
 #include "shell/ui/document_view.h"
+#include "shell/ui/proportional_frame.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/temp_dir.h"
 

@@ -49,9 +49,7 @@ StartupServices ShellTest::Services(int right) {
     u.right = right;
     return u;
   };
-  s.runUserManagement = [this](UiServices&, const User& u, QWidget*) {
-    calls.push_back("management " + u.name);
-  };
+  s.runUserManagement = [this](UiServices&, const User& u, QWidget*) { calls.push_back("management " + u.name); };
   s.makeCameras = [this] {
     auto directory = std::make_unique<CameraDirectory>();
     directory->Add(std::make_unique<FakeCameraBackend>(cameraCount, cameras));

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
 #include "shell/ui/document.h"
 #include "shell/ui/main_window.h"
-#include "app/application.h"
 #include "tests/app/fake_cameras.h"
 #include "tests/support/scripted_ui_services.h"
 

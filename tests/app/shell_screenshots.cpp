@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "shell/ui/main_window.h"
 #include "app/application.h"
 #include "platform/ui/qt_ui_services.h"
+#include "shell/ui/main_window.h"
 
 namespace {
 void Pump(int ms) {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <utility>
 
-#include "shell/menu_layout.h"
-#include "shell/ui/document_kind.h"
 #include "imaging/ui/image_document.h"
 #include "imaging/zoom.h"
+#include "shell/menu_layout.h"
+#include "shell/ui/document_kind.h"
 #include "tests/app/shell_fixture.h"
 
 TEST_F(ShellTest, StartupOrderAndExitPaths) {

@@ -1,3 +1,5 @@
+#include "measure/measurement_session.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,7 +8,6 @@
 #include "measure/circle_entities.h"
 #include "measure/dimension_entities.h"
 #include "measure/line_entities.h"
-#include "measure/measurement_session.h"
 
 namespace {
 
@@ -160,7 +161,8 @@ TEST(ManagerStateMachine, AngleTakesSixClicks) {
 
 TEST(ManagerStateMachine, CancelRemovesOnlyTheUnfinishedEntity) {
   MeasurementSession m;
-  Feed(m, {Tool(MeasureTool::Line), Click(0, 0), Click(5, 5), Click(10, 10), Move(20, 20), Do(&MeasurementSession::Cancel)});
+  Feed(m, {Tool(MeasureTool::Line), Click(0, 0), Click(5, 5), Click(10, 10), Move(20, 20),
+           Do(&MeasurementSession::Cancel)});
   EXPECT_EQ(m.Entities().size(), 1u);
   EXPECT_EQ(m.Current(), nullptr);
   EXPECT_EQ(m.ClickCount(), 0);

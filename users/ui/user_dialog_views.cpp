@@ -130,9 +130,10 @@ int ShowUserManagementView(UserManagementDialog& d, QWidget* parent) {
     refill();
   };
   auto* buttons = new QVBoxLayout;
-  const std::pair<const char*, void (UserManagementDialog::*)()> actions[] = {{"添加", &UserManagementDialog::AddEntry},
-                                                                            {"删除", &UserManagementDialog::DeleteEntry},
-                                                                            {"修改", &UserManagementDialog::EditEntry}};
+  const std::pair<const char*, void (UserManagementDialog::*)()> actions[] = {
+      {"添加", &UserManagementDialog::AddEntry},
+      {"删除", &UserManagementDialog::DeleteEntry},
+      {"修改", &UserManagementDialog::EditEntry}};
   for (const auto& [text, handler] : actions) {
     auto* button = new QPushButton(QString::fromUtf8(text), &dialog);
     QObject::connect(button, &QPushButton::clicked, &dialog, [&run, handler = handler] { run(handler); });

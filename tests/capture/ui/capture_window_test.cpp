@@ -15,15 +15,15 @@
 #include <mutex>
 #include <thread>
 
-#include "shell/ui/document_frame.h"
+#include "capture/ui/capture_dialogs.h"
 #include "capture/ui/capture_document.h"
 #include "capture/ui/capture_view.h"
-#include "capture/ui/capture_dialogs.h"
 #include "imaging/ui/image_document.h"
 #include "measure/line_entities.h"
 #include "measure/measurement_session.h"
 #include "measure/ui/measurement_document.h"
 #include "platform/ui/dialog_buttons.h"
+#include "shell/ui/document_frame.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/widget_driver.h"
 
@@ -166,7 +166,8 @@ TEST_F(CaptureWindowTest, FramesAreShownMeasuredAndCaptured) {
   CaptureDocument* doc = Open(OpenCapture);
   ASSERT_NE(doc, nullptr);
   EXPECT_FALSE(Frame().QueryCommand(CaptureToDocument).enabled);  // nothing to capture yet
-  doc->Session().Append(std::make_unique<LineSegment>(1, MakeColourRef(255, 0, 0), 1, cv::Point(0, 5), cv::Point(63, 5)));
+  doc->Session().Append(
+      std::make_unique<LineSegment>(1, MakeColourRef(255, 0, 0), 1, cv::Point(0, 5), cv::Point(63, 5)));
   Deliver(64, 48, 10, 20, 30);
   ASSERT_NE(doc->Frame(), nullptr);
   EXPECT_TRUE(Frame().QueryCommand(CaptureToDocument).enabled);

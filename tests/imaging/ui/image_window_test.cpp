@@ -19,7 +19,6 @@
 #include <functional>
 #include <random>
 
-#include "shell/ui/document_frame.h"
 #include "imaging/filters.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/histogram.h"
@@ -32,6 +31,7 @@
 #include "imaging/ui/print_job.h"
 #include "imaging/ui/resize_dialog.h"
 #include "measure/ui/measurement_document.h"
+#include "shell/ui/document_frame.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/widget_driver.h"
 

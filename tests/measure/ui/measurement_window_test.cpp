@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/ui/document_frame.h"
 #include "imaging/ui/image_document.h"
 #include "measure/circle_entities.h"
 #include "measure/line_entities.h"
 #include "measure/measurement_file.h"
 #include "measure/ui/measurement_document.h"
 #include "measure/ui/measurement_view.h"
+#include "shell/ui/document_frame.h"
 #include "tests/app/shell_fixture.h"
 
 namespace fs = std::filesystem;

@@ -189,7 +189,8 @@ TEST_F(ResultsDockTest, EditsKeepTheSelectionOnTheRowsThatStay) {
 
   // Other entities at the same places are other measurements.
   MeasurementSession::EntityList other;
-  for (std::uint32_t id = 1; id <= 9; ++id) other.push_back(std::make_unique<VerticalLine>(id, 255, 1, cv::Point(id, 0)));
+  for (std::uint32_t id = 1; id <= 9; ++id)
+    other.push_back(std::make_unique<VerticalLine>(id, 255, 1, cv::Point(id, 0)));
   session.ReplaceEntities(std::move(other));
   dock.Refresh();
   ExpectRowsMatchCsv();
@@ -204,7 +205,8 @@ TEST_F(ResultsDockTest, EditsKeepTheSelectionOnTheRowsThatStay) {
 
 TEST_F(ResultsDockTest, ScaleChangeShowsNewValuesWhereTheUserWas) {
   // Enough rows to scroll.
-  for (int i = 0; i < 200; ++i) session.Append(std::make_unique<HorizontalLine>(session.NextId(), 255, 1, cv::Point(0, i)));
+  for (int i = 0; i < 200; ++i)
+    session.Append(std::make_unique<HorizontalLine>(session.NextId(), 255, 1, cv::Point(0, i)));
   dock.resize(300, 200);
   dock.show();
   dock.Refresh();

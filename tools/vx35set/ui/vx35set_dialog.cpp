@@ -13,7 +13,7 @@
 #include "tools/vx35set/camera_settings_export.h"
 
 Vx35setDialog::Vx35setDialog(UiServices& ui, V4l2Nodes& nodes, std::filesystem::path file, std::string version,
-                         QWidget* parent)
+                             QWidget* parent)
     : QDialog(parent), ui_(ui), nodes_(nodes), file_(std::move(file)), version_(std::move(version)) {
   setWindowTitle(QString::fromUtf8("摄像头参数保存"));
 

@@ -28,7 +28,7 @@ class Vx35setDialog : public QDialog, public ModalDialog {
   // Lists the cameras of `nodes`; saving writes `file`. `version` is the
   // program's, for the about box.
   Vx35setDialog(UiServices& ui, V4l2Nodes& nodes, std::filesystem::path file, std::string version,
-              QWidget* parent = nullptr);
+                QWidget* parent = nullptr);
 
   std::string_view DialogName() const override { return "CVX35SetDlg"; }
   int RunModal() override;
