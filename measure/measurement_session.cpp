@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <opencv2/core.hpp>
 
 #include "measure/circle_entities.h"
@@ -53,6 +54,11 @@ std::vector<int> MeasurementSession::ContextMenus() const {
   if (current_) menus.push_back(current_->CreateMenu());
   if (selected_) menus.push_back(selected_->EditMenu());
   return menus;
+}
+
+void MeasurementSession::Append(std::unique_ptr<Entity> entity) {
+  const auto at = current_ ? std::prev(entities_.end()) : entities_.end();
+  entities_.insert(at, std::move(entity));
 }
 
 MeasurementSession::EntityList MeasurementSession::TakeEntities() {

@@ -60,8 +60,9 @@ class MeasurementSession {
   bool HitAny(cv::Point p) const;
   // Destroys all entities; clears current, selection and click count.
   void Clear();
-  // Appends an entity (as read from a file or built by a caller).
-  void Append(std::unique_ptr<Entity> entity) { entities_.push_back(std::move(entity)); }
+  // Appends an entity (as read from a file or built by a caller). While one
+  // is being entered it goes before that one, which stays last.
+  void Append(std::unique_ptr<Entity> entity);
   // Hands the whole list over, leaving this session empty.
   EntityList TakeEntities();
   // Replaces the whole list; current and selection are cleared.

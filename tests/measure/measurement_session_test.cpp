@@ -170,6 +170,21 @@ TEST(ManagerStateMachine, CancelRemovesOnlyTheUnfinishedEntity) {
   EXPECT_EQ(m.Entities().size(), 2u);
 }
 
+// An entity appended while another is being entered goes before it: Cancel
+// still removes the unfinished one, never the appended one.
+TEST(ManagerStateMachine, AppendDuringAnEntryKeepsTheEntryLast) {
+  MeasurementSession m;
+  Feed(m, {Tool(MeasureTool::Line), Click(0, 0), Move(9, 9)});
+  const Entity* entry = m.Current();
+  ASSERT_NE(entry, nullptr);
+  m.Append(std::make_unique<HorizontalLine>(7, 255, 1, cv::Point(0, 4)));
+  ASSERT_EQ(m.Entities().size(), 2u);
+  EXPECT_EQ(m.Entities().back().get(), entry);
+  Feed(m, {Do(&MeasurementSession::Cancel)});
+  ASSERT_EQ(m.Entities().size(), 1u);
+  EXPECT_EQ(m.Entities()[0]->ClassName(), "CHLine");
+}
+
 TEST(ManagerSelection, FirstUndeletedHitWinsAndToolsClearIt) {
   MeasurementSession m;
   Feed(m, {Tool(MeasureTool::Line)});
