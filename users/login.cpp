@@ -20,8 +20,9 @@ std::optional<User> RunLoginLoop(UiServices& ui, const LoginDialog::View& view, 
     const int index = dialog.selected;
     if (index >= 0 && static_cast<std::size_t>(index) < dialog.userList.size()) {
       const std::int32_t id = dialog.userList[static_cast<std::size_t>(index)]->userId;
-      if (set.Requery() && set.FindById(id) && PasswordMatches(dialog.password, set.password)) {
-        User user{set.userId, set.name, {}, set.right};
+      if (set.Requery() && set.FindById(id) && PasswordMatches(dialog.password, set.Current().password)) {
+        User user = set.Current();
+        user.password.clear();  // the logged-in user carries no secret
         return user;
       }
     }

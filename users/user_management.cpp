@@ -148,10 +148,10 @@ void UserManagementDialog::EditEntry() {
     ui_.Message(NotFoundForEditMessage(name));
     return;
   }
-  const std::int32_t id = set.userId;
-  const std::string shownName = set.name;
-  const std::string shownPassword = set.password;
-  const std::int32_t shownRight = set.right;
+  const std::int32_t id = set.Current().userId;
+  const std::string shownName = set.Current().name;
+  const std::string shownPassword = set.Current().password;
+  const std::int32_t shownRight = set.Current().right;
   UserEditDialog edit(editView_);
   edit.userName = shownName;
   edit.password = shownPassword;

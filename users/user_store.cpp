@@ -74,20 +74,7 @@ bool UserStore::Requery() {
   return true;
 }
 
-void UserStore::Load() {
-  if (IsEOF()) {
-    userId = 0;
-    name.clear();
-    password.clear();
-    right = 0;
-    return;
-  }
-  const User& u = rows_[current_];
-  userId = u.userId;
-  name = u.name;
-  password = u.password;
-  right = u.right;
-}
+void UserStore::Load() { row_ = IsEOF() ? User{0, {}, {}, 0} : rows_[current_]; }
 
 void UserStore::MoveFirst() {
   current_ = 0;
@@ -101,7 +88,7 @@ void UserStore::MoveNext() {
 
 bool UserStore::FindById(std::int32_t id) {
   for (MoveFirst(); !IsEOF(); MoveNext())
-    if (userId == id) return true;
+    if (row_.userId == id) return true;
   return false;
 }
 
@@ -120,7 +107,7 @@ bool UserStore::EditCurrent(const std::string& user, const std::string& password
   const OdbcConnection& c = *connection_;
   const std::string sql = "UPDATE " + Table(c) + " SET " + c.Quote("User") + " = ?, " + c.Quote("Password") + " = ?, " +
                           c.Quote("Right") + " = ? WHERE " + c.Quote("User_ID") + " = ?";
-  OdbcResult r = connection_->Execute(sql, {user, password, right, userId});
+  OdbcResult r = connection_->Execute(sql, {user, password, right, row_.userId});
   if (!r.ok) {
     error_ = r.error;
     return false;
@@ -129,7 +116,7 @@ bool UserStore::EditCurrent(const std::string& user, const std::string& password
     error_.clear();
     return false;
   }
-  rows_[current_] = {userId, user, password, right};
+  rows_[current_] = {row_.userId, user, password, right};
   Load();
   return true;
 }
@@ -137,7 +124,8 @@ bool UserStore::EditCurrent(const std::string& user, const std::string& password
 bool UserStore::DeleteCurrent() {
   if (!connection_ || IsEOF()) return false;
   const OdbcConnection& c = *connection_;
-  OdbcResult r = connection_->Execute("DELETE FROM " + Table(c) + " WHERE " + c.Quote("User_ID") + " = ?", {userId});
+  OdbcResult r =
+      connection_->Execute("DELETE FROM " + Table(c) + " WHERE " + c.Quote("User_ID") + " = ?", {row_.userId});
   if (!r.ok) error_ = r.error;
   return r.ok;
 }

@@ -84,13 +84,8 @@ class UserStore {
   // The driver's text of the last failure.
   const std::string& LastError() const { return error_; }
 
-  // The current row.
-  std::int32_t userId = 0;
-  std::string name;
-  std::string password;
-  std::int32_t right = 0;
-
-  User Current() const { return {userId, name, password, right}; }
+  // The row the set stands on; past the end every field is empty or 0.
+  const User& Current() const { return row_; }
   // Every row of the snapshot, in order (what users/user_rules.h checks).
   const std::vector<User>& Rows() const { return rows_; }
 
@@ -108,6 +103,7 @@ class UserStore {
   std::unique_ptr<OdbcConnection> connection_;
   std::vector<User> rows_;
   std::size_t current_ = 0;
+  User row_{0, {}, {}, 0};  // a copy of rows_[current_]
   std::string error_;
   std::optional<std::int32_t> actor_;
 };

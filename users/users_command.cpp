@@ -127,8 +127,9 @@ int List(std::ostream& out, std::ostream& err) {
   UserStore set;
   if (!OpenSet(set, err)) return kCliFailed;
   for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
-    const char* right = RightText(set.right);
-    out << set.userId << '\t' << (*right ? right : std::to_string(set.right).c_str()) << '\t' << set.name << '\n';
+    const char* right = RightText(set.Current().right);
+    out << set.Current().userId << '\t' << (*right ? right : std::to_string(set.Current().right).c_str()) << '\t'
+        << set.Current().name << '\n';
   }
   // Left by an older program: each still logs in as its own id, but which
   // is which only the ids tell.

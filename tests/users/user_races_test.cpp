@@ -120,7 +120,7 @@ TEST_P(RaceTest, ChangesCheckTheTableAsItIsWhenTheyWrite) {
   UserStore fresh;
   ASSERT_TRUE(fresh.Open());
   ASSERT_TRUE(fresh.FindById(op));
-  EXPECT_EQ(fresh.name, "promoted");
+  EXPECT_EQ(fresh.Current().name, "promoted");
 }
 
 TEST_P(RaceTest, AnOlderTableWithANameTwiceOpensAndReportsIt) {

@@ -69,7 +69,7 @@ std::int32_t UserStoreTest::AddUser(const std::string& name, const std::string& 
   EXPECT_TRUE(set.AddNew(name, storedPassword, right)) << set.LastError();
   EXPECT_TRUE(set.Requery());
   std::int32_t id = 0;
-  for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) id = std::max(id, set.userId);
+  for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) id = std::max(id, set.Current().userId);
   return id;
 }
 
@@ -84,14 +84,14 @@ std::string UserStoreTest::StoredPassword(std::int32_t id) {
   UserStore set;
   EXPECT_TRUE(set.Open());
   EXPECT_TRUE(set.FindById(id)) << "no user " << id;
-  return set.password;
+  return set.Current().password;
 }
 
 std::int32_t UserStoreTest::StoredRight(std::int32_t id) {
   UserStore set;
   EXPECT_TRUE(set.Open());
   EXPECT_TRUE(set.FindById(id)) << "no user " << id;
-  return set.right;
+  return set.Current().right;
 }
 
 std::int64_t UserStoreTest::CountUsers() {

@@ -30,10 +30,10 @@ TEST_P(UserStoreTest, RowsRoundTripAsTextWhateverTheyHold) {
   std::size_t i = 0;
   for (set.MoveFirst(); !set.IsEOF(); set.MoveNext(), ++i) {
     ASSERT_LT(i, texts.size());
-    EXPECT_EQ(set.userId, ids[i]);
-    EXPECT_EQ(set.name, texts[i]);
-    EXPECT_EQ(set.password, texts[i] + "pw");
-    EXPECT_EQ(set.right, 5);
+    EXPECT_EQ(set.Current().userId, ids[i]);
+    EXPECT_EQ(set.Current().name, texts[i]);
+    EXPECT_EQ(set.Current().password, texts[i] + "pw");
+    EXPECT_EQ(set.Current().right, 5);
   }
   EXPECT_EQ(i, texts.size());
   // Ids are assigned by the database, distinct and never 0.
@@ -51,7 +51,7 @@ TEST_P(UserStoreTest, EditAndDeleteGoByIdEvenWithEqualNames) {
     ASSERT_TRUE(set.Open());
     ASSERT_TRUE(set.FindById(second));
     ASSERT_TRUE(set.EditCurrent("twin2", "changed", 0)) << set.LastError();
-    EXPECT_EQ(set.name, "twin2");
+    EXPECT_EQ(set.Current().name, "twin2");
   }
   EXPECT_EQ(StoredPassword(first), "one");
   EXPECT_EQ(StoredPassword(second), "changed");
@@ -127,7 +127,7 @@ TEST_F(BadDatabaseTest, ReadOnlyFileReadsButRefusesChanges) {
   ASSERT_EQ(chmod((dir_ + "DBBase.db").c_str(), 0444), 0);
   UserStore set;
   ASSERT_TRUE(set.Open()) << set.LastError();
-  EXPECT_EQ(set.name, "reader");
+  EXPECT_EQ(set.Current().name, "reader");
   EXPECT_FALSE(set.AddNew("writer", "pw", 1));
   EXPECT_FALSE(set.LastError().empty());
 }
