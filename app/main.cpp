@@ -10,6 +10,7 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
+#include "imaging/cpu_target.h"
 #include "platform/ui/qt_ui_services.h"
 #include "shell/ui/main_window.h"
 #include "users/data_source.h"
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
   const auto early = ParseOcularisCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (early.action == OcularisCommandLine::Action::kHelp) return PrintAndExit(OcularisHelpText());
   if (early.action == OcularisCommandLine::Action::kVersion) return PrintAndExit(OcularisVersionText());
+
+  if (const std::string held = ApplyCpuTargetFromEnvironment(); !held.empty())
+    std::fprintf(stderr, "ocularis: %s\n", held.c_str());
 
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Ocularis"));

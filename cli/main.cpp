@@ -2,8 +2,10 @@
 // sub-commands (platform/cli_registry.h); this only dispatches.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
+#include "imaging/cpu_target.h"
 #include "platform/cli_registry.h"
 
 static void PrintUsage(std::FILE* to) {
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
     std::printf("ocularis-cli %s\n", OCULARIS_VERSION);
     return FinishCliOutput("version");
   }
+  if (const std::string held = ApplyCpuTargetFromEnvironment(); !held.empty())
+    std::fprintf(stderr, "ocularis-cli: %s\n", held.c_str());
   for (const CliCommand& c : CliCommands())
     if (c.name == name) return RunCliCommand(c, argc - 1, argv + 1);
   std::fprintf(stderr, "ocularis-cli: unknown command '%s'\n", argv[1]);
