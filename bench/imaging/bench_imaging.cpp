@@ -30,6 +30,7 @@
 #include <string>
 
 #include "bench/imaging/bench_picture.h"
+#include "imaging/cpu_target.h"
 #include "imaging/filters.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/histogram.h"
@@ -164,6 +165,11 @@ void UndoMemory(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::string held = ApplyCpuTargetFromEnvironment(); !held.empty())
+    std::fprintf(stderr, "%s\n", held.c_str());
+  std::printf("CPU target: %s (OCULARIS_CPU holds it to one of:", CurrentCpuTarget().c_str());
+  for (const std::string& t : CpuTargets()) std::printf(" %s", t.c_str());
+  std::printf(")\n");
   cv::setNumThreads(1);
   const auto replicate = cv::BORDER_REPLICATE;
   std::vector<Pair> pairs = {
