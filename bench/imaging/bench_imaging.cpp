@@ -1,5 +1,13 @@
 // Imaging commands on a 4000 × 3000 picture, single thread, each beside the
 // OpenCV call a user would otherwise pick; ratios are printed at the end.
+// Our single-thread rows run once per CPU target the machine has
+// (ours/avx2/median, ...); the baseline ones compare with OpenCV held to its
+// own baseline (cv::setUseOptimized(false): no AVX dispatch, no IPP), in the
+// opencv-plain/* rows. The threads-* rows run at the target OCULARIS_CPU
+// holds (default: the best). On a machine with AVX-512, the avx2 table of a
+// plain run compares with OpenCV's AVX-512 code; to see both sides as on an
+// AVX2-only PC, hold OpenCV too:
+//   OPENCV_CPU_DISABLE=AVX512F,AVX512-SKX OCULARIS_CPU=avx2 bench_imaging
 // Times are CPU times of the process (the build machine is shared; wall time
 // there measures the neighbours). Our side is the whole command as
 // ocularis-cli adjust runs it (working form, undo step, operation, back to
@@ -76,6 +84,25 @@ Command Adjust(MakeOp make) {
 Command Resize(int w, int h, int quality) {
   return
       [=](RasterImage& image, UndoHistory& history) { ExecuteResizeCommand(image, history, w, h, quality, nullptr); };
+}
+
+// A benchmark body run with the kernels held to one CPU target.
+template <typename Body>
+void AtTarget(benchmark::State& state, const std::string& target, Body body) {
+  const std::string held = CurrentCpuTarget();
+  if (std::string error; !SelectCpuTarget(target, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  body(state);
+  SelectCpuTarget(held, nullptr);
+}
+
+// OpenCV without its dispatched code: what it runs on a CPU without AVX.
+void OpenCvPlain(benchmark::State& state, std::function<void(const cv::Mat&, cv::Mat&)> call) {
+  cv::setUseOptimized(false);
+  OpenCv(state, std::move(call));
+  cv::setUseOptimized(true);
 }
 
 double SigmaForRadius(int r) {
@@ -283,23 +310,34 @@ int main(int argc, char** argv) {
   };
   // Table operations share the LUT baseline; HLS/HSV ones the colour round trip.
   std::map<std::string, std::string> baselineOf;
+  const std::vector<std::string> targets = CpuTargets();
   for (Pair& p : pairs) {
     const std::string base =
         p.cv ? p.name
              : (p.name.find("preserve") != std::string::npos || p.name == "auto-colour" ? "hue-saturation"
                                                                                         : "brightness");
     baselineOf[p.name] = base;
-    benchmark::RegisterBenchmark(("ours/" + p.name).c_str(), Ours, Adjust(p.ours), false)
-        ->Unit(benchmark::kMillisecond);
-    if (p.cv) benchmark::RegisterBenchmark(("opencv/" + p.name).c_str(), OpenCv, p.cv)->Unit(benchmark::kMillisecond);
+    for (const std::string& target : targets)
+      benchmark::RegisterBenchmark(("ours/" + target + "/" + p.name).c_str(), [=](benchmark::State& st) {
+        AtTarget(st, target, [&](benchmark::State& s) { Ours(s, Adjust(p.ours), false); });
+      })->Unit(benchmark::kMillisecond);
+    if (p.cv) {
+      benchmark::RegisterBenchmark(("opencv/" + p.name).c_str(), OpenCv, p.cv)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("opencv-plain/" + p.name).c_str(), OpenCvPlain, p.cv)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   for (int q : {0, 1}) {
     const std::string name = q == 0 ? "resize-nearest" : "resize-bilinear";
-    benchmark::RegisterBenchmark(("ours/" + name).c_str(), Ours, Resize(3000, 2000, q), false)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("opencv/" + name).c_str(), OpenCv, [q](const cv::Mat& s, cv::Mat& d) {
+    for (const std::string& target : targets)
+      benchmark::RegisterBenchmark(("ours/" + target + "/" + name).c_str(), [=](benchmark::State& st) {
+        AtTarget(st, target, [&](benchmark::State& s) { Ours(s, Resize(3000, 2000, q), false); });
+      })->Unit(benchmark::kMillisecond);
+    const auto call = [q](const cv::Mat& s, cv::Mat& d) {
       cv::resize(s, d, {3000, 2000}, 0, 0, q == 0 ? cv::INTER_NEAREST : cv::INTER_LINEAR);
-    })->Unit(benchmark::kMillisecond);
+    };
+    benchmark::RegisterBenchmark(("opencv/" + name).c_str(), OpenCv, call)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("opencv-plain/" + name).c_str(), OpenCvPlain, call)->Unit(benchmark::kMillisecond);
     baselineOf[name] = name;
   }
   // The cost of memory fresh from the system, for two commands.
@@ -368,12 +406,20 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nratio = ours (whole command) / OpenCV call, CPU time, same picture, one thread\n");
-  for (const auto& [name, base] : baselineOf) {
-    const auto o = reporter.times.find("ours/" + name), c = reporter.times.find("opencv/" + base);
-    if (o == reporter.times.end() || c == reporter.times.end()) continue;
-    std::printf("  %-26s %8.1f ms  vs %-24s %8.1f ms  ratio %5.2f\n", name.c_str(), o->second,
-                ("opencv/" + base).c_str(), c->second, o->second / c->second);
+  // One table per target; the baseline beside OpenCV's own baseline.
+  for (const std::string& target : targets) {
+    const std::string cv = target == "baseline" ? "opencv-plain/" : "opencv/";
+    bool header = false;
+    for (const auto& [name, base] : baselineOf) {
+      const auto o = reporter.times.find("ours/" + target + "/" + name), c = reporter.times.find(cv + base);
+      if (o == reporter.times.end() || c == reporter.times.end()) continue;
+      if (!header)
+        std::printf("\nratio at %s = ours (whole command) / %s call, CPU time, same picture, one thread\n",
+                    target.c_str(), cv.substr(0, cv.size() - 1).c_str());
+      header = true;
+      std::printf("  %-26s %8.1f ms  vs %-30s %8.1f ms  ratio %5.2f\n", name.c_str(), o->second, (cv + base).c_str(),
+                  c->second, o->second / c->second);
+    }
   }
   std::printf(
       "\nthreads: wall time (the fastest repetition); speed-up = 1 thread / 2 threads; vs OpenCV = all cores / "
@@ -396,8 +442,9 @@ int main(int argc, char** argv) {
   }
   for (const char* pair : {"mean-2/mean-32", "gauss-2/gauss-32"}) {
     const std::string s = pair;
-    const auto a = reporter.times.find("ours/" + s.substr(0, s.find('/')));
-    const auto b = reporter.times.find("ours/" + s.substr(s.find('/') + 1));
+    const std::string ours = "ours/" + CurrentCpuTarget() + "/";
+    const auto a = reporter.times.find(ours + s.substr(0, s.find('/')));
+    const auto b = reporter.times.find(ours + s.substr(s.find('/') + 1));
     if (a != reporter.times.end() && b != reporter.times.end())
       std::printf("  %-26s size ratio %5.2f\n", pair, std::max(a->second, b->second) / std::min(a->second, b->second));
   }
