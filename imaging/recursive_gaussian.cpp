@@ -81,6 +81,23 @@ HWY_INLINE void StoreBytes(VF v, std::uint8_t* p, std::size_t j) {
   hn::StoreU(b, d8, p);
 }
 
+// With 32 vector registers (AVX-512) the recursions of a group of vectors
+// keep their state in registers: 4 values each beside 8 coefficients, for 3
+// vectors (rows) or 4 (columns) at a time; more spill and run slower. With 16
+// or fewer, and with scalable vectors (which cannot form arrays), the earlier
+// values come back from f instead: measured on AVX2, as fast as the best
+// register grouping (2 vectors) and simpler.
+#undef OCULARIS_GAUSS_REGISTERS  // this file is compiled once per target
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+#define OCULARIS_GAUSS_REGISTERS 1
+template <int L>
+constexpr int Group() {
+  return L == gauss::kRowLanes ? 3 : 4;
+}
+#else
+#define OCULARIS_GAUSS_REGISTERS 0
+#endif
+
 // One pass over n positions of L lanes: position x is the L bytes at
 // base + x × stride. Forward values into f (n × L doubles), then the backward
 // sweep writes the bytes in place and leaves its values in f. sd is the
@@ -103,6 +120,9 @@ HWY_INLINE void Recurse(const GaussCoefficients& c, int n, std::uint8_t* base, s
   };
   const int m = std::min(n, 4);
   const VF zero = hn::Zero(d);
+#if OCULARIS_GAUSS_REGISTERS
+  constexpr int G = Group<L>();
+#endif
 
   // Forward, first positions: the terms before the sequence start take its
   // first value.
@@ -124,25 +144,53 @@ HWY_INLINE void Recurse(const GaussCoefficients& c, int n, std::uint8_t* base, s
   if (n > 4) {
     const VF np0 = hn::Set(d, c.np[0]), np1 = hn::Set(d, c.np[1]), np2 = hn::Set(d, c.np[2]), np3 = hn::Set(d, c.np[3]);
     const VF dp1 = hn::Set(d, c.dp[1]), dp2 = hn::Set(d, c.dp[2]), dp3 = hn::Set(d, c.dp[3]), dp4 = hn::Set(d, c.dp[4]);
+#if !OCULARIS_GAUSS_REGISTERS
+    const auto ForwardStep = [&](const double* s, double* fx) {
+      VF a = hn::Mul(np0, hn::Load(d, s));
+      a = hn::Add(a, hn::Sub(hn::Mul(np1, hn::Load(d, s - kL)), hn::Mul(dp1, hn::Load(d, fx - kL))));
+      a = hn::Add(a, hn::Sub(hn::Mul(np2, hn::Load(d, s - 2 * kL)), hn::Mul(dp2, hn::Load(d, fx - 2 * kL))));
+      a = hn::Add(a, hn::Sub(hn::Mul(np3, hn::Load(d, s - 3 * kL)), hn::Mul(dp3, hn::Load(d, fx - 3 * kL))));
+      a = hn::Sub(a, hn::Mul(dp4, hn::Load(d, fx - 4 * kL)));
+      hn::Store(a, d, fx);
+    };
+#endif
     // sd[k] holds position x0 − 3 + k.
     for (int k = 0; k < 3; ++k) convert(1 + k, sd + k * kL, -1);
     for (int x0 = 4; x0 < n; x0 += gauss::kBlock) {
       const int nb = std::min(gauss::kBlock, n - x0);
       if (x0 > 4) std::memmove(sd, sd + gauss::kBlock * kL, sizeof(double) * 3 * L);
       for (int k = 0; k < nb; ++k) convert(x0 + k, sd + (k + 3) * kL, x0 + k + gauss::kBlock);
-      const double* s = sd + 3 * kL;
-      double* fx = f + x0 * kL;
-      for (int k = 0; k < nb; ++k, s += kL, fx += kL)
-        for (std::size_t j = 0; j < static_cast<std::size_t>(L); j += lanes) {
-          VF a = hn::Mul(np0, hn::Load(d, s + j));
-          a = hn::Add(a, hn::Sub(hn::Mul(np1, hn::Load(d, s + j - kL)), hn::Mul(dp1, hn::Load(d, fx + j - kL))));
-          a = hn::Add(a,
-                      hn::Sub(hn::Mul(np2, hn::Load(d, s + j - 2 * kL)), hn::Mul(dp2, hn::Load(d, fx + j - 2 * kL))));
-          a = hn::Add(a,
-                      hn::Sub(hn::Mul(np3, hn::Load(d, s + j - 3 * kL)), hn::Mul(dp3, hn::Load(d, fx + j - 3 * kL))));
-          a = hn::Sub(a, hn::Mul(dp4, hn::Load(d, fx + j - 4 * kL)));
-          hn::Store(a, d, fx + j);
+      const double* s0 = sd + 3 * kL;
+      double* f0 = f + x0 * kL;
+#if !OCULARIS_GAUSS_REGISTERS
+      for (int k = 0; k < nb; ++k, s0 += kL, f0 += kL)
+        for (std::size_t j = 0; j < static_cast<std::size_t>(L); j += lanes) ForwardStep(s0 + j, f0 + j);
+#else
+      // G vectors at a time through the block, their state in registers.
+      for (std::size_t g0 = 0; g0 < static_cast<std::size_t>(L); g0 += G * lanes) {
+        VF f1[G], f2[G], f3[G], f4[G];
+        for (int v = 0; v < G; ++v) {
+          const double* fp = f0 + g0 + v * lanes;
+          f1[v] = hn::Load(d, fp - kL), f2[v] = hn::Load(d, fp - 2 * kL), f3[v] = hn::Load(d, fp - 3 * kL),
+          f4[v] = hn::Load(d, fp - 4 * kL);
         }
+        const double* s = s0 + g0;
+        double* fx = f0 + g0;
+        for (int k = 0; k < nb; ++k, s += kL, fx += kL) {
+          HWY_UNROLL(8)
+          for (int v = 0; v < G; ++v) {
+            const double* sv = s + v * lanes;
+            VF a = hn::Mul(np0, hn::Load(d, sv));
+            a = hn::Add(a, hn::Sub(hn::Mul(np1, hn::Load(d, sv - kL)), hn::Mul(dp1, f1[v])));
+            a = hn::Add(a, hn::Sub(hn::Mul(np2, hn::Load(d, sv - 2 * kL)), hn::Mul(dp2, f2[v])));
+            a = hn::Add(a, hn::Sub(hn::Mul(np3, hn::Load(d, sv - 3 * kL)), hn::Mul(dp3, f3[v])));
+            a = hn::Sub(a, hn::Mul(dp4, f4[v]));
+            hn::Store(a, d, fx + v * lanes);
+            f4[v] = f3[v], f3[v] = f2[v], f2[v] = f1[v], f1[v] = a;
+          }
+        }
+      }
+#endif
     }
   }
 
@@ -174,27 +222,53 @@ HWY_INLINE void Recurse(const GaussCoefficients& c, int n, std::uint8_t* base, s
   if (n > 4) {
     const VF nm1 = hn::Set(d, c.nm[1]), nm2 = hn::Set(d, c.nm[2]), nm3 = hn::Set(d, c.nm[3]), nm4 = hn::Set(d, c.nm[4]);
     const VF dm1 = hn::Set(d, c.dm[1]), dm2 = hn::Set(d, c.dm[2]), dm3 = hn::Set(d, c.dm[3]), dm4 = hn::Set(d, c.dm[4]);
+#if !OCULARIS_GAUSS_REGISTERS
+    const auto BackwardStep = [&](const double* s, double* gx, std::uint8_t* out, std::size_t j) {
+      VF a = hn::Sub(hn::Mul(nm1, hn::Load(d, s + kL)), hn::Mul(dm1, hn::Load(d, gx + kL)));
+      a = hn::Add(a, hn::Sub(hn::Mul(nm2, hn::Load(d, s + 2 * kL)), hn::Mul(dm2, hn::Load(d, gx + 2 * kL))));
+      a = hn::Add(a, hn::Sub(hn::Mul(nm3, hn::Load(d, s + 3 * kL)), hn::Mul(dm3, hn::Load(d, gx + 3 * kL))));
+      a = hn::Add(a, hn::Sub(hn::Mul(nm4, hn::Load(d, s + 4 * kL)), hn::Mul(dm4, hn::Load(d, gx + 4 * kL))));
+      StoreBytes<kKeepAlpha>(hn::Add(hn::Load(d, gx), a), out, j);
+      hn::Store(a, d, gx);
+    };
+#endif
     // sd[k] holds position x0 + k; positions x1 … x1 + 3 follow the block.
     for (int x1 = n - 4; x1 > 0; x1 -= gauss::kBlock) {
       const int x0 = std::max(0, x1 - gauss::kBlock), nb = x1 - x0;
       if (x1 < n - 4) std::memmove(sd + nb * kL, sd, sizeof(double) * 4 * L);
       for (int k = nb - 1; k >= 0; --k) convert(x0 + k, sd + k * kL, x0 + k - gauss::kBlock);
-      const double* s = sd + (nb - 1) * kL;
-      double* gx = f + (x1 - 1) * kL;
-      for (int x = x1 - 1; x >= x0; --x, s -= kL, gx -= kL) {
-        std::uint8_t* out = at(x);
-        for (std::size_t j = 0; j < static_cast<std::size_t>(L); j += lanes) {
-          VF a = hn::Sub(hn::Mul(nm1, hn::Load(d, s + kL + j)), hn::Mul(dm1, hn::Load(d, gx + kL + j)));
-          a = hn::Add(a,
-                      hn::Sub(hn::Mul(nm2, hn::Load(d, s + 2 * kL + j)), hn::Mul(dm2, hn::Load(d, gx + 2 * kL + j))));
-          a = hn::Add(a,
-                      hn::Sub(hn::Mul(nm3, hn::Load(d, s + 3 * kL + j)), hn::Mul(dm3, hn::Load(d, gx + 3 * kL + j))));
-          a = hn::Add(a,
-                      hn::Sub(hn::Mul(nm4, hn::Load(d, s + 4 * kL + j)), hn::Mul(dm4, hn::Load(d, gx + 4 * kL + j))));
-          StoreBytes<kKeepAlpha>(hn::Add(hn::Load(d, gx + j), a), out + j, j);
-          hn::Store(a, d, gx + j);
+      const double* s1 = sd + (nb - 1) * kL;
+      double* g1x = f + (x1 - 1) * kL;
+#if !OCULARIS_GAUSS_REGISTERS
+      for (int x = x1 - 1; x >= x0; --x, s1 -= kL, g1x -= kL)
+        for (std::size_t j = 0; j < static_cast<std::size_t>(L); j += lanes)
+          BackwardStep(s1 + j, g1x + j, at(x) + j, j);
+#else
+      for (std::size_t g0 = 0; g0 < static_cast<std::size_t>(L); g0 += G * lanes) {
+        VF g1[G], g2[G], g3[G], g4[G];
+        for (int v = 0; v < G; ++v) {
+          const double* gp = g1x + g0 + v * lanes;
+          g1[v] = hn::Load(d, gp + kL), g2[v] = hn::Load(d, gp + 2 * kL), g3[v] = hn::Load(d, gp + 3 * kL),
+          g4[v] = hn::Load(d, gp + 4 * kL);
+        }
+        const double* s = s1 + g0;
+        double* gx = g1x + g0;
+        for (int x = x1 - 1; x >= x0; --x, s -= kL, gx -= kL) {
+          std::uint8_t* out = at(x) + g0;
+          HWY_UNROLL(8)
+          for (int v = 0; v < G; ++v) {
+            const double* sv = s + v * lanes;
+            VF a = hn::Sub(hn::Mul(nm1, hn::Load(d, sv + kL)), hn::Mul(dm1, g1[v]));
+            a = hn::Add(a, hn::Sub(hn::Mul(nm2, hn::Load(d, sv + 2 * kL)), hn::Mul(dm2, g2[v])));
+            a = hn::Add(a, hn::Sub(hn::Mul(nm3, hn::Load(d, sv + 3 * kL)), hn::Mul(dm3, g3[v])));
+            a = hn::Add(a, hn::Sub(hn::Mul(nm4, hn::Load(d, sv + 4 * kL)), hn::Mul(dm4, g4[v])));
+            StoreBytes<kKeepAlpha>(hn::Add(hn::Load(d, gx + v * lanes), a), out + v * lanes, g0 + v * lanes);
+            hn::Store(a, d, gx + v * lanes);
+            g4[v] = g3[v], g3[v] = g2[v], g2[v] = g1[v], g1[v] = a;
+          }
         }
       }
+#endif
     }
   }
 }
