@@ -81,6 +81,18 @@ HWY_INLINE void StoreBytes(VF v, std::uint8_t* p, std::size_t j) {
   hn::StoreU(b, d8, p);
 }
 
+#if HWY_TARGET == HWY_SCALAR
+// clamp(trunc(sum), 0, 255) for the L sums of a position into its bytes, as
+// StoreBytes does.
+template <int L, bool kKeepAlpha>
+HWY_INLINE void BytesOfSums(const double* sums, std::uint8_t* out) {
+  for (int j = 0; j < L; ++j) {
+    const auto v = static_cast<std::uint8_t>(std::clamp(static_cast<int>(sums[j]), 0, 255));
+    out[j] = kKeepAlpha && j % 4 == 3 ? out[j] : v;
+  }
+}
+#endif
+
 // With 32 vector registers (AVX-512) the recursions of a group of vectors
 // keep their state in registers: 4 values each beside 8 coefficients, for 3
 // vectors (rows) or 4 (columns) at a time; more spill and run slower. With 16
@@ -222,13 +234,23 @@ HWY_INLINE void Recurse(const GaussCoefficients& c, int n, std::uint8_t* base, s
   if (n > 4) {
     const VF nm1 = hn::Set(d, c.nm[1]), nm2 = hn::Set(d, c.nm[2]), nm3 = hn::Set(d, c.nm[3]), nm4 = hn::Set(d, c.nm[4]);
     const VF dm1 = hn::Set(d, c.dm[1]), dm2 = hn::Set(d, c.dm[2]), dm3 = hn::Set(d, c.dm[3]), dm4 = hn::Set(d, c.dm[4]);
+#if HWY_TARGET == HWY_SCALAR
+    HWY_ALIGN double sums[L];  // f + g of one position
+#endif
 #if !OCULARIS_GAUSS_REGISTERS
     const auto BackwardStep = [&](const double* s, double* gx, std::uint8_t* out, std::size_t j) {
       VF a = hn::Sub(hn::Mul(nm1, hn::Load(d, s + kL)), hn::Mul(dm1, hn::Load(d, gx + kL)));
       a = hn::Add(a, hn::Sub(hn::Mul(nm2, hn::Load(d, s + 2 * kL)), hn::Mul(dm2, hn::Load(d, gx + 2 * kL))));
       a = hn::Add(a, hn::Sub(hn::Mul(nm3, hn::Load(d, s + 3 * kL)), hn::Mul(dm3, hn::Load(d, gx + 3 * kL))));
       a = hn::Add(a, hn::Sub(hn::Mul(nm4, hn::Load(d, s + 4 * kL)), hn::Mul(dm4, hn::Load(d, gx + 4 * kL))));
+#if HWY_TARGET == HWY_SCALAR
+      // The sums become bytes in a loop of their own (BytesOfSums), which the
+      // compiler vectorises; the scalar build's conversion has branches.
+      (void)out;
+      hn::Store(hn::Add(hn::Load(d, gx), a), d, sums + j);
+#else
       StoreBytes<kKeepAlpha>(hn::Add(hn::Load(d, gx), a), out, j);
+#endif
       hn::Store(a, d, gx);
     };
 #endif
@@ -240,9 +262,13 @@ HWY_INLINE void Recurse(const GaussCoefficients& c, int n, std::uint8_t* base, s
       const double* s1 = sd + (nb - 1) * kL;
       double* g1x = f + (x1 - 1) * kL;
 #if !OCULARIS_GAUSS_REGISTERS
-      for (int x = x1 - 1; x >= x0; --x, s1 -= kL, g1x -= kL)
+      for (int x = x1 - 1; x >= x0; --x, s1 -= kL, g1x -= kL) {
         for (std::size_t j = 0; j < static_cast<std::size_t>(L); j += lanes)
           BackwardStep(s1 + j, g1x + j, at(x) + j, j);
+#if HWY_TARGET == HWY_SCALAR
+        BytesOfSums<L, kKeepAlpha>(sums, at(x));
+#endif
+      }
 #else
       for (std::size_t g0 = 0; g0 < static_cast<std::size_t>(L); g0 += G * lanes) {
         VF g1[G], g2[G], g3[G], g4[G];
