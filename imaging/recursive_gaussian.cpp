@@ -15,10 +15,11 @@
 // - rows: 8 rows at a time, transposed in 16 × 8 byte blocks into a buffer
 //   where each position holds blue, green, red (and alpha) of the 8 rows;
 //   24 lanes a position.
-// The recursion's earlier values are read back from the buffer of forward
-// values (the backward values replace them as they are made): few registers
-// are needed, so the same code keeps 16 AVX2 registers busy without spills,
-// and the out-of-order core overlaps the independent chains of a position.
+// With 32 vector registers (AVX-512) a group of vectors runs through a block
+// of positions with its recursion state in registers; elsewhere the earlier
+// values are read back from the buffer of forward values (the backward
+// values replace them as they are made), which needs few registers, and the
+// out-of-order core overlaps the independent chains of a position.
 // The sources are converted to doubles a block of positions at a time into a
 // small buffer that stays in the first-level cache; the backward sweep turns
 // f + g straight into bytes, in place.
@@ -95,10 +96,10 @@ HWY_INLINE void BytesOfSums(const double* sums, std::uint8_t* out) {
 
 // With 32 vector registers (AVX-512) the recursions of a group of vectors
 // keep their state in registers: 4 values each beside 8 coefficients, for 3
-// vectors (rows) or 4 (columns) at a time; more spill and run slower. With 16
-// or fewer, and with scalable vectors (which cannot form arrays), the earlier
-// values come back from f instead: measured on AVX2, as fast as the best
-// register grouping (2 vectors) and simpler.
+// vectors (rows) or 4 (columns) at a time; more spill and run slower. Other
+// targets read the earlier values back from f: with 16 registers (AVX2) that
+// measured faster than any register grouping (2 or 3 vectors: spills), and
+// scalable vectors cannot form arrays at all.
 #undef OCULARIS_GAUSS_REGISTERS  // this file is compiled once per target
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
 #define OCULARIS_GAUSS_REGISTERS 1
@@ -174,34 +175,35 @@ HWY_INLINE void Recurse(const GaussCoefficients& c, int n, std::uint8_t* base, s
       for (int k = 0; k < nb; ++k) convert(x0 + k, sd + (k + 3) * kL, x0 + k + gauss::kBlock);
       const double* s0 = sd + 3 * kL;
       double* f0 = f + x0 * kL;
-#if !OCULARIS_GAUSS_REGISTERS
-      for (int k = 0; k < nb; ++k, s0 += kL, f0 += kL)
-        for (std::size_t j = 0; j < static_cast<std::size_t>(L); j += lanes) ForwardStep(s0 + j, f0 + j);
-#else
+#if OCULARIS_GAUSS_REGISTERS
       // G vectors at a time through the block, their state in registers.
-      for (std::size_t g0 = 0; g0 < static_cast<std::size_t>(L); g0 += G * lanes) {
-        VF f1[G], f2[G], f3[G], f4[G];
-        for (int v = 0; v < G; ++v) {
-          const double* fp = f0 + g0 + v * lanes;
-          f1[v] = hn::Load(d, fp - kL), f2[v] = hn::Load(d, fp - 2 * kL), f3[v] = hn::Load(d, fp - 3 * kL),
-          f4[v] = hn::Load(d, fp - 4 * kL);
-        }
-        const double* s = s0 + g0;
-        double* fx = f0 + g0;
-        for (int k = 0; k < nb; ++k, s += kL, fx += kL) {
-          HWY_UNROLL(8)
+      if constexpr (G > 0)
+        for (std::size_t g0 = 0; g0 < static_cast<std::size_t>(L); g0 += G * lanes) {
+          VF f1[G], f2[G], f3[G], f4[G];
           for (int v = 0; v < G; ++v) {
-            const double* sv = s + v * lanes;
-            VF a = hn::Mul(np0, hn::Load(d, sv));
-            a = hn::Add(a, hn::Sub(hn::Mul(np1, hn::Load(d, sv - kL)), hn::Mul(dp1, f1[v])));
-            a = hn::Add(a, hn::Sub(hn::Mul(np2, hn::Load(d, sv - 2 * kL)), hn::Mul(dp2, f2[v])));
-            a = hn::Add(a, hn::Sub(hn::Mul(np3, hn::Load(d, sv - 3 * kL)), hn::Mul(dp3, f3[v])));
-            a = hn::Sub(a, hn::Mul(dp4, f4[v]));
-            hn::Store(a, d, fx + v * lanes);
-            f4[v] = f3[v], f3[v] = f2[v], f2[v] = f1[v], f1[v] = a;
+            const double* fp = f0 + g0 + v * lanes;
+            f1[v] = hn::Load(d, fp - kL), f2[v] = hn::Load(d, fp - 2 * kL), f3[v] = hn::Load(d, fp - 3 * kL),
+            f4[v] = hn::Load(d, fp - 4 * kL);
+          }
+          const double* s = s0 + g0;
+          double* fx = f0 + g0;
+          for (int k = 0; k < nb; ++k, s += kL, fx += kL) {
+            HWY_UNROLL(8)
+            for (int v = 0; v < G; ++v) {
+              const double* sv = s + v * lanes;
+              VF a = hn::Mul(np0, hn::Load(d, sv));
+              a = hn::Add(a, hn::Sub(hn::Mul(np1, hn::Load(d, sv - kL)), hn::Mul(dp1, f1[v])));
+              a = hn::Add(a, hn::Sub(hn::Mul(np2, hn::Load(d, sv - 2 * kL)), hn::Mul(dp2, f2[v])));
+              a = hn::Add(a, hn::Sub(hn::Mul(np3, hn::Load(d, sv - 3 * kL)), hn::Mul(dp3, f3[v])));
+              a = hn::Sub(a, hn::Mul(dp4, f4[v]));
+              hn::Store(a, d, fx + v * lanes);
+              f4[v] = f3[v], f3[v] = f2[v], f2[v] = f1[v], f1[v] = a;
+            }
           }
         }
-      }
+#else
+      for (int k = 0; k < nb; ++k, s0 += kL, f0 += kL)
+        for (std::size_t j = 0; j < static_cast<std::size_t>(L); j += lanes) ForwardStep(s0 + j, f0 + j);
 #endif
     }
   }
@@ -261,38 +263,39 @@ HWY_INLINE void Recurse(const GaussCoefficients& c, int n, std::uint8_t* base, s
       for (int k = nb - 1; k >= 0; --k) convert(x0 + k, sd + k * kL, x0 + k - gauss::kBlock);
       const double* s1 = sd + (nb - 1) * kL;
       double* g1x = f + (x1 - 1) * kL;
-#if !OCULARIS_GAUSS_REGISTERS
+#if OCULARIS_GAUSS_REGISTERS
+      if constexpr (G > 0)
+        for (std::size_t g0 = 0; g0 < static_cast<std::size_t>(L); g0 += G * lanes) {
+          VF g1[G], g2[G], g3[G], g4[G];
+          for (int v = 0; v < G; ++v) {
+            const double* gp = g1x + g0 + v * lanes;
+            g1[v] = hn::Load(d, gp + kL), g2[v] = hn::Load(d, gp + 2 * kL), g3[v] = hn::Load(d, gp + 3 * kL),
+            g4[v] = hn::Load(d, gp + 4 * kL);
+          }
+          const double* s = s1 + g0;
+          double* gx = g1x + g0;
+          for (int x = x1 - 1; x >= x0; --x, s -= kL, gx -= kL) {
+            std::uint8_t* out = at(x) + g0;
+            HWY_UNROLL(8)
+            for (int v = 0; v < G; ++v) {
+              const double* sv = s + v * lanes;
+              VF a = hn::Sub(hn::Mul(nm1, hn::Load(d, sv + kL)), hn::Mul(dm1, g1[v]));
+              a = hn::Add(a, hn::Sub(hn::Mul(nm2, hn::Load(d, sv + 2 * kL)), hn::Mul(dm2, g2[v])));
+              a = hn::Add(a, hn::Sub(hn::Mul(nm3, hn::Load(d, sv + 3 * kL)), hn::Mul(dm3, g3[v])));
+              a = hn::Add(a, hn::Sub(hn::Mul(nm4, hn::Load(d, sv + 4 * kL)), hn::Mul(dm4, g4[v])));
+              StoreBytes<kKeepAlpha>(hn::Add(hn::Load(d, gx + v * lanes), a), out + v * lanes, g0 + v * lanes);
+              hn::Store(a, d, gx + v * lanes);
+              g4[v] = g3[v], g3[v] = g2[v], g2[v] = g1[v], g1[v] = a;
+            }
+          }
+        }
+#else
       for (int x = x1 - 1; x >= x0; --x, s1 -= kL, g1x -= kL) {
         for (std::size_t j = 0; j < static_cast<std::size_t>(L); j += lanes)
           BackwardStep(s1 + j, g1x + j, at(x) + j, j);
 #if HWY_TARGET == HWY_SCALAR
         BytesOfSums<L, kKeepAlpha>(sums, at(x));
 #endif
-      }
-#else
-      for (std::size_t g0 = 0; g0 < static_cast<std::size_t>(L); g0 += G * lanes) {
-        VF g1[G], g2[G], g3[G], g4[G];
-        for (int v = 0; v < G; ++v) {
-          const double* gp = g1x + g0 + v * lanes;
-          g1[v] = hn::Load(d, gp + kL), g2[v] = hn::Load(d, gp + 2 * kL), g3[v] = hn::Load(d, gp + 3 * kL),
-          g4[v] = hn::Load(d, gp + 4 * kL);
-        }
-        const double* s = s1 + g0;
-        double* gx = g1x + g0;
-        for (int x = x1 - 1; x >= x0; --x, s -= kL, gx -= kL) {
-          std::uint8_t* out = at(x) + g0;
-          HWY_UNROLL(8)
-          for (int v = 0; v < G; ++v) {
-            const double* sv = s + v * lanes;
-            VF a = hn::Sub(hn::Mul(nm1, hn::Load(d, sv + kL)), hn::Mul(dm1, g1[v]));
-            a = hn::Add(a, hn::Sub(hn::Mul(nm2, hn::Load(d, sv + 2 * kL)), hn::Mul(dm2, g2[v])));
-            a = hn::Add(a, hn::Sub(hn::Mul(nm3, hn::Load(d, sv + 3 * kL)), hn::Mul(dm3, g3[v])));
-            a = hn::Add(a, hn::Sub(hn::Mul(nm4, hn::Load(d, sv + 4 * kL)), hn::Mul(dm4, g4[v])));
-            StoreBytes<kKeepAlpha>(hn::Add(hn::Load(d, gx + v * lanes), a), out + v * lanes, g0 + v * lanes);
-            hn::Store(a, d, gx + v * lanes);
-            g4[v] = g3[v], g3[v] = g2[v], g2[v] = g1[v], g1[v] = a;
-          }
-        }
       }
 #endif
     }
