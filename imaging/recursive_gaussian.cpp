@@ -1,454 +1,460 @@
 // Fourth-order recursive Gaussian: a horizontal pass, then the same pass
 // down the columns (read bottom-up, as the rows of the picture turned a
 // quarter clockwise), all in double precision in the order the filter defines.
+// The vector code is compiled once per instruction set (Highway's targets)
+// and gives the same bytes on each: no fused multiply-add, no reordering.
 //
 // Each recursion depends on its previous value through a chain of six
 // floating-point operations, so one sequence alone leaves the arithmetic
-// units idle. The kernel runs 24 or 32 independent sequences (lanes) side by
-// side in 8-lane vectors, with the recursion's state in registers (more
-// lanes at once spill registers and run slower):
+// units idle. The kernel runs many independent sequences (lanes) side by
+// side: every position holds a run of lanes, and each step of the recursion
+// goes over the whole run before the next position:
 // - columns: strips of 64 consecutive bytes of a row (a cache line), straight
 //   from the picture (channels interleaved; alpha computed but never stored),
-//   32 lanes at a time;
-// - rows: 8 rows at a time, transposed in 8 × 8 byte blocks into a buffer
-//   where each position holds blue, green, red (and alpha) of the 8 rows.
+//   64 lanes a position;
+// - rows: 8 rows at a time, transposed in 16 × 8 byte blocks into a buffer
+//   where each position holds blue, green, red (and alpha) of the 8 rows;
+//   24 lanes a position.
+// With 32 vector registers (AVX-512) a group of vectors runs through a block
+// of positions with its recursion state in registers; elsewhere the earlier
+// values are read back from the buffer of forward values (the backward
+// values replace them as they are made), which needs few registers, and the
+// out-of-order core overlaps the independent chains of a position.
 // The sources are converted to doubles a block of positions at a time into a
-// small buffer that stays in the first-level cache; only the forward values
-// of a whole sequence are kept, and the backward sweep turns f + g straight
-// into bytes, in place.
-#include "imaging/recursive_gaussian.h"
+// small buffer that stays in the first-level cache; the backward sweep turns
+// f + g straight into bytes, in place.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/recursive_gaussian.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#ifndef OCULARIS_RECURSIVE_GAUSSIAN_SHARED
+#define OCULARIS_RECURSIVE_GAUSSIAN_SHARED
+#include <hwy/cache_control.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
-#include <numbers>
-#include <vector>
 
 #include "imaging/filters.h"
-#include "imaging/image_threads.h"
-#include "imaging/pixel_memory.h"
-#include "imaging/vector_clones.h"
 
-// GCC only, like the vector clones: clang cannot inline AVX-512 helpers into a
-// template without the target, which flatten does here.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#include <immintrin.h>
-#define OCULARIS_GAUSS_AVX512 1
-// flatten: the kernel's inlined helpers take this target from it.
-#define OCULARIS_GAUSS_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"), flatten))
-#else
-#define OCULARIS_GAUSS_AVX512 0
-#endif
-
-// The vector helpers below are always inlined into their callers here, so
-// the calling convention of a 64-byte vector never reaches a call.
-#pragma GCC diagnostic ignored "-Wpsabi"
-#if defined(__GNUC__) && !defined(__clang__)
-// GCC 12's AVX-512 headers start some results from a deliberately undefined
-// vector, which the inliner then reports.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-
-namespace {
-
-using D8 = double __attribute__((vector_size(64)));
-using I8 = std::int32_t __attribute__((vector_size(32)));
-using B8 = std::uint8_t __attribute__((vector_size(8)));
-using B16 = std::uint8_t __attribute__((vector_size(16)));
-
-// Storage for D8 (a vector type as a template argument loses its alignment).
-struct alignas(64) Slot {
-  double lane[8];
-};
-
-constexpr int kBlock = 32;        // positions converted at a time: (32 + 4) × 8 vectors = 18 KiB
+namespace ocularis::gauss {
+constexpr int kBlock = 32;        // positions converted at a time: (32 + 4) × 64 doubles = 18 KiB
+constexpr int kRowLanes = 24;     // a position of 8 rows: blue, green and red of each
 constexpr int kColumnBytes = 64;  // a column strip: one cache line of each row
-
-// Lane vector v of position x lies at base + x × stride + 8 v (8 bytes).
-struct Lanes {
-  std::uint8_t* base;
-  std::ptrdiff_t stride;
-  std::uint8_t* At(int x, int v) const { return base + x * stride + 8 * v; }
-};
-
-inline __attribute__((always_inline)) D8 Splat(double d) { return D8{} + d; }
-
-// Plain vector code: any machine (GCC builds an AVX2 and a baseline clone).
-struct PlainOps {
-  static inline __attribute__((always_inline)) D8 Load(const std::uint8_t* p) {
-    B8 b;
-    std::memcpy(&b, p, sizeof b);
-    return __builtin_convertvector(b, D8);
-  }
-  // W vectors from 8 W consecutive bytes: as a plain loop the compiler
-  // vectorises the widening, which it does not for one 8-byte vector.
-  template <int W>
-  static inline __attribute__((always_inline)) void LoadRun(const std::uint8_t* p, D8* to) {
-    double* d = reinterpret_cast<double*>(to);
-    for (int i = 0; i < 8 * W; ++i) d[i] = p[i];
-  }
-  // clamp(trunc(v), 0, 255) per lane; with kKeepAlpha every fourth byte
-  // (alpha) keeps what is stored.
-  template <bool kKeepAlpha>
-  static inline __attribute__((always_inline)) void Store(std::uint8_t* p, D8 v) {
-    I8 i = __builtin_convertvector(v, I8);  // truncation toward zero
-    i = i < 0 ? 0 : i;
-    i = i > 255 ? 255 : i;
-    B8 b = __builtin_convertvector(i, B8);
-    if constexpr (kKeepAlpha) {
-      constexpr B8 alpha = {0, 0, 0, 255, 0, 0, 0, 255};
-      B8 old;
-      std::memcpy(&old, p, sizeof old);
-      b = (b & ~alpha) | (old & alpha);
-    }
-    std::memcpy(p, &b, sizeof b);
-  }
-};
-
-#if OCULARIS_GAUSS_AVX512
-// The same with AVX-512 instructions the compiler does not find by itself
-// for 8-byte vectors (zero extension, saturating narrowing, masked store).
-struct Avx512Ops {
-  static inline OCULARIS_GAUSS_AVX512_TARGET D8 Load(const std::uint8_t* p) {
-    return reinterpret_cast<D8>(
-        _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))));
-  }
-  template <int W>
-  static inline OCULARIS_GAUSS_AVX512_TARGET void LoadRun(const std::uint8_t* p, D8* to) {
-    for (int v = 0; v < W; ++v) to[v] = Load(p + 8 * v);
-  }
-  template <bool kKeepAlpha>
-  static inline OCULARIS_GAUSS_AVX512_TARGET void Store(std::uint8_t* p, D8 v) {
-    const __m256i i = _mm256_max_epi32(_mm512_cvttpd_epi32(reinterpret_cast<__m512d>(v)), _mm256_setzero_si256());
-    const __m128i b = _mm256_cvtusepi32_epi8(i);  // above 255 saturates
-    if constexpr (kKeepAlpha)
-      _mm_mask_storeu_epi8(p, 0x77, b);
-    else
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), b);
-  }
-};
+// 0xFF where a 32-bit picture's byte is alpha, from any offset 0 … 3 on.
+alignas(16) inline constexpr std::uint8_t kAlphaBytes[20] = {0, 0,    0, 0xFF, 0, 0,    0, 0xFF, 0, 0,
+                                                             0, 0xFF, 0, 0,    0, 0xFF, 0, 0,    0, 0xFF};
+}  // namespace ocularis::gauss
 #endif
 
-// One pass over n positions for W lane vectors per position: forward values
-// into f (n × W vectors), then the backward sweep writes the bytes in place.
-// The recursions run G vectors at a time over a block of positions, their
-// state in registers; sd is the conversion buffer of (kBlock + 4) × W vectors.
-template <int W, int G, bool kKeepAlpha, class Ops>
-inline __attribute__((always_inline)) void RecurseImpl(const GaussCoefficients& c, int n, Lanes lanes, D8* f, D8* sd) {
-  static_assert(W % G == 0);
-  const int m = std::min(n, 4);
-  const D8 zero = {};
+HWY_BEFORE_NAMESPACE();
+namespace ocularis::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// At most 8 doubles a vector, so the 24 and 64 lanes of a position are whole
+// vectors on every target.
+using DF = hn::CappedTag<double, 8>;
+using VF = hn::Vec<DF>;
+
+// L bytes from p as doubles into to (aligned).
+template <int L>
+HWY_INLINE void Convert(const std::uint8_t* p, double* to) {
+  const DF d;
+  const hn::Rebind<std::uint8_t, DF> d8;
+  const hn::Rebind<std::int32_t, DF> d32;
+  const std::size_t n = hn::Lanes(d);
+  for (std::size_t j = 0; j < static_cast<std::size_t>(L); j += n)
+    hn::Store(hn::PromoteTo(d, hn::PromoteTo(d32, hn::LoadU(d8, p + j))), d, to + j);
+}
+
+// clamp(trunc(v), 0, 255) per lane into the bytes at p, which are lanes j …
+// of a run; with kKeepAlpha every fourth byte of the run (alpha) keeps what is
+// stored.
+template <bool kKeepAlpha>
+HWY_INLINE void StoreBytes(VF v, std::uint8_t* p, std::size_t j) {
+  const hn::Rebind<std::uint8_t, DF> d8;
+  const hn::Rebind<std::int32_t, DF> d32;
+  auto b = hn::DemoteTo(d8, hn::DemoteTo(d32, v));  // toward zero, then saturated
+  if constexpr (kKeepAlpha)
+    b = hn::IfThenElse(hn::MaskFromVec(hn::LoadU(d8, gauss::kAlphaBytes + j % 4)), hn::LoadU(d8, p), b);
+  hn::StoreU(b, d8, p);
+}
+
+#if HWY_TARGET == HWY_SCALAR
+// clamp(trunc(sum), 0, 255) for the L sums of a position into its bytes, as
+// StoreBytes does.
+template <int L, bool kKeepAlpha>
+HWY_INLINE void BytesOfSums(const double* sums, std::uint8_t* out) {
+  for (int j = 0; j < L; ++j) {
+    const auto v = static_cast<std::uint8_t>(std::clamp(static_cast<int>(sums[j]), 0, 255));
+    out[j] = kKeepAlpha && j % 4 == 3 ? out[j] : v;
+  }
+}
+#endif
+
+// With 32 vector registers (AVX-512) the recursions of a group of vectors
+// keep their state in registers: 4 values each beside 8 coefficients, for 3
+// vectors (rows) or 4 (columns) at a time; more spill and run slower. Other
+// targets read the earlier values back from f: with 16 registers (AVX2) that
+// measured faster than any register grouping (2 or 3 vectors: spills), and
+// scalable vectors cannot form arrays at all.
+#undef OCULARIS_GAUSS_REGISTERS  // this file is compiled once per target
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+#define OCULARIS_GAUSS_REGISTERS 1
+template <int L>
+constexpr int Group() {
+  return L == gauss::kRowLanes ? 3 : 4;
+}
+#else
+#define OCULARIS_GAUSS_REGISTERS 0
+#endif
+
+// One pass over n positions of L lanes: position x is the L bytes at
+// base + x × stride. Forward values into f (n × L doubles), then the backward
+// sweep writes the bytes in place and leaves its values in f. sd is the
+// conversion buffer of (kBlock + 4) × L doubles.
+template <int L, bool kKeepAlpha>
+HWY_INLINE void Recurse(const GaussCoefficients& c, int n, std::uint8_t* base, std::ptrdiff_t stride, double* f,
+                        double* sd) {
+  const DF d;
+  const std::size_t lanes = hn::Lanes(d);
+  constexpr std::ptrdiff_t kL = L;
+  const auto at = [&](int x) { return base + x * stride; };
   // Rows far apart in memory defeat the hardware prefetcher: ask for the
   // next block's bytes while this one is converted.
-  auto convert = [&](int x, D8* to, int ahead) {
+  const auto convert = [&](int x, double* to, int ahead) {
     if (ahead >= 0 && ahead < n) {
-      __builtin_prefetch(lanes.At(ahead, 0));
-      __builtin_prefetch(lanes.At(ahead, W - 1));
+      hwy::Prefetch(at(ahead));
+      hwy::Prefetch(at(ahead) + L - 1);
     }
-    Ops::template LoadRun<W>(lanes.At(x, 0), to);
+    Convert<L>(at(x), to);
   };
+  const int m = std::min(n, 4);
+  const VF zero = hn::Zero(d);
+#if OCULARIS_GAUSS_REGISTERS
+  constexpr int G = Group<L>();
+#endif
 
   // Forward, first positions: the terms before the sequence start take its
   // first value.
   {
-    D8 s[4][W];
+    HWY_ALIGN double s[4 * L];
+    for (int x = 0; x < m; ++x) Convert<L>(at(x), s + x * kL);
     for (int x = 0; x < m; ++x)
-      for (int v = 0; v < W; ++v) s[x][v] = Ops::Load(lanes.At(x, v));
-    for (int x = 0; x < m; ++x)
-      for (int v = 0; v < W; ++v) {
-        D8 acc = zero;
-        for (int i = 0; i <= x; ++i) acc += c.np[i] * s[x - i][v] - c.dp[i] * (i == 0 ? zero : f[(x - i) * W + v]);
-        for (int j = x + 1; j <= 4; ++j) acc += (c.np[j] - c.bp[j]) * s[0][v];
-        f[x * W + v] = acc;
+      for (std::size_t j = 0; j < static_cast<std::size_t>(L); j += lanes) {
+        VF acc = zero;
+        for (int i = 0; i <= x; ++i)
+          acc = hn::Add(acc, hn::Sub(hn::Mul(hn::Set(d, c.np[i]), hn::Load(d, s + (x - i) * kL + j)),
+                                     hn::Mul(hn::Set(d, c.dp[i]), i == 0 ? zero : hn::Load(d, f + (x - i) * kL + j))));
+        for (int k = x + 1; k <= 4; ++k) acc = hn::Add(acc, hn::Mul(hn::Set(d, c.np[k] - c.bp[k]), hn::Load(d, s + j)));
+        hn::Store(acc, d, f + x * kL + j);
       }
   }
   // Forward, the rest: np[4] and dp[0] are exactly 0, and their terms change
   // at most the sign of a zero, which no later step turns into another byte.
   if (n > 4) {
-    const D8 np0 = Splat(c.np[0]), np1 = Splat(c.np[1]), np2 = Splat(c.np[2]), np3 = Splat(c.np[3]);
-    const D8 dp1 = Splat(c.dp[1]), dp2 = Splat(c.dp[2]), dp3 = Splat(c.dp[3]), dp4 = Splat(c.dp[4]);
+    const VF np0 = hn::Set(d, c.np[0]), np1 = hn::Set(d, c.np[1]), np2 = hn::Set(d, c.np[2]), np3 = hn::Set(d, c.np[3]);
+    const VF dp1 = hn::Set(d, c.dp[1]), dp2 = hn::Set(d, c.dp[2]), dp3 = hn::Set(d, c.dp[3]), dp4 = hn::Set(d, c.dp[4]);
+#if !OCULARIS_GAUSS_REGISTERS
+    const auto ForwardStep = [&](const double* s, double* fx) {
+      VF a = hn::Mul(np0, hn::Load(d, s));
+      a = hn::Add(a, hn::Sub(hn::Mul(np1, hn::Load(d, s - kL)), hn::Mul(dp1, hn::Load(d, fx - kL))));
+      a = hn::Add(a, hn::Sub(hn::Mul(np2, hn::Load(d, s - 2 * kL)), hn::Mul(dp2, hn::Load(d, fx - 2 * kL))));
+      a = hn::Add(a, hn::Sub(hn::Mul(np3, hn::Load(d, s - 3 * kL)), hn::Mul(dp3, hn::Load(d, fx - 3 * kL))));
+      a = hn::Sub(a, hn::Mul(dp4, hn::Load(d, fx - 4 * kL)));
+      hn::Store(a, d, fx);
+    };
+#endif
     // sd[k] holds position x0 − 3 + k.
-    for (int k = 0; k < 3; ++k) convert(1 + k, sd + k * W, -1);
-    for (int x0 = 4; x0 < n; x0 += kBlock) {
-      const int nb = std::min(kBlock, n - x0);
-      if (x0 > 4) std::memmove(sd, sd + kBlock * W, sizeof(D8) * 3 * W);
-      for (int k = 0; k < nb; ++k) convert(x0 + k, sd + (k + 3) * W, x0 + k + kBlock);
-      for (int g0 = 0; g0 < W; g0 += G) {
-        D8 f1[G], f2[G], f3[G], f4[G];
-        const D8* fp = f + (x0 - 1) * W + g0;
-        for (int v = 0; v < G; ++v) f1[v] = fp[v], f2[v] = fp[v - W], f3[v] = fp[v - 2 * W], f4[v] = fp[v - 3 * W];
-        const D8* s = sd + 3 * W + g0;
-        D8* fx = f + x0 * W + g0;
-        for (int k = 0; k < nb; ++k, s += W, fx += W) {
-#pragma GCC unroll 8
+    for (int k = 0; k < 3; ++k) convert(1 + k, sd + k * kL, -1);
+    for (int x0 = 4; x0 < n; x0 += gauss::kBlock) {
+      const int nb = std::min(gauss::kBlock, n - x0);
+      if (x0 > 4) std::memmove(sd, sd + gauss::kBlock * kL, sizeof(double) * 3 * L);
+      for (int k = 0; k < nb; ++k) convert(x0 + k, sd + (k + 3) * kL, x0 + k + gauss::kBlock);
+      const double* s0 = sd + 3 * kL;
+      double* f0 = f + x0 * kL;
+#if OCULARIS_GAUSS_REGISTERS
+      // G vectors at a time through the block, their state in registers.
+      if constexpr (G > 0)
+        for (std::size_t g0 = 0; g0 < static_cast<std::size_t>(L); g0 += G * lanes) {
+          VF f1[G], f2[G], f3[G], f4[G];
           for (int v = 0; v < G; ++v) {
-            D8 a = np0 * s[v];
-            a += np1 * s[v - W] - dp1 * f1[v];
-            a += np2 * s[v - 2 * W] - dp2 * f2[v];
-            a += np3 * s[v - 3 * W] - dp3 * f3[v];
-            a -= dp4 * f4[v];
-            fx[v] = a;
-            f4[v] = f3[v], f3[v] = f2[v], f2[v] = f1[v], f1[v] = a;
+            const double* fp = f0 + g0 + v * lanes;
+            f1[v] = hn::Load(d, fp - kL), f2[v] = hn::Load(d, fp - 2 * kL), f3[v] = hn::Load(d, fp - 3 * kL),
+            f4[v] = hn::Load(d, fp - 4 * kL);
+          }
+          const double* s = s0 + g0;
+          double* fx = f0 + g0;
+          for (int k = 0; k < nb; ++k, s += kL, fx += kL) {
+            HWY_UNROLL(8)
+            for (int v = 0; v < G; ++v) {
+              const double* sv = s + v * lanes;
+              VF a = hn::Mul(np0, hn::Load(d, sv));
+              a = hn::Add(a, hn::Sub(hn::Mul(np1, hn::Load(d, sv - kL)), hn::Mul(dp1, f1[v])));
+              a = hn::Add(a, hn::Sub(hn::Mul(np2, hn::Load(d, sv - 2 * kL)), hn::Mul(dp2, f2[v])));
+              a = hn::Add(a, hn::Sub(hn::Mul(np3, hn::Load(d, sv - 3 * kL)), hn::Mul(dp3, f3[v])));
+              a = hn::Sub(a, hn::Mul(dp4, f4[v]));
+              hn::Store(a, d, fx + v * lanes);
+              f4[v] = f3[v], f3[v] = f2[v], f2[v] = f1[v], f1[v] = a;
+            }
           }
         }
-      }
+#else
+      for (int k = 0; k < nb; ++k, s0 += kL, f0 += kL)
+        for (std::size_t j = 0; j < static_cast<std::size_t>(L); j += lanes) ForwardStep(s0 + j, f0 + j);
+#endif
     }
   }
 
   // Backward, last positions (the terms past the end take the last value);
   // the sources of the block before them are converted first, as the bytes
-  // are overwritten.
-  D8 g[4][W];  // g[k]: position n − 1 − k
+  // are overwritten. Each backward value replaces the forward one in f once
+  // its byte is written.
   {
-    D8 s[4][W];  // s[k]: position n − 1 − k
-    for (int k = 0; k < m; ++k)
-      for (int v = 0; v < W; ++v) s[k][v] = Ops::Load(lanes.At(n - 1 - k, v));
+    HWY_ALIGN double s[4 * L];  // s[k]: position n − 1 − k
+    for (int k = 0; k < m; ++k) Convert<L>(at(n - 1 - k), s + k * kL);
     if (n > 4) {
-      const int nb = std::min(kBlock, n - 4);
-      for (int k = 0; k < 4; ++k)
-        for (int v = 0; v < W; ++v) sd[(nb + 3 - k) * W + v] = s[k][v];
+      const int nb = std::min(gauss::kBlock, n - 4);
+      for (int k = 0; k < 4; ++k) std::memcpy(sd + (nb + 3 - k) * kL, s + k * kL, sizeof(double) * L);
     }
-    for (int k = 0; k < m; ++k)
-      for (int v = 0; v < W; ++v) {
-        D8 acc = zero;
-        for (int i = 0; i <= k; ++i) acc += c.nm[i] * s[k - i][v] - c.dm[i] * (i == 0 ? zero : g[k - i][v]);
-        for (int j = k + 1; j <= 4; ++j) acc += (c.nm[j] - c.bm[j]) * s[0][v];
-        g[k][v] = acc;
-        Ops::template Store<kKeepAlpha>(lanes.At(n - 1 - k, v), f[(n - 1 - k) * W + v] + acc);
+    for (int k = 0; k < m; ++k) {
+      const int x = n - 1 - k;
+      for (std::size_t j = 0; j < static_cast<std::size_t>(L); j += lanes) {
+        VF acc = zero;
+        for (int i = 0; i <= k; ++i)
+          acc = hn::Add(acc, hn::Sub(hn::Mul(hn::Set(d, c.nm[i]), hn::Load(d, s + (k - i) * kL + j)),
+                                     hn::Mul(hn::Set(d, c.dm[i]), i == 0 ? zero : hn::Load(d, f + (x + i) * kL + j))));
+        for (int i = k + 1; i <= 4; ++i) acc = hn::Add(acc, hn::Mul(hn::Set(d, c.nm[i] - c.bm[i]), hn::Load(d, s + j)));
+        StoreBytes<kKeepAlpha>(hn::Add(hn::Load(d, f + x * kL + j), acc), at(x) + j, j);
+        hn::Store(acc, d, f + x * kL + j);
       }
+    }
   }
-  // Backward, the rest: nm[0] and dm[0] are exactly 0 (as above). The state
-  // of each group waits in gs between blocks.
+  // Backward, the rest: nm[0] and dm[0] are exactly 0 (as above).
   if (n > 4) {
-    const D8 nm1 = Splat(c.nm[1]), nm2 = Splat(c.nm[2]), nm3 = Splat(c.nm[3]), nm4 = Splat(c.nm[4]);
-    const D8 dm1 = Splat(c.dm[1]), dm2 = Splat(c.dm[2]), dm3 = Splat(c.dm[3]), dm4 = Splat(c.dm[4]);
-    D8 gs[4][W];  // gs[i]: the backward value i + 1 positions after the block
-    for (int v = 0; v < W; ++v) gs[0][v] = g[3][v], gs[1][v] = g[2][v], gs[2][v] = g[1][v], gs[3][v] = g[0][v];
+    const VF nm1 = hn::Set(d, c.nm[1]), nm2 = hn::Set(d, c.nm[2]), nm3 = hn::Set(d, c.nm[3]), nm4 = hn::Set(d, c.nm[4]);
+    const VF dm1 = hn::Set(d, c.dm[1]), dm2 = hn::Set(d, c.dm[2]), dm3 = hn::Set(d, c.dm[3]), dm4 = hn::Set(d, c.dm[4]);
+#if HWY_TARGET == HWY_SCALAR
+    HWY_ALIGN double sums[L];  // f + g of one position
+#endif
+#if !OCULARIS_GAUSS_REGISTERS
+    const auto BackwardStep = [&](const double* s, double* gx, std::uint8_t* out, std::size_t j) {
+      VF a = hn::Sub(hn::Mul(nm1, hn::Load(d, s + kL)), hn::Mul(dm1, hn::Load(d, gx + kL)));
+      a = hn::Add(a, hn::Sub(hn::Mul(nm2, hn::Load(d, s + 2 * kL)), hn::Mul(dm2, hn::Load(d, gx + 2 * kL))));
+      a = hn::Add(a, hn::Sub(hn::Mul(nm3, hn::Load(d, s + 3 * kL)), hn::Mul(dm3, hn::Load(d, gx + 3 * kL))));
+      a = hn::Add(a, hn::Sub(hn::Mul(nm4, hn::Load(d, s + 4 * kL)), hn::Mul(dm4, hn::Load(d, gx + 4 * kL))));
+#if HWY_TARGET == HWY_SCALAR
+      // The sums become bytes in a loop of their own (BytesOfSums), which the
+      // compiler vectorises; the scalar build's conversion has branches.
+      (void)out;
+      hn::Store(hn::Add(hn::Load(d, gx), a), d, sums + j);
+#else
+      StoreBytes<kKeepAlpha>(hn::Add(hn::Load(d, gx), a), out, j);
+#endif
+      hn::Store(a, d, gx);
+    };
+#endif
     // sd[k] holds position x0 + k; positions x1 … x1 + 3 follow the block.
-    for (int x1 = n - 4; x1 > 0; x1 -= kBlock) {
-      const int x0 = std::max(0, x1 - kBlock), nb = x1 - x0;
-      if (x1 < n - 4) std::memmove(sd + nb * W, sd, sizeof(D8) * 4 * W);
-      for (int k = nb - 1; k >= 0; --k) convert(x0 + k, sd + k * W, x0 + k - kBlock);
-      for (int g0 = 0; g0 < W; g0 += G) {
-        D8 g1[G], g2[G], g3[G], g4[G];
-        for (int v = 0; v < G; ++v)
-          g1[v] = gs[0][g0 + v], g2[v] = gs[1][g0 + v], g3[v] = gs[2][g0 + v], g4[v] = gs[3][g0 + v];
-        const D8* s = sd + (nb - 1) * W + g0;
-        const D8* fx = f + (x1 - 1) * W + g0;
-        for (int x = x1 - 1; x >= x0; --x, s -= W, fx -= W) {
-#pragma GCC unroll 8
+    for (int x1 = n - 4; x1 > 0; x1 -= gauss::kBlock) {
+      const int x0 = std::max(0, x1 - gauss::kBlock), nb = x1 - x0;
+      if (x1 < n - 4) std::memmove(sd + nb * kL, sd, sizeof(double) * 4 * L);
+      for (int k = nb - 1; k >= 0; --k) convert(x0 + k, sd + k * kL, x0 + k - gauss::kBlock);
+      const double* s1 = sd + (nb - 1) * kL;
+      double* g1x = f + (x1 - 1) * kL;
+#if OCULARIS_GAUSS_REGISTERS
+      if constexpr (G > 0)
+        for (std::size_t g0 = 0; g0 < static_cast<std::size_t>(L); g0 += G * lanes) {
+          VF g1[G], g2[G], g3[G], g4[G];
           for (int v = 0; v < G; ++v) {
-            D8 a = nm1 * s[W + v] - dm1 * g1[v];
-            a += nm2 * s[2 * W + v] - dm2 * g2[v];
-            a += nm3 * s[3 * W + v] - dm3 * g3[v];
-            a += nm4 * s[4 * W + v] - dm4 * g4[v];
-            g4[v] = g3[v], g3[v] = g2[v], g2[v] = g1[v], g1[v] = a;
-            Ops::template Store<kKeepAlpha>(lanes.At(x, g0 + v), fx[v] + a);
+            const double* gp = g1x + g0 + v * lanes;
+            g1[v] = hn::Load(d, gp + kL), g2[v] = hn::Load(d, gp + 2 * kL), g3[v] = hn::Load(d, gp + 3 * kL),
+            g4[v] = hn::Load(d, gp + 4 * kL);
+          }
+          const double* s = s1 + g0;
+          double* gx = g1x + g0;
+          for (int x = x1 - 1; x >= x0; --x, s -= kL, gx -= kL) {
+            std::uint8_t* out = at(x) + g0;
+            HWY_UNROLL(8)
+            for (int v = 0; v < G; ++v) {
+              const double* sv = s + v * lanes;
+              VF a = hn::Sub(hn::Mul(nm1, hn::Load(d, sv + kL)), hn::Mul(dm1, g1[v]));
+              a = hn::Add(a, hn::Sub(hn::Mul(nm2, hn::Load(d, sv + 2 * kL)), hn::Mul(dm2, g2[v])));
+              a = hn::Add(a, hn::Sub(hn::Mul(nm3, hn::Load(d, sv + 3 * kL)), hn::Mul(dm3, g3[v])));
+              a = hn::Add(a, hn::Sub(hn::Mul(nm4, hn::Load(d, sv + 4 * kL)), hn::Mul(dm4, g4[v])));
+              StoreBytes<kKeepAlpha>(hn::Add(hn::Load(d, gx + v * lanes), a), out + v * lanes, g0 + v * lanes);
+              hn::Store(a, d, gx + v * lanes);
+              g4[v] = g3[v], g3[v] = g2[v], g2[v] = g1[v], g1[v] = a;
+            }
           }
         }
-        for (int v = 0; v < G; ++v)
-          gs[0][g0 + v] = g1[v], gs[1][g0 + v] = g2[v], gs[2][g0 + v] = g3[v], gs[3][g0 + v] = g4[v];
+#else
+      for (int x = x1 - 1; x >= x0; --x, s1 -= kL, g1x -= kL) {
+        for (std::size_t j = 0; j < static_cast<std::size_t>(L); j += lanes)
+          BackwardStep(s1 + j, g1x + j, at(x) + j, j);
+#if HWY_TARGET == HWY_SCALAR
+        BytesOfSums<L, kKeepAlpha>(sums, at(x));
+#endif
       }
+#endif
     }
   }
 }
 
-// out[k][r] = in[r][k] for an 8 × 8 block of bytes (rows of 8 bytes at
-// the given pointers).
-inline __attribute__((always_inline)) void Transpose8x8(const std::uint8_t* const in[8], std::uint8_t* const out[8]) {
-  using Q2 = std::uint64_t __attribute__((vector_size(16)));
-  B16 a[8];
-  for (int r = 0; r < 8; ++r) {
-    std::uint64_t q;
-    std::memcpy(&q, in[r], 8);
-    a[r] = reinterpret_cast<B16>(Q2{q, 0});
-  }
-  auto bytes = [](B16 x, B16 y) -> B16 {
-    return __builtin_shufflevector(x, y, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-  };
-  auto wordsLo = [](B16 x, B16 y) -> B16 {
-    return __builtin_shufflevector(x, y, 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23);
-  };
-  auto wordsHi = [](B16 x, B16 y) -> B16 {
-    return __builtin_shufflevector(x, y, 8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31);
-  };
-  auto dwordsLo = [](B16 x, B16 y) -> B16 {
-    return __builtin_shufflevector(x, y, 0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
-  };
-  auto dwordsHi = [](B16 x, B16 y) -> B16 {
-    return __builtin_shufflevector(x, y, 8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31);
-  };
-  const B16 t0 = bytes(a[0], a[1]), t1 = bytes(a[2], a[3]), t2 = bytes(a[4], a[5]), t3 = bytes(a[6], a[7]);
-  const B16 u0 = wordsLo(t0, t1), u1 = wordsHi(t0, t1), u2 = wordsLo(t2, t3), u3 = wordsHi(t2, t3);
-  const B16 w[4] = {dwordsLo(u0, u2), dwordsHi(u0, u2), dwordsLo(u1, u3), dwordsHi(u1, u3)};
-  for (int k = 0; k < 4; ++k) {
-    const Q2 q = reinterpret_cast<Q2>(w[k]);
-    const std::uint64_t lo = q[0], hi = q[1];
-    std::memcpy(out[2 * k], &lo, 8);
-    std::memcpy(out[2 * k + 1], &hi, 8);
-  }
+// Rows of the picture: 24 lanes (blue, green, red of 8 rows) per position.
+// Columns: kColumnBytes bytes of a row per position.
+void RecurseRows(const GaussCoefficients& c, int n, std::uint8_t* base, std::ptrdiff_t stride, double* f, double* sd) {
+  Recurse<gauss::kRowLanes, false>(c, n, base, stride, f, sd);
+}
+void RecurseColumns(const GaussCoefficients& c, int n, std::uint8_t* base, std::ptrdiff_t stride, double* f,
+                    double* sd) {
+  Recurse<gauss::kColumnBytes, false>(c, n, base, stride, f, sd);
+}
+void RecurseColumnsKeepAlpha(const GaussCoefficients& c, int n, std::uint8_t* base, std::ptrdiff_t stride, double* f,
+                             double* sd) {
+  Recurse<gauss::kColumnBytes, true>(c, n, base, stride, f, sd);
 }
 
-// Row bytes to and from lane order: lanes[b × 8 + r] is byte b of row r,
-// from byte `from` on (the bytes before are done).
-void RowsToLanesTail(const std::uint8_t* const rows[8], int from, int bytes, std::uint8_t* lanes) {
-  for (int b = from; b < bytes; ++b)
+#if HWY_TARGET != HWY_SCALAR
+using D16 = hn::Full128<std::uint8_t>;
+using V16 = hn::Vec<D16>;
+
+// Eight vectors of 16 bytes in, eight out: out k holds byte 2k of in 0 … 7,
+// then byte 2k + 1 of in 0 … 7 (three rounds of interleaving: bytes, pairs,
+// quadruples). Named vectors, not arrays: scalable vectors cannot be held in
+// arrays.
+HWY_INLINE void Interleave8(V16 a0, V16 a1, V16 a2, V16 a3, V16 a4, V16 a5, V16 a6, V16 a7, V16& o0, V16& o1, V16& o2,
+                            V16& o3, V16& o4, V16& o5, V16& o6, V16& o7) {
+  const D16 d;
+  const hn::RepartitionToWide<D16> d16;
+  const hn::RepartitionToWide<decltype(d16)> d32;
+  // Bytes k of two inputs side by side: t0, t2, t4, t6 for k < 8, the others for k ≥ 8.
+  const auto t0 = hn::BitCast(d16, hn::InterleaveLower(d, a0, a1)),
+             t1 = hn::BitCast(d16, hn::InterleaveUpper(d, a0, a1));
+  const auto t2 = hn::BitCast(d16, hn::InterleaveLower(d, a2, a3)),
+             t3 = hn::BitCast(d16, hn::InterleaveUpper(d, a2, a3));
+  const auto t4 = hn::BitCast(d16, hn::InterleaveLower(d, a4, a5)),
+             t5 = hn::BitCast(d16, hn::InterleaveUpper(d, a4, a5));
+  const auto t6 = hn::BitCast(d16, hn::InterleaveLower(d, a6, a7)),
+             t7 = hn::BitCast(d16, hn::InterleaveUpper(d, a6, a7));
+  // Bytes k of four inputs: u0 for k = 0 … 3, u1 4 … 7, u2 8 … 11, u3 12 … 15 (inputs 0 … 3); u4 … u7 likewise.
+  const auto u0 = hn::BitCast(d32, hn::InterleaveLower(d16, t0, t2)),
+             u1 = hn::BitCast(d32, hn::InterleaveUpper(d16, t0, t2));
+  const auto u2 = hn::BitCast(d32, hn::InterleaveLower(d16, t1, t3)),
+             u3 = hn::BitCast(d32, hn::InterleaveUpper(d16, t1, t3));
+  const auto u4 = hn::BitCast(d32, hn::InterleaveLower(d16, t4, t6)),
+             u5 = hn::BitCast(d32, hn::InterleaveUpper(d16, t4, t6));
+  const auto u6 = hn::BitCast(d32, hn::InterleaveLower(d16, t5, t7)),
+             u7 = hn::BitCast(d32, hn::InterleaveUpper(d16, t5, t7));
+  o0 = hn::BitCast(d, hn::InterleaveLower(d32, u0, u4)), o1 = hn::BitCast(d, hn::InterleaveUpper(d32, u0, u4));
+  o2 = hn::BitCast(d, hn::InterleaveLower(d32, u1, u5)), o3 = hn::BitCast(d, hn::InterleaveUpper(d32, u1, u5));
+  o4 = hn::BitCast(d, hn::InterleaveLower(d32, u2, u6)), o5 = hn::BitCast(d, hn::InterleaveUpper(d32, u2, u6));
+  o6 = hn::BitCast(d, hn::InterleaveLower(d32, u3, u7)), o7 = hn::BitCast(d, hn::InterleaveUpper(d32, u3, u7));
+}
+
+#endif
+
+// Row bytes to lane order: lanes[b × 8 + r] is byte b of row r.
+void RowsToLanes(const std::uint8_t* const rows[8], int bytes, std::uint8_t* lanes) {
+  int b = 0;
+#if HWY_TARGET != HWY_SCALAR  // one lane: bytes one by one
+  const D16 d;
+  for (; b + 16 <= bytes; b += 16) {
+    V16 o0, o1, o2, o3, o4, o5, o6, o7;
+    Interleave8(hn::LoadU(d, rows[0] + b), hn::LoadU(d, rows[1] + b), hn::LoadU(d, rows[2] + b),
+                hn::LoadU(d, rows[3] + b), hn::LoadU(d, rows[4] + b), hn::LoadU(d, rows[5] + b),
+                hn::LoadU(d, rows[6] + b), hn::LoadU(d, rows[7] + b), o0, o1, o2, o3, o4, o5, o6, o7);
+    std::uint8_t* to = lanes + std::size_t{8} * b;
+    hn::StoreU(o0, d, to), hn::StoreU(o1, d, to + 16), hn::StoreU(o2, d, to + 32), hn::StoreU(o3, d, to + 48);
+    hn::StoreU(o4, d, to + 64), hn::StoreU(o5, d, to + 80), hn::StoreU(o6, d, to + 96), hn::StoreU(o7, d, to + 112);
+  }
+#endif
+  for (; b < bytes; ++b)
     for (int r = 0; r < 8; ++r) lanes[std::size_t{8} * b + r] = rows[r][b];
 }
-void LanesToRowsTail(const std::uint8_t* lanes, int from, int bytes, int rowCount, std::uint8_t* const rows[8]) {
-  for (int b = from; b < bytes; ++b)
+
+// And back, for the first rowCount rows.
+void LanesToRows(const std::uint8_t* lanes, int bytes, int rowCount, std::uint8_t* const rows[8]) {
+  int b = 0;
+#if HWY_TARGET != HWY_SCALAR
+  const D16 d;
+  const hn::Half<D16> dh;
+  for (; b + 16 <= bytes; b += 16) {
+    // Input j: position b + j of the 8 rows, then position b + j + 8.
+    const std::uint8_t* from = lanes + std::size_t{8} * b;
+    const auto in = [&](int j) {
+      return hn::Combine(d, hn::LoadU(dh, from + 64 + 8 * j), hn::LoadU(dh, from + 8 * j));
+    };
+    V16 o0, o1, o2, o3, o4, o5, o6, o7;
+    Interleave8(in(0), in(1), in(2), in(3), in(4), in(5), in(6), in(7), o0, o1, o2, o3, o4, o5, o6, o7);
+    // o k (k < 4): rows 2k and 2k + 1 at positions b … b + 7; o k + 4 the same at b + 8 … b + 15.
+    const auto store = [&](int r, V16 v) {
+      if (r < rowCount) hn::StoreU(v, d, rows[r] + b);
+    };
+    store(0, hn::ConcatLowerLower(d, o4, o0)), store(1, hn::ConcatUpperUpper(d, o4, o0));
+    store(2, hn::ConcatLowerLower(d, o5, o1)), store(3, hn::ConcatUpperUpper(d, o5, o1));
+    store(4, hn::ConcatLowerLower(d, o6, o2)), store(5, hn::ConcatUpperUpper(d, o6, o2));
+    store(6, hn::ConcatLowerLower(d, o7, o3)), store(7, hn::ConcatUpperUpper(d, o7, o3));
+  }
+#endif
+  for (; b < bytes; ++b)
     for (int r = 0; r < rowCount; ++r) rows[r][b] = lanes[std::size_t{8} * b + r];
 }
 
-OCULARIS_VECTOR_CLONES void RowsToLanesPlain(const std::uint8_t* const rows[8], int bytes, std::uint8_t* lanes) {
-  int b = 0;
-  for (; b + 8 <= bytes; b += 8) {
-    const std::uint8_t* in[8];
-    std::uint8_t* out[8];
-    for (int k = 0; k < 8; ++k) in[k] = rows[k] + b, out[k] = lanes + std::size_t{8} * (b + k);
-    Transpose8x8(in, out);
-  }
-  RowsToLanesTail(rows, b, bytes, lanes);
-}
+}  // namespace ocularis::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
 
-OCULARIS_VECTOR_CLONES void LanesToRowsPlain(const std::uint8_t* lanes, int bytes, int rowCount,
-                                             std::uint8_t* const rows[8]) {
-  int b = 0;
-  if (rowCount == 8)
-    for (; b + 8 <= bytes; b += 8) {
-      const std::uint8_t* in[8];
-      std::uint8_t* out[8];
-      for (int k = 0; k < 8; ++k) in[k] = lanes + std::size_t{8} * (b + k), out[k] = rows[k] + b;
-      Transpose8x8(in, out);
-    }
-  LanesToRowsTail(lanes, b, bytes, rowCount, rows);
-}
+#if HWY_ONCE
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <numbers>
+#include <vector>
 
-// Rows of the picture: 3 vectors (blue, green, red of 8 rows) per position.
-// Columns: kColumnBytes bytes of a row per position.
-OCULARIS_VECTOR_CLONES void RecurseRowsPlain(const GaussCoefficients& c, int n, Lanes lanes, D8* f, D8* sd) {
-  RecurseImpl<3, 3, false, PlainOps>(c, n, lanes, f, sd);
-}
-OCULARIS_VECTOR_CLONES void RecurseColumnsPlain(const GaussCoefficients& c, int n, Lanes lanes, D8* f, D8* sd) {
-  RecurseImpl<kColumnBytes / 8, 4, false, PlainOps>(c, n, lanes, f, sd);
-}
-OCULARIS_VECTOR_CLONES void RecurseColumnsKeepAlphaPlain(const GaussCoefficients& c, int n, Lanes lanes, D8* f,
-                                                         D8* sd) {
-  RecurseImpl<kColumnBytes / 8, 4, true, PlainOps>(c, n, lanes, f, sd);
-}
+#include "imaging/image_threads.h"
+#include "imaging/pixel_memory.h"
+#include "imaging/recursive_gaussian.h"
 
-#if OCULARIS_GAUSS_AVX512
-OCULARIS_GAUSS_AVX512_TARGET void RecurseRowsAvx512(const GaussCoefficients& c, int n, Lanes lanes, D8* f, D8* sd) {
-  RecurseImpl<3, 3, false, Avx512Ops>(c, n, lanes, f, sd);
-}
-OCULARIS_GAUSS_AVX512_TARGET void RecurseColumnsAvx512(const GaussCoefficients& c, int n, Lanes lanes, D8* f, D8* sd) {
-  RecurseImpl<kColumnBytes / 8, 4, false, Avx512Ops>(c, n, lanes, f, sd);
-}
-OCULARIS_GAUSS_AVX512_TARGET void RecurseColumnsKeepAlphaAvx512(const GaussCoefficients& c, int n, Lanes lanes, D8* f,
-                                                                D8* sd) {
-  RecurseImpl<kColumnBytes / 8, 4, true, Avx512Ops>(c, n, lanes, f, sd);
-}
+namespace ocularis {
+HWY_EXPORT(RecurseRows);
+HWY_EXPORT(RecurseColumns);
+HWY_EXPORT(RecurseColumnsKeepAlpha);
+HWY_EXPORT(RowsToLanes);
+HWY_EXPORT(LanesToRows);
 
-// 8 rows of 8 quadwords → 8 vectors of one quadword index across the rows
-// (its own inverse).
-inline __attribute__((always_inline)) OCULARIS_GAUSS_AVX512_TARGET void TransposeQwords(__m512i r[8]) {
-  __m512i t[8];
-  for (int k = 0; k < 4; ++k) {
-    t[2 * k] = _mm512_unpacklo_epi64(r[2 * k], r[2 * k + 1]);  // q0 q2 q4 q6 of both rows
-    t[2 * k + 1] = _mm512_unpackhi_epi64(r[2 * k], r[2 * k + 1]);
-  }
-  const __m512i lo = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13), hi = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
-  __m512i u[8];  // four rows of two quadword indices (i and i + 4)
-  for (int k = 0; k < 2; ++k) {
-    u[4 * k + 0] = _mm512_permutex2var_epi64(t[4 * k], lo, t[4 * k + 2]);      // q0, q4
-    u[4 * k + 1] = _mm512_permutex2var_epi64(t[4 * k + 1], lo, t[4 * k + 3]);  // q1, q5
-    u[4 * k + 2] = _mm512_permutex2var_epi64(t[4 * k], hi, t[4 * k + 2]);      // q2, q6
-    u[4 * k + 3] = _mm512_permutex2var_epi64(t[4 * k + 1], hi, t[4 * k + 3]);  // q3, q7
-  }
-  for (int j = 0; j < 4; ++j) {
-    r[j] = _mm512_shuffle_i64x2(u[j], u[4 + j], 0x44);
-    r[j + 4] = _mm512_shuffle_i64x2(u[j], u[4 + j], 0xEE);
-  }
-}
+namespace {
 
-// Within one vector: [row r][byte k] ↔ [byte k][row r] for 8 × 8 bytes, as
-// a shuffle inside 128-bit lanes and a word permutation across them.
-struct ByteTranspose {
-  __m512i toWords, gatherWords, scatterWords, fromWords;
-  OCULARIS_GAUSS_AVX512_TARGET ByteTranspose() {
-    alignas(64) std::uint8_t b[2][64];
-    alignas(64) std::uint16_t w[2][32];
-    for (int i = 0; i < 64; ++i) b[0][i] = static_cast<std::uint8_t>((i % 2) * 8 + (i % 16) / 2);
-    for (int i = 0; i < 64; ++i) b[1][i] = static_cast<std::uint8_t>(2 * (i % 8) + (i % 16) / 8);
-    for (int i = 0; i < 32; ++i) w[0][i] = static_cast<std::uint16_t>((i % 4) * 8 + i / 4);
-    for (int i = 0; i < 32; ++i) w[1][i] = static_cast<std::uint16_t>((i % 8) * 4 + i / 8);
-    toWords = _mm512_load_si512(b[0]), fromWords = _mm512_load_si512(b[1]);
-    gatherWords = _mm512_load_si512(w[0]), scatterWords = _mm512_load_si512(w[1]);
-  }
-};
+using gauss::kBlock;
+using gauss::kColumnBytes;
+using gauss::kRowLanes;
 
-OCULARIS_GAUSS_AVX512_TARGET void RowsToLanesAvx512(const std::uint8_t* const rows[8], int bytes, std::uint8_t* lanes) {
-  const ByteTranspose t;
-  int b = 0;
-  for (; b + 64 <= bytes; b += 64) {
-    __m512i r[8];
-    for (int k = 0; k < 8; ++k) r[k] = _mm512_loadu_si512(rows[k] + b);
-    TransposeQwords(r);
-    for (int j = 0; j < 8; ++j)
-      _mm512_storeu_si512(lanes + std::size_t{8} * (b + 8 * j),
-                          _mm512_permutexvar_epi16(t.gatherWords, _mm512_shuffle_epi8(r[j], t.toWords)));
-  }
-  RowsToLanesTail(rows, b, bytes, lanes);
-}
-
-OCULARIS_GAUSS_AVX512_TARGET void LanesToRowsAvx512(const std::uint8_t* lanes, int bytes, int rowCount,
-                                                    std::uint8_t* const rows[8]) {
-  const ByteTranspose t;
-  int b = 0;
-  for (; b + 64 <= bytes; b += 64) {
-    __m512i r[8];
-    for (int j = 0; j < 8; ++j)
-      r[j] = _mm512_shuffle_epi8(
-          _mm512_permutexvar_epi16(t.scatterWords, _mm512_loadu_si512(lanes + std::size_t{8} * (b + 8 * j))),
-          t.fromWords);
-    TransposeQwords(r);
-    for (int k = 0; k < rowCount; ++k) _mm512_storeu_si512(rows[k] + b, r[k]);
-  }
-  LanesToRowsTail(lanes, b, bytes, rowCount, rows);
-}
-#endif
-
+using RecurseFn = void (*)(const GaussCoefficients&, int, std::uint8_t*, std::ptrdiff_t, double*, double*);
 struct Kernels {
-  void (*rows)(const GaussCoefficients&, int, Lanes, D8*, D8*);
-  void (*columns)(const GaussCoefficients&, int, Lanes, D8*, D8*);
-  void (*columnsKeepAlpha)(const GaussCoefficients&, int, Lanes, D8*, D8*);
+  RecurseFn rows, columns, columnsKeepAlpha;
   void (*rowsToLanes)(const std::uint8_t* const[8], int, std::uint8_t*);
   void (*lanesToRows)(const std::uint8_t*, int, int, std::uint8_t* const[8]);
 };
 
-std::atomic<bool> forcePlain{false};
+std::atomic<bool> forceBaseline{false};
 
-const Kernels& PickKernels() {
-  static const Kernels plain{RecurseRowsPlain, RecurseColumnsPlain, RecurseColumnsKeepAlphaPlain, RowsToLanesPlain,
-                             LanesToRowsPlain};
-  if (forcePlain.load(std::memory_order_relaxed)) return plain;
-  static const Kernels best = [] {
-#if OCULARIS_GAUSS_AVX512
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
-        __builtin_cpu_supports("avx512vl"))
-      return Kernels{RecurseRowsAvx512, RecurseColumnsAvx512, RecurseColumnsKeepAlphaAvx512, RowsToLanesAvx512,
-                     LanesToRowsAvx512};
-#endif
-    return plain;
-  }();
-  return best;
+// The build of the CPU target in force (see cpu_target.h), or the baseline
+// (static) build when a benchmark asks for it.
+Kernels PickKernels() {
+  if (forceBaseline.load(std::memory_order_relaxed))
+    return {&HWY_STATIC_DISPATCH(RecurseRows), &HWY_STATIC_DISPATCH(RecurseColumns),
+            &HWY_STATIC_DISPATCH(RecurseColumnsKeepAlpha), &HWY_STATIC_DISPATCH(RowsToLanes),
+            &HWY_STATIC_DISPATCH(LanesToRows)};
+  return {&HWY_DYNAMIC_DISPATCH(RecurseRows), &HWY_DYNAMIC_DISPATCH(RecurseColumns),
+          &HWY_DYNAMIC_DISPATCH(RecurseColumnsKeepAlpha), &HWY_DYNAMIC_DISPATCH(RowsToLanes),
+          &HWY_DYNAMIC_DISPATCH(LanesToRows)};
 }
+
+// Storage for the doubles of a run of lanes (aligned for any vector).
+struct alignas(64) Slot {
+  double lane[8];
+};
 
 class RecursiveGaussianProcess : public PixelProcess {
  public:
@@ -482,8 +488,8 @@ class RecursiveGaussianProcess : public PixelProcess {
   struct Scratch {
     std::unique_ptr<Slot[]> f, sd;
     std::unique_ptr<std::uint8_t[]> lanes;
-    D8* F() { return reinterpret_cast<D8*>(f.get()); }
-    D8* Sd() { return reinterpret_cast<D8*>(sd.get()); }
+    double* F() { return f.get()->lane; }
+    double* Sd() { return sd.get()->lane; }
   };
 
   // The forward values take 192 bytes per pixel of a row and 512 per row of
@@ -494,7 +500,7 @@ class RecursiveGaussianProcess : public PixelProcess {
   bool Prepare(const RasterImage& image) {
     const int w = image.Width(), h = image.Height();
     const int bytes = w * image.BytesPerPixel();
-    const std::size_t fSize = std::max(std::size_t{3} * w, std::size_t{kColumnBytes / 8} * h);
+    const std::size_t fSize = std::max(std::size_t{kRowLanes / 8} * w, std::size_t{kColumnBytes / 8} * h);
     const std::size_t laneBytes = std::max(std::size_t{8} * bytes, std::size_t{kColumnBytes} * h);
     const int strips = std::max((h + 7) / 8, (bytes + kColumnBytes - 1) / kColumnBytes);
     const int bands = ImageBands(strips);
@@ -526,7 +532,7 @@ class RecursiveGaussianProcess : public PixelProcess {
   void FilterRows(const RasterImage& source, RasterImage& target) {
     const int w = source.Width(), h = source.Height(), bpp = source.BytesPerPixel();
     const int bytes = w * bpp;
-    const Kernels& k = PickKernels();
+    const Kernels k = PickKernels();
     const int strips = (h + 7) / 8;
     ForEachBand(strips, static_cast<int>(scratch_.size()), [&](int band, int first, int end) {
       Scratch& s = scratch_[band];
@@ -541,7 +547,7 @@ class RecursiveGaussianProcess : public PixelProcess {
           to[r] = target.Row(y);
         }
         k.rowsToLanes(from, bytes, s.lanes.get());
-        k.rows(horizontal_, w, Lanes{s.lanes.get(), 8 * bpp}, s.F(), s.Sd());
+        k.rows(horizontal_, w, s.lanes.get(), 8 * bpp, s.F(), s.Sd());
         k.lanesToRows(s.lanes.get(), bytes, rows, to);
       }
     });
@@ -555,7 +561,7 @@ class RecursiveGaussianProcess : public PixelProcess {
     const int bytes = w * bpp;
     std::uint8_t* bottom = image.Row(h - 1);
     const std::ptrdiff_t stride = image.Stride();
-    const Kernels& k = PickKernels();
+    const Kernels k = PickKernels();
     const int whole = bytes / kColumnBytes, rest = bytes - whole * kColumnBytes;
     // The progress is the share of the row's bytes whose columns are done.
     BandProgress combined(progress, bytes);
@@ -564,11 +570,7 @@ class RecursiveGaussianProcess : public PixelProcess {
       for (int strip = first; strip < end; ++strip) {
         const int x0 = strip * kColumnBytes;
         if (strip < whole) {
-          const Lanes lanes{bottom + x0, stride};
-          if (bpp == 4)
-            k.columnsKeepAlpha(vertical_, h, lanes, s.F(), s.Sd());
-          else
-            k.columns(vertical_, h, lanes, s.F(), s.Sd());
+          (bpp == 4 ? k.columnsKeepAlpha : k.columns)(vertical_, h, bottom + x0, stride, s.F(), s.Sd());
           combined.Add(kColumnBytes);
           continue;
         }
@@ -576,7 +578,7 @@ class RecursiveGaussianProcess : public PixelProcess {
         std::memset(packed, 0, static_cast<std::size_t>(h) * kColumnBytes);
         for (int i = 0; i < h; ++i)
           std::memcpy(&packed[static_cast<std::size_t>(i) * kColumnBytes], bottom + i * stride + x0, rest);
-        k.columns(vertical_, h, Lanes{packed, kColumnBytes}, s.F(), s.Sd());
+        k.columns(vertical_, h, packed, kColumnBytes, s.F(), s.Sd());
         for (int i = 0; i < h; ++i)
           for (int b = 0; b < rest; ++b)
             if (bpp != 4 || b % 4 != 3)
@@ -591,6 +593,7 @@ class RecursiveGaussianProcess : public PixelProcess {
 };
 
 }  // namespace
+}  // namespace ocularis
 
 GaussCoefficients GaussCoefficientsForRadius(int radius) {
   const int R = std::max(radius + 1, 2);
@@ -626,8 +629,9 @@ GaussCoefficients GaussCoefficientsForRadius(int radius) {
   return c;
 }
 
-void ForcePlainGaussKernels(bool plain) { forcePlain.store(plain, std::memory_order_relaxed); }
+void ForcePlainGaussKernels(bool plain) { ocularis::forceBaseline.store(plain, std::memory_order_relaxed); }
 
 std::unique_ptr<PixelProcess> MakeRecursiveGaussian(int horizontalRadius, int verticalRadius) {
-  return std::make_unique<RecursiveGaussianProcess>(horizontalRadius, verticalRadius);
+  return std::make_unique<ocularis::RecursiveGaussianProcess>(horizontalRadius, verticalRadius);
 }
+#endif  // HWY_ONCE

@@ -1,6 +1,7 @@
 // The recursive Gaussian against a plain transcription of the filter: rows,
 // quarter turn clockwise, rows with the vertical radius, quarter turn back.
-// Sizes cross the kernel's strips (8 rows, 32 bytes) and blocks of positions.
+// Sizes cross the kernel's strips (8 rows, 64 bytes), the 16-byte blocks of
+// the row transpose and the blocks of positions; every CPU target's build.
 #include "imaging/recursive_gaussian.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "imaging/geometry_operations.h"
 #include "reference_gauss.h"
 #include "test_images.h"
+#include "tests/support/cpu_targets.h"
 
 namespace {
 
@@ -23,11 +25,17 @@ RasterImage BinaryImage(int w, int h, int bits, unsigned seed) {
   return img;
 }
 
-void ExpectPlainFilterAcrossStripsAndBlocks() {
+class RecursiveGaussian : public CpuTargetTest {};
+
+}  // namespace
+
+TEST_P(RecursiveGaussian, MatchesPlainFilterAcrossStripsAndBlocks) {
   // Lengths around 4 (the first positions), 36/37 (one block of 32 after
   // them) and several blocks; rows of whole 64-byte strips (64 × 3 bytes) and
-  // rows ending inside one; heights off the 8-row strips.
-  const Size2 sizes[] = {{4, 4}, {5, 6}, {69, 3}, {3, 69}, {36, 11}, {11, 37}, {64, 9}, {150, 70}, {33, 141}};
+  // rows ending inside one (21 × 3 = 63, 21 × 4 = 84 bytes), rows of 16-byte
+  // blocks and a few bytes more (6 × 3 = 18); heights off the 8-row strips.
+  const Size2 sizes[] = {{4, 4},  {5, 6},  {69, 3}, {3, 69},   {36, 11}, {11, 37},
+                         {64, 9}, {21, 9}, {6, 17}, {150, 70}, {33, 141}};
   struct Radii {
     int h, v;
   };
@@ -47,17 +55,7 @@ void ExpectPlainFilterAcrossStripsAndBlocks() {
       }
 }
 
-}  // namespace
-
-// Both the kernels this machine picks and the plain ones other machines run.
-TEST(RecursiveGaussian, MatchesPlainFilterAcrossStripsAndBlocks) {
-  ExpectPlainFilterAcrossStripsAndBlocks();
-  ForcePlainGaussKernels(true);
-  ExpectPlainFilterAcrossStripsAndBlocks();
-  ForcePlainGaussKernels(false);
-}
-
-TEST(RecursiveGaussian, ProgressRisesToHundred) {
+TEST(RecursiveGaussianProgress, RisesToHundred) {
   struct Sink : ProgressSink {
     void Reset() override {}
     void SetPercent(int p) override { seen.push_back(p); }
@@ -69,3 +67,5 @@ TEST(RecursiveGaussian, ProgressRisesToHundred) {
   EXPECT_TRUE(std::is_sorted(sink.seen.begin(), sink.seen.end()));
   EXPECT_EQ(sink.seen.back(), 100);
 }
+
+OCULARIS_ON_EVERY_CPU_TARGET(RecursiveGaussian);
