@@ -19,7 +19,7 @@ class CpuTargetTest : public ::testing::TestWithParam<std::string> {
   void TearDown() override { ResetCpuTarget(); }
 };
 
-#define OCULARIS_ON_EVERY_CPU_TARGET(suite)                                    \
+#define OCULARIS_ON_EVERY_CPU_TARGET(suite)                               \
   INSTANTIATE_TEST_SUITE_P(Cpu, suite, ::testing::ValuesIn(CpuTargets()), \
                            [](const ::testing::TestParamInfo<std::string>& info) { return info.param; })
 
