@@ -89,8 +89,7 @@ bool SelectCpuTarget(std::string_view name, std::string* error) {
     hwy::SetSupportedTargetsForTest((level.bits | HWY_STATIC_TARGET) & Available());
     return true;
   }
-  if (error)
-    *error = "unknown CPU target \"" + std::string(name) + "\" on this machine; it has: " + Choices();
+  if (error) *error = "unknown CPU target \"" + std::string(name) + "\" on this machine; it has: " + Choices();
   return false;
 }
 
