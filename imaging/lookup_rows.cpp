@@ -17,16 +17,17 @@ namespace hn = hwy::HWY_NAMESPACE;
 using D8 = hn::ScalableTag<std::uint8_t>;
 using V8 = hn::Vec<D8>;
 
-// Each byte of v replaced by its entry in `table`: sixteen 16-entry byte
-// shuffles, one per high nibble; a lane whose high nibble is not k gets an
-// index with its top bit set, which the shuffle turns into 0.
+// Each byte of v replaced by its entry in `table`: a 16-entry byte shuffle
+// by the low nibble per high nibble, the lanes of that high nibble taking
+// its result.
 HWY_INLINE V8 Look(D8 d, V8 v, const std::uint8_t* table) {
-  const V8 bias = hn::Set(d, 0x70);
-  V8 out = hn::Zero(d);
-  for (int k = 0; k < 16; ++k) {
-    const V8 index = hn::SaturatedAdd(hn::Xor(v, hn::Set(d, static_cast<std::uint8_t>(k << 4))), bias);
-    out = hn::Or(out, hn::TableLookupBytesOr0(hn::LoadDup128(d, table + 16 * k), index));
-  }
+  const V8 low = hn::And(v, hn::Set(d, 0x0F));
+  const V8 high = hn::And(hn::BitCast(d, hn::ShiftRight<4>(hn::BitCast(hn::Repartition<std::uint16_t, D8>(), v))),
+                          hn::Set(d, 0x0F));
+  V8 out = hn::TableLookupBytes(hn::LoadDup128(d, table), low);
+  for (int k = 1; k < 16; ++k)
+    out = hn::IfThenElse(hn::Eq(high, hn::Set(d, static_cast<std::uint8_t>(k))),
+                         hn::TableLookupBytes(hn::LoadDup128(d, table + 16 * k), low), out);
   return out;
 }
 
