@@ -133,7 +133,20 @@ void RoundTripRow(std::uint8_t* row, int width, int bpp, int hue, int saturation
   }
 }
 
+// Without vector registers the lanes are emulated and compute both sides of
+// every choice; the per-pixel rules, which branch, are twice as fast there.
+constexpr bool kPlain = HWY_TARGET == HWY_EMU128 || HWY_TARGET == HWY_SCALAR;
+
 void ChangeHueSaturation(std::uint8_t* row, int width, int bpp, int hue, int saturation) {
+  if constexpr (kPlain) {
+    for (int x = 0; x < width; ++x, row += bpp) {
+      Hls h = BgrToHls(row[0], row[1], row[2]);
+      if (hue != 100) h.h = hue < 100 ? h.h * hue / 100 : h.h + (hue - 100) * (1 - h.h) / 100;
+      if (saturation != 100) h.s = h.s * saturation / 100;
+      HlsToBgr(h, row);
+    }
+    return;
+  }
   const double* over = Over255();
   RoundTripRow(row, width, bpp, hue, saturation, false, [over](Block& k, int i, const std::uint8_t* p) {
     k.b[i] = p[0], k.g[i] = p[1], k.r[i] = p[2];
@@ -143,6 +156,14 @@ void ChangeHueSaturation(std::uint8_t* row, int width, int bpp, int hue, int sat
 
 void BalanceKeepingLightness(std::uint8_t* row, int width, int bpp, const std::uint8_t* blue, const std::uint8_t* green,
                              const std::uint8_t* red) {
+  if constexpr (kPlain) {
+    for (int x = 0; x < width; ++x, row += bpp) {
+      Hls h = BgrToHls(blue[row[0]], green[row[1]], red[row[2]]);
+      h.l = ((std::max({row[0], row[1], row[2]}) + std::min({row[0], row[1], row[2]})) / 2) / 255.0;
+      HlsToBgr(h, row);
+    }
+    return;
+  }
   const double* over = Over255();
   RoundTripRow(row, width, bpp, 100, 100, true, [&](Block& k, int i, const std::uint8_t* p) {
     const int b = blue[p[0]], g = green[p[1]], r = red[p[2]];
