@@ -1,11 +1,55 @@
-#include "imaging/histogram.h"
+// Compiled once per CPU target (Highway's foreach_target) for the grey
+// levels of a row; the counting and the rest are plain code, compiled once.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/histogram.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
 
+#include <cstdint>
+
+HWY_BEFORE_NAMESPACE();
+namespace ocularis::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// grey[x] = (11 b + 59 g + 30 r) / 100 for the pixels of a row of 3 or 4
+// bytes each; returns the pixels done (whole runs of lanes). The sum fits 16
+// bits, and (sum × 5243) >> 19 is sum / 100 for every sum up to 25500.
+int GreyLevels(const std::uint8_t* row, int width, int bpp, std::uint8_t* grey) {
+  const hn::ScalableTag<std::uint16_t> d;
+  const hn::Rebind<std::uint8_t, decltype(d)> d8;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  const auto k11 = hn::Set(d, 11), k59 = hn::Set(d, 59), k30 = hn::Set(d, 30), k5243 = hn::Set(d, 5243);
+  int x = 0;
+  for (; x + lanes <= width; x += lanes) {
+    hn::Vec<decltype(d8)> b, g, r, a;
+    const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * bpp;
+    if (bpp == 3)
+      hn::LoadInterleaved3(d8, p, b, g, r);
+    else
+      hn::LoadInterleaved4(d8, p, b, g, r, a);
+    const auto sum = hn::Add(hn::Add(hn::Mul(hn::PromoteTo(d, b), k11), hn::Mul(hn::PromoteTo(d, g), k59)),
+                             hn::Mul(hn::PromoteTo(d, r), k30));
+    const auto level = hn::ShiftRight<3>(hn::MulHigh(sum, k5243));  // at most 255
+    hn::StoreU(hn::DemoteTo(d8, hn::BitCast(hn::RebindToSigned<decltype(d)>(), level)), d8, grey + x);
+  }
+  return x;
+}
+
+}  // namespace ocularis::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
 
+#include "imaging/histogram.h"
 #include "imaging/image_threads.h"
+
+namespace ocularis {
+HWY_EXPORT(GreyLevels);
+}  // namespace ocularis
 
 HistogramRecord HistogramRecord::Count(const RasterImage& image) {
   HistogramRecord r;
@@ -16,16 +60,26 @@ HistogramRecord HistogramRecord::Count(const RasterImage& image) {
   const int bands = ImageBands(h);
   std::vector<Counts> parts(bands, Counts{});
   ForEachBand(h, bands, [&](int band, int y0, int y1) {
+    // Even and odd pixels count into separate sets, so neighbouring
+    // increments of one counter do not wait on each other.
     Counts& c = parts[band];
+    Counts odd{};
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(w) + 1);
     for (int y = y0; y < y1; ++y) {
-      const std::uint8_t* p = image.Row(y);
-      for (int x = 0; x < w; ++x, p += bpp) {
-        ++c[kGrey][(11 * p[0] + 59 * p[1] + 30 * p[2]) / 100];
-        ++c[kRed][p[2]];
-        ++c[kGreen][p[1]];
-        ++c[kBlue][p[0]];
+      const std::uint8_t* row = image.Row(y);
+      using namespace ocularis;  // the dispatch table's name is unqualified
+      int x = HWY_DYNAMIC_DISPATCH(GreyLevels)(row, w, bpp, grey.data());
+      for (const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * bpp; x < w; ++x, p += bpp)
+        grey[x] = static_cast<std::uint8_t>((11 * p[0] + 59 * p[1] + 30 * p[2]) / 100);
+      const std::uint8_t* p = row;
+      for (x = 0; x + 1 < w; x += 2, p += 2 * bpp) {
+        ++c[kGrey][grey[x]], ++c[kRed][p[2]], ++c[kGreen][p[1]], ++c[kBlue][p[0]];
+        ++odd[kGrey][grey[x + 1]], ++odd[kRed][p[bpp + 2]], ++odd[kGreen][p[bpp + 1]], ++odd[kBlue][p[bpp]];
       }
+      if (x < w) ++c[kGrey][grey[x]], ++c[kRed][p[2]], ++c[kGreen][p[1]], ++c[kBlue][p[0]];
     }
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < 256; ++i) c[k][i] += odd[k][i];
   });
   for (const Counts& c : parts)
     for (int k = 0; k < 4; ++k)
@@ -119,3 +173,4 @@ std::int64_t CountColours(const RasterImage& image) {
 }
 
 std::string ColourCountMessage(std::int64_t colours) { return "image use " + std::to_string(colours) + " color"; }
+#endif  // HWY_ONCE

@@ -1,103 +1,131 @@
-#include "imaging/hls_rows.h"
+// Compiled once per CPU target (Highway's foreach_target); the rows go
+// through the build the dispatch picks.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/hls_rows.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
 
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include "imaging/colour_space.h"
-#include "imaging/vector_clones.h"
 
-// The helpers pass vectors by value; they are always inlined, so no call
-// ever passes one and the warning about that calling convention is moot.
-#pragma GCC diagnostic ignored "-Wpsabi"
-#define OCULARIS_LANES inline __attribute__((always_inline))
+HWY_BEFORE_NAMESPACE();
+namespace ocularis::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
 
-namespace {
+// Pixels per block: a multiple of every target's lane count.
+constexpr int kBlock = 128;
 
-// Eight lanes; the compiler splits them into what the CPU has.
-using D8 = double __attribute__((vector_size(64)));
-using L8 = std::int64_t __attribute__((vector_size(64)));
-using I8 = std::int32_t __attribute__((vector_size(32)));
-
-constexpr int kBlock = 64;
-
-// A run of up to kBlock pixels, one array per channel.
+// A run of up to kBlock pixels, one array per value. The byte / 255.0
+// quotients come from a table when the pixels are unpacked: a division
+// per channel is the dearest step of the lanes, and the table holds the
+// same quotients.
 struct Block {
-  alignas(32) std::int32_t b[kBlock] = {}, g[kBlock] = {}, r[kBlock] = {};
-  alignas(32) std::int32_t light[kBlock] = {};  // the lightness to keep, × 255, when asked
-  alignas(32) std::int32_t outB[kBlock] = {}, outG[kBlock] = {}, outR[kBlock] = {};
+  alignas(64) std::int32_t b[kBlock], g[kBlock], r[kBlock];
+  alignas(64) double fb[kBlock], fg[kBlock], fr[kBlock];
+  alignas(64) double light[kBlock];  // the lightness to keep, when asked
+  alignas(64) std::int32_t outB[kBlock], outG[kBlock], outR[kBlock];
 };
 
-OCULARIS_LANES D8 ToDouble(I8 v) { return __builtin_convertvector(v, D8); }
-OCULARIS_LANES L8 Wide(I8 mask) { return __builtin_convertvector(mask, L8); }
-OCULARIS_LANES I8 Max(I8 a, I8 b) { return a > b ? a : b; }
-OCULARIS_LANES I8 Min(I8 a, I8 b) { return a < b ? a : b; }
-
-// colour_detail::HlsChannel, lane by lane.
-OCULARIS_LANES D8 Channel(D8 m1, D8 m2, D8 t) {
-  t = t < 0 ? t + 6.0 : (t > 6 ? t - 6.0 : t);
-  return t < 1 ? m1 + t * (m2 - m1) : (t < 3 ? m2 : (t < 4 ? m1 + (m2 - m1) * (4.0 - t) : m1));
+// v / 255.0 for every byte v.
+const double* Over255() {
+  static const std::array<double, 256> table = [] {
+    std::array<double, 256> t{};
+    for (int v = 0; v < 256; ++v) t[v] = v / 255.0;
+    return t;
+  }();
+  return table.data();
 }
 
-// UnitToByte, lane by lane.
-OCULARIS_LANES I8 ToByte(D8 value) {
-  const I8 v = __builtin_convertvector(255.0 * value, I8);
-  const I8 zero = {}, top = zero + 255;
-  return Min(Max(v, zero), top);
+using D = hn::ScalableTag<double>;
+using DI = hn::Rebind<std::int32_t, D>;
+using V = hn::Vec<D>;
+using VI = hn::Vec<DI>;
+
+// colour_detail::HlsChannel, lane by lane (both sides of every choice are
+// computed and one is selected, so the lanes do its operations in its order).
+HWY_INLINE V Channel(D d, V m1, V m2, V t) {
+  const V six = hn::Set(d, 6.0), zero = hn::Zero(d);
+  t = hn::IfThenElse(hn::Lt(t, zero), hn::Add(t, six), hn::IfThenElse(hn::Gt(t, six), hn::Sub(t, six), t));
+  const V diff = hn::Sub(m2, m1);
+  const V rising = hn::Add(m1, hn::Mul(t, diff));
+  const V falling = hn::Add(m1, hn::Mul(diff, hn::Sub(hn::Set(d, 4.0), t)));
+  return hn::IfThenElse(
+      hn::Lt(t, hn::Set(d, 1.0)), rising,
+      hn::IfThenElse(hn::Lt(t, hn::Set(d, 3.0)), m2, hn::IfThenElse(hn::Lt(t, hn::Set(d, 4.0)), falling, m1)));
 }
 
-// The lanes [0, n rounded up to 8) of k: BgrToHls, the lightness replaced
-// when keepLight, hue and saturation changed, HlsToBgr.
-OCULARIS_VECTOR_CLONES void RoundTrip(Block& k, int n, int hue, int saturation, bool keepLight) {
-  for (int i = 0; i < n; i += 8) {
-    I8 b, g, r;
-    std::memcpy(&b, k.b + i, sizeof b);
-    std::memcpy(&g, k.g + i, sizeof g);
-    std::memcpy(&r, k.r + i, sizeof r);
-    const I8 mx = Max(b, Max(g, r)), mn = Min(b, Min(g, r));
-    D8 l = ToDouble(mx + mn) * 0.5 / 255;
-    const D8 fmx = ToDouble(mx) / 255.0, fmn = ToDouble(mn) / 255.0;
-    const D8 d = fmx - fmn;
-    D8 s = l < 0.5 ? d / (fmx + fmn) : d / (2 - fmx - fmn);
-    const D8 fb = ToDouble(b) / 255.0, fg = ToDouble(g) / 255.0, fr = ToDouble(r) / 255.0;
-    D8 h = Wide(mx == r) ? (fg - fb) / d : (Wide(mx == g) ? (fb - fr) / d + 2 : (fr - fg) / d + 4);
-    h = h / 6;
-    h = h < 0 ? h + 1 : h;
-    const L8 grey = Wide(mx == mn);
-    const D8 zero = {};
-    h = grey ? zero : h;
-    s = grey ? zero : s;
-    if (keepLight) {
-      I8 light;
-      std::memcpy(&light, k.light + i, sizeof light);
-      l = ToDouble(light) / 255.0;
-    }
-    if (hue != 100) h = hue < 100 ? h * hue / 100 : h + (hue - 100) * (1 - h) / 100;
-    if (saturation != 100) s = s * saturation / 100;
+// UnitToByte, lane by lane: truncated toward zero, then clamped.
+HWY_INLINE VI ToByte(D d, DI di, V value) {
+  const VI v = hn::DemoteTo(di, hn::Mul(hn::Set(d, 255.0), value));
+  return hn::Min(hn::Max(v, hn::Zero(di)), hn::Set(di, 255));
+}
 
-    const D8 m2 = l < 0.5 ? l * (1 + s) : l + s - l * s;
-    const D8 m1 = 2 * l - m2;
-    const D8 h6 = 6 * h;
-    const I8 flat = __builtin_convertvector(s < kHueEpsilon, I8);
-    const I8 level = ToByte(l);
-    const I8 ob = flat ? level : ToByte(Channel(m1, m2, h6 - 2));
-    const I8 og = flat ? level : ToByte(Channel(m1, m2, h6));
-    const I8 orr = flat ? level : ToByte(Channel(m1, m2, h6 + 2));
-    std::memcpy(k.outB + i, &ob, sizeof ob);
-    std::memcpy(k.outG + i, &og, sizeof og);
-    std::memcpy(k.outR + i, &orr, sizeof orr);
+// The lanes [0, n rounded up to the lane count) of k: BgrToHls, the
+// lightness replaced when keepLight, hue and saturation changed, HlsToBgr.
+void RoundTrip(Block& k, int n, int hue, int saturation, bool keepLight) {
+  const D d;
+  const DI di;
+  const V zero = hn::Zero(d), one = hn::Set(d, 1.0), two = hn::Set(d, 2.0), half = hn::Set(d, 0.5);
+  const V c255 = hn::Set(d, 255.0), c100 = hn::Set(d, 100.0), c6 = hn::Set(d, 6.0);
+  const V hueV = hn::Set(d, static_cast<double>(hue));
+  const V hueAbove = hn::Set(d, static_cast<double>(hue - 100));
+  const V saturationV = hn::Set(d, static_cast<double>(saturation));
+  for (int i = 0; i < n; i += static_cast<int>(hn::Lanes(d))) {
+    const V b = hn::PromoteTo(d, hn::Load(di, k.b + i)), g = hn::PromoteTo(d, hn::Load(di, k.g + i)),
+            r = hn::PromoteTo(d, hn::Load(di, k.r + i));
+    const V fb = hn::Load(d, k.fb + i), fg = hn::Load(d, k.fg + i), fr = hn::Load(d, k.fr + i);
+    const V mx = hn::Max(b, hn::Max(g, r)), mn = hn::Min(b, hn::Min(g, r));
+    // The quotients are monotonic in the byte: the largest quotient is the
+    // largest byte's.
+    const V fmx = hn::Max(fb, hn::Max(fg, fr)), fmn = hn::Min(fb, hn::Min(fg, fr));
+    const auto grey = hn::Eq(mx, mn);
+    V l = hn::Div(hn::Mul(hn::Add(mx, mn), half), c255);
+    // Grey lanes divide by 1, not 0; their hue and saturation are replaced.
+    const V d1 = hn::IfThenElse(grey, one, hn::Sub(fmx, fmn));
+    const auto dark = hn::Lt(l, half);
+    V s = hn::Div(d1, hn::IfThenElse(dark, hn::Add(fmx, fmn), hn::Sub(hn::Sub(two, fmx), fmn)));
+    const auto isR = hn::Eq(mx, r), isG = hn::Eq(mx, g);
+    const V num = hn::IfThenElse(isR, hn::Sub(fg, fb), hn::IfThenElse(isG, hn::Sub(fb, fr), hn::Sub(fr, fg)));
+    V h = hn::Div(num, d1);
+    h = hn::IfThenElse(isR, h, hn::Add(h, hn::IfThenElse(isG, two, hn::Set(d, 4.0))));
+    h = hn::Div(h, c6);
+    h = hn::IfThenElse(hn::Lt(h, zero), hn::Add(h, one), h);
+    h = hn::IfThenElse(grey, zero, h);
+    s = hn::IfThenElse(grey, zero, s);
+    if (keepLight) l = hn::Load(d, k.light + i);
+    if (hue < 100)
+      h = hn::Div(hn::Mul(h, hueV), c100);
+    else if (hue > 100)
+      h = hn::Add(h, hn::Div(hn::Mul(hueAbove, hn::Sub(one, h)), c100));
+    if (saturation != 100) s = hn::Div(hn::Mul(s, saturationV), c100);
+
+    const V m2 = hn::IfThenElse(hn::Lt(l, half), hn::Mul(l, hn::Add(one, s)), hn::Sub(hn::Add(l, s), hn::Mul(l, s)));
+    const V m1 = hn::Sub(hn::Mul(two, l), m2);
+    const V h6 = hn::Mul(c6, h);
+    // Without saturation every channel is the lightness.
+    const auto flat = hn::Lt(s, hn::Set(d, kHueEpsilon));
+    const auto out = [&](V t) { return ToByte(d, di, hn::IfThenElse(flat, l, Channel(d, m1, m2, t))); };
+    hn::Store(out(hn::Sub(h6, two)), di, k.outB + i);
+    hn::Store(out(h6), di, k.outG + i);
+    hn::Store(out(hn::Add(h6, two)), di, k.outR + i);
   }
 }
 
 template <typename Load>
 void RoundTripRow(std::uint8_t* row, int width, int bpp, int hue, int saturation, bool keepLight, Load load) {
-  Block k;
+  // Lanes past the last pixel of a short block compute on zeros.
+  Block k{};
   for (int x0 = 0; x0 < width; x0 += kBlock) {
     const int n = std::min(kBlock, width - x0);
     std::uint8_t* p = row + static_cast<std::size_t>(x0) * bpp;
-    for (int i = 0; i < n; ++i) load(k, i, p + i * bpp);
+    for (int i = 0; i < n; ++i) load(k, i, p + static_cast<std::ptrdiff_t>(i) * bpp);
     RoundTrip(k, n, hue, saturation, keepLight);
     for (int i = 0; i < n; ++i) {
-      std::uint8_t* q = p + i * bpp;
+      std::uint8_t* q = p + static_cast<std::ptrdiff_t>(i) * bpp;
       q[0] = static_cast<std::uint8_t>(k.outB[i]);
       q[1] = static_cast<std::uint8_t>(k.outG[i]);
       q[2] = static_cast<std::uint8_t>(k.outR[i]);
@@ -105,18 +133,66 @@ void RoundTripRow(std::uint8_t* row, int width, int bpp, int hue, int saturation
   }
 }
 
-}  // namespace
+// Without vector registers the lanes are emulated and compute both sides of
+// every choice; the per-pixel rules, which branch, are twice as fast there.
+constexpr bool kPlain = HWY_TARGET == HWY_EMU128 || HWY_TARGET == HWY_SCALAR;
+
+void ChangeHueSaturation(std::uint8_t* row, int width, int bpp, int hue, int saturation) {
+  if constexpr (kPlain) {
+    for (int x = 0; x < width; ++x, row += bpp) {
+      Hls h = BgrToHls(row[0], row[1], row[2]);
+      if (hue != 100) h.h = hue < 100 ? h.h * hue / 100 : h.h + (hue - 100) * (1 - h.h) / 100;
+      if (saturation != 100) h.s = h.s * saturation / 100;
+      HlsToBgr(h, row);
+    }
+    return;
+  }
+  const double* over = Over255();
+  RoundTripRow(row, width, bpp, hue, saturation, false, [over](Block& k, int i, const std::uint8_t* p) {
+    k.b[i] = p[0], k.g[i] = p[1], k.r[i] = p[2];
+    k.fb[i] = over[p[0]], k.fg[i] = over[p[1]], k.fr[i] = over[p[2]];
+  });
+}
+
+void BalanceKeepingLightness(std::uint8_t* row, int width, int bpp, const std::uint8_t* blue, const std::uint8_t* green,
+                             const std::uint8_t* red) {
+  if constexpr (kPlain) {
+    for (int x = 0; x < width; ++x, row += bpp) {
+      Hls h = BgrToHls(blue[row[0]], green[row[1]], red[row[2]]);
+      h.l = ((std::max({row[0], row[1], row[2]}) + std::min({row[0], row[1], row[2]})) / 2) / 255.0;
+      HlsToBgr(h, row);
+    }
+    return;
+  }
+  const double* over = Over255();
+  RoundTripRow(row, width, bpp, 100, 100, true, [&](Block& k, int i, const std::uint8_t* p) {
+    const int b = blue[p[0]], g = green[p[1]], r = red[p[2]];
+    k.b[i] = b, k.g[i] = g, k.r[i] = r;
+    k.fb[i] = over[b], k.fg[i] = over[g], k.fr[i] = over[r];
+    k.light[i] = over[(std::max({p[0], p[1], p[2]}) + std::min({p[0], p[1], p[2]})) / 2];
+  });
+}
+
+}  // namespace ocularis::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include "imaging/hls_rows.h"
+
+namespace ocularis {
+HWY_EXPORT(ChangeHueSaturation);
+HWY_EXPORT(BalanceKeepingLightness);
+}  // namespace ocularis
 
 void ChangeHueSaturationRow(std::uint8_t* row, int width, int bytesPerPixel, int hue, int saturation) {
-  RoundTripRow(row, width, bytesPerPixel, hue, saturation, false,
-               [](Block& k, int i, const std::uint8_t* p) { k.b[i] = p[0], k.g[i] = p[1], k.r[i] = p[2]; });
+  using namespace ocularis;  // the dispatch table's name is unqualified
+  HWY_DYNAMIC_DISPATCH(ChangeHueSaturation)(row, width, bytesPerPixel, hue, saturation);
 }
 
 void BalanceKeepingLightnessRow(std::uint8_t* row, int width, int bytesPerPixel,
                                 const std::array<std::uint8_t, 256>& blue, const std::array<std::uint8_t, 256>& green,
                                 const std::array<std::uint8_t, 256>& red) {
-  RoundTripRow(row, width, bytesPerPixel, 100, 100, true, [&](Block& k, int i, const std::uint8_t* p) {
-    k.b[i] = blue[p[0]], k.g[i] = green[p[1]], k.r[i] = red[p[2]];
-    k.light[i] = (std::max({p[0], p[1], p[2]}) + std::min({p[0], p[1], p[2]})) / 2;
-  });
+  using namespace ocularis;
+  HWY_DYNAMIC_DISPATCH(BalanceKeepingLightness)(row, width, bytesPerPixel, blue.data(), green.data(), red.data());
 }
+#endif  // HWY_ONCE

@@ -1,8 +1,10 @@
 #pragma once
 // Table lookups of the tone commands over whole rows: each pixel's blue,
 // green and red byte replaced by its entry in that channel's table; a
-// fourth byte is left as it is. CPUs with byte permutes (AVX-512 VBMI) look
-// up 64 bytes at a time; the bytes are the same on every CPU.
+// fourth byte is left as it is. The AVX-512 target with byte permutes (VBMI)
+// looks up 64 bytes at a time, AVX2 and AVX-512 without VBMI a vector of
+// each channel through 16-entry byte shuffles, the other targets byte by
+// byte; the bytes are the same on every target.
 
 #include <array>
 #include <cstdint>

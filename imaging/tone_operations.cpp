@@ -1,5 +1,68 @@
-#include "imaging/tone_operations.h"
+// Compiled once per CPU target (Highway's foreach_target) for the channel
+// range kernel; the operations themselves are plain code, compiled once.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/tone_operations.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "imaging/raster_image.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace ocularis::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Lowest and highest value of blue, green and red in rows y0 … y1 − 1 of an
+// image of N bytes per pixel. Runs of N vectors go through byte-wise min and
+// max, so lane j of accumulator v always holds channel (v × lanes + j) mod N;
+// the lanes are folded per channel at the end.
+template <int N>
+void ChannelRangeOf(const RasterImage& image, int y0, int y1, int mn[3], int mx[3]) {
+  const hn::ScalableTag<std::uint8_t> d;
+  const std::size_t lanes = hn::Lanes(d), step = N * lanes;
+  auto lo0 = hn::Set(d, 255), lo1 = lo0, lo2 = lo0, lo3 = lo0;
+  auto hi0 = hn::Zero(d), hi1 = hi0, hi2 = hi0, hi3 = hi0;
+  const std::size_t bytes = static_cast<std::size_t>(image.Width()) * N;
+  for (int y = y0; y < y1; ++y) {
+    const std::uint8_t* p = image.Row(y);
+    std::size_t i = 0;
+    for (; i + step <= bytes; i += step) {
+      const auto v0 = hn::LoadU(d, p + i), v1 = hn::LoadU(d, p + i + lanes), v2 = hn::LoadU(d, p + i + 2 * lanes);
+      lo0 = hn::Min(lo0, v0), hi0 = hn::Max(hi0, v0);
+      lo1 = hn::Min(lo1, v1), hi1 = hn::Max(hi1, v1);
+      lo2 = hn::Min(lo2, v2), hi2 = hn::Max(hi2, v2);
+      if constexpr (N == 4) {
+        const auto v3 = hn::LoadU(d, p + i + 3 * lanes);
+        lo3 = hn::Min(lo3, v3), hi3 = hn::Max(hi3, v3);
+      }
+    }
+    for (; i < bytes; i += N)
+      for (int c = 0; c < 3; ++c) mn[c] = std::min<int>(mn[c], p[i + c]), mx[c] = std::max<int>(mx[c], p[i + c]);
+  }
+  HWY_ALIGN std::uint8_t lo[4 * HWY_MAX_BYTES], hi[4 * HWY_MAX_BYTES];
+  hn::Store(lo0, d, lo), hn::Store(lo1, d, lo + lanes), hn::Store(lo2, d, lo + 2 * lanes);
+  hn::Store(hi0, d, hi), hn::Store(hi1, d, hi + lanes), hn::Store(hi2, d, hi + 2 * lanes);
+  if constexpr (N == 4) hn::Store(lo3, d, lo + 3 * lanes), hn::Store(hi3, d, hi + 3 * lanes);
+  for (std::size_t j = 0; j < step; ++j) {
+    const std::size_t c = j % N;
+    if (c < 3) mn[c] = std::min<int>(mn[c], lo[j]), mx[c] = std::max<int>(mx[c], hi[j]);
+  }
+}
+
+void ChannelRange3(const RasterImage& image, int y0, int y1, int* mn, int* mx) {
+  ChannelRangeOf<3>(image, y0, y1, mn, mx);
+}
+void ChannelRange4(const RasterImage& image, int y0, int y1, int* mn, int* mx) {
+  ChannelRangeOf<4>(image, y0, y1, mn, mx);
+}
+
+}  // namespace ocularis::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -12,10 +75,18 @@
 #include "imaging/hls_rows.h"
 #include "imaging/image_threads.h"
 #include "imaging/lookup_rows.h"
+#include "imaging/tone_operations.h"
+
+namespace ocularis {
+HWY_EXPORT(ChannelRange3);
+HWY_EXPORT(ChannelRange4);
+}  // namespace ocularis
 
 int NearestInt(double v) { return static_cast<int>(std::round(v)); }
 
 namespace {
+
+using namespace ocularis;  // the dispatch tables' names are unqualified
 
 using Table = std::array<std::uint8_t, 256>;
 
@@ -134,34 +205,6 @@ void ForEachPixel(const RasterImage& image, int y0, int y1, Fn&& fn) {
   }
 }
 
-// Lowest and highest value of blue, green and red in rows y0 … y1 − 1.
-// Groups of 16 pixels go through byte-wise min / max in N 16-byte vectors,
-// folded per channel.
-template <int N>
-void ChannelRange(const RasterImage& image, int y0, int y1, int mn[3], int mx[3]) {
-  using Bytes = std::uint8_t __attribute__((vector_size(16)));
-  Bytes lo[N], hi[N];
-  for (int v = 0; v < N; ++v) lo[v] = Bytes{} + 255, hi[v] = Bytes{};
-  const std::size_t bytes = static_cast<std::size_t>(image.Width()) * N;
-  for (int y = y0; y < y1; ++y) {
-    const std::uint8_t* p = image.Row(y);
-    std::size_t i = 0;
-    for (; i + 16 * N <= bytes; i += 16 * N)
-      for (int v = 0; v < N; ++v) {
-        Bytes b;
-        std::memcpy(&b, p + i + 16 * v, 16);
-        lo[v] = b < lo[v] ? b : lo[v];
-        hi[v] = b > hi[v] ? b : hi[v];
-      }
-    for (; i < bytes; i += N)
-      for (int c = 0; c < 3; ++c) mn[c] = std::min<int>(mn[c], p[i + c]), mx[c] = std::max<int>(mx[c], p[i + c]);
-  }
-  for (int j = 0; j < 16 * N; ++j) {
-    const int c = j % N;
-    if (c < 3) mn[c] = std::min<int>(mn[c], lo[j / 16][j % 16]), mx[c] = std::max<int>(mx[c], hi[j / 16][j % 16]);
-  }
-}
-
 // Histograms of blue, green and red in rows y0 … y1 − 1; even and odd
 // pixels count into separate bins so neighbouring increments of one value
 // do not wait on each other.
@@ -237,9 +280,9 @@ class AutoContrastProcess : public LookupProcess {
     ForEachBand(image.Height(), bands, [&](int band, int y0, int y1) {
       int* lowHigh = parts[band].data();
       if (image.BytesPerPixel() == 4)
-        ChannelRange<4>(image, y0, y1, lowHigh, lowHigh + 3);
+        HWY_DYNAMIC_DISPATCH(ChannelRange4)(image, y0, y1, lowHigh, lowHigh + 3);
       else
-        ChannelRange<3>(image, y0, y1, lowHigh, lowHigh + 3);
+        HWY_DYNAMIC_DISPATCH(ChannelRange3)(image, y0, y1, lowHigh, lowHigh + 3);
     });
     int mn[3] = {255, 255, 255}, mx[3] = {0, 0, 0};
     for (const auto& p : parts)
@@ -408,3 +451,4 @@ std::unique_ptr<PixelProcess> MakeAutoColour() { return std::make_unique<AutoCol
 std::unique_ptr<PixelProcess> MakeColourBalance(ToneRange range, int cr, int mg, int yb, bool preserveLuminosity) {
   return std::make_unique<ColourBalanceProcess>(range, cr, mg, yb, preserveLuminosity);
 }
+#endif  // HWY_ONCE

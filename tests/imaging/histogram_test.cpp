@@ -4,6 +4,7 @@
 
 #include "imaging/zoom.h"
 #include "test_images.h"
+#include "tests/support/cpu_targets.h"
 
 TEST(Histogram, UniformGreyFillsOneBin) {
   HistogramRecord h = HistogramRecord::Count(UniformImage(6, 5, 24, 128, 128, 128));
@@ -34,6 +35,33 @@ TEST(Histogram, CountsChannelsAndGreyIndex) {
   EXPECT_EQ(HistogramRecord::Count(grey).pixelCount, 0);
   EXPECT_EQ(HistogramRecord::Count(RasterImage()).RangeFigures(HistogramRecord::kRed).percent, 0);
 }
+
+// Every pixel counted once per channel with the grey index of the plain rule,
+// on every target, at widths beside the 8-, 16- and 32-pixel runs; the last
+// row holds the extreme colours.
+class HistogramCount : public CpuTargetTest {};
+
+TEST_P(HistogramCount, MatchesAPlainCount) {
+  for (int bits : {24, 32})
+    for (int w : {1, 7, 15, 17, 33, 70}) {
+      RasterImage img = RandomImage(w, 5, bits, static_cast<unsigned>(w * 3 + bits));
+      const std::uint8_t extremes[][3] = {{255, 255, 255}, {0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+      for (int x = 0; x < w; ++x) std::copy(extremes[x % 5], extremes[x % 5] + 3, Px(img, x, 4));
+      HistogramRecord want;
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < w; ++x) {
+          const std::uint8_t* p = Px(img, x, y);
+          ++want.counts[HistogramRecord::kGrey][(11 * p[0] + 59 * p[1] + 30 * p[2]) / 100];
+          ++want.counts[HistogramRecord::kRed][p[2]], ++want.counts[HistogramRecord::kGreen][p[1]];
+          ++want.counts[HistogramRecord::kBlue][p[0]];
+        }
+      const HistogramRecord got = HistogramRecord::Count(img);
+      EXPECT_EQ(got.counts, want.counts) << bits << " bits, width " << w;
+      EXPECT_EQ(got.pixelCount, 5 * w);
+    }
+}
+
+OCULARIS_ON_EVERY_CPU_TARGET(HistogramCount);
 
 TEST(Histogram, MouseSelectionAndGraphBars) {
   RasterImage img = UniformImage(4, 1, 24, 0, 0, 0);

@@ -1,4 +1,5 @@
-// The row kernels of the HLS round trips against the per-pixel formulas.
+// The row kernels of the HLS round trips against the per-pixel formulas, on
+// every CPU target, at widths that cut the vector runs and blocks.
 #include "imaging/hls_rows.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "imaging/colour_space.h"
+#include "tests/support/cpu_targets.h"
 
 namespace {
 
@@ -37,7 +39,13 @@ void ByRows(std::vector<std::uint8_t>& px, int bpp, int width, Kernel kernel) {
   for (int x = 0; x < n; x += width) kernel(px.data() + static_cast<std::size_t>(x) * bpp, std::min(width, n - x));
 }
 
-TEST(HlsRows, HueAndSaturationGiveThePerPixelBytes) {
+// Row widths: single pixels, widths beside 2, 4 and 8 lanes, beside a block
+// of 128 pixels, and long rows.
+constexpr int kWidths[] = {1, 3, 7, 9, 17, 127, 129, 1001, 4000};
+
+class HlsRows : public CpuTargetTest {};
+
+TEST_P(HlsRows, HueAndSaturationGiveThePerPixelBytes) {
   const struct {
     int hue, saturation;
   } cases[] = {{100, 100}, {120, 80}, {50, 150}, {0, 0}, {300, 250}, {100, 0}, {0, 100}, {199, 101}};
@@ -51,17 +59,21 @@ TEST(HlsRows, HueAndSaturationGiveThePerPixelBytes) {
         if (c.saturation != 100) h.s = h.s * c.saturation / 100;
         HlsToBgr(h, &want[i]);
       }
-      ByRows(got, bpp, 1001,
-             [&](std::uint8_t* row, int w) { ChangeHueSaturationRow(row, w, bpp, c.hue, c.saturation); });
-      for (std::size_t i = 0; i < want.size(); i += bpp)
-        ASSERT_TRUE(std::equal(&want[i], &want[i] + bpp, &got[i]))
-            << "hue " << c.hue << " saturation " << c.saturation << " bpp " << bpp << " pixel " << int(before[i]) << ","
-            << int(before[i + 1]) << "," << int(before[i + 2]) << " gives " << int(got[i]) << "," << int(got[i + 1])
-            << "," << int(got[i + 2]) << ", not " << int(want[i]) << "," << int(want[i + 1]) << "," << int(want[i + 2]);
+      for (int width : {3, 129, 1001}) {
+        got = before;
+        ByRows(got, bpp, width,
+               [&](std::uint8_t* row, int w) { ChangeHueSaturationRow(row, w, bpp, c.hue, c.saturation); });
+        for (std::size_t i = 0; i < want.size(); i += bpp)
+          ASSERT_TRUE(std::equal(&want[i], &want[i] + bpp, &got[i]))
+              << "hue " << c.hue << " saturation " << c.saturation << " bpp " << bpp << " width " << width << " pixel "
+              << int(before[i]) << "," << int(before[i + 1]) << "," << int(before[i + 2]) << " gives " << int(got[i])
+              << "," << int(got[i + 1]) << "," << int(got[i + 2]) << ", not " << int(want[i]) << "," << int(want[i + 1])
+              << "," << int(want[i + 2]);
+      }
     }
 }
 
-TEST(HlsRows, BalanceKeepingLightnessGivesThePerPixelBytes) {
+TEST_P(HlsRows, BalanceKeepingLightnessGivesThePerPixelBytes) {
   std::mt19937 random(11);
   std::array<std::uint8_t, 256> tables[3];
   for (auto& t : tables)
@@ -74,7 +86,7 @@ TEST(HlsRows, BalanceKeepingLightnessGivesThePerPixelBytes) {
       h.l = ((std::max({p[0], p[1], p[2]}) + std::min({p[0], p[1], p[2]})) / 2) / 255.0;
       HlsToBgr(h, p);
     }
-    for (int width : {1, 7, 64, 4000}) {
+    for (int width : kWidths) {
       got = Colours(bpp);
       ByRows(got, bpp, width, [&](std::uint8_t* row, int w) {
         BalanceKeepingLightnessRow(row, w, bpp, tables[0], tables[1], tables[2]);
@@ -83,5 +95,7 @@ TEST(HlsRows, BalanceKeepingLightnessGivesThePerPixelBytes) {
     }
   }
 }
+
+OCULARIS_ON_EVERY_CPU_TARGET(HlsRows);
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Row lookups against the per-pixel lookup, at widths that cut 64-byte runs
-// anywhere in a pixel.
+// Row lookups against the per-pixel lookup on every CPU target, at widths
+// that cut 16-, 32-, 64- and 128-byte runs anywhere in a pixel.
 #include "imaging/lookup_rows.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +7,13 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/cpu_targets.h"
+
 namespace {
 
-TEST(LookupRows, GiveThePerPixelBytes) {
+class LookupRows : public CpuTargetTest {};
+
+TEST_P(LookupRows, GiveThePerPixelBytes) {
   std::mt19937 random(5);
   ChannelTable tables[3], same;
   for (auto& t : tables)
@@ -21,7 +25,7 @@ TEST(LookupRows, GiveThePerPixelBytes) {
   } sets[] = {{"three tables", &tables[0], &tables[1], &tables[2]}, {"one table", &same, &same, &same}};
   for (const auto& set : sets)
     for (int bpp : {3, 4})
-      for (int width : {1, 2, 21, 22, 43, 64, 65, 100, 4001}) {
+      for (int width : {1, 2, 5, 6, 10, 11, 21, 22, 31, 43, 64, 65, 100, 4001}) {
         std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * bpp + 16);
         for (auto& v : row) v = static_cast<std::uint8_t>(random());
         std::vector<std::uint8_t> want = row;
@@ -33,5 +37,7 @@ TEST(LookupRows, GiveThePerPixelBytes) {
         ASSERT_EQ(row, want) << set.name << ", " << bpp << " bytes per pixel, width " << width;
       }
 }
+
+OCULARIS_ON_EVERY_CPU_TARGET(LookupRows);
 
 }  // namespace

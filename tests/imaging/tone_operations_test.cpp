@@ -9,6 +9,7 @@
 #include "imaging/colour_space.h"
 #include "imaging/image_command.h"
 #include "test_images.h"
+#include "tests/support/cpu_targets.h"
 
 namespace {
 
@@ -125,12 +126,16 @@ TEST(ToneOperations, AutomaticOperationsUseImageStatistics) {
   EXPECT_EQ(Px(levels, 999, 0)[1], 0);  // one value only: low = high, black
 }
 
-// The statistics must see every pixel: outliers placed in whole groups, in a
-// row's remainder and in the last pixel, at both depths, against a plain count.
-TEST(ToneOperations, AutomaticStatisticsSeeEveryPixel) {
+// The statistics must see every pixel: outliers placed in whole vector runs
+// (16 to 64 pixels on the targets), in a row's remainder and in the last
+// pixel, at both depths, on every target, against a plain count.
+class ToneStatistics : public CpuTargetTest {};
+
+TEST_P(ToneStatistics, AutomaticStatisticsSeeEveryPixel) {
   struct Case {
     int w, h, outlierX, outlierY;
-  } cases[] = {{37, 5, 36, 4}, {37, 5, 3, 2}, {16, 3, 15, 0}, {17, 2, 16, 1}, {1, 7, 0, 6}, {33, 17, 20, 9}};
+  } cases[] = {{37, 5, 36, 4},  {37, 5, 3, 2}, {16, 3, 15, 0}, {17, 2, 16, 1},  {1, 7, 0, 6},
+               {33, 17, 20, 9}, {70, 3, 5, 1}, {70, 3, 66, 2}, {129, 2, 128, 1}};
   for (int bits : {24, 32})
     for (const Case& c : cases) {
       RasterImage src = RandomImage(c.w, c.h, bits, c.w * 13 + c.outlierX + bits);
@@ -180,6 +185,8 @@ TEST(ToneOperations, AutomaticStatisticsSeeEveryPixel) {
       }
     }
 }
+
+OCULARIS_ON_EVERY_CPU_TARGET(ToneStatistics);
 
 // Hue and saturation 100/100 converts each pixel there and back: truncation
 // may lower a channel by one, never raise it.
