@@ -68,6 +68,14 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 // ---------------------------------------------------------------- convolution
 
+#if !OCULARIS_FILTER_VECTORS
+// One tap over a block of lanes, on its own so that the compiler knows the
+// two do not overlap and vectorises it.
+HWY_NOINLINE void AddTap(std::int16_t* HWY_RESTRICT sums, const std::uint8_t* HWY_RESTRICT s, std::int16_t w, int n) {
+  for (int k = 0; k < n; ++k) sums[k] = static_cast<std::int16_t>(sums[k] + w * s[k]);
+}
+#endif
+
 // Sums in 16-bit lanes, twice as many per vector as 32-bit ones.
 void NarrowConvolution(const ConvolutionRow& job) {
   int i = 0;
@@ -97,23 +105,31 @@ void NarrowConvolution(const ConvolutionRow& job) {
     hn::StoreU(bytes, d8, job.out + i);
   }
 #else
-  // Blocks of lanes, each tap over the block at once.
+  // Blocks of lanes, each tap over the block at once. The job's fields in
+  // locals: the byte stores could otherwise change them.
   constexpr int kBlock = 256;
   std::int16_t sums[kBlock];
-  for (; i + kBlock <= job.lanes; i += kBlock) {
+  const unsigned magic = job.magic;
+  const int shift = job.shift, offset = job.offset, lanes = job.lanes;
+  const bool alpha = job.bpp == 4;
+  for (; i + kBlock <= lanes; i += kBlock) {
     std::fill(sums, sums + kBlock, 0);
-    for (int t = 0; t < job.taps; ++t) {
-      const std::uint8_t* s = job.src[t] + i;
-      const std::int16_t w = static_cast<std::int16_t>(job.weight[t]);
-      for (int k = 0; k < kBlock; ++k) sums[k] = static_cast<std::int16_t>(sums[k] + w * s[k]);
+    for (int t = 0; t < job.taps; ++t) AddTap(sums, job.src[t] + i, static_cast<std::int16_t>(job.weight[t]), kBlock);
+    std::uint8_t* HWY_RESTRICT out = job.out + i;
+    if (magic == 0) {
+      for (int k = 0; k < kBlock; ++k) sums[k] = static_cast<std::int16_t>(std::clamp(sums[k] + offset, 0, 255));
+    } else {
+      for (int k = 0; k < kBlock; ++k) {
+        const int s = sums[k];
+        const unsigned m = (static_cast<unsigned>(s < 0 ? -s : s) * magic) >> 16 >> shift;
+        sums[k] = static_cast<std::int16_t>(
+            std::clamp((s < 0 ? -static_cast<int>(m) : static_cast<int>(m)) + offset, 0, 255));
+      }
     }
-    std::uint8_t* out = job.out + i;
-    for (int k = 0; k < kBlock; ++k) {
-      const int s = sums[k];
-      const std::uint16_t a = static_cast<std::uint16_t>(s < 0 ? -s : s);
-      const int m = job.magic == 0 ? a : (static_cast<std::uint32_t>(a) * job.magic) >> 16 >> job.shift;
-      const std::uint8_t v = static_cast<std::uint8_t>(std::clamp((s < 0 ? -m : m) + job.offset, 0, 255));
-      out[k] = job.bpp == 4 && (k & 3) == 3 ? out[k] : v;
+    if (alpha) {
+      for (int k = 0; k < kBlock; ++k) out[k] = (k & 3) == 3 ? out[k] : static_cast<std::uint8_t>(sums[k]);
+    } else {
+      for (int k = 0; k < kBlock; ++k) out[k] = static_cast<std::uint8_t>(sums[k]);
     }
   }
 #endif
@@ -352,6 +368,7 @@ void MedianRowAt(const MedianRows& rows, std::uint8_t* HWY_RESTRICT row, int w) 
   const hn::ScalableTag<std::uint16_t> d;
   const hn::ScalableTag<std::uint8_t> d8;
   const hn::RebindToSigned<decltype(d8)> di8;
+  const hn::Rebind<std::uint8_t, decltype(d)> dh8;
   const int n16 = static_cast<int>(hn::Lanes(d)), n8 = static_cast<int>(hn::Lanes(d8));
   const auto three = hn::Set(d, 3), six = hn::Set(d, 6), one = hn::Set(d, 1), two = hn::Set(d, 2);
   for (int x0 = 0; x0 < w; x0 += kMedianChunk) {
@@ -370,7 +387,7 @@ void MedianRowAt(const MedianRows& rows, std::uint8_t* HWY_RESTRICT row, int w) 
       hn::Store(hn::Min(ab, m0), d, lo + c);
       hn::Store(hn::Max(ab, m0), d, mid + c);
     }
-    for (int x = 0; x < blocks; x += n16) {
+    auto median = [&](int x) {
       const auto l = hn::Max(hn::Max(hn::Load(d, lo + x), hn::Add(hn::LoadU(d, lo + x + 1), one)),
                              hn::Add(hn::LoadU(d, lo + x + 2), two));
       const auto h = hn::Min(hn::Min(hn::Load(d, hi + x), hn::Add(hn::LoadU(d, hi + x + 1), one)),
@@ -378,15 +395,18 @@ void MedianRowAt(const MedianRows& rows, std::uint8_t* HWY_RESTRICT row, int w) 
       const auto m0 = hn::Load(d, mid + x), m1 = hn::Add(hn::LoadU(d, mid + x + 1), one);
       const auto m2 = hn::Add(hn::LoadU(d, mid + x + 2), two);
       const auto m = hn::Max(hn::Min(m0, m1), hn::Min(hn::Max(m0, m1), m2));
-      hn::Store(hn::Max(hn::Min(l, m), hn::Min(hn::Max(l, m), h)), d, keys + x);
-    }
+      return hn::Max(hn::Min(l, m), hn::Min(hn::Max(l, m), h));
+    };
     // The winner of pixel i lies in columns i … i + 2 of one of the rows:
-    // per channel, nine loads and eight selections by its index.
+    // per channel, nine loads and eight selections by its index (the key's
+    // low byte).
+    const std::uint8_t* HWY_RESTRICT plane[3][3];
+    for (int r = 0; r < 3; ++r)
+      for (int ch = 0; ch < 3; ++ch) plane[r][ch] = rows.plane[r][ch] + x0;
     int i = 0;
-    std::uint8_t* out = row + static_cast<std::size_t>(x0) * kBpp;
+    std::uint8_t* HWY_RESTRICT out = row + static_cast<std::size_t>(x0) * kBpp;
     for (; i + n8 <= count; i += n8) {
-      hn::Vec<decltype(d8)> index, grey;
-      hn::LoadInterleaved2(d8, reinterpret_cast<const std::uint8_t*>(keys + i), index, grey);
+      const auto index = hn::Combine(d8, hn::TruncateTo(dh8, median(i + n16)), hn::TruncateTo(dh8, median(i)));
       const auto si = hn::BitCast(di8, index);
       const auto row1 = hn::RebindMask(d8, hn::Gt(si, hn::Set(di8, 2)));
       const auto row2 = hn::RebindMask(d8, hn::Gt(si, hn::Set(di8, 5)));
@@ -396,7 +416,7 @@ void MedianRowAt(const MedianRows& rows, std::uint8_t* HWY_RESTRICT row, int w) 
       hn::Vec<decltype(d8)> channel[3];
       for (int ch = 0; ch < 3; ++ch) {
         auto pick = [&](int r) {
-          const std::uint8_t* p = rows.plane[r][ch] + x0 + i;
+          const std::uint8_t* p = plane[r][ch] + i;
           auto v = hn::LoadU(d8, p);
           v = hn::IfThenElse(col1, hn::LoadU(d8, p + 1), v);
           return hn::IfThenElse(col2, hn::LoadU(d8, p + 2), v);
@@ -413,6 +433,7 @@ void MedianRowAt(const MedianRows& rows, std::uint8_t* HWY_RESTRICT row, int w) 
         hn::StoreInterleaved4(channel[0], channel[1], channel[2], oa, d8, out + 4 * i);
       }
     }
+    for (int x = i; x < blocks; x += n16) hn::Store(median(x), d, keys + x);  // the block's last pixels
     for (; i < count; ++i) {
       const int index = keys[i] & 255, r = index / 3, c = index % 3;
       for (int ch = 0; ch < 3; ++ch) out[kBpp * i + ch] = rows.plane[r][ch][x0 + i + c];
@@ -421,9 +442,9 @@ void MedianRowAt(const MedianRows& rows, std::uint8_t* HWY_RESTRICT row, int w) 
 #else
   for (int x0 = 0; x0 < w; x0 += kMedianChunk) {
     const int count = std::min(kMedianChunk, w - x0);
-    const std::uint16_t* k0 = rows.key[0] + x0;
-    const std::uint16_t* k1 = rows.key[1] + x0;
-    const std::uint16_t* k2 = rows.key[2] + x0;
+    const std::uint16_t* HWY_RESTRICT k0 = rows.key[0] + x0;
+    const std::uint16_t* HWY_RESTRICT k1 = rows.key[1] + x0;
+    const std::uint16_t* HWY_RESTRICT k2 = rows.key[2] + x0;
     for (int c = 0; c < count + 2; ++c) {
       const std::uint16_t a = k0[c], b = static_cast<std::uint16_t>(k1[c] | 3),
                           e = static_cast<std::uint16_t>(k2[c] | 6);
@@ -443,10 +464,14 @@ void MedianRowAt(const MedianRows& rows, std::uint8_t* HWY_RESTRICT row, int w) 
       const std::uint16_t m = std::max(std::min(m0, m1), std::min(std::max(m0, m1), m2));
       keys[x] = std::max(std::min(l, m), std::min(std::max(l, m), h));
     }
-    std::uint8_t* out = row + static_cast<std::size_t>(x0) * kBpp;
+    std::uint8_t* HWY_RESTRICT out = row + static_cast<std::size_t>(x0) * kBpp;
+    const std::uint8_t* plane[9];
+    for (int r = 0; r < 3; ++r)
+      for (int ch = 0; ch < 3; ++ch) plane[3 * r + ch] = rows.plane[r][ch] + x0;
     for (int i = 0; i < count; ++i) {
-      const int index = keys[i] & 255, r = index / 3, c = index % 3;
-      for (int ch = 0; ch < 3; ++ch) out[kBpp * i + ch] = rows.plane[r][ch][x0 + i + c];
+      const int index = keys[i] & 255, r = index / 3, at = i + index - 3 * r;
+      const std::uint8_t* const* p = plane + 3 * r;
+      out[kBpp * i] = p[0][at], out[kBpp * i + 1] = p[1][at], out[kBpp * i + 2] = p[2][at];
     }
   }
 #endif
