@@ -218,63 +218,70 @@ void MoveColumnSums(std::uint32_t* HWY_RESTRICT col, const std::uint8_t* HWY_RES
 // forms its prefixes in registers (shifts by p, 2p, 4p … lanes); a group of
 // vectors holding whole pixels passes its totals to the next by one add, so
 // the chain from group to group stays one add long.
-void RunningSums(const std::uint32_t* HWY_RESTRICT col, std::uint32_t* HWY_RESTRICT pre, int lanes, int p) {
-  for (int c = 0; c < p; ++c) pre[c] = 0;
+template <int kP>
+void RunningSumsOf(const std::uint32_t* HWY_RESTRICT col, std::uint32_t* HWY_RESTRICT pre, int lanes) {
+  for (int c = 0; c < kP; ++c) pre[c] = 0;
   int i = 0;
 #if OCULARIS_FILTER_VECTORS
   const hn::ScalableTag<std::uint32_t> d;
-  constexpr int kMax = static_cast<int>(hn::MaxLanes(d));
-  const int n = static_cast<int>(hn::Lanes(d));
-  if (n >= 4 && n >= p) {
-    const int group = n % p == 0 ? 1 : p;  // vectors per group
-    // Shifts up by s lanes: indices and the lanes that become zero.
-    int steps = 0;
-    HWY_ALIGN std::int32_t up[3][kMax];
-    int upBy[3] = {0, 0, 0};
-    for (int s = p; s < n && steps < 3; s *= 2, ++steps) {
-      upBy[steps] = s;
-      for (int j = 0; j < n; ++j) up[steps][j] = j >= s ? j - s : 0;
-    }
-    // Lane j of a vector takes the total of its channel from the last p
-    // lanes of the vector before; carry lane j holds channel j mod p, and
+  constexpr int kN = static_cast<int>(hn::MaxLanes(d));
+  if constexpr (kN >= 4 && kN >= kP) {
+    constexpr int kGroup = kN % kP == 0 ? 1 : kP;  // vectors per group
+    // Shifts up by kP, 2 kP, 4 kP … lanes: indices and the lanes that
+    // become zero.
+    constexpr int kSteps = kN > 4 * kP ? 3 : kN > 2 * kP ? 2 : kN > kP ? 1 : 0;
+    HWY_ALIGN std::int32_t up[3][kN];
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < kN; ++j) up[k][j] = j >= (kP << k) ? j - (kP << k) : 0;
+    // Lane j of a vector takes the total of its channel from the last kP
+    // lanes of the vector before; carry lane j holds channel j mod kP, and
     // the k-th vector of a group takes its lanes' channels from it.
-    HWY_ALIGN std::int32_t last[kMax], fromCarry[3][kMax];
-    for (int j = 0; j < n; ++j) {
-      last[j] = n - p + j % p;
-      for (int k = 0; k < 3; ++k) fromCarry[k][j] = (k * n + j) % p;
+    HWY_ALIGN std::int32_t last[kN], fromCarry[3][kN];
+    for (int j = 0; j < kN; ++j) {
+      last[j] = kN - kP + j % kP;
+      for (int k = 0; k < 3; ++k) fromCarry[k][j] = (k * kN + j) % kP;
     }
+    const auto up0 = hn::SetTableIndices(d, up[0]), up1 = hn::SetTableIndices(d, up[1]);
+    const auto up2 = hn::SetTableIndices(d, up[2]);
+    const auto low0 = hn::FirstN(d, kP), low1 = hn::FirstN(d, 2 * kP), low2 = hn::FirstN(d, 4 * kP);
     const auto lastIdx = hn::SetTableIndices(d, last);
     auto local = [&](const std::uint32_t* s) {
       auto v = hn::LoadU(d, s);
-      for (int k = 0; k < steps; ++k) {
-        const auto moved = hn::TableLookupLanes(v, hn::SetTableIndices(d, up[k]));
-        v = hn::Add(v, hn::IfThenZeroElse(hn::FirstN(d, static_cast<std::size_t>(upBy[k])), moved));
-      }
+      if constexpr (kSteps > 0) v = hn::Add(v, hn::IfThenZeroElse(low0, hn::TableLookupLanes(v, up0)));
+      if constexpr (kSteps > 1) v = hn::Add(v, hn::IfThenZeroElse(low1, hn::TableLookupLanes(v, up1)));
+      if constexpr (kSteps > 2) v = hn::Add(v, hn::IfThenZeroElse(low2, hn::TableLookupLanes(v, up2)));
       return v;
     };
     auto carry = hn::Zero(d);
-    if (group == 1) {
-      for (; i + n <= lanes; i += n) {
+    if constexpr (kGroup == 1) {
+      for (; i + kN <= lanes; i += kN) {
         const auto v = local(col + i);
-        hn::StoreU(hn::Add(v, carry), d, pre + i + p);
+        hn::StoreU(hn::Add(v, carry), d, pre + i + kP);
         carry = hn::Add(carry, hn::TableLookupLanes(v, lastIdx));
       }
     } else {
       const auto carry1 = hn::SetTableIndices(d, fromCarry[1]);
       const auto carry2 = hn::SetTableIndices(d, fromCarry[2]);
-      for (; i + 3 * n <= lanes; i += 3 * n) {
+      for (; i + 3 * kN <= lanes; i += 3 * kN) {
         const auto v0 = local(col + i);
-        const auto v1 = hn::Add(local(col + i + n), hn::TableLookupLanes(v0, lastIdx));
-        const auto v2 = hn::Add(local(col + i + 2 * n), hn::TableLookupLanes(v1, lastIdx));
-        hn::StoreU(hn::Add(v0, carry), d, pre + i + p);
-        hn::StoreU(hn::Add(v1, hn::TableLookupLanes(carry, carry1)), d, pre + i + n + p);
-        hn::StoreU(hn::Add(v2, hn::TableLookupLanes(carry, carry2)), d, pre + i + 2 * n + p);
+        const auto v1 = hn::Add(local(col + i + kN), hn::TableLookupLanes(v0, lastIdx));
+        const auto v2 = hn::Add(local(col + i + 2 * kN), hn::TableLookupLanes(v1, lastIdx));
+        hn::StoreU(hn::Add(v0, carry), d, pre + i + kP);
+        hn::StoreU(hn::Add(v1, hn::TableLookupLanes(carry, carry1)), d, pre + i + kN + kP);
+        hn::StoreU(hn::Add(v2, hn::TableLookupLanes(carry, carry2)), d, pre + i + 2 * kN + kP);
         carry = hn::Add(carry, hn::TableLookupLanes(v2, lastIdx));
       }
     }
   }
 #endif
-  for (; i < lanes; ++i) pre[i + p] = pre[i] + col[i];
+  for (; i < lanes; ++i) pre[i + kP] = pre[i] + col[i];
+}
+
+void RunningSums(const std::uint32_t* HWY_RESTRICT col, std::uint32_t* HWY_RESTRICT pre, int lanes, int p) {
+  if (p == 4)
+    RunningSumsOf<4>(col, pre, lanes);
+  else
+    RunningSumsOf<3>(col, pre, lanes);
 }
 
 // d[i] = (window sum ending before lane i + span) / area by multiply and
@@ -314,11 +321,21 @@ void SplitRow(const std::uint8_t* HWY_RESTRICT p, int w, std::uint8_t* HWY_RESTR
               std::uint8_t* HWY_RESTRICT r, std::uint16_t* HWY_RESTRICT key, const std::uint8_t* ahead) {
   int x = 0;
 #if OCULARIS_FILTER_VECTORS
-  const hn::ScalableTag<std::uint16_t> d;
-  const hn::Rebind<std::uint8_t, decltype(d)> d8;
-  const int n = static_cast<int>(hn::Lanes(d));
+  const hn::ScalableTag<std::uint8_t> d8;
+  const hn::RepartitionToWide<decltype(d8)> d;
+  const hn::Half<decltype(d8)> dh8;
+  const int n = static_cast<int>(hn::Lanes(d8)), half = n / 2;
+  // At most 25500: the products stay in 16 bits, × 5243 >> 19 is the high
+  // half shifted by 3.
+  auto keys = [&](auto vb, auto vg, auto vr) {
+    const auto sum =
+        hn::Add(hn::Add(hn::Mul(hn::PromoteTo(d, vb), hn::Set(d, 11)), hn::Mul(hn::PromoteTo(d, vg), hn::Set(d, 59))),
+                hn::Mul(hn::PromoteTo(d, vr), hn::Set(d, 30)));
+    return hn::ShiftLeft<8>(hn::ShiftRight<3>(hn::MulHigh(sum, hn::Set(d, 5243))));
+  };
   for (; x + n <= w; x += n) {
     hwy::Prefetch(ahead + kBpp * x);
+    hwy::Prefetch(ahead + kBpp * x + 64);
     hn::Vec<decltype(d8)> vb, vg, vr, va;
     if constexpr (kBpp == 3)
       hn::LoadInterleaved3(d8, p + 3 * x, vb, vg, vr);
@@ -327,13 +344,8 @@ void SplitRow(const std::uint8_t* HWY_RESTRICT p, int w, std::uint8_t* HWY_RESTR
     hn::StoreU(vb, d8, b + x + 1);
     hn::StoreU(vg, d8, g + x + 1);
     hn::StoreU(vr, d8, r + x + 1);
-    // At most 25500: the products stay in 16 bits, × 5243 >> 19 is the high
-    // half shifted by 3.
-    const auto sum =
-        hn::Add(hn::Add(hn::Mul(hn::PromoteTo(d, vb), hn::Set(d, 11)), hn::Mul(hn::PromoteTo(d, vg), hn::Set(d, 59))),
-                hn::Mul(hn::PromoteTo(d, vr), hn::Set(d, 30)));
-    const auto grey = hn::ShiftRight<3>(hn::MulHigh(sum, hn::Set(d, 5243)));
-    hn::StoreU(hn::ShiftLeft<8>(grey), d, key + x + 1);
+    hn::StoreU(keys(hn::LowerHalf(dh8, vb), hn::LowerHalf(dh8, vg), hn::LowerHalf(dh8, vr)), d, key + x + 1);
+    hn::StoreU(keys(hn::UpperHalf(dh8, vb), hn::UpperHalf(dh8, vg), hn::UpperHalf(dh8, vr)), d, key + x + 1 + half);
   }
 #else
   for (int k = 0; k < w * kBpp; k += 64) hwy::Prefetch(ahead + k);
