@@ -274,7 +274,12 @@ void RunningSumsOf(const std::uint32_t* HWY_RESTRICT col, std::uint32_t* HWY_RES
     }
   }
 #endif
-  for (; i < lanes; ++i) pre[i + kP] = pre[i] + col[i];
+  // Whole pixels from here on (i and lanes are multiples of kP); the totals
+  // in registers, not read back from pre.
+  std::uint32_t run[kP];
+  for (int c = 0; c < kP; ++c) run[c] = pre[i + c];
+  for (; i + kP <= lanes; i += kP)
+    for (int c = 0; c < kP; ++c) pre[i + kP + c] = run[c] += col[i + c];
 }
 
 void RunningSums(const std::uint32_t* HWY_RESTRICT col, std::uint32_t* HWY_RESTRICT pre, int lanes, int p) {
