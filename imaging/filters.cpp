@@ -377,6 +377,9 @@ void MedianSplitRow(const std::uint8_t* p, int bpp, int w, std::uint8_t* b, std:
 // column's three share it. With the columns sorted, the median of nine is
 // the middle of the largest low, the middle of the middles and the smallest
 // high.
+// An index's column in the window, by table lookup.
+HWY_ALIGN constexpr std::uint8_t kColumnOf[16] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0};
+
 template <int kBpp>
 void MedianRowAt(const MedianRows& rows, std::uint8_t* HWY_RESTRICT row, int w) {
   constexpr int kArray = kMedianChunk + kMedianPadding;
@@ -422,13 +425,13 @@ void MedianRowAt(const MedianRows& rows, std::uint8_t* HWY_RESTRICT row, int w) 
       for (int ch = 0; ch < 3; ++ch) plane[r][ch] = rows.plane[r][ch] + x0;
     int i = 0;
     std::uint8_t* HWY_RESTRICT out = row + static_cast<std::size_t>(x0) * kBpp;
+    const auto columnOf = hn::LoadDup128(d8, kColumnOf);
     for (; i + n8 <= count; i += n8) {
       const auto index = hn::Combine(d8, hn::TruncateTo(dh8, median(i + n16)), hn::TruncateTo(dh8, median(i)));
       const auto si = hn::BitCast(di8, index);
       const auto row1 = hn::RebindMask(d8, hn::Gt(si, hn::Set(di8, 2)));
       const auto row2 = hn::RebindMask(d8, hn::Gt(si, hn::Set(di8, 5)));
-      const auto column =
-          hn::Sub(hn::Sub(index, hn::IfThenElseZero(row1, hn::Set(d8, 3))), hn::IfThenElseZero(row2, hn::Set(d8, 3)));
+      const auto column = hn::TableLookupBytes(columnOf, index);
       const auto col1 = hn::Eq(column, hn::Set(d8, 1)), col2 = hn::Eq(column, hn::Set(d8, 2));
       hn::Vec<decltype(d8)> channel[3];
       for (int ch = 0; ch < 3; ++ch) {
