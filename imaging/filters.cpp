@@ -41,6 +41,7 @@ struct ConvolutionRow {
 struct MedianRows {
   const std::uint8_t* plane[3][3];  // [row][channel]
   const std::uint16_t* key[3];
+  const std::uint32_t* word[3];  // blue | green << 8 | red << 16: the one-lane build's instead of planes
 };
 
 // Width of a median block: its sort arrays stay in L1.
@@ -323,8 +324,10 @@ inline std::uint16_t GreyKey(unsigned b, unsigned g, unsigned r) {
 // Splits w pixels of bpp bytes into planes and grey keys at columns 1 … w.
 template <int kBpp>
 void SplitRow(const std::uint8_t* HWY_RESTRICT p, int w, std::uint8_t* HWY_RESTRICT b, std::uint8_t* HWY_RESTRICT g,
-              std::uint8_t* HWY_RESTRICT r, std::uint16_t* HWY_RESTRICT key, const std::uint8_t* ahead) {
+              std::uint8_t* HWY_RESTRICT r, std::uint16_t* HWY_RESTRICT key, std::uint32_t* HWY_RESTRICT word,
+              const std::uint8_t* ahead) {
   int x = 0;
+  (void)word;
 #if OCULARIS_FILTER_VECTORS
   const hn::ScalableTag<std::uint8_t> d8;
   const hn::RepartitionToWide<decltype(d8)> d;
@@ -354,6 +357,11 @@ void SplitRow(const std::uint8_t* HWY_RESTRICT p, int w, std::uint8_t* HWY_RESTR
   }
 #else
   for (int k = 0; k < w * kBpp; k += 64) hwy::Prefetch(ahead + k);
+  for (; x < w; ++x) {
+    const std::uint32_t v = p[kBpp * x] | p[kBpp * x + 1] << 8 | p[kBpp * x + 2] << 16;
+    word[x + 1] = v;
+    key[x + 1] = GreyKey(v & 255, v >> 8 & 255, v >> 16);
+  }
 #endif
   for (; x < w; ++x) {
     b[x + 1] = p[kBpp * x], g[x + 1] = p[kBpp * x + 1], r[x + 1] = p[kBpp * x + 2];
@@ -362,11 +370,11 @@ void SplitRow(const std::uint8_t* HWY_RESTRICT p, int w, std::uint8_t* HWY_RESTR
 }
 
 void MedianSplitRow(const std::uint8_t* p, int bpp, int w, std::uint8_t* b, std::uint8_t* g, std::uint8_t* r,
-                    std::uint16_t* key, const std::uint8_t* ahead) {
+                    std::uint16_t* key, std::uint32_t* word, const std::uint8_t* ahead) {
   if (bpp == 4)
-    SplitRow<4>(p, w, b, g, r, key, ahead);
+    SplitRow<4>(p, w, b, g, r, key, word, ahead);
   else
-    SplitRow<3>(p, w, b, g, r, key, ahead);
+    SplitRow<3>(p, w, b, g, r, key, word, ahead);
 }
 
 // Per window: 16-bit keys grey << 8 | index in the window (row × 3 +
@@ -484,14 +492,25 @@ void MedianRowAt(const MedianRows& rows, std::uint8_t* HWY_RESTRICT row, int w) 
       const std::uint16_t m = std::max(std::min(m0, m1), std::min(std::max(m0, m1), m2));
       keys[x] = std::max(std::min(l, m), std::min(std::max(l, m), h));
     }
+    // A pixel's word by one load; four bytes stored where the next pixel's
+    // first byte follows, three for the row's last.
     std::uint8_t* HWY_RESTRICT out = row + static_cast<std::size_t>(x0) * kBpp;
-    const std::uint8_t* plane[9];
-    for (int r = 0; r < 3; ++r)
-      for (int ch = 0; ch < 3; ++ch) plane[3 * r + ch] = rows.plane[r][ch] + x0;
-    for (int i = 0; i < count; ++i) {
-      const int index = keys[i] & 255, r = index / 3, at = i + index - 3 * r;
-      const std::uint8_t* const* p = plane + 3 * r;
-      out[kBpp * i] = p[0][at], out[kBpp * i + 1] = p[1][at], out[kBpp * i + 2] = p[2][at];
+    const std::uint32_t* word[3] = {rows.word[0] + x0, rows.word[1] + x0, rows.word[2] + x0};
+    const int whole = kBpp == 3 && x0 + count == w ? count - 1 : count;
+    for (int i = 0; i < whole; ++i) {
+      const int index = keys[i] & 255, r = index / 3;
+      std::uint32_t v = word[r][i + index - 3 * r];
+      if constexpr (kBpp == 4) {
+        std::uint32_t old;
+        std::memcpy(&old, out + 4 * i, 4);
+        v |= old & 0xFF000000u;
+      }
+      std::memcpy(out + kBpp * i, &v, 4);
+    }
+    for (int i = whole; i < count; ++i) {
+      const int index = keys[i] & 255, r = index / 3;
+      const std::uint32_t v = word[r][i + index - 3 * r];
+      std::memcpy(out + kBpp * i, &v, 3);
     }
   }
 #endif
@@ -852,6 +871,7 @@ class MedianProcess : public PixelProcess {
     stride_ = static_cast<std::size_t>(w_) + 2 + kMedianPadding;
     planes_.assign(9 * stride_, 0);
     grey_.assign(3 * stride_, 0);
+    words_.assign(3 * stride_, 0);
     next_ = INT_MIN;
   }
   // Each band its own three rows.
@@ -868,27 +888,32 @@ class MedianProcess : public PixelProcess {
     for (int r = 0; r < 3; ++r) {
       for (int c = 0; c < 3; ++c) rows.plane[r][c] = Plane(y - 1 + r, c);
       rows.key[r] = Grey(y - 1 + r);
+      rows.word[r] = Word(y - 1 + r);
     }
     HWY_DYNAMIC_DISPATCH(MedianRow)(rows, row, w_, bpp_);
   }
   void Leave(RasterImage&) override {
     std::vector<std::uint8_t>().swap(planes_);
     std::vector<std::uint16_t>().swap(grey_);
+    std::vector<std::uint32_t>().swap(words_);
   }
 
  private:
   std::size_t Slot(int j) const { return static_cast<std::size_t>((j + 3) % 3); }
   std::uint8_t* Plane(int j, int c) { return planes_.data() + (Slot(j) * 3 + c) * stride_; }
   std::uint16_t* Grey(int j) { return grey_.data() + Slot(j) * stride_; }
+  std::uint32_t* Word(int j) { return words_.data() + Slot(j) * stride_; }
   void Load(const RasterImage& image, int j) {
     const std::uint8_t* p = image.Row(std::clamp(j, 0, h_ - 1));
     std::uint8_t* b = Plane(j, 0);
     std::uint8_t* g = Plane(j, 1);
     std::uint8_t* r = Plane(j, 2);
     std::uint16_t* key = Grey(j);
-    HWY_DYNAMIC_DISPATCH(MedianSplitRow)(p, bpp_, w_, b, g, r, key, image.Row(std::clamp(j + 1, 0, h_ - 1)));
+    std::uint32_t* word = Word(j);
+    HWY_DYNAMIC_DISPATCH(MedianSplitRow)(p, bpp_, w_, b, g, r, key, word, image.Row(std::clamp(j + 1, 0, h_ - 1)));
     for (std::uint8_t* plane : {b, g, r}) plane[0] = plane[1], plane[w_ + 1] = plane[w_];
     key[0] = key[1], key[w_ + 1] = key[w_];
+    word[0] = word[1], word[w_ + 1] = word[w_];
   }
 
   const RasterImage* source_ = nullptr;
@@ -897,6 +922,7 @@ class MedianProcess : public PixelProcess {
   std::size_t stride_ = 0;
   std::vector<std::uint8_t> planes_;
   std::vector<std::uint16_t> grey_;
+  std::vector<std::uint32_t> words_;
 };
 
 }  // namespace
