@@ -321,13 +321,14 @@ inline std::uint16_t GreyKey(unsigned b, unsigned g, unsigned r) {
   return static_cast<std::uint16_t>(((b * 11 + g * 59 + r * 30) * 5243u >> 19) << 8);
 }
 
-// Splits w pixels of bpp bytes into planes and grey keys at columns 1 … w.
+// Splits w pixels of bpp bytes into planes (the one-lane build: colour
+// words) and grey keys at columns 1 … w.
 template <int kBpp>
 void SplitRow(const std::uint8_t* HWY_RESTRICT p, int w, std::uint8_t* HWY_RESTRICT b, std::uint8_t* HWY_RESTRICT g,
               std::uint8_t* HWY_RESTRICT r, std::uint16_t* HWY_RESTRICT key, std::uint32_t* HWY_RESTRICT word,
               const std::uint8_t* ahead) {
   int x = 0;
-  (void)word;
+  (void)word;  // filled by the one-lane build only
 #if OCULARIS_FILTER_VECTORS
   const hn::ScalableTag<std::uint8_t> d8;
   const hn::RepartitionToWide<decltype(d8)> d;
