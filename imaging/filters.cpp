@@ -1,39 +1,582 @@
-#include "imaging/filters.h"
+// Smoothing filters. The row kernels below are compiled once per CPU target
+// (Highway's foreach_target) and reached through its dispatch; the plain
+// code that drives them is at the end, once.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/filters.cpp"
+#include <hwy/cache_control.h>
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
 
 #include <algorithm>
-#include <atomic>
-#include <climits>
-#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <utility>
 
-#include "imaging/clamp_byte.h"
-#include "imaging/exact_division.h"
-#include "imaging/geometry_operations.h"
-#include "imaging/image_threads.h"
-#include "imaging/vector_clones.h"
-#include "imaging/vector_shuffle.h"
+#ifndef OCULARIS_FILTERS_KERNEL_TYPES
+#define OCULARIS_FILTERS_KERNEL_TYPES
+namespace ocularis {
 
+// One output row of a convolution: the sum over taps of weight × source
+// byte, lane by lane (every byte of a pixel, alpha too; it is not written).
+struct ConvolutionRow {
+  const std::uint8_t* const* src;  // per tap: its row, moved to the tap's column
+  const int* weight;               // per tap, none zero
+  int taps;
+  int lanes;  // bytes in the row
+  int bpp;
+  // Every sum fits 16 bits: |sum| / divisor is (|sum| × magic) >> (16 +
+  // shift), checked for every sum the weights reach; magic 0: divisor 1.
+  bool narrow;
+  std::uint16_t magic;
+  int shift;
+  int divisor;
+  bool floatDivide;  // sums below 2^24: the quotient in single precision
+  int offset;
+  std::uint8_t* out;
+};
+
+// The three source rows of a median row: blue, green, red bytes and grey
+// keys, column 0 holding the pixel left of the first, column w + 1 the one
+// right of the last.
+struct MedianRows {
+  const std::uint8_t* plane[3][3];  // [row][channel]
+  const std::uint16_t* key[3];
+  const std::uint32_t* word[3];  // blue | green << 8 | red << 16: the one-lane build's instead of planes
+};
+
+// Width of a median block: its sort arrays stay in L1.
+constexpr int kMedianChunk = 256;
+// Columns a median row reads past its last pixel (the widest vectors).
+constexpr int kMedianPadding = 160;
+
+}  // namespace ocularis
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace ocularis::HWY_NAMESPACE {
 namespace {
 
-// Rows run downwards in memory; fetching the next one ahead keeps its loads
-// from waiting.
-void PrefetchRow(const RasterImage& image, int y) {
-  if (y < 0 || y >= image.Height()) return;
-  const char* p = reinterpret_cast<const char*>(image.Row(y));
-  const int bytes = image.Width() * image.BytesPerPixel();
-  for (int k = 0; k < bytes; k += 64) __builtin_prefetch(p + k);
-}
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Highway's one-lane fallback (the baseline with this compiler) gets plain
+// loops the compiler vectorises for the baseline instruction set instead.
+#undef OCULARIS_FILTER_VECTORS
+#if HWY_TARGET == HWY_SCALAR
+#define OCULARIS_FILTER_VECTORS 0
+#else
+#define OCULARIS_FILTER_VECTORS 1
+#endif
 
 // ---------------------------------------------------------------- convolution
 
-OCULARIS_VECTOR_CLONES void MultiplyAdd16(std::int16_t* __restrict n, const std::uint8_t* __restrict s, std::int16_t w,
-                                          int lanes) {
-  for (int i = 0; i < lanes; ++i) n[i] = static_cast<std::int16_t>(n[i] + w * s[i]);
+#if !OCULARIS_FILTER_VECTORS
+// One tap over a block of lanes, on its own so that the compiler knows the
+// two do not overlap and vectorises it.
+HWY_NOINLINE void AddTap(std::int16_t* HWY_RESTRICT sums, const std::uint8_t* HWY_RESTRICT s, std::int16_t w, int n) {
+  for (int k = 0; k < n; ++k) sums[k] = static_cast<std::int16_t>(sums[k] + w * s[k]);
+}
+#endif
+
+// Sums in 16-bit lanes, twice as many per vector as 32-bit ones.
+void NarrowConvolution(const ConvolutionRow& job) {
+  int i = 0;
+#if OCULARIS_FILTER_VECTORS
+  const hn::ScalableTag<std::int16_t> d;
+  const hn::RebindToUnsigned<decltype(d)> du;
+  const hn::Rebind<std::uint8_t, decltype(d)> d8;
+  const int n = static_cast<int>(hn::Lanes(d));
+  // Alpha of a 32-bit row stays as it is: every fourth byte.
+  const auto alpha = hn::Eq(hn::And(hn::Iota(d8, 0), hn::Set(d8, 3)), hn::Set(d8, 3));
+  const auto magic = hn::Set(du, job.magic);
+  const auto offset = hn::Set(d, static_cast<std::int16_t>(job.offset));
+  for (; i + n <= job.lanes; i += n) {
+    auto sum = hn::Zero(d);
+    for (int t = 0; t < job.taps; ++t) {
+      const auto s = hn::PromoteTo(d, hn::LoadU(d8, job.src[t] + i));
+      sum = hn::Add(sum, hn::Mul(s, hn::Set(d, static_cast<std::int16_t>(job.weight[t]))));
+    }
+    auto q = sum;
+    if (job.magic != 0) {
+      const auto m = hn::BitCast(d, hn::ShiftRightSame(hn::MulHigh(hn::BitCast(du, hn::Abs(sum)), magic), job.shift));
+      q = hn::IfThenElse(hn::Lt(sum, hn::Zero(d)), hn::Neg(m), m);
+    }
+    // Saturation keeps every result that clamps to a byte.
+    auto bytes = hn::DemoteTo(d8, hn::SaturatedAdd(q, offset));
+    if (job.bpp == 4) bytes = hn::IfThenElse(alpha, hn::LoadU(d8, job.out + i), bytes);
+    hn::StoreU(bytes, d8, job.out + i);
+  }
+#else
+  // Blocks of lanes, each tap over the block at once. The job's fields in
+  // locals: the byte stores could otherwise change them.
+  constexpr int kBlock = 256;
+  std::int16_t sums[kBlock];
+  const unsigned magic = job.magic;
+  const int shift = job.shift, offset = job.offset, lanes = job.lanes;
+  const bool alpha = job.bpp == 4;
+  for (; i + kBlock <= lanes; i += kBlock) {
+    std::fill(sums, sums + kBlock, 0);
+    for (int t = 0; t < job.taps; ++t) AddTap(sums, job.src[t] + i, static_cast<std::int16_t>(job.weight[t]), kBlock);
+    std::uint8_t* HWY_RESTRICT out = job.out + i;
+    if (magic == 0) {
+      for (int k = 0; k < kBlock; ++k) sums[k] = static_cast<std::int16_t>(std::clamp(sums[k] + offset, 0, 255));
+    } else {
+      for (int k = 0; k < kBlock; ++k) {
+        const int s = sums[k];
+        const unsigned m = (static_cast<unsigned>(s < 0 ? -s : s) * magic) >> 16 >> shift;
+        sums[k] = static_cast<std::int16_t>(
+            std::clamp((s < 0 ? -static_cast<int>(m) : static_cast<int>(m)) + offset, 0, 255));
+      }
+    }
+    if (alpha) {
+      for (int k = 0; k < kBlock; ++k) out[k] = (k & 3) == 3 ? out[k] : static_cast<std::uint8_t>(sums[k]);
+    } else {
+      for (int k = 0; k < kBlock; ++k) out[k] = static_cast<std::uint8_t>(sums[k]);
+    }
+  }
+#endif
+  for (; i < job.lanes; ++i) {
+    if (job.bpp == 4 && (i & 3) == 3) continue;
+    int sum = 0;
+    for (int t = 0; t < job.taps; ++t) sum += job.weight[t] * job.src[t][i];
+    const int q = static_cast<int>(static_cast<float>(sum) / static_cast<float>(job.divisor));
+    job.out[i] = static_cast<std::uint8_t>(std::clamp(q + job.offset, 0, 255));
+  }
 }
 
-OCULARIS_VECTOR_CLONES void DivideLanes(int* sums, float d, int lanes) {
-  for (int i = 0; i < lanes; ++i) sums[i] = static_cast<int>(static_cast<float>(sums[i]) / d);
+void WideConvolution(const ConvolutionRow& job) {
+  int i = 0;
+#if OCULARIS_FILTER_VECTORS
+  const hn::ScalableTag<std::int32_t> d;
+  const hn::Rebind<float, decltype(d)> df;
+  const hn::Rebind<std::uint8_t, decltype(d)> d8;
+  const int n = static_cast<int>(hn::Lanes(d));
+  const auto alpha = hn::Eq(hn::And(hn::Iota(d8, 0), hn::Set(d8, 3)), hn::Set(d8, 3));
+  const auto divisor = hn::Set(df, static_cast<float>(job.divisor));
+  const auto offset = hn::Set(d, job.offset);
+  for (; i + n <= job.lanes; i += n) {
+    auto sum = hn::Zero(d);
+    for (int t = 0; t < job.taps; ++t)
+      sum = hn::Add(sum, hn::Mul(hn::PromoteTo(d, hn::LoadU(d8, job.src[t] + i)), hn::Set(d, job.weight[t])));
+    if (job.floatDivide) {
+      sum = hn::ConvertTo(d, hn::Div(hn::ConvertTo(df, sum), divisor));  // truncates, as a cast does
+    } else {
+      HWY_ALIGN std::int32_t lanes[hn::MaxLanes(d)];
+      hn::Store(sum, d, lanes);
+      for (int k = 0; k < n; ++k) lanes[k] /= job.divisor;
+      sum = hn::Load(d, lanes);
+    }
+    const auto clamped = hn::Min(hn::Max(hn::Add(sum, offset), hn::Zero(d)), hn::Set(d, 255));
+    auto bytes = hn::DemoteTo(d8, clamped);
+    if (job.bpp == 4) bytes = hn::IfThenElse(alpha, hn::LoadU(d8, job.out + i), bytes);
+    hn::StoreU(bytes, d8, job.out + i);
+  }
+#endif
+  for (; i < job.lanes; ++i) {
+    if (job.bpp == 4 && (i & 3) == 3) continue;
+    int sum = 0;
+    for (int t = 0; t < job.taps; ++t) sum += job.weight[t] * job.src[t][i];
+    const int q = job.floatDivide ? static_cast<int>(static_cast<float>(sum) / static_cast<float>(job.divisor))
+                                  : sum / job.divisor;
+    job.out[i] = static_cast<std::uint8_t>(std::clamp(q + job.offset, 0, 255));
+  }
+}
+
+void ConvolveRow(const ConvolutionRow& job) {
+  if (job.narrow)
+    NarrowConvolution(job);
+  else
+    WideConvolution(job);
+}
+
+// ---------------------------------------------------------------- mean
+
+// Column sums move down a row: the entering row added, the leaving one taken
+// away. Meanwhile the row that enters next is fetched.
+void MoveColumnSums(std::uint32_t* HWY_RESTRICT col, const std::uint8_t* HWY_RESTRICT add,
+                    const std::uint8_t* HWY_RESTRICT sub, int lanes, const std::uint8_t* ahead, int aheadBytes) {
+  int i = 0;
+#if OCULARIS_FILTER_VECTORS
+  const hn::ScalableTag<std::uint32_t> d;
+  const hn::Rebind<std::uint8_t, decltype(d)> d8;
+  const int n = static_cast<int>(hn::Lanes(d));
+  for (; i + n <= lanes; i += n) {
+    if (i % 64 < n && i < aheadBytes) hwy::Prefetch(ahead + i);
+    auto c = hn::Add(hn::LoadU(d, col + i), hn::PromoteTo(d, hn::LoadU(d8, add + i)));
+    hn::StoreU(hn::Sub(c, hn::PromoteTo(d, hn::LoadU(d8, sub + i))), d, col + i);
+  }
+#else
+  constexpr int kLine = 64;
+  for (; i + kLine <= lanes; i += kLine) {
+    if (i < aheadBytes) hwy::Prefetch(ahead + i);
+    for (int k = i; k < i + kLine; ++k) col[k] += static_cast<std::uint32_t>(add[k]) - sub[k];
+  }
+#endif
+  for (; i < lanes; ++i) col[i] += static_cast<std::uint32_t>(add[i]) - sub[i];
+}
+
+// Running sums along a row of interleaved channels, p of them (3 or 4):
+// pre[i + p] = pre[i] + col[i], pre[0 … p − 1] = 0, modulo 2^32. Each vector
+// forms its prefixes in registers (shifts by p, 2p, 4p … lanes); a group of
+// vectors holding whole pixels passes its totals to the next by one add, so
+// the chain from group to group stays one add long.
+template <int kP>
+void RunningSumsOf(const std::uint32_t* HWY_RESTRICT col, std::uint32_t* HWY_RESTRICT pre, int lanes) {
+  for (int c = 0; c < kP; ++c) pre[c] = 0;
+  int i = 0;
+#if OCULARIS_FILTER_VECTORS
+  const hn::ScalableTag<std::uint32_t> d;
+  constexpr int kN = static_cast<int>(hn::MaxLanes(d));
+  if constexpr (kN >= 4 && kN >= kP) {
+    constexpr int kGroup = kN % kP == 0 ? 1 : kP;  // vectors per group
+    // Shifts up by kP, 2 kP, 4 kP … lanes: indices and the lanes that
+    // become zero.
+    constexpr int kSteps = kN > 4 * kP ? 3 : kN > 2 * kP ? 2 : kN > kP ? 1 : 0;
+    HWY_ALIGN std::int32_t up[3][kN];
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < kN; ++j) up[k][j] = j >= (kP << k) ? j - (kP << k) : 0;
+    // Lane j of a vector takes the total of its channel from the last kP
+    // lanes of the vector before; carry lane j holds channel j mod kP, and
+    // the k-th vector of a group takes its lanes' channels from it.
+    HWY_ALIGN std::int32_t last[kN], fromCarry[3][kN];
+    for (int j = 0; j < kN; ++j) {
+      last[j] = kN - kP + j % kP;
+      for (int k = 0; k < 3; ++k) fromCarry[k][j] = (k * kN + j) % kP;
+    }
+    const auto up0 = hn::SetTableIndices(d, up[0]), up1 = hn::SetTableIndices(d, up[1]);
+    const auto up2 = hn::SetTableIndices(d, up[2]);
+    const auto low0 = hn::FirstN(d, kP), low1 = hn::FirstN(d, 2 * kP), low2 = hn::FirstN(d, 4 * kP);
+    const auto lastIdx = hn::SetTableIndices(d, last);
+    auto local = [&](const std::uint32_t* s) {
+      auto v = hn::LoadU(d, s);
+      if constexpr (kSteps > 0) v = hn::Add(v, hn::IfThenZeroElse(low0, hn::TableLookupLanes(v, up0)));
+      if constexpr (kSteps > 1) v = hn::Add(v, hn::IfThenZeroElse(low1, hn::TableLookupLanes(v, up1)));
+      if constexpr (kSteps > 2) v = hn::Add(v, hn::IfThenZeroElse(low2, hn::TableLookupLanes(v, up2)));
+      return v;
+    };
+    auto carry = hn::Zero(d);
+    if constexpr (kGroup == 1) {
+      for (; i + kN <= lanes; i += kN) {
+        const auto v = local(col + i);
+        hn::StoreU(hn::Add(v, carry), d, pre + i + kP);
+        carry = hn::Add(carry, hn::TableLookupLanes(v, lastIdx));
+      }
+    } else {
+      const auto carry1 = hn::SetTableIndices(d, fromCarry[1]);
+      const auto carry2 = hn::SetTableIndices(d, fromCarry[2]);
+      for (; i + 3 * kN <= lanes; i += 3 * kN) {
+        const auto v0 = local(col + i);
+        const auto v1 = hn::Add(local(col + i + kN), hn::TableLookupLanes(v0, lastIdx));
+        const auto v2 = hn::Add(local(col + i + 2 * kN), hn::TableLookupLanes(v1, lastIdx));
+        hn::StoreU(hn::Add(v0, carry), d, pre + i + kP);
+        hn::StoreU(hn::Add(v1, hn::TableLookupLanes(carry, carry1)), d, pre + i + kN + kP);
+        hn::StoreU(hn::Add(v2, hn::TableLookupLanes(carry, carry2)), d, pre + i + 2 * kN + kP);
+        carry = hn::Add(carry, hn::TableLookupLanes(v2, lastIdx));
+      }
+    }
+  }
+#endif
+  // Whole pixels from here on (i and lanes are multiples of kP); the totals
+  // in registers, not read back from pre.
+  std::uint32_t run[kP];
+  for (int c = 0; c < kP; ++c) run[c] = pre[i + c];
+  for (; i + kP <= lanes; i += kP)
+    for (int c = 0; c < kP; ++c) pre[i + kP + c] = run[c] += col[i + c];
+}
+
+void RunningSums(const std::uint32_t* HWY_RESTRICT col, std::uint32_t* HWY_RESTRICT pre, int lanes, int p) {
+  if (p == 4)
+    RunningSumsOf<4>(col, pre, lanes);
+  else
+    RunningSumsOf<3>(col, pre, lanes);
+}
+
+// d[i] = (window sum ending before lane i + span) / area by multiply and
+// shift: the high half of sum × magic.
+void WindowMeans(const std::uint32_t* HWY_RESTRICT pre, int span, std::uint8_t* HWY_RESTRICT out, int count,
+                 std::uint32_t magic) {
+  int i = 0;
+#if OCULARIS_FILTER_VECTORS
+  const hn::ScalableTag<std::uint32_t> d;
+  const hn::Repartition<std::uint64_t, decltype(d)> d64;
+  const hn::Rebind<std::uint8_t, decltype(d)> d8;
+  const int n = static_cast<int>(hn::Lanes(d));
+  const auto m = hn::Set(d, magic);
+  for (; i + n <= count; i += n) {
+    const auto s = hn::Sub(hn::LoadU(d, pre + i + span), hn::LoadU(d, pre + i));
+    const auto even = hn::MulEven(s, m);
+    const auto odd = hn::MulEven(hn::BitCast(d, hn::ShiftRight<32>(hn::BitCast(d64, s))), m);
+    const auto q = hn::OddEven(hn::BitCast(d, odd), hn::BitCast(d, hn::ShiftRight<32>(even)));
+    hn::StoreU(hn::U8FromU32(q), d8, out + i);
+  }
+#endif
+  for (; i < count; ++i)
+    out[i] = static_cast<std::uint8_t>((static_cast<std::uint64_t>(pre[i + span] - pre[i]) * magic) >> 32);
+}
+
+// ---------------------------------------------------------------- median
+
+// Grey keys: (11 b + 59 g + 30 r) / 100 << 8, the division by multiply and
+// shift (exact for every sum up to 25500, checked where the plain code is).
+inline std::uint16_t GreyKey(unsigned b, unsigned g, unsigned r) {
+  return static_cast<std::uint16_t>(((b * 11 + g * 59 + r * 30) * 5243u >> 19) << 8);
+}
+
+// Splits w pixels of bpp bytes into planes (the one-lane build: colour
+// words) and grey keys at columns 1 … w.
+template <int kBpp>
+void SplitRow(const std::uint8_t* HWY_RESTRICT p, int w, std::uint8_t* HWY_RESTRICT b, std::uint8_t* HWY_RESTRICT g,
+              std::uint8_t* HWY_RESTRICT r, std::uint16_t* HWY_RESTRICT key, std::uint32_t* HWY_RESTRICT word,
+              const std::uint8_t* ahead) {
+  int x = 0;
+  (void)word;  // filled by the one-lane build only
+#if OCULARIS_FILTER_VECTORS
+  const hn::ScalableTag<std::uint8_t> d8;
+  const hn::RepartitionToWide<decltype(d8)> d;
+  const hn::Half<decltype(d8)> dh8;
+  const int n = static_cast<int>(hn::Lanes(d8)), half = n / 2;
+  // At most 25500: the products stay in 16 bits, × 5243 >> 19 is the high
+  // half shifted by 3.
+  auto keys = [&](auto vb, auto vg, auto vr) {
+    const auto sum =
+        hn::Add(hn::Add(hn::Mul(hn::PromoteTo(d, vb), hn::Set(d, 11)), hn::Mul(hn::PromoteTo(d, vg), hn::Set(d, 59))),
+                hn::Mul(hn::PromoteTo(d, vr), hn::Set(d, 30)));
+    return hn::ShiftLeft<8>(hn::ShiftRight<3>(hn::MulHigh(sum, hn::Set(d, 5243))));
+  };
+  for (; x + n <= w; x += n) {
+    hwy::Prefetch(ahead + kBpp * x);
+    hwy::Prefetch(ahead + kBpp * x + 64);
+    hn::Vec<decltype(d8)> vb, vg, vr, va;
+    if constexpr (kBpp == 3)
+      hn::LoadInterleaved3(d8, p + 3 * x, vb, vg, vr);
+    else
+      hn::LoadInterleaved4(d8, p + 4 * x, vb, vg, vr, va);
+    hn::StoreU(vb, d8, b + x + 1);
+    hn::StoreU(vg, d8, g + x + 1);
+    hn::StoreU(vr, d8, r + x + 1);
+    hn::StoreU(keys(hn::LowerHalf(dh8, vb), hn::LowerHalf(dh8, vg), hn::LowerHalf(dh8, vr)), d, key + x + 1);
+    hn::StoreU(keys(hn::UpperHalf(dh8, vb), hn::UpperHalf(dh8, vg), hn::UpperHalf(dh8, vr)), d, key + x + 1 + half);
+  }
+#else
+  for (int k = 0; k < w * kBpp; k += 64) hwy::Prefetch(ahead + k);
+  for (; x < w; ++x) {
+    const std::uint32_t v = p[kBpp * x] | p[kBpp * x + 1] << 8 | p[kBpp * x + 2] << 16;
+    word[x + 1] = v;
+    key[x + 1] = GreyKey(v & 255, v >> 8 & 255, v >> 16);
+  }
+#endif
+  for (; x < w; ++x) {
+    b[x + 1] = p[kBpp * x], g[x + 1] = p[kBpp * x + 1], r[x + 1] = p[kBpp * x + 2];
+    key[x + 1] = GreyKey(b[x + 1], g[x + 1], r[x + 1]);
+  }
+}
+
+void MedianSplitRow(const std::uint8_t* p, int bpp, int w, std::uint8_t* b, std::uint8_t* g, std::uint8_t* r,
+                    std::uint16_t* key, std::uint32_t* word, const std::uint8_t* ahead) {
+  if (bpp == 4)
+    SplitRow<4>(p, w, b, g, r, key, word, ahead);
+  else
+    SplitRow<3>(p, w, b, g, r, key, word, ahead);
+}
+
+// Per window: 16-bit keys grey << 8 | index in the window (row × 3 +
+// column); they are all different and order as a stable row-by-row sort by
+// grey would. The winner's index then picks its colour.
+// Sorting each column of three first (window rows 0, 1, 2 give indices 0,
+// 3, 6) and adding the column within the window later keeps the order: a
+// column's three share it. With the columns sorted, the median of nine is
+// the middle of the largest low, the middle of the middles and the smallest
+// high.
+// An index's column in the window, by table lookup.
+HWY_ALIGN constexpr std::uint8_t kColumnOf[16] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0};
+
+template <int kBpp>
+void MedianRowAt(const MedianRows& rows, std::uint8_t* HWY_RESTRICT row, int w) {
+  constexpr int kArray = kMedianChunk + kMedianPadding;
+  HWY_ALIGN std::uint16_t lo[kArray], mid[kArray], hi[kArray], keys[kArray];
+#if OCULARIS_FILTER_VECTORS
+  const hn::ScalableTag<std::uint16_t> d;
+  const hn::ScalableTag<std::uint8_t> d8;
+  const hn::RebindToSigned<decltype(d8)> di8;
+  const hn::Rebind<std::uint8_t, decltype(d)> dh8;
+  const int n16 = static_cast<int>(hn::Lanes(d)), n8 = static_cast<int>(hn::Lanes(d8));
+  const auto three = hn::Set(d, 3), six = hn::Set(d, 6), one = hn::Set(d, 1), two = hn::Set(d, 2);
+  for (int x0 = 0; x0 < w; x0 += kMedianChunk) {
+    const int count = std::min(kMedianChunk, w - x0);
+    const int blocks = (count + n8 - 1) / n8 * n8;
+    const int columns = (blocks + 2 + n16 - 1) / n16 * n16;
+    const std::uint16_t* k0 = rows.key[0] + x0;
+    const std::uint16_t* k1 = rows.key[1] + x0;
+    const std::uint16_t* k2 = rows.key[2] + x0;
+    for (int c = 0; c < columns; c += n16) {
+      const auto a = hn::LoadU(d, k0 + c), b = hn::Or(hn::LoadU(d, k1 + c), three);
+      const auto e = hn::Or(hn::LoadU(d, k2 + c), six);
+      const auto ab = hn::Min(a, b), ba = hn::Max(a, b);
+      const auto m0 = hn::Min(ba, e);
+      hn::Store(hn::Max(ba, e), d, hi + c);
+      hn::Store(hn::Min(ab, m0), d, lo + c);
+      hn::Store(hn::Max(ab, m0), d, mid + c);
+    }
+    auto median = [&](int x) {
+      const auto l = hn::Max(hn::Max(hn::Load(d, lo + x), hn::Add(hn::LoadU(d, lo + x + 1), one)),
+                             hn::Add(hn::LoadU(d, lo + x + 2), two));
+      const auto h = hn::Min(hn::Min(hn::Load(d, hi + x), hn::Add(hn::LoadU(d, hi + x + 1), one)),
+                             hn::Add(hn::LoadU(d, hi + x + 2), two));
+      const auto m0 = hn::Load(d, mid + x), m1 = hn::Add(hn::LoadU(d, mid + x + 1), one);
+      const auto m2 = hn::Add(hn::LoadU(d, mid + x + 2), two);
+      const auto m = hn::Max(hn::Min(m0, m1), hn::Min(hn::Max(m0, m1), m2));
+      return hn::Max(hn::Min(l, m), hn::Min(hn::Max(l, m), h));
+    };
+    // The winner of pixel i lies in columns i … i + 2 of one of the rows:
+    // per channel, nine loads and eight selections by its index (the key's
+    // low byte).
+    const std::uint8_t* HWY_RESTRICT plane[3][3];
+    for (int r = 0; r < 3; ++r)
+      for (int ch = 0; ch < 3; ++ch) plane[r][ch] = rows.plane[r][ch] + x0;
+    int i = 0;
+    std::uint8_t* HWY_RESTRICT out = row + static_cast<std::size_t>(x0) * kBpp;
+    const auto columnOf = hn::LoadDup128(d8, kColumnOf);
+    for (; i + n8 <= count; i += n8) {
+      const auto index = hn::Combine(d8, hn::TruncateTo(dh8, median(i + n16)), hn::TruncateTo(dh8, median(i)));
+      const auto si = hn::BitCast(di8, index);
+      const auto row1 = hn::RebindMask(d8, hn::Gt(si, hn::Set(di8, 2)));
+      const auto row2 = hn::RebindMask(d8, hn::Gt(si, hn::Set(di8, 5)));
+      const auto column = hn::TableLookupBytes(columnOf, index);
+      const auto col1 = hn::Eq(column, hn::Set(d8, 1)), col2 = hn::Eq(column, hn::Set(d8, 2));
+      hn::Vec<decltype(d8)> channel[3];
+      for (int ch = 0; ch < 3; ++ch) {
+        auto pick = [&](int r) {
+          const std::uint8_t* p = plane[r][ch] + i;
+          auto v = hn::LoadU(d8, p);
+          v = hn::IfThenElse(col1, hn::LoadU(d8, p + 1), v);
+          return hn::IfThenElse(col2, hn::LoadU(d8, p + 2), v);
+        };
+        auto v = pick(0);
+        v = hn::IfThenElse(row1, pick(1), v);
+        channel[ch] = hn::IfThenElse(row2, pick(2), v);
+      }
+      if constexpr (kBpp == 3) {
+        hn::StoreInterleaved3(channel[0], channel[1], channel[2], d8, out + 3 * i);
+      } else {
+        hn::Vec<decltype(d8)> ob, og, orr, oa;
+        hn::LoadInterleaved4(d8, out + 4 * i, ob, og, orr, oa);
+        hn::StoreInterleaved4(channel[0], channel[1], channel[2], oa, d8, out + 4 * i);
+      }
+    }
+    for (int x = i; x < blocks; x += n16) hn::Store(median(x), d, keys + x);  // the block's last pixels
+    for (; i < count; ++i) {
+      const int index = keys[i] & 255, r = index / 3, c = index % 3;
+      for (int ch = 0; ch < 3; ++ch) out[kBpp * i + ch] = rows.plane[r][ch][x0 + i + c];
+    }
+  }
+#else
+  for (int x0 = 0; x0 < w; x0 += kMedianChunk) {
+    const int count = std::min(kMedianChunk, w - x0);
+    const std::uint16_t* HWY_RESTRICT k0 = rows.key[0] + x0;
+    const std::uint16_t* HWY_RESTRICT k1 = rows.key[1] + x0;
+    const std::uint16_t* HWY_RESTRICT k2 = rows.key[2] + x0;
+    for (int c = 0; c < count + 2; ++c) {
+      const std::uint16_t a = k0[c], b = static_cast<std::uint16_t>(k1[c] | 3),
+                          e = static_cast<std::uint16_t>(k2[c] | 6);
+      const std::uint16_t ab = std::min(a, b), ba = std::max(a, b);
+      const std::uint16_t m0 = std::min(ba, e);
+      hi[c] = std::max(ba, e), lo[c] = std::min(ab, m0), mid[c] = std::max(ab, m0);
+    }
+    for (int x = 0; x < count; ++x) {
+      const std::uint16_t l1 = static_cast<std::uint16_t>(lo[x + 1] + 1),
+                          l2 = static_cast<std::uint16_t>(lo[x + 2] + 2);
+      const std::uint16_t h1 = static_cast<std::uint16_t>(hi[x + 1] + 1),
+                          h2 = static_cast<std::uint16_t>(hi[x + 2] + 2);
+      const std::uint16_t l = std::max(std::max(lo[x], l1), l2);
+      const std::uint16_t h = std::min(std::min(hi[x], h1), h2);
+      const std::uint16_t m0 = mid[x], m1 = static_cast<std::uint16_t>(mid[x + 1] + 1);
+      const std::uint16_t m2 = static_cast<std::uint16_t>(mid[x + 2] + 2);
+      const std::uint16_t m = std::max(std::min(m0, m1), std::min(std::max(m0, m1), m2));
+      keys[x] = std::max(std::min(l, m), std::min(std::max(l, m), h));
+    }
+    // A pixel's word by one load; four bytes stored where the next pixel's
+    // first byte follows, three for the row's last.
+    std::uint8_t* HWY_RESTRICT out = row + static_cast<std::size_t>(x0) * kBpp;
+    const std::uint32_t* word[3] = {rows.word[0] + x0, rows.word[1] + x0, rows.word[2] + x0};
+    const int whole = kBpp == 3 && x0 + count == w ? count - 1 : count;
+    for (int i = 0; i < whole; ++i) {
+      const int index = keys[i] & 255, r = index / 3;
+      std::uint32_t v = word[r][i + index - 3 * r];
+      if constexpr (kBpp == 4) {
+        std::uint32_t old;
+        std::memcpy(&old, out + 4 * i, 4);
+        v |= old & 0xFF000000u;
+      }
+      std::memcpy(out + kBpp * i, &v, 4);
+    }
+    for (int i = whole; i < count; ++i) {
+      const int index = keys[i] & 255, r = index / 3;
+      const std::uint32_t v = word[r][i + index - 3 * r];
+      std::memcpy(out + kBpp * i, &v, 3);
+    }
+  }
+#endif
+}
+
+void MedianRow(const MedianRows& rows, std::uint8_t* row, int w, int bpp) {
+  if (bpp == 4)
+    MedianRowAt<4>(rows, row, w);
+  else
+    MedianRowAt<3>(rows, row, w);
+}
+
+}  // namespace
+}  // namespace ocularis::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "imaging/exact_division.h"
+#include "imaging/filters.h"
+#include "imaging/geometry_operations.h"
+#include "imaging/image_threads.h"
+
+namespace ocularis {
+HWY_EXPORT(ConvolveRow);
+HWY_EXPORT(MoveColumnSums);
+HWY_EXPORT(RunningSums);
+HWY_EXPORT(WindowMeans);
+HWY_EXPORT(MedianSplitRow);
+HWY_EXPORT(MedianRow);
+}  // namespace ocularis
+
+namespace {
+
+using namespace ocularis;  // the dispatch tables' names are unqualified
+
+// (11 b + 59 g + 30 r) / 100 by multiply and shift, for every sum up to 25500.
+constexpr bool GreyDivisionExact() {
+  for (std::uint32_t s = 0; s <= 25500; ++s)
+    if ((s * 5243u) >> 19 != s / 100) return false;
+  return true;
+}
+static_assert(GreyDivisionExact());
+
+// ---------------------------------------------------------------- convolution
+
+// A magic number and shift with floor(t / divisor) == (t × magic) >> (16 +
+// shift) for every 0 ≤ t ≤ most, checked one by one (most is below 2^15).
+bool FindDivisionMagic(int divisor, int most, std::uint16_t* magic, int* shift) {
+  for (int s = 15; s >= 0; --s) {
+    const std::uint64_t m = ((1ull << (16 + s)) + static_cast<unsigned>(divisor) - 1) / static_cast<unsigned>(divisor);
+    if (m >= 65536) continue;
+    bool exact = true;
+    for (std::uint64_t t = 0; t <= static_cast<std::uint64_t>(most) && exact; ++t)
+      exact = ((t * m) >> (16 + s)) == t / static_cast<unsigned>(divisor);
+    if (exact) {
+      *magic = static_cast<std::uint16_t>(m), *shift = s;
+      return true;
+    }
+  }
+  return false;
 }
 
 // The last rows read, each with edge pixels repeated on both sides: what a
@@ -101,9 +644,17 @@ class ConvolutionProcess : public PixelProcess {
     long long reach = 0;
     for (int w : weights_) reach += std::abs(static_cast<long long>(w));
     // Sums below 2^24 divide exactly in single precision; below 2^15 they
-    // also fit 16-bit lanes (twice as many per vector).
+    // also fit 16-bit lanes (twice as many per vector), where the division
+    // is a multiply and shift.
     floatDivide_ = reach * 255 < (1LL << 24);
-    narrow_ = reach * 255 < (1LL << 15);
+    narrow_ = reach * 255 < (1LL << 15) && offset_ >= INT16_MIN && offset_ <= INT16_MAX &&
+              (divisor_ == 1 || FindDivisionMagic(divisor_, static_cast<int>(reach * 255), &magic_, &shift_));
+    for (int ky = 0; ky < k_; ++ky)
+      for (int kx = 0; kx < k_; ++kx)
+        if (static_cast<std::size_t>(ky * k_ + kx) < weights_.size() && weights_[ky * k_ + kx] != 0)
+          taps_.push_back({ky, kx, weights_[ky * k_ + kx]});
+    src_.resize(taps_.size());
+    for (const Tap& tap : taps_) weight_.push_back(tap.weight);
   }
   bool Validate(const RasterImage& image) const override {
     return image.IsTrueColour() && k_ > 0 && (k_ & 1) && static_cast<int>(weights_.size()) == k_ * k_;
@@ -114,140 +665,49 @@ class ConvolutionProcess : public PixelProcess {
   void Enter(RasterImage& image) override {
     source_ = &image;
     if (!ring_.Start(image, k_)) failed_ = true;
-    sums_.assign(static_cast<std::size_t>(image.Width()) * image.BytesPerPixel(), 0);
-    narrowSums_.assign(sums_.size(), 0);
   }
-  // Each band its own ring and sums.
+  // Each band its own ring.
   std::unique_ptr<PixelProcess> ForBand() const override { return std::make_unique<ConvolutionProcess>(*this); }
   void StepRow(RasterImage& image, int y, std::uint8_t* row) override {
     if (failed_) return;
     const int bpp = image.BytesPerPixel();
-    const int lanes = image.Width() * bpp;
-    int* sums = sums_.data();
     ring_.Advance(*source_, y);
-    if (narrow_) {
-      std::int16_t* n = narrowSums_.data();
-      std::fill(n, n + lanes, 0);
-      for (int ky = 0; ky < k_; ++ky) {
-        const std::uint8_t* src = ring_.Row(y, ky - k_ / 2);
-        for (int kx = 0; kx < k_; ++kx) {
-          const std::int16_t w = static_cast<std::int16_t>(weights_[ky * k_ + kx]);
-          if (w == 0) continue;
-          MultiplyAdd16(n, src + kx * bpp, w, lanes);
-        }
-      }
-      for (int i = 0; i < lanes; ++i) sums[i] = n[i];
-    } else {
-      std::fill(sums, sums + lanes, 0);
-      Accumulate(y, bpp, lanes, sums);
-    }
-    Finish(bpp, lanes, sums, row);
+    for (std::size_t t = 0; t < taps_.size(); ++t) src_[t] = ring_.Row(y, taps_[t].ky - k_ / 2) + taps_[t].kx * bpp;
+    ConvolutionRow job{};
+    job.src = src_.data();
+    job.weight = weight_.data();
+    job.taps = static_cast<int>(taps_.size());
+    job.lanes = image.Width() * bpp;
+    job.bpp = bpp;
+    job.narrow = narrow_;
+    job.magic = divisor_ == 1 ? 0 : magic_;
+    job.shift = shift_;
+    job.divisor = divisor_;
+    job.floatDivide = floatDivide_;
+    job.offset = offset_;
+    job.out = row;
+    HWY_DYNAMIC_DISPATCH(ConvolveRow)(job);
   }
   void Leave(RasterImage&) override { ring_.Release(); }
 
  private:
-  // Every byte lane (alpha included, it is not written back) at once.
-  void Accumulate(int y, int bpp, int lanes, int* sums) {
-    for (int ky = 0; ky < k_; ++ky) {
-      const std::uint8_t* src = ring_.Row(y, ky - k_ / 2);
-      for (int kx = 0; kx < k_; ++kx) {
-        const int w = weights_[ky * k_ + kx];
-        if (w == 0) continue;
-        const std::uint8_t* s = src + kx * bpp;
-        for (int i = 0; i < lanes; ++i) sums[i] += w * s[i];
-      }
-    }
-  }
-  void Finish(int bpp, int lanes, int* sums, std::uint8_t* row) {
-    if (floatDivide_) {
-      DivideLanes(sums, static_cast<float>(divisor_), lanes);
-    } else {
-      for (int i = 0; i < lanes; ++i) sums[i] /= divisor_;
-    }
-    if (bpp == 3) {
-      for (int i = 0; i < lanes; ++i) row[i] = ClampByte(sums[i] + offset_);
-    } else {
-      for (int i = 0; i < lanes; i += 4)
-        for (int c = 0; c < 3; ++c) row[i + c] = ClampByte(sums[i + c] + offset_);
-    }
-  }
-
+  struct Tap {
+    int ky, kx, weight;
+  };
   int k_;
   std::vector<int> weights_;
   int divisor_, offset_;
+  std::vector<Tap> taps_;  // the weights not zero
+  std::vector<const std::uint8_t*> src_;
+  std::vector<int> weight_;
   const RasterImage* source_ = nullptr;
   bool floatDivide_ = false, narrow_ = false, failed_ = false;
+  std::uint16_t magic_ = 0;
+  int shift_ = 0;
   WindowRing ring_;
-  std::vector<int> sums_;
-  std::vector<std::int16_t> narrowSums_;
 };
 
 // ---------------------------------------------------------------- mean
-
-// d[i] = (window sum ending before lane i + span) / area by multiply and shift.
-OCULARIS_VECTOR_CLONES void WindowMeans(const std::uint32_t* __restrict pre, int span, std::uint8_t* __restrict d,
-                                        int count, std::uint64_t magic) {
-  for (int i = 0; i < count; ++i)
-    d[i] = static_cast<std::uint8_t>((static_cast<std::uint64_t>(pre[i + span] - pre[i]) * magic) >> 32);
-}
-
-// Running sums along a row of interleaved blue, green, red sums:
-// pre[i + 3] = pre[i] + col[i], pre[0 … 2] = 0, modulo 2^32. Blocks of 48
-// lanes (16 pixels) form their prefixes in registers; one add per block
-// carries the totals on.
-using U32x16 = std::uint32_t __attribute__((vector_size(64)));
-using I32x16 = std::int32_t __attribute__((vector_size(64)));
-
-OCULARIS_VECTOR_CLONES void RunningSums3(const std::uint32_t* __restrict col, std::uint32_t* __restrict pre,
-                                         int lanes) {
-  constexpr I32x16 up3 = {16, 17, 18, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  constexpr I32x16 up6 = {16, 17, 18, 19, 20, 21, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-  constexpr I32x16 up12 = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 0, 1, 2, 3};
-  // Lanes 13, 14, 15 hold a vector's totals of the channels of lanes
-  // 1, 2, 0 (mod 3) of the vector after it, and of 0, 1, 2 two vectors on.
-  constexpr I32x16 last = {13, 14, 15, 13, 14, 15, 13, 14, 15, 13, 14, 15, 13, 14, 15, 13};
-  constexpr I32x16 shift1 = {1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1};
-  constexpr I32x16 shift2 = {2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2};
-  const U32x16 zero = {};
-  // By reference: vectors this wide are no by-value arguments in every build.
-  auto local = [&](const std::uint32_t* p, U32x16& v) {
-    std::memcpy(&v, p, sizeof v);
-    v += OCULARIS_SHUFFLE(v, zero, up3);
-    v += OCULARIS_SHUFFLE(v, zero, up6);
-    v += OCULARIS_SHUFFLE(v, zero, up12);
-  };
-  pre[0] = pre[1] = pre[2] = 0;
-  U32x16 carry = {};  // lane k: the total so far of channel k mod 3
-  int i = 0;
-  for (; i + 48 <= lanes; i += 48) {
-    U32x16 v0, v1, v2;
-    local(col + i, v0);
-    local(col + i + 16, v1);
-    local(col + i + 32, v2);
-    v1 += OCULARIS_SHUFFLE(v0, last);
-    v2 += OCULARIS_SHUFFLE(v1, last);
-    const U32x16 p0 = v0 + carry, p1 = v1 + OCULARIS_SHUFFLE(carry, shift1), p2 = v2 + OCULARIS_SHUFFLE(carry, shift2);
-    std::memcpy(pre + i + 3, &p0, sizeof p0);
-    std::memcpy(pre + i + 19, &p1, sizeof p1);
-    std::memcpy(pre + i + 35, &p2, sizeof p2);
-    carry += OCULARIS_SHUFFLE(v2, last);
-  }
-  for (; i < lanes; ++i) pre[i + 3] = pre[i] + col[i];
-}
-
-// Column sums move down a row: the entering row added, the leaving one taken
-// away. Meanwhile the row that enters next is fetched (ahead, its bytes).
-OCULARIS_VECTOR_CLONES void MoveColumnSums(std::uint32_t* __restrict col, const std::uint8_t* __restrict add,
-                                           const std::uint8_t* __restrict sub, int lanes, const std::uint8_t* ahead,
-                                           int aheadBytes) {
-  constexpr int kLine = 64;
-  int i0 = 0;
-  for (; i0 + kLine <= lanes; i0 += kLine) {
-    if (i0 < aheadBytes) __builtin_prefetch(ahead + i0);
-    for (int i = i0; i < i0 + kLine; ++i) col[i] += static_cast<std::uint32_t>(add[i]) - sub[i];
-  }
-  for (int i = i0; i < lanes; ++i) col[i] += static_cast<std::uint32_t>(add[i]) - sub[i];
-}
 
 class MeanProcess : public PixelProcess {
  public:
@@ -328,19 +788,17 @@ class MeanProcess : public PixelProcess {
       // Window sums as differences of running sums along the row (modulo
       // 2^32, exact since a window sum is far smaller); every lane at once,
       // alpha included: an opaque window averages to 255.
-      if (bpp == 3)
-        RunningSums3(col.data(), pre.data(), lanes);
-      else
-        for (int i = 0; i < lanes; ++i) pre[i + bpp] = pre[i] + col[i];
-      if (divisor.exact)
-        WindowMeans(pre.data(), n * bpp, d, w * bpp, divisor.magic);
+      HWY_DYNAMIC_DISPATCH(RunningSums)(col.data(), pre.data(), lanes, bpp);
+      if (divisor.exact)  // then magic is below 2^32: n is at least 2
+        HWY_DYNAMIC_DISPATCH(WindowMeans)(pre.data(), n * bpp, d, w * bpp, static_cast<std::uint32_t>(divisor.magic));
       else
         for (int i = 0; i < w * bpp; ++i) d[i] = static_cast<std::uint8_t>((pre[i + n * bpp] - pre[i]) / area);
       if (y + 1 < y1) {
         ring.Load(image, y + n - top);  // still unchanged: below row y
         const std::uint8_t* add = ring.Row(y + n - top);
         const std::uint8_t* sub = ring.Row(y - top);
-        MoveColumnSums(col.data(), add, sub, lanes, image.Row(std::min(y + n - top + 1, h - 1)), w * bpp);
+        HWY_DYNAMIC_DISPATCH(MoveColumnSums)
+        (col.data(), add, sub, lanes, image.Row(std::min(y + n - top + 1, h - 1)), w * bpp);
       }
       progress.Add(1);
     }
@@ -395,154 +853,9 @@ class MeanProcess : public PixelProcess {
 
 // ---------------------------------------------------------------- median
 
-// Per source row, once: 32-bit colour words blue | green << 8 | red << 16
-// and 16-bit grey << 8, with the edge pixels repeated once on each side. Per window: 16-bit keys grey << 8 | index in
-// the window (row × 3 + column); they are all different and order as a stable row-by-row sort by grey would. The
-// winner's index then picks its colour.
-constexpr int kMedianChunk = 256;  // pixels per block: its arrays stay in L1
-constexpr int kPickLanes = 16;     // pixels per colour pick
-constexpr int kSortLanes = 32;     // columns per pass of the column sort
-
-// (11 b + 59 g + 30 r) / 100 by multiply and shift, for every sum up to 25500.
-constexpr bool GreyDivisionExact() {
-  for (std::uint32_t s = 0; s <= 25500; ++s)
-    if ((s * 5243u) >> 19 != s / 100) return false;
-  return true;
-}
-static_assert(GreyDivisionExact());
-
-using Bytes64 = std::uint8_t __attribute__((vector_size(64)));
-
-using U16x16 = std::uint16_t __attribute__((vector_size(32)));
-
-// The grey key of a colour word.
-inline std::uint16_t GreyKey(std::uint32_t v) {
-  return static_cast<std::uint16_t>((((v & 255) * 11 + (v >> 8 & 255) * 59 + (v >> 16) * 30) * 5243u >> 19) << 8);
-}
-
-// Words and grey keys of w pixels into c[1 … w] and g[1 … w]; the edges are
-// the caller's.
-OCULARIS_VECTOR_CLONES void MedianWords3(const std::uint8_t* __restrict p, std::uint32_t* __restrict c,
-                                         std::uint16_t* __restrict g, int w, const std::uint8_t* ahead) {
-  // Sixteen pixels from 64 bytes: each 16-byte lane takes four pixels' 12
-  // bytes, then spreads them to four words.
-  constexpr I32x16 lanes = {0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12};
-  constexpr Bytes64 spread = {0,  1,  2,  12, 3,  4,  5,  13, 6,  7,  8,  14, 9,  10, 11, 15, 16, 17, 18, 28, 19, 20,
-                              21, 29, 22, 23, 24, 30, 25, 26, 27, 31, 32, 33, 34, 44, 35, 36, 37, 45, 38, 39, 40, 46,
-                              41, 42, 43, 47, 48, 49, 50, 60, 51, 52, 53, 61, 54, 55, 56, 62, 57, 58, 59, 63};
-  int x = 0;
-  for (; 3 * x + 64 <= 3 * w; x += 16) {  // the 64 bytes lie within the row
-    U32x16 v;
-    __builtin_prefetch(ahead + 3 * x);
-    std::memcpy(&v, p + 3 * x, sizeof v);
-    v = reinterpret_cast<U32x16>(OCULARIS_SHUFFLE(reinterpret_cast<Bytes64>(OCULARIS_SHUFFLE(v, lanes)), spread));
-    v &= 0xFFFFFFu;
-    const U32x16 grey = ((v & 255) * 11 + (v >> 8 & 255) * 59 + (v >> 16) * 30) * 5243u >> 19 << 8;
-    const U16x16 key = __builtin_convertvector(grey, U16x16);
-    std::memcpy(c + x + 1, &v, sizeof v);
-    std::memcpy(g + x + 1, &key, sizeof key);
-  }
-  for (; x < w; ++x) {
-    c[x + 1] = p[3 * x] | p[3 * x + 1] << 8 | p[3 * x + 2] << 16;
-    g[x + 1] = GreyKey(c[x + 1]);
-  }
-}
-OCULARIS_VECTOR_CLONES void MedianWords4(const std::uint8_t* __restrict p, std::uint32_t* __restrict c,
-                                         std::uint16_t* __restrict g, int w) {
-  for (int x = 0; x < w; ++x) {
-    std::uint32_t v;
-    std::memcpy(&v, p + 4 * x, 4);
-    c[x + 1] = v & 0xFFFFFFu;
-    g[x + 1] = GreyKey(v & 0xFFFFFFu);
-  }
-}
-
-// Keys of the block's columns 0 … n − 1 (window rows 0, 1, 2 give indices
-// 0, 3, 6), each column of three sorted. Sorting first and adding the column
-// within the window later keeps the order: a column's three share it.
-OCULARIS_VECTOR_CLONES void SortColumns(const std::uint16_t* __restrict g0, const std::uint16_t* __restrict g1,
-                                        const std::uint16_t* __restrict g2, std::uint16_t* __restrict lo,
-                                        std::uint16_t* __restrict mid, std::uint16_t* __restrict hi, int n) {
-  for (int c = 0; c < n; ++c) {
-    const std::uint16_t a = g0[c], b = static_cast<std::uint16_t>(g1[c] | 3), d = static_cast<std::uint16_t>(g2[c] | 6);
-    const std::uint16_t ab = std::min(a, b), ba = std::max(a, b);
-    const std::uint16_t m0 = std::min(ba, d);
-    hi[c] = std::max(ba, d), lo[c] = std::min(ab, m0), mid[c] = std::max(ab, m0);
-  }
-}
-
-// With the columns sorted, the median of nine is the middle of the largest
-// low, the middle of the middles and the smallest high; a window's second
-// and third columns add 1 and 2 to the index.
-OCULARIS_VECTOR_CLONES void MedianOfColumns(const std::uint16_t* __restrict lo, const std::uint16_t* __restrict mid,
-                                            const std::uint16_t* __restrict hi, std::uint16_t* __restrict out, int n) {
-  for (int x = 0; x < n; ++x) {
-    const std::uint16_t l1 = static_cast<std::uint16_t>(lo[x + 1] + 1), l2 = static_cast<std::uint16_t>(lo[x + 2] + 2);
-    const std::uint16_t h1 = static_cast<std::uint16_t>(hi[x + 1] + 1), h2 = static_cast<std::uint16_t>(hi[x + 2] + 2);
-    const std::uint16_t l = std::max(std::max(lo[x], l1), l2);
-    const std::uint16_t h = std::min(std::min(hi[x], h1), h2);
-    const std::uint16_t m0 = mid[x], m1 = static_cast<std::uint16_t>(mid[x + 1] + 1);
-    const std::uint16_t m2 = static_cast<std::uint16_t>(mid[x + 2] + 2);
-    const std::uint16_t m = std::max(std::min(m0, m1), std::min(std::max(m0, m1), m2));
-    out[x] = std::max(std::min(l, m), std::min(std::max(l, m), h));
-  }
-}
-
-// The winners' colours, kPickLanes pixels at a time, written as n pixels of
-// kBpp bytes (alpha left alone): pixel i's winner lies in columns i … i + 2
-// of one of the three colour rows, so two vectors of each row hold every
-// candidate.
-template <int kBpp>
-OCULARIS_VECTOR_CLONES void PickColours(const std::uint16_t* __restrict keys, const std::uint32_t* __restrict c0,
-                                        const std::uint32_t* __restrict c1, const std::uint32_t* __restrict c2,
-                                        std::uint8_t* __restrict d, int n) {
-  constexpr I32x16 lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  // Three bytes of each word to the front of its 16-byte lane, then the
-  // lanes' twelve bytes together: 48 bytes of pixels.
-  constexpr Bytes64 pack = {0,  1,  2,  4,  5,  6,  8,  9,  10, 12, 13, 14, 3,  7,  11, 15, 16, 17, 18, 20, 21, 22,
-                            24, 25, 26, 28, 29, 30, 19, 23, 27, 31, 32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46,
-                            35, 39, 43, 47, 48, 49, 50, 52, 53, 54, 56, 57, 58, 60, 61, 62, 51, 55, 59, 63};
-  constexpr I32x16 join = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15};
-  for (int i = 0; i < n; i += kPickLanes) {
-    U16x16 k16;
-    U32x16 a0, b0, a1, b1, a2, b2;
-    std::memcpy(&k16, keys + i, sizeof k16);
-    std::memcpy(&a0, c0 + i, sizeof a0), std::memcpy(&b0, c0 + i + kPickLanes, sizeof b0);
-    std::memcpy(&a1, c1 + i, sizeof a1), std::memcpy(&b1, c1 + i + kPickLanes, sizeof b1);
-    std::memcpy(&a2, c2 + i, sizeof a2), std::memcpy(&b2, c2 + i + kPickLanes, sizeof b2);
-    const I32x16 index = __builtin_convertvector(k16, I32x16) & 15;
-    const I32x16 row = index * 11 >> 5;  // index / 3 for 0 … 8
-    const I32x16 at = lane + index - row * 3;
-    const U32x16 p0 = OCULARIS_SHUFFLE(a0, b0, at), p1 = OCULARIS_SHUFFLE(a1, b1, at);
-    const U32x16 p2 = OCULARIS_SHUFFLE(a2, b2, at);
-    U32x16 r = row == 0 ? p0 : (row == 1 ? p1 : p2);
-    const int count = std::min(kPickLanes, n - i);
-    std::uint8_t* out = d + static_cast<std::size_t>(i) * kBpp;
-    if constexpr (kBpp == 4) {
-      U32x16 old;
-      if (count == kPickLanes) {
-        std::memcpy(&old, out, sizeof old);
-        r = (r & 0xFFFFFFu) | (old & 0xFF000000u);
-        std::memcpy(out, &r, sizeof r);
-        continue;
-      }
-    } else {
-      r = OCULARIS_SHUFFLE(reinterpret_cast<U32x16>(OCULARIS_SHUFFLE(reinterpret_cast<Bytes64>(r), pack)), join);
-      if (count == kPickLanes) {
-        std::memcpy(out, &r, 3 * kPickLanes);
-        continue;
-      }
-    }
-    std::uint32_t words[kPickLanes];  // the row's last, partial block
-    std::memcpy(words, &r, sizeof words);
-    if constexpr (kBpp == 4) {
-      for (int j = 0; j < count; ++j) std::memcpy(out + 4 * j, &words[j], 3);
-    } else {
-      std::memcpy(out, words, 3 * static_cast<std::size_t>(count));
-    }
-  }
-}
-
+// Per source row, once: its blue, green and red bytes and 16-bit grey keys,
+// with the edge pixels repeated once on each side; the rows' median then
+// comes from the three of them.
 class MedianProcess : public PixelProcess {
  public:
   ProcessKind Kind() const override { return ProcessKind::kPerPixel; }
@@ -556,9 +869,10 @@ class MedianProcess : public PixelProcess {
       return;
     }
     // Room for whole vectors past the last padded column.
-    stride_ = static_cast<std::size_t>(w_) + 2 + kPickLanes + kSortLanes;
-    colours_.assign(3 * stride_, 0);
+    stride_ = static_cast<std::size_t>(w_) + 2 + kMedianPadding;
+    planes_.assign(9 * stride_, 0);
     grey_.assign(3 * stride_, 0);
+    words_.assign(3 * stride_, 0);
     next_ = INT_MIN;
   }
   // Each band its own three rows.
@@ -571,53 +885,45 @@ class MedianProcess : public PixelProcess {
     }
     Load(*source_, y + 1);  // row y + 1 is still unchanged
     next_ = y + 1;
-    const std::uint32_t* c[3] = {Colours(y - 1), Colours(y), Colours(y + 1)};
-    const std::uint16_t* g[3] = {Grey(y - 1), Grey(y), Grey(y + 1)};
-    constexpr int kArray = kMedianChunk + kPickLanes + kSortLanes;
-    alignas(64) std::uint16_t lo[kArray], mid[kArray], hi[kArray], keys[kArray];
-    for (int x0 = 0; x0 < w_; x0 += kMedianChunk) {
-      const int n = std::min(kMedianChunk, w_ - x0);
-      const int blocks = (n + kPickLanes - 1) / kPickLanes * kPickLanes;
-      // Whole passes only: a partial one would take the compiler's slow tail.
-      const int columns = (blocks + kPickLanes + kSortLanes - 1) / kSortLanes * kSortLanes;
-      SortColumns(g[0] + x0, g[1] + x0, g[2] + x0, lo, mid, hi, columns);
-      MedianOfColumns(lo, mid, hi, keys, blocks);
-      std::uint8_t* d = row + static_cast<std::size_t>(x0) * bpp_;
-      if (bpp_ == 4)
-        PickColours<4>(keys, c[0] + x0, c[1] + x0, c[2] + x0, d, n);
-      else
-        PickColours<3>(keys, c[0] + x0, c[1] + x0, c[2] + x0, d, n);
+    MedianRows rows{};
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) rows.plane[r][c] = Plane(y - 1 + r, c);
+      rows.key[r] = Grey(y - 1 + r);
+      rows.word[r] = Word(y - 1 + r);
     }
+    HWY_DYNAMIC_DISPATCH(MedianRow)(rows, row, w_, bpp_);
   }
   void Leave(RasterImage&) override {
-    std::vector<std::uint32_t>().swap(colours_);
+    std::vector<std::uint8_t>().swap(planes_);
     std::vector<std::uint16_t>().swap(grey_);
+    std::vector<std::uint32_t>().swap(words_);
   }
 
  private:
-  std::size_t Slot(int j) const { return static_cast<std::size_t>((j + 3) % 3) * stride_; }
-  std::uint32_t* Colours(int j) { return colours_.data() + Slot(j); }
-  std::uint16_t* Grey(int j) { return grey_.data() + Slot(j); }
+  std::size_t Slot(int j) const { return static_cast<std::size_t>((j + 3) % 3); }
+  std::uint8_t* Plane(int j, int c) { return planes_.data() + (Slot(j) * 3 + c) * stride_; }
+  std::uint16_t* Grey(int j) { return grey_.data() + Slot(j) * stride_; }
+  std::uint32_t* Word(int j) { return words_.data() + Slot(j) * stride_; }
   void Load(const RasterImage& image, int j) {
     const std::uint8_t* p = image.Row(std::clamp(j, 0, h_ - 1));
-    std::uint32_t* c = Colours(j);
-    std::uint16_t* g = Grey(j);
-    if (bpp_ == 4) {
-      MedianWords4(p, c, g, w_);
-      PrefetchRow(image, j + 1);
-    } else {
-      MedianWords3(p, c, g, w_, image.Row(std::clamp(j + 1, 0, h_ - 1)));
-    }
-    c[0] = c[1], c[w_ + 1] = c[w_];
-    g[0] = g[1], g[w_ + 1] = g[w_];
+    std::uint8_t* b = Plane(j, 0);
+    std::uint8_t* g = Plane(j, 1);
+    std::uint8_t* r = Plane(j, 2);
+    std::uint16_t* key = Grey(j);
+    std::uint32_t* word = Word(j);
+    HWY_DYNAMIC_DISPATCH(MedianSplitRow)(p, bpp_, w_, b, g, r, key, word, image.Row(std::clamp(j + 1, 0, h_ - 1)));
+    for (std::uint8_t* plane : {b, g, r}) plane[0] = plane[1], plane[w_ + 1] = plane[w_];
+    key[0] = key[1], key[w_ + 1] = key[w_];
+    word[0] = word[1], word[w_ + 1] = word[w_];
   }
 
   const RasterImage* source_ = nullptr;
   bool failed_ = false;
   int w_ = 0, h_ = 0, bpp_ = 3, next_ = INT_MIN;
   std::size_t stride_ = 0;
-  std::vector<std::uint32_t> colours_;
+  std::vector<std::uint8_t> planes_;
   std::vector<std::uint16_t> grey_;
+  std::vector<std::uint32_t> words_;
 };
 
 }  // namespace
@@ -637,3 +943,4 @@ std::unique_ptr<PixelProcess> MakeSharpenMedium() { return MakeSharpen(8); }
 std::unique_ptr<PixelProcess> MakeSharpenHigh() { return MakeSharpen(4); }
 std::unique_ptr<PixelProcess> MakeMean(int n) { return std::make_unique<MeanProcess>(n); }
 std::unique_ptr<PixelProcess> MakeGreyMedian() { return std::make_unique<MedianProcess>(); }
+#endif  // HWY_ONCE

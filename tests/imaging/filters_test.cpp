@@ -13,6 +13,7 @@
 #include "imaging/image_command.h"
 #include "reference_gauss.h"
 #include "test_images.h"
+#include "tests/support/cpu_targets.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const std::uint8_t* Clamped(const RasterImage& img, int x, int y) {
   return Px(img, std::clamp(x, 0, img.Width() - 1), std::clamp(y, 0, img.Height() - 1));
 }
 
-RasterImage ReferenceConvolution(const RasterImage& src, int k, const std::vector<int>& w, int div) {
+RasterImage ReferenceConvolution(const RasterImage& src, int k, const std::vector<int>& w, int div, int offset = 0) {
   RasterImage out = src;
   for (int y = 0; y < src.Height(); ++y)
     for (int x = 0; x < src.Width(); ++x)
@@ -30,7 +31,7 @@ RasterImage ReferenceConvolution(const RasterImage& src, int k, const std::vecto
         int s = 0;
         for (int ky = 0; ky < k; ++ky)
           for (int kx = 0; kx < k; ++kx) s += w[ky * k + kx] * Clamped(src, x + kx - k / 2, y + ky - k / 2)[c];
-        Px(out, x, y)[c] = static_cast<std::uint8_t>(std::clamp(s / div, 0, 255));
+        Px(out, x, y)[c] = static_cast<std::uint8_t>(std::clamp(s / div + offset, 0, 255));
       }
   return out;
 }
@@ -70,7 +71,15 @@ RasterImage ReferenceMedian(const RasterImage& src) {
   return out;
 }
 
+// Widths whose rows end inside a vector run of 16, 32 and 64 bytes, at 24
+// and 32 bits, and past a median block of 256 pixels.
+constexpr Size2 kKernelSizes[] = {{21, 3}, {22, 4}, {43, 3}, {65, 2}, {86, 3}, {300, 2}};
+
 }  // namespace
+
+// The kernels' byte-exact tests, once per CPU target the machine has.
+class FilterKernels : public CpuTargetTest {};
+OCULARIS_ON_EVERY_CPU_TARGET(FilterKernels);
 
 TEST(Filters, KnownResults) {
   // A white dot on black under the 3 × 3 low-pass kernel.
@@ -136,7 +145,7 @@ TEST(Filters, UniformImageUnchangedByEveryFilter) {
   }
 }
 
-TEST(Filters, FastPathsMatchPlainReferences) {
+TEST_P(FilterKernels, FastPathsMatchPlainReferences) {
   const std::vector<int> lowPass = {1, 2, 1, 2, 4, 2, 1, 2, 1};
   const std::vector<int> antiAlias = {0, 1, 2, 1, 0, 1, 3, 4, 3, 1, 2, 4, 8, 4, 2, 1, 3, 4, 3, 1, 0, 1, 2, 1, 0};
   const std::vector<int> sharpen4 = {-1, -1, -1, -1, 12, -1, -1, -1, -1};
@@ -179,6 +188,39 @@ TEST(Filters, FastPathsMatchPlainReferences) {
   EXPECT_EQ(Px(img, 4, 4)[3], Px(translucent, 4, 4)[3]);
 }
 
+// Kernels of every kind the convolution takes: sums below 2^15 (16-bit
+// lanes, division by multiply and shift, divisor 1 without), below 2^24
+// (single-precision division) and beyond (integer division), negative sums,
+// offsets, one outside 16 bits.
+TEST_P(FilterKernels, ConvolutionsMatchPlainReference) {
+  struct Case {
+    int k;
+    std::vector<int> weights;
+    int divisor, offset;
+  };
+  const std::vector<int> antiAlias = {0, 1, 2, 1, 0, 1, 3, 4, 3, 1, 2, 4, 8, 4, 2, 1, 3, 4, 3, 1, 0, 1, 2, 1, 0};
+  const Case cases[] = {
+      {3, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16, 0},           {5, antiAlias, 52, 0},
+      {3, {-1, -1, -1, -1, 9, -1, -1, -1, -1}, 1, 0},    {3, {-1, -1, -1, -1, 22, -1, -1, -1, -1}, 14, 0},
+      {3, {-1, -1, -1, -1, 33, -1, -1, -1, -1}, 25, 0},  {3, {-2, -1, 0, -1, 1, 1, 0, 1, 2}, 1, 128},
+      {3, {0, -1, 0, -1, 4, -1, 0, -1, 0}, 3, -20},      {3, {20, 20, 20, 20, 20, 20, 20, 20, 20}, 180, 0},
+      {3, {-20, 50, 20, 20, -90, 20, 20, 20, 20}, 7, 3}, {3, {0, 0, 0, 0, 40000, 0, 0, 0, 40000}, 80000, 0},
+      {3, {0, 0, 0, 0, 1, 0, 0, 0, 0}, 1, 40000},        {3, {0, 0, 0, 0, 1, 0, 0, 0, 0}, 1, -40000},
+  };
+  for (const Size2 s : kKernelSizes)
+    for (int bits : {24, 32}) {
+      const RasterImage src = RandomImage(s.w, s.h, bits, s.w * 7 + s.h + bits);
+      int i = 0;
+      for (const Case& c : cases) {
+        RasterImage img = src;
+        Apply(MakeConvolution(c.k, c.weights, c.divisor, c.offset), img);
+        EXPECT_TRUE(SamePixels(img, ReferenceConvolution(src, c.k, c.weights, c.divisor, c.offset)))
+            << "case " << i << " on " << s.w << "x" << s.h << "x" << bits;
+        ++i;
+      }
+    }
+}
+
 // The mean divides window sums by multiply and shift: exact for every sum
 // an n × n window of bytes can reach, for every size up to where it says so.
 TEST(Filters, WindowDivisorIsExactOverItsRange) {
@@ -192,8 +234,8 @@ TEST(Filters, WindowDivisorIsExactOverItsRange) {
 }
 
 // Running sums along rows many blocks wide, every size class of window.
-TEST(Filters, MeanOnWideRowsMatchesReference) {
-  for (const Size2 s : {Size2{211, 3}, Size2{96, 5}})
+TEST_P(FilterKernels, MeanOnWideRowsMatchesReference) {
+  for (const Size2 s : {Size2{211, 3}, Size2{96, 5}, Size2{21, 3}, Size2{22, 4}, Size2{43, 3}, Size2{86, 3}})
     for (int bits : {24, 32}) {
       const RasterImage src = RandomImage(s.w, s.h, bits, s.w + bits);
       for (int n : {2, 5, 17, 32}) {
@@ -206,7 +248,7 @@ TEST(Filters, MeanOnWideRowsMatchesReference) {
 
 // Many different colours of the same grey value: the median must take the
 // one the window order ranks first. Widths cross the kernels' blocks.
-TEST(Filters, MedianTiesFollowWindowOrder) {
+TEST_P(FilterKernels, MedianTiesFollowWindowOrder) {
   std::mt19937 rng(11);
   std::vector<std::array<std::uint8_t, 3>> palette;
   for (int want : {50, 51})
@@ -215,7 +257,7 @@ TEST(Filters, MedianTiesFollowWindowOrder) {
                                              static_cast<std::uint8_t>(rng())};
       if ((11 * c[0] + 59 * c[1] + 30 * c[2]) / 100 == want) palette.push_back(c), ++found;
     }
-  for (const Size2 s : {Size2{300, 4}, Size2{257, 3}, Size2{3, 40}, Size2{1, 5}})
+  for (const Size2 s : {Size2{300, 4}, Size2{257, 3}, Size2{3, 40}, Size2{1, 5}, Size2{65, 3}, Size2{43, 2}})
     for (int bits : {24, 32}) {
       RasterImage src = UniformImage(s.w, s.h, bits, 0, 0, 0);
       for (int y = 0; y < s.h; ++y)
