@@ -406,7 +406,6 @@ void LanesToRows(const std::uint8_t* lanes, int bytes, int rowCount, std::uint8_
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include <atomic>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -415,7 +414,6 @@ HWY_AFTER_NAMESPACE();
 
 #include "imaging/image_threads.h"
 #include "imaging/pixel_memory.h"
-#include "imaging/recursive_gaussian.h"
 
 namespace ocularis {
 HWY_EXPORT(RecurseRows);
@@ -437,15 +435,8 @@ struct Kernels {
   void (*lanesToRows)(const std::uint8_t*, int, int, std::uint8_t* const[8]);
 };
 
-std::atomic<bool> forceBaseline{false};
-
-// The build of the CPU target in force (see cpu_target.h), or the baseline
-// (static) build when a benchmark asks for it.
+// The build of the CPU target in force (see cpu_target.h).
 Kernels PickKernels() {
-  if (forceBaseline.load(std::memory_order_relaxed))
-    return {&HWY_STATIC_DISPATCH(RecurseRows), &HWY_STATIC_DISPATCH(RecurseColumns),
-            &HWY_STATIC_DISPATCH(RecurseColumnsKeepAlpha), &HWY_STATIC_DISPATCH(RowsToLanes),
-            &HWY_STATIC_DISPATCH(LanesToRows)};
   return {&HWY_DYNAMIC_DISPATCH(RecurseRows), &HWY_DYNAMIC_DISPATCH(RecurseColumns),
           &HWY_DYNAMIC_DISPATCH(RecurseColumnsKeepAlpha), &HWY_DYNAMIC_DISPATCH(RowsToLanes),
           &HWY_DYNAMIC_DISPATCH(LanesToRows)};
@@ -628,8 +619,6 @@ GaussCoefficients GaussCoefficientsForRadius(int radius) {
   for (int i = 0; i < 5; ++i) c.bp[i] = c.dp[i] * P / Q, c.bm[i] = c.dm[i] * M / Q;
   return c;
 }
-
-void ForcePlainGaussKernels(bool plain) { ocularis::forceBaseline.store(plain, std::memory_order_relaxed); }
 
 std::unique_ptr<PixelProcess> MakeRecursiveGaussian(int horizontalRadius, int verticalRadius) {
   return std::make_unique<ocularis::RecursiveGaussianProcess>(horizontalRadius, verticalRadius);

@@ -1,6 +1,9 @@
 // The recursive Gaussian alone on the 4000 × 3000 24-bit picture (no undo
 // copy, no depth conversion) beside cv::GaussianBlur with the same sigma and
-// replicated borders. CPU time, one thread; ratios printed at the end.
+// replicated borders. CPU time, one thread, each CPU target the machine has;
+// ratios printed at the end, with the AVX2 build's time over the AVX-512
+// build's: the double arithmetic is the same in both, so that ratio is what
+// the narrower vectors cost.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,10 +12,11 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
+#include <vector>
 
 #include "bench/imaging/bench_picture.h"
+#include "imaging/cpu_target.h"
 #include "imaging/filters.h"
-#include "imaging/recursive_gaussian.h"
 
 namespace {
 
@@ -24,8 +28,12 @@ using bench_imaging::TimesReporter;
 
 constexpr int kRadii[] = {2, 5, 32};
 
-void Ours(benchmark::State& state, int radius, int bits, bool plain) {
-  ForcePlainGaussKernels(plain);
+void Ours(benchmark::State& state, int radius, int bits, const std::string& target) {
+  const std::string held = CurrentCpuTarget();
+  if (std::string error; !SelectCpuTarget(target, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   RasterImage source = Picture();
   if (bits == 32) source.ConvertTo32();
   RasterImage image;
@@ -36,19 +44,21 @@ void Ours(benchmark::State& state, int radius, int bits, bool plain) {
     RunPixelProcess(*MakeRecursiveGaussian(radius, radius), image, nullptr);
     benchmark::DoNotOptimize(image.Pixels());
   }
-  ForcePlainGaussKernels(false);
+  SelectCpuTarget(held, nullptr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   cv::setNumThreads(1);
+  const std::vector<std::string> targets = CpuTargets();
   for (int r : kRadii) {
     const std::string n = std::to_string(r);
-    benchmark::RegisterBenchmark(("kernel/gauss-" + n).c_str(), Ours, r, 24, false)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("kernel32/gauss-" + n).c_str(), Ours, r, 32, false)->Unit(benchmark::kMillisecond);
-    // The kernels of machines without AVX-512 (here in this CPU's vector clone).
-    benchmark::RegisterBenchmark(("plain/gauss-" + n).c_str(), Ours, r, 24, true)->Unit(benchmark::kMillisecond);
+    for (const std::string& t : targets)
+      benchmark::RegisterBenchmark(("kernel/" + t + "/gauss-" + n).c_str(), Ours, r, 24, t)
+          ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("kernel32/gauss-" + n).c_str(), Ours, r, 32, targets.back())
+        ->Unit(benchmark::kMillisecond);
     const int R = std::max(r + 1, 2);
     const double sigma = std::sqrt(-static_cast<double>(R * R) / (2 * std::log(1.0 / 255)));
     benchmark::RegisterBenchmark(("opencv/gauss-" + n).c_str(), OpenCv, [sigma](const cv::Mat& s, cv::Mat& d) {
@@ -58,17 +68,24 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nratio = our kernel (24 bits) / cv::GaussianBlur, CPU time (medians with repetitions)\n");
+  const auto time = [&](const std::string& row) {
+    const auto t = reporter.times.find(row);
+    return t == reporter.times.end() ? 0.0 : t->second;
+  };
+  for (const std::string& t : targets) {
+    std::printf("\nratio at %s = our kernel (24 bits) / cv::GaussianBlur, CPU time\n", t.c_str());
+    for (int r : kRadii) {
+      const std::string n = "gauss-" + std::to_string(r);
+      const double o = time("kernel/" + t + "/" + n), c = time("opencv/" + n);
+      if (o > 0 && c > 0) std::printf("  %-10s %8.1f ms vs %8.1f ms  ratio %5.2f\n", n.c_str(), o, c, o / c);
+    }
+  }
+  std::printf("\navx2 / avx512 (same arithmetic, narrower vectors)\n");
   for (int r : kRadii) {
     const std::string n = "gauss-" + std::to_string(r);
-    const auto o = reporter.times.find("kernel/" + n), c = reporter.times.find("opencv/" + n);
-    if (o != reporter.times.end() && c != reporter.times.end())
-      std::printf("  %-10s %8.1f ms vs %8.1f ms  ratio %5.2f\n", n.c_str(), o->second, c->second,
-                  o->second / c->second);
+    const double a = time("kernel/avx2/" + n), b = time("kernel/avx512/" + n);
+    if (a > 0 && b > 0) std::printf("  %-10s %5.2f\n", n.c_str(), a / b);
   }
-  const auto a = reporter.times.find("kernel/gauss-2"), b = reporter.times.find("kernel/gauss-32");
-  if (a != reporter.times.end() && b != reporter.times.end())
-    std::printf("  radius 2 vs 32: %5.2f\n", std::max(a->second, b->second) / std::min(a->second, b->second));
   benchmark::Shutdown();
   return 0;
 }

@@ -2,7 +2,6 @@
 // quarter turn clockwise, rows with the vertical radius, quarter turn back.
 // Sizes cross the kernel's strips (8 rows, 64 bytes), the 16-byte blocks of
 // the row transpose and the blocks of positions; every CPU target's build.
-#include "imaging/recursive_gaussian.h"
 
 #include <gtest/gtest.h>
 
