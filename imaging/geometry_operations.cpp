@@ -1,34 +1,132 @@
-#include "imaging/geometry_operations.h"
+// Compiled once per CPU target through Highway's foreach_target; the vector
+// steps below are dispatched, everything else is in the HWY_ONCE part.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/geometry_operations.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
 
-#include <algorithm>
-#include <bit>
-#include <cmath>
-#include <cstring>
-#include <memory>
-#include <numbers>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-#include <utility>
-#include <vector>
+HWY_BEFORE_NAMESPACE();
+namespace ocularis::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
 
-#include "imaging/image_threads.h"
-#include "imaging/tone_operations.h"
-#include "imaging/vector_clones.h"
-
-namespace {
-
-// out[i] = a[i] + b rounded half away from zero, as std::round (the
-// difference to the truncated value is exact), in one pass the compiler
-// vectorises; every value lies well inside int.
-OCULARIS_VECTOR_CLONES void RoundedSums(const double* __restrict a, double b, int n, int* __restrict out) {
-  for (int i = 0; i < n; ++i) {
+// out[i] = a[i] + b rounded half away from zero, as std::round: the
+// difference to the truncated value is exact; every value lies well inside int.
+void RoundedSums(const double* HWY_RESTRICT a, double b, int n, int* HWY_RESTRICT out) {
+  const hn::ScalableTag<double> dd;
+  const hn::Rebind<std::int32_t, decltype(dd)> di;
+  const int N = static_cast<int>(hn::Lanes(dd));
+  const auto add = hn::Set(dd, b), half = hn::Set(dd, 0.5), minusHalf = hn::Set(dd, -0.5), one = hn::Set(dd, 1.0);
+  int i = 0;
+  for (; i + N <= n; i += N) {
+    const auto v = hn::Add(hn::LoadU(dd, a + i), add);
+    const auto t = hn::DemoteTo(di, v);  // truncates
+    const auto d = hn::Sub(v, hn::PromoteTo(dd, t));
+    const auto step = hn::Sub(hn::IfThenElseZero(d >= half, one), hn::IfThenElseZero(d <= minusHalf, one));
+    hn::StoreU(hn::Add(t, hn::DemoteTo(di, step)), di, out + i);
+  }
+  for (; i < n; ++i) {
     const double v = a[i] + b;
     const int t = static_cast<int>(v);
     const double d = v - static_cast<double>(t);
     out[i] = t + (d >= 0.5) - (d <= -0.5);
   }
 }
+
+// Bilinear 24-bit rows as lanes: lane k of a row is channel k % 3 of target
+// pixel k / 3, out[k] = left + fraction[k] (right − left) with the bytes of
+// that channel in its two source pixels. Four lanes a chunk: their bytes lie
+// in the 16 source bytes from base[chunk] on, and picks (16 + 16 bytes a
+// chunk) name each lane's left and right byte. A byte shuffle within 128
+// bits replaces a gather, which is slow on the CPUs we target. Returns the
+// lanes done; the caller does the rest.
+int HorizontalLanes(const std::uint8_t* HWY_RESTRICT s, const std::int32_t* HWY_RESTRICT base,
+                    const std::uint8_t* HWY_RESTRICT picks, const double* HWY_RESTRICT fraction, int chunks,
+                    double* HWY_RESTRICT out) {
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+  const hn::Full128<std::uint8_t> d8;
+  const hn::Full128<std::int32_t> d32;
+  const hn::Full256<double> dd;
+  for (int c = 0; c < chunks; ++c) {
+    const auto bytes = hn::LoadU(d8, s + base[c]);
+    const auto left = hn::BitCast(d32, hn::TableLookupBytesOr0(bytes, hn::LoadU(d8, picks + 32 * c)));
+    const auto right = hn::BitCast(d32, hn::TableLookupBytesOr0(bytes, hn::LoadU(d8, picks + 32 * c + 16)));
+    // The difference of the bytes is exact in int as in double.
+    const auto a = hn::PromoteTo(dd, left), diff = hn::PromoteTo(dd, hn::Sub(right, left));
+    hn::StoreU(hn::Add(a, hn::Mul(hn::LoadU(dd, fraction + 4 * c), diff)), dd, out + 4 * c);
+  }
+  return 4 * chunks;
+#else  // the plain loop is as fast with 128 bits or less
+  (void)s, (void)base, (void)picks, (void)fraction, (void)chunks, (void)out;
+  return 0;
+#endif
+}
+
+// d[k] = h0[k] + fy (h1[k] − h0[k]), truncated; the values lie in 0 … 255.
+int VerticalLanes(const double* HWY_RESTRICT h0, const double* HWY_RESTRICT h1, double fy, int lanes,
+                  std::uint8_t* HWY_RESTRICT d) {
+#if HWY_TARGET == HWY_SCALAR
+  (void)h0, (void)h1, (void)fy, (void)lanes, (void)d;
+  return 0;
+#else
+  const hn::ScalableTag<double> dd;
+  const hn::Rebind<std::int32_t, decltype(dd)> dh;
+  const hn::Twice<decltype(dh)> di;
+  const hn::Rebind<std::uint8_t, decltype(di)> d8;
+  const int H = static_cast<int>(hn::Lanes(dd));
+  const auto f = hn::Set(dd, fy);
+  int k = 0;
+  for (; k + 2 * H <= lanes; k += 2 * H) {
+    const auto a0 = hn::LoadU(dd, h0 + k), b0 = hn::LoadU(dd, h1 + k);
+    const auto a1 = hn::LoadU(dd, h0 + k + H), b1 = hn::LoadU(dd, h1 + k + H);
+    const auto i0 = hn::DemoteTo(dh, hn::Add(a0, hn::Mul(f, hn::Sub(b0, a0))));
+    const auto i1 = hn::DemoteTo(dh, hn::Add(a1, hn::Mul(f, hn::Sub(b1, a1))));
+    hn::StoreU(hn::DemoteTo(d8, hn::Combine(di, i1, i0)), d8, d + k);
+  }
+  return k;
+#endif
+}
+
+}  // namespace ocularis::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "imaging/geometry_operations.h"
+#include "imaging/image_threads.h"
+#include "imaging/tone_operations.h"
+
+namespace ocularis {
+HWY_EXPORT(RoundedSums);
+HWY_EXPORT(HorizontalLanes);
+HWY_EXPORT(VerticalLanes);
+
+namespace {
+
+void RoundedSums(const double* a, double b, int n, int* out) { HWY_DYNAMIC_DISPATCH(RoundedSums)(a, b, n, out); }
+int HorizontalLanes(const std::uint8_t* s, const std::int32_t* base, const std::uint8_t* picks, const double* fraction,
+                    int chunks, double* out) {
+  return HWY_DYNAMIC_DISPATCH(HorizontalLanes)(s, base, picks, fraction, chunks, out);
+}
+int VerticalLanes(const double* h0, const double* h1, double fy, int lanes, std::uint8_t* d) {
+  return HWY_DYNAMIC_DISPATCH(VerticalLanes)(h0, h1, fy, lanes, d);
+}
+
+}  // namespace
+}  // namespace ocularis
+
+namespace {
+
+using ocularis::HorizontalLanes;
+using ocularis::RoundedSums;
+using ocularis::VerticalLanes;
 
 template <bool kIs32>
 inline void Sample(const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01, const std::uint8_t* p11,
@@ -171,139 +269,54 @@ Axis ResizeAxis(int i, int from, int to) {
 // 24 bits: the sample is separable in the same operation order, so each
 // source row is interpolated across once (as doubles: blue, green, red of
 // each target pixel) and reused by every target row that reads it; the
-// vertical step then runs straight over the doubles into bytes.
-// Both steps have an AVX-512 form; every form computes each value with the
-// same operations in the same order, so the bytes do not depend on the CPU.
+// vertical step then runs straight over the doubles into bytes. Both steps
+// run over lanes (lane k: channel k % 3 of target pixel k / 3); the vector
+// forms compute each lane with the same operations in the same order as the
+// plain ones below, which finish the rows, so the bytes do not depend on the CPU.
 
-// Pixels [from, to): the target pixel x reads source bytes offset[x] … + 5.
-void HorizontalPlain(const std::uint8_t* s, const int* offset, const double* fraction, int from, int to, double* out) {
-  for (int x = from; x < to; ++x) {
-    const std::uint8_t* p = s + offset[x];
-    const double f = fraction[x];
-    for (int c = 0; c < 3; ++c) out[3 * x + c] = p[c] + f * (p[c + 3] - p[c]);
+// Lanes [from, to): lane k reads source bytes offset[k] and offset[k] + 3.
+void HorizontalPlain(const std::uint8_t* s, const std::int32_t* offset, const double* fraction, int from, int to,
+                     double* out) {
+  for (int k = from; k < to; ++k) {
+    const std::uint8_t* p = s + offset[k];
+    out[k] = p[0] + fraction[k] * (p[3] - p[0]);
   }
 }
 
 void VerticalPlain(const double* h0, const double* h1, double fy, int from, int to, std::uint8_t* d) {
-  for (int k = 3 * from; k < 3 * to; ++k)
-    d[k] = static_cast<std::uint8_t>(static_cast<int>(h0[k] + fy * (h1[k] - h0[k])));
+  for (int k = from; k < to; ++k) d[k] = static_cast<std::uint8_t>(static_cast<int>(h0[k] + fy * (h1[k] - h0[k])));
 }
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define OCULARIS_AVX512_ROWS 1
-#define OCULARIS_AVX512 __attribute__((target("avx2,avx512f,avx512dq,avx512bw,avx512vl")))
-// GCC 12 takes the intrinsics' deliberately undefined pass-through operands
-// for uninitialised variables.
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
-bool HaveAvx512() {
-  static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-  return have;
-}
-
-// Lane l of vector v of eight pixels' 24 lanes: pixel (8 v + l) / 3,
-// channel (8 v + l) % 3; its left value is word 8 pixel + channel of the
-// pixels' bytes widened to words, its right value 3 words on.
-struct LaneTables {
-  long long picks[2][3][8];
-  long long pixel[3][8];
-};
-constexpr LaneTables MakeLaneTables() {
-  LaneTables t{};
-  for (int v = 0; v < 3; ++v)
-    for (int l = 0; l < 8; ++l) {
-      const int k = 8 * v + l;
-      t.picks[0][v][l] = 8 * (k / 3) + k % 3;
-      t.picks[1][v][l] = 8 * (k / 3) + k % 3 + 3;
-      t.pixel[v][l] = k / 3;
-    }
-  return t;
-}
-alignas(64) constexpr LaneTables kLanes = MakeLaneTables();
-constexpr const auto& kLanePicks = kLanes.picks;
-constexpr const auto& kLanePixel = kLanes.pixel;
-
-// Eight target pixels per step, 24 lanes in three vectors (lane k: pixel
-// k / 3, channel k % 3). The eight bytes from each pixel's left source
-// pixel on hold its left (byte c) and right (byte c + 3) values; they are
-// widened to words and each lane picks its word, zero-extended to 64 bits.
-// Pixels [0, to), where every eight-byte read stays in the row. Returns
-// where it stopped.
-OCULARIS_AVX512 int HorizontalAvx512(const std::uint8_t* s, const int* offset, const double* fraction, int to,
-                                     double* out) {
-  auto eight = [s](int at) {
-    long long v;
-    std::memcpy(&v, s + at, 8);
-    return v;
-  };
-  const __m512i left[3] = {_mm512_loadu_si512(kLanePicks[0][0]), _mm512_loadu_si512(kLanePicks[0][1]),
-                           _mm512_loadu_si512(kLanePicks[0][2])};
-  const __m512i right[3] = {_mm512_loadu_si512(kLanePicks[1][0]), _mm512_loadu_si512(kLanePicks[1][1]),
-                            _mm512_loadu_si512(kLanePicks[1][2])};
-  const __m512i pixel[3] = {_mm512_loadu_si512(kLanePixel[0]), _mm512_loadu_si512(kLanePixel[1]),
-                            _mm512_loadu_si512(kLanePixel[2])};
-  constexpr __mmask32 kWordZero = 0x11111111;  // the low word of each 64-bit lane
-  int x = 0;
-  for (; x + 8 <= to; x += 8) {
-    const int* o = offset + x;
-    // Each row is read once, a new one every pass: ask for its bytes ahead
-    // (a prefetch past the row is harmless).
-    __builtin_prefetch(s + o[0] + 512);
-    const __m512i bytes = _mm512_set_epi64(eight(o[7]), eight(o[6]), eight(o[5]), eight(o[4]), eight(o[3]), eight(o[2]),
-                                           eight(o[1]), eight(o[0]));
-    const __m512i lo = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes));
-    const __m512i hi = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1));
-    const __m512d f8 = _mm512_loadu_pd(fraction + x);
-    for (int v = 0; v < 3; ++v) {
-      const __m512d a = _mm512_cvtepi64_pd(_mm512_maskz_permutex2var_epi16(kWordZero, lo, left[v], hi));
-      const __m512d b = _mm512_cvtepi64_pd(_mm512_maskz_permutex2var_epi16(kWordZero, lo, right[v], hi));
-      const __m512d f = _mm512_permutexvar_pd(pixel[v], f8);
-      _mm512_storeu_pd(out + 3 * x + 8 * v, _mm512_add_pd(a, _mm512_mul_pd(f, _mm512_sub_pd(b, a))));
-    }
-  }
-  return x;
-}
-
-// Eight target pixels (24 bytes) per round; returns where it stopped.
-OCULARIS_AVX512 int VerticalAvx512(const double* h0, const double* h1, double fy, int to, std::uint8_t* d) {
-  const __m512d f = _mm512_set1_pd(fy);
-  int x = 0;
-  for (; x + 8 <= to; x += 8)
-    for (int v = 0; v < 3; ++v) {
-      const int k = 3 * x + 8 * v;
-      const __m512d a = _mm512_loadu_pd(h0 + k), b = _mm512_loadu_pd(h1 + k);
-      const __m256i i = _mm512_cvttpd_epi32(_mm512_add_pd(a, _mm512_mul_pd(f, _mm512_sub_pd(b, a))));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + k), _mm256_cvtepi32_epi8(i));
-    }
-  return x;
-}
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-#endif
 
 class BilinearRows24 {
  public:
-  BilinearRows24(const RasterImage& source, int width) : source_(source), width_(width) {
+  BilinearRows24(const RasterImage& source, int width) : source_(source), lanes_(3 * width) {
     const std::size_t n = static_cast<std::size_t>(width) * 3;
-    offset_.resize(width);
-    fraction_.resize(width);
+    offset_.resize(n);
+    fraction_.resize(n);
     rows_[0].resize(n);
     rows_[1].resize(n);
     for (int x = 0; x < width; ++x) {
       const Axis a = ResizeAxis(x, source.Width(), width);
       const double f = static_cast<double>(a.r) / width;
-      offset_[x] = a.s * 3;
-      fraction_[x] = f;
-      // The eight bytes read from pixel a.s end at byte 3 a.s + 7.
-      if (a.s <= source.Width() - 3) wideEnd_ = x + 1;
+      for (int c = 0; c < 3; ++c) {
+        offset_[3 * x + c] = a.s * 3 + c;
+        fraction_[3 * x + c] = f;
+      }
       // Tiny fractions on both axes copy the pixel; the sum could round below
       // it. Only targets millions of pixels long have them.
       if (f < kTiny) tinyColumns_[a.r == 0 ? 0 : 1].push_back(x);
+    }
+    // Chunks of four lanes whose bytes lie in 16 bytes of the row, from the
+    // first on (all of them unless the picture shrinks to less than a quarter).
+    const int rowBytes = source.Width() * 3;
+    for (int k = 0; k + 4 <= lanes_; k += 4) {
+      // Channels: a lane's byte may lie before the one of the lane before it.
+      const int from = *std::min_element(&offset_[k], &offset_[k] + 4);
+      if (*std::max_element(&offset_[k], &offset_[k] + 4) + 3 - from > 15 || from + 16 > rowBytes) break;
+      chunkBase_.push_back(from);
+      for (int side = 0; side < 2; ++side)
+        for (int j = 0; j < 16; ++j)
+          chunkPicks_.push_back(j % 4 ? 0x80 : static_cast<std::uint8_t>(offset_[k + j / 4] + 3 * side - from));
     }
   }
 
@@ -312,15 +325,11 @@ class BilinearRows24 {
     const double fy = static_cast<double>(ay.r) / height;
     const double* h0 = Interpolated(ay.s);
     const double* h1 = Interpolated(ay.s + 1);
-    int x = 0;
-#ifdef OCULARIS_AVX512_ROWS
-    if (HaveAvx512()) x = VerticalAvx512(h0, h1, fy, width_, d);
-#endif
-    VerticalPlain(h0, h1, fy, x, width_, d);
+    VerticalPlain(h0, h1, fy, VerticalLanes(h0, h1, fy, lanes_, d), lanes_, d);
     if (fy < kTiny)
       for (int list = ay.r == 0 ? 1 : 0; list < 2; ++list)  // both remainders 0: already the pixel
         for (int x : tinyColumns_[list])
-          std::memcpy(d + 3 * x, source_.Row(ay.s) + 3 * ResizeAxis(x, source_.Width(), width_).s, 3);
+          std::memcpy(d + 3 * x, source_.Row(ay.s) + 3 * ResizeAxis(x, source_.Width(), lanes_ / 3).s, 3);
   }
 
  private:
@@ -334,19 +343,18 @@ class BilinearRows24 {
     held_[slot] = sourceRow;
     const std::uint8_t* s = source_.Row(sourceRow);
     double* out = rows_[slot].data();
-    int x = 0;
-#ifdef OCULARIS_AVX512_ROWS
-    if (HaveAvx512()) x = HorizontalAvx512(s, offset_.data(), fraction_.data(), wideEnd_, out);
-#endif
-    HorizontalPlain(s, offset_.data(), fraction_.data(), x, width_, out);
+    const int done = HorizontalLanes(s, chunkBase_.data(), chunkPicks_.data(), fraction_.data(),
+                                     static_cast<int>(chunkBase_.size()), out);
+    HorizontalPlain(s, offset_.data(), fraction_.data(), done, lanes_, out);
     return out;
   }
 
   const RasterImage& source_;
-  int width_;
-  int wideEnd_ = 0;               // pixels before it may read eight bytes at a time
-  std::vector<int> offset_;       // per target pixel: its left source pixel's first byte
-  std::vector<double> fraction_;  // per target pixel
+  int lanes_;
+  std::vector<std::int32_t> offset_;      // per lane: the source byte of its left value
+  std::vector<double> fraction_;          // per lane: its target pixel's fraction
+  std::vector<std::int32_t> chunkBase_;   // per chunk of four lanes: the first of its 16 source bytes
+  std::vector<std::uint8_t> chunkPicks_;  // per chunk: left bytes, then right bytes, of each lane as words
   std::vector<double> rows_[2];
   int held_[2] = {-1, -1};
   std::vector<int> tinyColumns_[2];  // remainder 0, remainder above 0
@@ -678,3 +686,4 @@ std::unique_ptr<PixelProcess> MakeMirror() { return std::make_unique<MirrorProce
 std::unique_ptr<PixelProcess> MakeRotate90() { return std::make_unique<QuarterTurnProcess>(true); }
 std::unique_ptr<PixelProcess> MakeRotate270() { return std::make_unique<QuarterTurnProcess>(false); }
 std::unique_ptr<PixelProcess> MakeRotateAngle(int degrees) { return std::make_unique<RotateAngleProcess>(degrees); }
+#endif  // HWY_ONCE
