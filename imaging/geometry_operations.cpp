@@ -33,28 +33,60 @@ void RoundedSums(const double* HWY_RESTRICT a, double b, int n, int* HWY_RESTRIC
 }
 
 // Bilinear 24-bit rows as lanes: lane k of a row is channel k % 3 of target
-// pixel k / 3, out[k] = left + fraction[k] (right − left) with the bytes of
-// that channel in its two source pixels. Four lanes a chunk: their bytes lie
-// in the 16 source bytes from base[chunk] on, and picks (16 + 16 bytes a
-// chunk) name each lane's left and right byte. A byte shuffle within 128
-// bits replaces a gather, which is slow on the CPUs we target. Returns the
-// lanes done; the caller does the rest.
+// pixel k / 3, out[k] = left + fraction[k / 3] (right − left) with the bytes
+// of that channel in its two source pixels. Four lanes a chunk: their left
+// bytes lie in the 16 source bytes from base[chunk] on, at the offsets held
+// in the bytes of picks[chunk], their right ones 3 bytes on. A byte shuffle
+// within 128 bits replaces a gather, which is slow on the CPUs we target,
+// and the tables stay small so that they stay in the first-level cache; the
+// bytes become doubles exactly as the low bits of 2^52 + byte. Three vectors
+// a step cover whole pixels. Returns the lanes done; the caller does the rest.
 int HorizontalLanes(const std::uint8_t* HWY_RESTRICT s, const std::int32_t* HWY_RESTRICT base,
-                    const std::uint8_t* HWY_RESTRICT picks, const double* HWY_RESTRICT fraction, int chunks,
+                    const std::uint32_t* HWY_RESTRICT picks, const double* HWY_RESTRICT fraction, int chunks,
                     double* HWY_RESTRICT out) {
 #if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-  const hn::Full128<std::uint8_t> d8;
-  const hn::Full128<std::int32_t> d32;
-  const hn::Full256<double> dd;
-  for (int c = 0; c < chunks; ++c) {
-    const auto bytes = hn::LoadU(d8, s + base[c]);
-    const auto left = hn::BitCast(d32, hn::TableLookupBytesOr0(bytes, hn::LoadU(d8, picks + 32 * c)));
-    const auto right = hn::BitCast(d32, hn::TableLookupBytesOr0(bytes, hn::LoadU(d8, picks + 32 * c + 16)));
-    // The difference of the bytes is exact in int as in double.
-    const auto a = hn::PromoteTo(dd, left), diff = hn::PromoteTo(dd, hn::Sub(right, left));
-    hn::StoreU(hn::Add(a, hn::Mul(hn::LoadU(dd, fraction + 4 * c), diff)), dd, out + 4 * c);
+  const hn::ScalableTag<double> dd;
+  const hn::RebindToUnsigned<decltype(dd)> du;
+  const hn::Repartition<std::uint8_t, decltype(dd)> d8;
+  const hn::Repartition<std::uint32_t, decltype(dd)> d32;
+  const hn::Full256<std::uint8_t> d8x2;  // one chunk's bytes in both halves
+  const hn::Full256<std::uint32_t> d32x2;
+  constexpr int N = static_cast<int>(hn::MaxLanes(dd)), kChunks = N / 4;
+  const auto magic = hn::Set(du, 0x4330000000000000ull);  // 2^52
+  const auto twoTo52 = hn::BitCast(dd, magic);
+  // Byte j of each chunk's picks to the low byte of its lane j; the other
+  // bytes of a lane pick nothing (high bit set).
+  alignas(64) std::uint8_t spread[8 * N];
+  alignas(64) std::int64_t pixelOf[3][N];
+  for (int i = 0; i < 8 * N; ++i) spread[i] = i % 8 ? 0x80 : static_cast<std::uint8_t>((i / 8) % 4);
+  for (int v = 0; v < 3; ++v)
+    for (int l = 0; l < N; ++l) pixelOf[v][l] = (v * N + l) / 3;
+  const auto spreadPicks = hn::Load(d8, spread);
+  const auto pickNothing = hn::BitCast(d8, hn::Set(du, 0x8080808080808000ull));
+  const auto three = hn::Set(d8, 3);
+  const decltype(hn::SetTableIndices(dd, pixelOf[0])) lanePixel[3] = {
+      hn::SetTableIndices(dd, pixelOf[0]), hn::SetTableIndices(dd, pixelOf[1]), hn::SetTableIndices(dd, pixelOf[2])};
+  int c = 0, x = 0, k = 0;
+  for (; c + 3 * kChunks <= chunks; x += N) {
+    const auto f = hn::LoadU(dd, fraction + x);
+    for (int v = 0; v < 3; ++v, c += kChunks, k += N) {
+#if HWY_TARGET == HWY_AVX2
+      const auto bytes = hn::LoadDup128(d8x2, s + base[c]);
+      const auto where = hn::BitCast(d8, hn::Set(d32x2, picks[c]));
+#else
+      const auto bytes = hn::Combine(d8, hn::LoadDup128(d8x2, s + base[c + 1]), hn::LoadDup128(d8x2, s + base[c]));
+      const auto where = hn::BitCast(d8, hn::Combine(d32, hn::Set(d32x2, picks[c + 1]), hn::Set(d32x2, picks[c])));
+#endif
+      const auto pickLeft = hn::Or(hn::TableLookupBytesOr0(where, spreadPicks), pickNothing);
+      const auto pickRight = hn::Add(pickLeft, three);  // the nothing bytes keep their high bit
+      const auto l = hn::BitCast(dd, hn::Or(hn::BitCast(du, hn::TableLookupBytesOr0(bytes, pickLeft)), magic));
+      const auto r = hn::BitCast(dd, hn::Or(hn::BitCast(du, hn::TableLookupBytesOr0(bytes, pickRight)), magic));
+      // Both exact: the byte, and the difference of the bytes.
+      const auto a = hn::Sub(l, twoTo52), diff = hn::Sub(r, l);
+      hn::StoreU(hn::Add(a, hn::Mul(hn::TableLookupLanes(f, lanePixel[v]), diff)), dd, out + k);
+    }
   }
-  return 4 * chunks;
+  return k;
 #else  // the plain loop is as fast with 128 bits or less
   (void)s, (void)base, (void)picks, (void)fraction, (void)chunks, (void)out;
   return 0;
@@ -111,7 +143,7 @@ HWY_EXPORT(VerticalLanes);
 namespace {
 
 void RoundedSums(const double* a, double b, int n, int* out) { HWY_DYNAMIC_DISPATCH(RoundedSums)(a, b, n, out); }
-int HorizontalLanes(const std::uint8_t* s, const std::int32_t* base, const std::uint8_t* picks, const double* fraction,
+int HorizontalLanes(const std::uint8_t* s, const std::int32_t* base, const std::uint32_t* picks, const double* fraction,
                     int chunks, double* out) {
   return HWY_DYNAMIC_DISPATCH(HorizontalLanes)(s, base, picks, fraction, chunks, out);
 }
@@ -302,6 +334,7 @@ class BilinearRows24 {
         offset_[3 * x + c] = a.s * 3 + c;
         fraction_[3 * x + c] = f;
       }
+      pixelFraction_.push_back(f);
       // Tiny fractions on both axes copy the pixel; the sum could round below
       // it. Only targets millions of pixels long have them.
       if (f < kTiny) tinyColumns_[a.r == 0 ? 0 : 1].push_back(x);
@@ -314,9 +347,9 @@ class BilinearRows24 {
       const int from = *std::min_element(&offset_[k], &offset_[k] + 4);
       if (*std::max_element(&offset_[k], &offset_[k] + 4) + 3 - from > 15 || from + 16 > rowBytes) break;
       chunkBase_.push_back(from);
-      for (int side = 0; side < 2; ++side)
-        for (int j = 0; j < 16; ++j)
-          chunkPicks_.push_back(j % 4 ? 0x80 : static_cast<std::uint8_t>(offset_[k + j / 4] + 3 * side - from));
+      std::uint32_t where = 0;
+      for (int j = 0; j < 4; ++j) where |= static_cast<std::uint32_t>(offset_[k + j] - from) << (8 * j);
+      chunkPicks_.push_back(where);
     }
   }
 
@@ -343,7 +376,7 @@ class BilinearRows24 {
     held_[slot] = sourceRow;
     const std::uint8_t* s = source_.Row(sourceRow);
     double* out = rows_[slot].data();
-    const int done = HorizontalLanes(s, chunkBase_.data(), chunkPicks_.data(), fraction_.data(),
+    const int done = HorizontalLanes(s, chunkBase_.data(), chunkPicks_.data(), pixelFraction_.data(),
                                      static_cast<int>(chunkBase_.size()), out);
     HorizontalPlain(s, offset_.data(), fraction_.data(), done, lanes_, out);
     return out;
@@ -351,10 +384,11 @@ class BilinearRows24 {
 
   const RasterImage& source_;
   int lanes_;
-  std::vector<std::int32_t> offset_;      // per lane: the source byte of its left value
-  std::vector<double> fraction_;          // per lane: its target pixel's fraction
-  std::vector<std::int32_t> chunkBase_;   // per chunk of four lanes: the first of its 16 source bytes
-  std::vector<std::uint8_t> chunkPicks_;  // per chunk: left bytes, then right bytes, of each lane as words
+  std::vector<std::int32_t> offset_;       // per lane: the source byte of its left value
+  std::vector<double> fraction_;           // per lane: its target pixel's fraction
+  std::vector<std::int32_t> chunkBase_;    // per chunk of four lanes: the first of its 16 source bytes
+  std::vector<std::uint32_t> chunkPicks_;  // per chunk: its lanes' left bytes from its first, a byte each
+  std::vector<double> pixelFraction_;      // per target pixel
   std::vector<double> rows_[2];
   int held_[2] = {-1, -1};
   std::vector<int> tinyColumns_[2];  // remainder 0, remainder above 0
