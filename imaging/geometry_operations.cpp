@@ -5,6 +5,27 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include <cstdint>
+#include <cstring>
+#if HWY_ARCH_X86
+#include <immintrin.h>
+#endif
+
+#ifndef OCULARIS_GEOMETRY_ROW_TABLES
+#define OCULARIS_GEOMETRY_ROW_TABLES
+namespace ocularis {
+// Where the horizontal step of a 24-bit bilinear row reads (see HorizontalLanes).
+struct RowTables {
+  const std::int32_t* base;    // per chunk of four lanes: its first source byte
+  const std::uint32_t* picks;  // per chunk: each lane's left byte from base, a byte each
+  int chunks;                  // chunks from the first whose bytes lie in 16
+  const std::int32_t* offset;  // per target pixel: its left source pixel's first byte
+  const double* fraction;      // per target pixel
+  int wideEnd;                 // pixels before it may read eight source bytes
+};
+}  // namespace ocularis
+#endif
+
 HWY_BEFORE_NAMESPACE();
 namespace ocularis::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
@@ -32,6 +53,97 @@ void RoundedSums(const double* HWY_RESTRICT a, double b, int n, int* HWY_RESTRIC
   }
 }
 
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+// AVX-512 keeps its own forms of both steps, in intrinsics: they take eight
+// target pixels a step through two-table word permutes and a 64-bit integer
+// to double conversion, which Highway 1.0 does not offer, and are faster on
+// AVX-512 than the portable AVX2 forms below (the AVX2 twins). Same
+// operations in the same order, so the same bytes.
+
+// Lane l of vector v of eight pixels' 24 lanes: pixel (8 v + l) / 3,
+// channel (8 v + l) % 3; its left value is word 8 pixel + channel of the
+// pixels' bytes widened to words, its right value 3 words on.
+struct LaneTables {
+  long long picks[2][3][8];
+  long long pixel[3][8];
+};
+constexpr LaneTables MakeLaneTables() {
+  LaneTables t{};
+  for (int v = 0; v < 3; ++v)
+    for (int l = 0; l < 8; ++l) {
+      const int k = 8 * v + l;
+      t.picks[0][v][l] = 8 * (k / 3) + k % 3;
+      t.picks[1][v][l] = 8 * (k / 3) + k % 3 + 3;
+      t.pixel[v][l] = k / 3;
+    }
+  return t;
+}
+alignas(64) constexpr LaneTables kLanes = MakeLaneTables();
+
+// GCC 12 takes the intrinsics' deliberately undefined pass-through operands
+// for uninitialised variables.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Eight target pixels per step, 24 lanes in three vectors. The eight bytes
+// from each pixel's left source pixel on hold its left (byte c) and right
+// (byte c + 3) values; they are widened to words and each lane picks its
+// word, zero-extended to 64 bits. Pixels [0, to), where every eight-byte
+// read stays in the row. Returns the lanes done.
+int HorizontalAvx512(const std::uint8_t* s, const std::int32_t* offset, const double* fraction, int to, double* out) {
+  auto eight = [s](int at) {
+    long long v;
+    std::memcpy(&v, s + at, 8);
+    return v;
+  };
+  const __m512i left[3] = {_mm512_loadu_si512(kLanes.picks[0][0]), _mm512_loadu_si512(kLanes.picks[0][1]),
+                           _mm512_loadu_si512(kLanes.picks[0][2])};
+  const __m512i right[3] = {_mm512_loadu_si512(kLanes.picks[1][0]), _mm512_loadu_si512(kLanes.picks[1][1]),
+                            _mm512_loadu_si512(kLanes.picks[1][2])};
+  const __m512i pixel[3] = {_mm512_loadu_si512(kLanes.pixel[0]), _mm512_loadu_si512(kLanes.pixel[1]),
+                            _mm512_loadu_si512(kLanes.pixel[2])};
+  constexpr __mmask32 kWordZero = 0x11111111;  // the low word of each 64-bit lane
+  int x = 0;
+  for (; x + 8 <= to; x += 8) {
+    const std::int32_t* o = offset + x;
+    // Each row is read once, a new one every pass: ask for its bytes ahead
+    // (a prefetch past the row is harmless).
+    __builtin_prefetch(s + o[0] + 512);
+    const __m512i bytes = _mm512_set_epi64(eight(o[7]), eight(o[6]), eight(o[5]), eight(o[4]), eight(o[3]), eight(o[2]),
+                                           eight(o[1]), eight(o[0]));
+    const __m512i lo = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes));
+    const __m512i hi = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1));
+    const __m512d f8 = _mm512_loadu_pd(fraction + x);
+    for (int v = 0; v < 3; ++v) {
+      const __m512d a = _mm512_cvtepi64_pd(_mm512_maskz_permutex2var_epi16(kWordZero, lo, left[v], hi));
+      const __m512d b = _mm512_cvtepi64_pd(_mm512_maskz_permutex2var_epi16(kWordZero, lo, right[v], hi));
+      const __m512d f = _mm512_permutexvar_pd(pixel[v], f8);
+      _mm512_storeu_pd(out + 3 * x + 8 * v, _mm512_add_pd(a, _mm512_mul_pd(f, _mm512_sub_pd(b, a))));
+    }
+  }
+  return 3 * x;
+}
+
+// Eight target pixels (24 bytes) per round; returns the pixels done.
+int VerticalAvx512(const double* h0, const double* h1, double fy, int to, std::uint8_t* d) {
+  const __m512d f = _mm512_set1_pd(fy);
+  int x = 0;
+  for (; x + 8 <= to; x += 8)
+    for (int v = 0; v < 3; ++v) {
+      const int k = 3 * x + 8 * v;
+      const __m512d a = _mm512_loadu_pd(h0 + k), b = _mm512_loadu_pd(h1 + k);
+      const __m256i i = _mm512_cvttpd_epi32(_mm512_add_pd(a, _mm512_mul_pd(f, _mm512_sub_pd(b, a))));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + k), _mm256_cvtepi32_epi8(i));
+    }
+  return x;
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif  // AVX-512
+
 // Bilinear 24-bit rows as lanes: lane k of a row is channel k % 3 of target
 // pixel k / 3, out[k] = left + fraction[k / 3] (right − left) with the bytes
 // of that channel in its two source pixels. Four lanes a chunk: their left
@@ -41,10 +153,14 @@ void RoundedSums(const double* HWY_RESTRICT a, double b, int n, int* HWY_RESTRIC
 // and the tables stay small so that they stay in the first-level cache; the
 // bytes become doubles exactly as the low bits of 2^52 + byte. Three vectors
 // a step cover whole pixels. Returns the lanes done; the caller does the rest.
-int HorizontalLanes(const std::uint8_t* HWY_RESTRICT s, const std::int32_t* HWY_RESTRICT base,
-                    const std::uint32_t* HWY_RESTRICT picks, const double* HWY_RESTRICT fraction, int chunks,
-                    double* HWY_RESTRICT out) {
-#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+int HorizontalLanes(const std::uint8_t* HWY_RESTRICT s, const RowTables& t, double* HWY_RESTRICT out) {
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+  return HorizontalAvx512(s, t.offset, t.fraction, t.wideEnd, out);
+#elif HWY_TARGET == HWY_AVX2
+  const std::int32_t* HWY_RESTRICT base = t.base;
+  const std::uint32_t* HWY_RESTRICT picks = t.picks;
+  const double* HWY_RESTRICT fraction = t.fraction;
+  const int chunks = t.chunks;
   const hn::ScalableTag<double> dd;
   const hn::RebindToUnsigned<decltype(dd)> du;
   const hn::Repartition<std::uint8_t, decltype(dd)> d8;
@@ -70,13 +186,8 @@ int HorizontalLanes(const std::uint8_t* HWY_RESTRICT s, const std::int32_t* HWY_
   for (; c + 3 * kChunks <= chunks; x += N) {
     const auto f = hn::LoadU(dd, fraction + x);
     for (int v = 0; v < 3; ++v, c += kChunks, k += N) {
-#if HWY_TARGET == HWY_AVX2
       const auto bytes = hn::LoadDup128(d8x2, s + base[c]);
       const auto where = hn::BitCast(d8, hn::Set(d32x2, picks[c]));
-#else
-      const auto bytes = hn::Combine(d8, hn::LoadDup128(d8x2, s + base[c + 1]), hn::LoadDup128(d8x2, s + base[c]));
-      const auto where = hn::BitCast(d8, hn::Combine(d32, hn::Set(d32x2, picks[c + 1]), hn::Set(d32x2, picks[c])));
-#endif
       const auto pickLeft = hn::Or(hn::TableLookupBytesOr0(where, spreadPicks), pickNothing);
       const auto pickRight = hn::Add(pickLeft, three);  // the nothing bytes keep their high bit
       const auto l = hn::BitCast(dd, hn::Or(hn::BitCast(du, hn::TableLookupBytesOr0(bytes, pickLeft)), magic));
@@ -88,7 +199,7 @@ int HorizontalLanes(const std::uint8_t* HWY_RESTRICT s, const std::int32_t* HWY_
   }
   return k;
 #else  // the plain loop is as fast with 128 bits or less
-  (void)s, (void)base, (void)picks, (void)fraction, (void)chunks, (void)out;
+  (void)s, (void)t, (void)out;
   return 0;
 #endif
 }
@@ -96,7 +207,9 @@ int HorizontalLanes(const std::uint8_t* HWY_RESTRICT s, const std::int32_t* HWY_
 // d[k] = h0[k] + fy (h1[k] − h0[k]), truncated; the values lie in 0 … 255.
 int VerticalLanes(const double* HWY_RESTRICT h0, const double* HWY_RESTRICT h1, double fy, int lanes,
                   std::uint8_t* HWY_RESTRICT d) {
-#if HWY_TARGET == HWY_SCALAR
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+  return 3 * VerticalAvx512(h0, h1, fy, lanes / 3, d);
+#elif HWY_TARGET == HWY_SCALAR
   (void)h0, (void)h1, (void)fy, (void)lanes, (void)d;
   return 0;
 #else
@@ -143,9 +256,8 @@ HWY_EXPORT(VerticalLanes);
 namespace {
 
 void RoundedSums(const double* a, double b, int n, int* out) { HWY_DYNAMIC_DISPATCH(RoundedSums)(a, b, n, out); }
-int HorizontalLanes(const std::uint8_t* s, const std::int32_t* base, const std::uint32_t* picks, const double* fraction,
-                    int chunks, double* out) {
-  return HWY_DYNAMIC_DISPATCH(HorizontalLanes)(s, base, picks, fraction, chunks, out);
+int HorizontalLanes(const std::uint8_t* s, const RowTables& t, double* out) {
+  return HWY_DYNAMIC_DISPATCH(HorizontalLanes)(s, t, out);
 }
 int VerticalLanes(const double* h0, const double* h1, double fy, int lanes, std::uint8_t* d) {
   return HWY_DYNAMIC_DISPATCH(VerticalLanes)(h0, h1, fy, lanes, d);
@@ -158,6 +270,7 @@ namespace {
 
 using ocularis::HorizontalLanes;
 using ocularis::RoundedSums;
+using ocularis::RowTables;
 using ocularis::VerticalLanes;
 
 template <bool kIs32>
@@ -335,6 +448,9 @@ class BilinearRows24 {
         fraction_[3 * x + c] = f;
       }
       pixelFraction_.push_back(f);
+      pixelOffset_.push_back(a.s * 3);
+      // The eight bytes read from pixel a.s end at byte 3 a.s + 7.
+      if (a.s <= source.Width() - 3) wideEnd_ = x + 1;
       // Tiny fractions on both axes copy the pixel; the sum could round below
       // it. Only targets millions of pixels long have them.
       if (f < kTiny) tinyColumns_[a.r == 0 ? 0 : 1].push_back(x);
@@ -376,8 +492,9 @@ class BilinearRows24 {
     held_[slot] = sourceRow;
     const std::uint8_t* s = source_.Row(sourceRow);
     double* out = rows_[slot].data();
-    const int done = HorizontalLanes(s, chunkBase_.data(), chunkPicks_.data(), pixelFraction_.data(),
-                                     static_cast<int>(chunkBase_.size()), out);
+    const RowTables tables{chunkBase_.data(),   chunkPicks_.data(),    static_cast<int>(chunkBase_.size()),
+                           pixelOffset_.data(), pixelFraction_.data(), wideEnd_};
+    const int done = HorizontalLanes(s, tables, out);
     HorizontalPlain(s, offset_.data(), fraction_.data(), done, lanes_, out);
     return out;
   }
@@ -389,6 +506,8 @@ class BilinearRows24 {
   std::vector<std::int32_t> chunkBase_;    // per chunk of four lanes: the first of its 16 source bytes
   std::vector<std::uint32_t> chunkPicks_;  // per chunk: its lanes' left bytes from its first, a byte each
   std::vector<double> pixelFraction_;      // per target pixel
+  std::vector<std::int32_t> pixelOffset_;  // per target pixel: its left source pixel's first byte
+  int wideEnd_ = 0;                        // pixels before it may read eight bytes at a time
   std::vector<double> rows_[2];
   int held_[2] = {-1, -1};
   std::vector<int> tinyColumns_[2];  // remainder 0, remainder above 0
