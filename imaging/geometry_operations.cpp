@@ -220,6 +220,21 @@ int VerticalLanes(const double* HWY_RESTRICT h0, const double* HWY_RESTRICT h1, 
   const int H = static_cast<int>(hn::Lanes(dd));
   const auto f = hn::Set(dd, fy);
   int k = 0;
+#if HWY_TARGET == HWY_AVX2
+  // Sixteen lanes a step: the 32-bit pairs go in as (0, 2) and (1, 3) so the
+  // in-lane 16-bit pack leaves them in order.
+  const hn::Full256<std::int16_t> d16;
+  const hn::Full128<std::uint8_t> d8x16;
+  for (; k + 16 <= lanes; k += 16) {
+    hn::Vec<decltype(dh)> i[4];
+    for (int v = 0; v < 4; ++v) {
+      const auto a = hn::LoadU(dd, h0 + k + 4 * v), b = hn::LoadU(dd, h1 + k + 4 * v);
+      i[v] = hn::DemoteTo(dh, hn::Add(a, hn::Mul(f, hn::Sub(b, a))));
+    }
+    const auto words = hn::ReorderDemote2To(d16, hn::Combine(di, i[2], i[0]), hn::Combine(di, i[3], i[1]));
+    hn::StoreU(hn::DemoteTo(d8x16, words), d8x16, d + k);
+  }
+#endif
   for (; k + 2 * H <= lanes; k += 2 * H) {
     const auto a0 = hn::LoadU(dd, h0 + k), b0 = hn::LoadU(dd, h1 + k);
     const auto a1 = hn::LoadU(dd, h0 + k + H), b1 = hn::LoadU(dd, h1 + k + H);
