@@ -434,12 +434,13 @@ Axis ResizeAxis(int i, int from, int to) {
 // forms compute each lane with the same operations in the same order as the
 // plain ones below, which finish the rows, so the bytes do not depend on the CPU.
 
-// Lanes [from, to): lane k reads source bytes offset[k] and offset[k] + 3.
+// Pixels [from, to): the target pixel x reads source bytes offset[x] … + 5.
 void HorizontalPlain(const std::uint8_t* s, const std::int32_t* offset, const double* fraction, int from, int to,
                      double* out) {
-  for (int k = from; k < to; ++k) {
-    const std::uint8_t* p = s + offset[k];
-    out[k] = p[0] + fraction[k] * (p[3] - p[0]);
+  for (int x = from; x < to; ++x) {
+    const std::uint8_t* p = s + offset[x];
+    const double f = fraction[x];
+    for (int c = 0; c < 3; ++c) out[3 * x + c] = p[c] + f * (p[c + 3] - p[c]);
   }
 }
 
@@ -451,17 +452,11 @@ class BilinearRows24 {
  public:
   BilinearRows24(const RasterImage& source, int width) : source_(source), lanes_(3 * width) {
     const std::size_t n = static_cast<std::size_t>(width) * 3;
-    offset_.resize(n);
-    fraction_.resize(n);
     rows_[0].resize(n);
     rows_[1].resize(n);
     for (int x = 0; x < width; ++x) {
       const Axis a = ResizeAxis(x, source.Width(), width);
       const double f = static_cast<double>(a.r) / width;
-      for (int c = 0; c < 3; ++c) {
-        offset_[3 * x + c] = a.s * 3 + c;
-        fraction_[3 * x + c] = f;
-      }
       pixelFraction_.push_back(f);
       pixelOffset_.push_back(a.s * 3);
       // The eight bytes read from pixel a.s end at byte 3 a.s + 7.
@@ -475,11 +470,13 @@ class BilinearRows24 {
     const int rowBytes = source.Width() * 3;
     for (int k = 0; k + 4 <= lanes_; k += 4) {
       // Channels: a lane's byte may lie before the one of the lane before it.
-      const int from = *std::min_element(&offset_[k], &offset_[k] + 4);
-      if (*std::max_element(&offset_[k], &offset_[k] + 4) + 3 - from > 15 || from + 16 > rowBytes) break;
+      int lane[4];
+      for (int j = 0; j < 4; ++j) lane[j] = pixelOffset_[(k + j) / 3] + (k + j) % 3;
+      const int from = *std::min_element(lane, lane + 4);
+      if (*std::max_element(lane, lane + 4) + 3 - from > 15 || from + 16 > rowBytes) break;
       chunkBase_.push_back(from);
       std::uint32_t where = 0;
-      for (int j = 0; j < 4; ++j) where |= static_cast<std::uint32_t>(offset_[k + j] - from) << (8 * j);
+      for (int j = 0; j < 4; ++j) where |= static_cast<std::uint32_t>(lane[j] - from) << (8 * j);
       chunkPicks_.push_back(where);
     }
   }
@@ -510,14 +507,13 @@ class BilinearRows24 {
     const RowTables tables{chunkBase_.data(),   chunkPicks_.data(),    static_cast<int>(chunkBase_.size()),
                            pixelOffset_.data(), pixelFraction_.data(), wideEnd_};
     const int done = HorizontalLanes(s, tables, out);
-    HorizontalPlain(s, offset_.data(), fraction_.data(), done, lanes_, out);
+    // From the first pixel not done whole (a lane again gives the same value).
+    HorizontalPlain(s, pixelOffset_.data(), pixelFraction_.data(), done / 3, lanes_ / 3, out);
     return out;
   }
 
   const RasterImage& source_;
   int lanes_;
-  std::vector<std::int32_t> offset_;       // per lane: the source byte of its left value
-  std::vector<double> fraction_;           // per lane: its target pixel's fraction
   std::vector<std::int32_t> chunkBase_;    // per chunk of four lanes: the first of its 16 source bytes
   std::vector<std::uint32_t> chunkPicks_;  // per chunk: its lanes' left bytes from its first, a byte each
   std::vector<double> pixelFraction_;      // per target pixel
