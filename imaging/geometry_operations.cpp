@@ -38,12 +38,15 @@ void RoundedSums(const double* HWY_RESTRICT a, double b, int n, int* HWY_RESTRIC
   const int N = static_cast<int>(hn::Lanes(dd));
   const auto add = hn::Set(dd, b), half = hn::Set(dd, 0.5), minusHalf = hn::Set(dd, -0.5), one = hn::Set(dd, 1.0);
   int i = 0;
-  for (; i + N <= n; i += N) {
+  // AVX-512: the plain loop below, which the compiler vectorises for this
+  // target, is faster (Highway 1.0 clamps each double to int conversion).
+  for (; HWY_TARGET != HWY_AVX3 && i + N <= n; i += N) {
     const auto v = hn::Add(hn::LoadU(dd, a + i), add);
-    const auto t = hn::DemoteTo(di, v);  // truncates
-    const auto d = hn::Sub(v, hn::PromoteTo(dd, t));
-    const auto step = hn::Sub(hn::IfThenElseZero(d >= half, one), hn::IfThenElseZero(d <= minusHalf, one));
-    hn::StoreU(hn::Add(t, hn::DemoteTo(di, step)), di, out + i);
+    const auto t = hn::PromoteTo(dd, hn::DemoteTo(di, v));  // truncated
+    const auto d = hn::Sub(v, t);
+    // Whole numbers: the sum is exact.
+    const auto rounded = hn::IfThenElse(d >= half, hn::Add(t, one), hn::IfThenElse(d <= minusHalf, hn::Sub(t, one), t));
+    hn::StoreU(hn::DemoteTo(di, rounded), di, out + i);
   }
   for (; i < n; ++i) {
     const double v = a[i] + b;
