@@ -1,34 +1,295 @@
-#include "imaging/geometry_operations.h"
+// Compiled once per CPU target through Highway's foreach_target; the vector
+// steps below are dispatched, everything else is in the HWY_ONCE part.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/geometry_operations.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
 
-#include <algorithm>
-#include <bit>
-#include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <memory>
-#include <numbers>
-#if defined(__x86_64__)
+#if HWY_ARCH_X86
 #include <immintrin.h>
 #endif
-#include <utility>
-#include <vector>
 
-#include "imaging/image_threads.h"
-#include "imaging/tone_operations.h"
-#include "imaging/vector_clones.h"
+#ifndef OCULARIS_GEOMETRY_ROW_TABLES
+#define OCULARIS_GEOMETRY_ROW_TABLES
+namespace ocularis {
+// Where the horizontal step of a 24-bit bilinear row reads (see HorizontalLanes).
+struct RowTables {
+  const std::int32_t* base;    // per chunk of four lanes: its first source byte
+  const std::uint32_t* picks;  // per chunk: each lane's left byte from base, a byte each
+  int chunks;                  // chunks from the first whose bytes lie in 16
+  const std::int32_t* offset;  // per target pixel: its left source pixel's first byte
+  const double* fraction;      // per target pixel
+  int wideEnd;                 // pixels before it may read eight source bytes
+};
+}  // namespace ocularis
+#endif
 
-namespace {
+HWY_BEFORE_NAMESPACE();
+namespace ocularis::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
 
-// out[i] = a[i] + b rounded half away from zero, as std::round (the
-// difference to the truncated value is exact), in one pass the compiler
-// vectorises; every value lies well inside int.
-OCULARIS_VECTOR_CLONES void RoundedSums(const double* __restrict a, double b, int n, int* __restrict out) {
-  for (int i = 0; i < n; ++i) {
+// out[i] = a[i] + b rounded half away from zero, as std::round: the
+// difference to the truncated value is exact; every value lies well inside int.
+void RoundedSums(const double* HWY_RESTRICT a, double b, int n, int* HWY_RESTRICT out) {
+  const hn::ScalableTag<double> dd;
+  const hn::Rebind<std::int32_t, decltype(dd)> di;
+  const int N = static_cast<int>(hn::Lanes(dd));
+  const auto add = hn::Set(dd, b), half = hn::Set(dd, 0.5), minusHalf = hn::Set(dd, -0.5), one = hn::Set(dd, 1.0);
+  int i = 0;
+  // AVX-512: the plain loop below, which the compiler vectorises for this
+  // target, is faster (Highway 1.0 clamps each double to int conversion).
+  for (; HWY_TARGET != HWY_AVX3 && i + N <= n; i += N) {
+    const auto v = hn::Add(hn::LoadU(dd, a + i), add);
+    const auto t = hn::PromoteTo(dd, hn::DemoteTo(di, v));  // truncated
+    const auto d = hn::Sub(v, t);
+    // Whole numbers: the sum is exact.
+    const auto rounded = hn::IfThenElse(d >= half, hn::Add(t, one), hn::IfThenElse(d <= minusHalf, hn::Sub(t, one), t));
+    hn::StoreU(hn::DemoteTo(di, rounded), di, out + i);
+  }
+  for (; i < n; ++i) {
     const double v = a[i] + b;
     const int t = static_cast<int>(v);
     const double d = v - static_cast<double>(t);
     out[i] = t + (d >= 0.5) - (d <= -0.5);
   }
 }
+
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+// AVX-512 keeps its own forms of both steps, in intrinsics: they take eight
+// target pixels a step through two-table word permutes and a 64-bit integer
+// to double conversion, which Highway 1.0 does not offer, and are faster on
+// AVX-512 than the portable AVX2 forms below (the AVX2 twins). Same
+// operations in the same order, so the same bytes.
+
+// Lane l of vector v of eight pixels' 24 lanes: pixel (8 v + l) / 3,
+// channel (8 v + l) % 3; its left value is word 8 pixel + channel of the
+// pixels' bytes widened to words, its right value 3 words on.
+struct LaneTables {
+  long long picks[2][3][8];
+  long long pixel[3][8];
+};
+constexpr LaneTables MakeLaneTables() {
+  LaneTables t{};
+  for (int v = 0; v < 3; ++v)
+    for (int l = 0; l < 8; ++l) {
+      const int k = 8 * v + l;
+      t.picks[0][v][l] = 8 * (k / 3) + k % 3;
+      t.picks[1][v][l] = 8 * (k / 3) + k % 3 + 3;
+      t.pixel[v][l] = k / 3;
+    }
+  return t;
+}
+alignas(64) constexpr LaneTables kLanes = MakeLaneTables();
+
+// GCC 12 takes the intrinsics' deliberately undefined pass-through operands
+// for uninitialised variables.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Eight target pixels per step, 24 lanes in three vectors. The eight bytes
+// from each pixel's left source pixel on hold its left (byte c) and right
+// (byte c + 3) values; they are widened to words and each lane picks its
+// word, zero-extended to 64 bits. Pixels [0, to), where every eight-byte
+// read stays in the row. Returns the lanes done.
+int HorizontalAvx512(const std::uint8_t* s, const std::int32_t* offset, const double* fraction, int to, double* out) {
+  auto eight = [s](int at) {
+    long long v;
+    std::memcpy(&v, s + at, 8);
+    return v;
+  };
+  const __m512i left[3] = {_mm512_loadu_si512(kLanes.picks[0][0]), _mm512_loadu_si512(kLanes.picks[0][1]),
+                           _mm512_loadu_si512(kLanes.picks[0][2])};
+  const __m512i right[3] = {_mm512_loadu_si512(kLanes.picks[1][0]), _mm512_loadu_si512(kLanes.picks[1][1]),
+                            _mm512_loadu_si512(kLanes.picks[1][2])};
+  const __m512i pixel[3] = {_mm512_loadu_si512(kLanes.pixel[0]), _mm512_loadu_si512(kLanes.pixel[1]),
+                            _mm512_loadu_si512(kLanes.pixel[2])};
+  constexpr __mmask32 kWordZero = 0x11111111;  // the low word of each 64-bit lane
+  int x = 0;
+  for (; x + 8 <= to; x += 8) {
+    const std::int32_t* o = offset + x;
+    // Each row is read once, a new one every pass: ask for its bytes ahead
+    // (a prefetch past the row is harmless).
+    __builtin_prefetch(s + o[0] + 512);
+    const __m512i bytes = _mm512_set_epi64(eight(o[7]), eight(o[6]), eight(o[5]), eight(o[4]), eight(o[3]), eight(o[2]),
+                                           eight(o[1]), eight(o[0]));
+    const __m512i lo = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes));
+    const __m512i hi = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1));
+    const __m512d f8 = _mm512_loadu_pd(fraction + x);
+    for (int v = 0; v < 3; ++v) {
+      const __m512d a = _mm512_cvtepi64_pd(_mm512_maskz_permutex2var_epi16(kWordZero, lo, left[v], hi));
+      const __m512d b = _mm512_cvtepi64_pd(_mm512_maskz_permutex2var_epi16(kWordZero, lo, right[v], hi));
+      const __m512d f = _mm512_permutexvar_pd(pixel[v], f8);
+      _mm512_storeu_pd(out + 3 * x + 8 * v, _mm512_add_pd(a, _mm512_mul_pd(f, _mm512_sub_pd(b, a))));
+    }
+  }
+  return 3 * x;
+}
+
+// Eight target pixels (24 bytes) per round; returns the pixels done.
+int VerticalAvx512(const double* h0, const double* h1, double fy, int to, std::uint8_t* d) {
+  const __m512d f = _mm512_set1_pd(fy);
+  int x = 0;
+  for (; x + 8 <= to; x += 8)
+    for (int v = 0; v < 3; ++v) {
+      const int k = 3 * x + 8 * v;
+      const __m512d a = _mm512_loadu_pd(h0 + k), b = _mm512_loadu_pd(h1 + k);
+      const __m256i i = _mm512_cvttpd_epi32(_mm512_add_pd(a, _mm512_mul_pd(f, _mm512_sub_pd(b, a))));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + k), _mm256_cvtepi32_epi8(i));
+    }
+  return x;
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif  // AVX-512
+
+// Bilinear 24-bit rows as lanes: lane k of a row is channel k % 3 of target
+// pixel k / 3, out[k] = left + fraction[k / 3] (right − left) with the bytes
+// of that channel in its two source pixels. Four lanes a chunk: their left
+// bytes lie in the 16 source bytes from base[chunk] on, at the offsets held
+// in the bytes of picks[chunk], their right ones 3 bytes on. A byte shuffle
+// within 128 bits replaces a gather, which is slow on the CPUs we target,
+// and the tables stay small so that they stay in the first-level cache; the
+// bytes become doubles exactly as the low bits of 2^52 + byte. Three vectors
+// a step cover whole pixels. Returns the lanes done; the caller does the rest.
+int HorizontalLanes(const std::uint8_t* HWY_RESTRICT s, const RowTables& t, double* HWY_RESTRICT out) {
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+  return HorizontalAvx512(s, t.offset, t.fraction, t.wideEnd, out);
+#elif HWY_TARGET == HWY_AVX2
+  const std::int32_t* HWY_RESTRICT base = t.base;
+  const std::uint32_t* HWY_RESTRICT picks = t.picks;
+  const double* HWY_RESTRICT fraction = t.fraction;
+  const int chunks = t.chunks;
+  const hn::ScalableTag<double> dd;
+  const hn::RebindToUnsigned<decltype(dd)> du;
+  const hn::Repartition<std::uint8_t, decltype(dd)> d8;
+  const hn::Repartition<std::uint32_t, decltype(dd)> d32;
+  const hn::Full256<std::uint8_t> d8x2;  // one chunk's bytes in both halves
+  const hn::Full256<std::uint32_t> d32x2;
+  constexpr int N = static_cast<int>(hn::MaxLanes(dd)), kChunks = N / 4;
+  const auto magic = hn::Set(du, 0x4330000000000000ull);  // 2^52
+  const auto twoTo52 = hn::BitCast(dd, magic);
+  // Byte j of each chunk's picks to the low byte of its lane j; the other
+  // bytes of a lane pick nothing (high bit set).
+  alignas(64) std::uint8_t spread[8 * N];
+  alignas(64) std::int64_t pixelOf[3][N];
+  for (int i = 0; i < 8 * N; ++i) spread[i] = i % 8 ? 0x80 : static_cast<std::uint8_t>((i / 8) % 4);
+  for (int v = 0; v < 3; ++v)
+    for (int l = 0; l < N; ++l) pixelOf[v][l] = (v * N + l) / 3;
+  const auto spreadPicks = hn::Load(d8, spread);
+  const auto pickNothing = hn::BitCast(d8, hn::Set(du, 0x8080808080808000ull));
+  const auto three = hn::Set(d8, 3);
+  const decltype(hn::SetTableIndices(dd, pixelOf[0])) lanePixel[3] = {
+      hn::SetTableIndices(dd, pixelOf[0]), hn::SetTableIndices(dd, pixelOf[1]), hn::SetTableIndices(dd, pixelOf[2])};
+  int c = 0, x = 0, k = 0;
+  for (; c + 3 * kChunks <= chunks; x += N) {
+    const auto f = hn::LoadU(dd, fraction + x);
+    for (int v = 0; v < 3; ++v, c += kChunks, k += N) {
+      const auto bytes = hn::LoadDup128(d8x2, s + base[c]);
+      const auto where = hn::BitCast(d8, hn::Set(d32x2, picks[c]));
+      const auto pickLeft = hn::Or(hn::TableLookupBytesOr0(where, spreadPicks), pickNothing);
+      const auto pickRight = hn::Add(pickLeft, three);  // the nothing bytes keep their high bit
+      const auto l = hn::BitCast(dd, hn::Or(hn::BitCast(du, hn::TableLookupBytesOr0(bytes, pickLeft)), magic));
+      const auto r = hn::BitCast(dd, hn::Or(hn::BitCast(du, hn::TableLookupBytesOr0(bytes, pickRight)), magic));
+      // Both exact: the byte, and the difference of the bytes.
+      const auto a = hn::Sub(l, twoTo52), diff = hn::Sub(r, l);
+      hn::StoreU(hn::Add(a, hn::Mul(hn::TableLookupLanes(f, lanePixel[v]), diff)), dd, out + k);
+    }
+  }
+  return k;
+#else  // the plain loop is as fast with 128 bits or less
+  (void)s, (void)t, (void)out;
+  return 0;
+#endif
+}
+
+// d[k] = h0[k] + fy (h1[k] − h0[k]), truncated; the values lie in 0 … 255.
+int VerticalLanes(const double* HWY_RESTRICT h0, const double* HWY_RESTRICT h1, double fy, int lanes,
+                  std::uint8_t* HWY_RESTRICT d) {
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+  return 3 * VerticalAvx512(h0, h1, fy, lanes / 3, d);
+#elif HWY_TARGET == HWY_SCALAR
+  (void)h0, (void)h1, (void)fy, (void)lanes, (void)d;
+  return 0;
+#else
+  const hn::ScalableTag<double> dd;
+  const hn::Rebind<std::int32_t, decltype(dd)> dh;
+  const hn::Twice<decltype(dh)> di;
+  const hn::Rebind<std::uint8_t, decltype(di)> d8;
+  const int H = static_cast<int>(hn::Lanes(dd));
+  const auto f = hn::Set(dd, fy);
+  int k = 0;
+#if HWY_TARGET == HWY_AVX2
+  // Sixteen lanes a step: the 32-bit pairs go in as (0, 2) and (1, 3) so the
+  // in-lane 16-bit pack leaves them in order.
+  const hn::Full256<std::int16_t> d16;
+  const hn::Full128<std::uint8_t> d8x16;
+  for (; k + 16 <= lanes; k += 16) {
+    hn::Vec<decltype(dh)> i[4];
+    for (int v = 0; v < 4; ++v) {
+      const auto a = hn::LoadU(dd, h0 + k + 4 * v), b = hn::LoadU(dd, h1 + k + 4 * v);
+      i[v] = hn::DemoteTo(dh, hn::Add(a, hn::Mul(f, hn::Sub(b, a))));
+    }
+    const auto words = hn::ReorderDemote2To(d16, hn::Combine(di, i[2], i[0]), hn::Combine(di, i[3], i[1]));
+    hn::StoreU(hn::DemoteTo(d8x16, words), d8x16, d + k);
+  }
+#endif
+  for (; k + 2 * H <= lanes; k += 2 * H) {
+    const auto a0 = hn::LoadU(dd, h0 + k), b0 = hn::LoadU(dd, h1 + k);
+    const auto a1 = hn::LoadU(dd, h0 + k + H), b1 = hn::LoadU(dd, h1 + k + H);
+    const auto i0 = hn::DemoteTo(dh, hn::Add(a0, hn::Mul(f, hn::Sub(b0, a0))));
+    const auto i1 = hn::DemoteTo(dh, hn::Add(a1, hn::Mul(f, hn::Sub(b1, a1))));
+    hn::StoreU(hn::DemoteTo(d8, hn::Combine(di, i1, i0)), d8, d + k);
+  }
+  return k;
+#endif
+}
+
+}  // namespace ocularis::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "imaging/geometry_operations.h"
+#include "imaging/image_threads.h"
+#include "imaging/tone_operations.h"
+
+namespace ocularis {
+HWY_EXPORT(RoundedSums);
+HWY_EXPORT(HorizontalLanes);
+HWY_EXPORT(VerticalLanes);
+
+namespace {
+
+void RoundedSums(const double* a, double b, int n, int* out) { HWY_DYNAMIC_DISPATCH(RoundedSums)(a, b, n, out); }
+int HorizontalLanes(const std::uint8_t* s, const RowTables& t, double* out) {
+  return HWY_DYNAMIC_DISPATCH(HorizontalLanes)(s, t, out);
+}
+int VerticalLanes(const double* h0, const double* h1, double fy, int lanes, std::uint8_t* d) {
+  return HWY_DYNAMIC_DISPATCH(VerticalLanes)(h0, h1, fy, lanes, d);
+}
+
+}  // namespace
+}  // namespace ocularis
+
+namespace {
+
+using ocularis::HorizontalLanes;
+using ocularis::RoundedSums;
+using ocularis::RowTables;
+using ocularis::VerticalLanes;
 
 template <bool kIs32>
 inline void Sample(const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01, const std::uint8_t* p11,
@@ -171,12 +432,14 @@ Axis ResizeAxis(int i, int from, int to) {
 // 24 bits: the sample is separable in the same operation order, so each
 // source row is interpolated across once (as doubles: blue, green, red of
 // each target pixel) and reused by every target row that reads it; the
-// vertical step then runs straight over the doubles into bytes.
-// Both steps have an AVX-512 form; every form computes each value with the
-// same operations in the same order, so the bytes do not depend on the CPU.
+// vertical step then runs straight over the doubles into bytes. Both steps
+// run over lanes (lane k: channel k % 3 of target pixel k / 3); the vector
+// forms compute each lane with the same operations in the same order as the
+// plain ones below, which finish the rows, so the bytes do not depend on the CPU.
 
 // Pixels [from, to): the target pixel x reads source bytes offset[x] … + 5.
-void HorizontalPlain(const std::uint8_t* s, const int* offset, const double* fraction, int from, int to, double* out) {
+void HorizontalPlain(const std::uint8_t* s, const std::int32_t* offset, const double* fraction, int from, int to,
+                     double* out) {
   for (int x = from; x < to; ++x) {
     const std::uint8_t* p = s + offset[x];
     const double f = fraction[x];
@@ -185,125 +448,39 @@ void HorizontalPlain(const std::uint8_t* s, const int* offset, const double* fra
 }
 
 void VerticalPlain(const double* h0, const double* h1, double fy, int from, int to, std::uint8_t* d) {
-  for (int k = 3 * from; k < 3 * to; ++k)
-    d[k] = static_cast<std::uint8_t>(static_cast<int>(h0[k] + fy * (h1[k] - h0[k])));
+  for (int k = from; k < to; ++k) d[k] = static_cast<std::uint8_t>(static_cast<int>(h0[k] + fy * (h1[k] - h0[k])));
 }
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define OCULARIS_AVX512_ROWS 1
-#define OCULARIS_AVX512 __attribute__((target("avx2,avx512f,avx512dq,avx512bw,avx512vl")))
-// GCC 12 takes the intrinsics' deliberately undefined pass-through operands
-// for uninitialised variables.
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
-bool HaveAvx512() {
-  static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-  return have;
-}
-
-// Lane l of vector v of eight pixels' 24 lanes: pixel (8 v + l) / 3,
-// channel (8 v + l) % 3; its left value is word 8 pixel + channel of the
-// pixels' bytes widened to words, its right value 3 words on.
-struct LaneTables {
-  long long picks[2][3][8];
-  long long pixel[3][8];
-};
-constexpr LaneTables MakeLaneTables() {
-  LaneTables t{};
-  for (int v = 0; v < 3; ++v)
-    for (int l = 0; l < 8; ++l) {
-      const int k = 8 * v + l;
-      t.picks[0][v][l] = 8 * (k / 3) + k % 3;
-      t.picks[1][v][l] = 8 * (k / 3) + k % 3 + 3;
-      t.pixel[v][l] = k / 3;
-    }
-  return t;
-}
-alignas(64) constexpr LaneTables kLanes = MakeLaneTables();
-constexpr const auto& kLanePicks = kLanes.picks;
-constexpr const auto& kLanePixel = kLanes.pixel;
-
-// Eight target pixels per step, 24 lanes in three vectors (lane k: pixel
-// k / 3, channel k % 3). The eight bytes from each pixel's left source
-// pixel on hold its left (byte c) and right (byte c + 3) values; they are
-// widened to words and each lane picks its word, zero-extended to 64 bits.
-// Pixels [0, to), where every eight-byte read stays in the row. Returns
-// where it stopped.
-OCULARIS_AVX512 int HorizontalAvx512(const std::uint8_t* s, const int* offset, const double* fraction, int to,
-                                     double* out) {
-  auto eight = [s](int at) {
-    long long v;
-    std::memcpy(&v, s + at, 8);
-    return v;
-  };
-  const __m512i left[3] = {_mm512_loadu_si512(kLanePicks[0][0]), _mm512_loadu_si512(kLanePicks[0][1]),
-                           _mm512_loadu_si512(kLanePicks[0][2])};
-  const __m512i right[3] = {_mm512_loadu_si512(kLanePicks[1][0]), _mm512_loadu_si512(kLanePicks[1][1]),
-                            _mm512_loadu_si512(kLanePicks[1][2])};
-  const __m512i pixel[3] = {_mm512_loadu_si512(kLanePixel[0]), _mm512_loadu_si512(kLanePixel[1]),
-                            _mm512_loadu_si512(kLanePixel[2])};
-  constexpr __mmask32 kWordZero = 0x11111111;  // the low word of each 64-bit lane
-  int x = 0;
-  for (; x + 8 <= to; x += 8) {
-    const int* o = offset + x;
-    // Each row is read once, a new one every pass: ask for its bytes ahead
-    // (a prefetch past the row is harmless).
-    __builtin_prefetch(s + o[0] + 512);
-    const __m512i bytes = _mm512_set_epi64(eight(o[7]), eight(o[6]), eight(o[5]), eight(o[4]), eight(o[3]), eight(o[2]),
-                                           eight(o[1]), eight(o[0]));
-    const __m512i lo = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes));
-    const __m512i hi = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1));
-    const __m512d f8 = _mm512_loadu_pd(fraction + x);
-    for (int v = 0; v < 3; ++v) {
-      const __m512d a = _mm512_cvtepi64_pd(_mm512_maskz_permutex2var_epi16(kWordZero, lo, left[v], hi));
-      const __m512d b = _mm512_cvtepi64_pd(_mm512_maskz_permutex2var_epi16(kWordZero, lo, right[v], hi));
-      const __m512d f = _mm512_permutexvar_pd(pixel[v], f8);
-      _mm512_storeu_pd(out + 3 * x + 8 * v, _mm512_add_pd(a, _mm512_mul_pd(f, _mm512_sub_pd(b, a))));
-    }
-  }
-  return x;
-}
-
-// Eight target pixels (24 bytes) per round; returns where it stopped.
-OCULARIS_AVX512 int VerticalAvx512(const double* h0, const double* h1, double fy, int to, std::uint8_t* d) {
-  const __m512d f = _mm512_set1_pd(fy);
-  int x = 0;
-  for (; x + 8 <= to; x += 8)
-    for (int v = 0; v < 3; ++v) {
-      const int k = 3 * x + 8 * v;
-      const __m512d a = _mm512_loadu_pd(h0 + k), b = _mm512_loadu_pd(h1 + k);
-      const __m256i i = _mm512_cvttpd_epi32(_mm512_add_pd(a, _mm512_mul_pd(f, _mm512_sub_pd(b, a))));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + k), _mm256_cvtepi32_epi8(i));
-    }
-  return x;
-}
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-#endif
 
 class BilinearRows24 {
  public:
-  BilinearRows24(const RasterImage& source, int width) : source_(source), width_(width) {
+  BilinearRows24(const RasterImage& source, int width) : source_(source), lanes_(3 * width) {
     const std::size_t n = static_cast<std::size_t>(width) * 3;
-    offset_.resize(width);
-    fraction_.resize(width);
     rows_[0].resize(n);
     rows_[1].resize(n);
     for (int x = 0; x < width; ++x) {
       const Axis a = ResizeAxis(x, source.Width(), width);
       const double f = static_cast<double>(a.r) / width;
-      offset_[x] = a.s * 3;
-      fraction_[x] = f;
+      pixelFraction_.push_back(f);
+      pixelOffset_.push_back(a.s * 3);
       // The eight bytes read from pixel a.s end at byte 3 a.s + 7.
       if (a.s <= source.Width() - 3) wideEnd_ = x + 1;
       // Tiny fractions on both axes copy the pixel; the sum could round below
       // it. Only targets millions of pixels long have them.
       if (f < kTiny) tinyColumns_[a.r == 0 ? 0 : 1].push_back(x);
+    }
+    // Chunks of four lanes whose bytes lie in 16 bytes of the row, from the
+    // first on (all of them unless the picture shrinks to less than a quarter).
+    const int rowBytes = source.Width() * 3;
+    for (int k = 0; k + 4 <= lanes_; k += 4) {
+      // Channels: a lane's byte may lie before the one of the lane before it.
+      int lane[4];
+      for (int j = 0; j < 4; ++j) lane[j] = pixelOffset_[(k + j) / 3] + (k + j) % 3;
+      const int from = *std::min_element(lane, lane + 4);
+      if (*std::max_element(lane, lane + 4) + 3 - from > 15 || from + 16 > rowBytes) break;
+      chunkBase_.push_back(from);
+      std::uint32_t where = 0;
+      for (int j = 0; j < 4; ++j) where |= static_cast<std::uint32_t>(lane[j] - from) << (8 * j);
+      chunkPicks_.push_back(where);
     }
   }
 
@@ -312,15 +489,11 @@ class BilinearRows24 {
     const double fy = static_cast<double>(ay.r) / height;
     const double* h0 = Interpolated(ay.s);
     const double* h1 = Interpolated(ay.s + 1);
-    int x = 0;
-#ifdef OCULARIS_AVX512_ROWS
-    if (HaveAvx512()) x = VerticalAvx512(h0, h1, fy, width_, d);
-#endif
-    VerticalPlain(h0, h1, fy, x, width_, d);
+    VerticalPlain(h0, h1, fy, VerticalLanes(h0, h1, fy, lanes_, d), lanes_, d);
     if (fy < kTiny)
       for (int list = ay.r == 0 ? 1 : 0; list < 2; ++list)  // both remainders 0: already the pixel
         for (int x : tinyColumns_[list])
-          std::memcpy(d + 3 * x, source_.Row(ay.s) + 3 * ResizeAxis(x, source_.Width(), width_).s, 3);
+          std::memcpy(d + 3 * x, source_.Row(ay.s) + 3 * ResizeAxis(x, source_.Width(), lanes_ / 3).s, 3);
   }
 
  private:
@@ -334,19 +507,21 @@ class BilinearRows24 {
     held_[slot] = sourceRow;
     const std::uint8_t* s = source_.Row(sourceRow);
     double* out = rows_[slot].data();
-    int x = 0;
-#ifdef OCULARIS_AVX512_ROWS
-    if (HaveAvx512()) x = HorizontalAvx512(s, offset_.data(), fraction_.data(), wideEnd_, out);
-#endif
-    HorizontalPlain(s, offset_.data(), fraction_.data(), x, width_, out);
+    const RowTables tables{chunkBase_.data(),   chunkPicks_.data(),    static_cast<int>(chunkBase_.size()),
+                           pixelOffset_.data(), pixelFraction_.data(), wideEnd_};
+    const int done = HorizontalLanes(s, tables, out);
+    // From the first pixel not done whole (a lane again gives the same value).
+    HorizontalPlain(s, pixelOffset_.data(), pixelFraction_.data(), done / 3, lanes_ / 3, out);
     return out;
   }
 
   const RasterImage& source_;
-  int width_;
-  int wideEnd_ = 0;               // pixels before it may read eight bytes at a time
-  std::vector<int> offset_;       // per target pixel: its left source pixel's first byte
-  std::vector<double> fraction_;  // per target pixel
+  int lanes_;
+  std::vector<std::int32_t> chunkBase_;    // per chunk of four lanes: the first of its 16 source bytes
+  std::vector<std::uint32_t> chunkPicks_;  // per chunk: its lanes' left bytes from its first, a byte each
+  std::vector<double> pixelFraction_;      // per target pixel
+  std::vector<std::int32_t> pixelOffset_;  // per target pixel: its left source pixel's first byte
+  int wideEnd_ = 0;                        // pixels before it may read eight bytes at a time
   std::vector<double> rows_[2];
   int held_[2] = {-1, -1};
   std::vector<int> tinyColumns_[2];  // remainder 0, remainder above 0
@@ -678,3 +853,4 @@ std::unique_ptr<PixelProcess> MakeMirror() { return std::make_unique<MirrorProce
 std::unique_ptr<PixelProcess> MakeRotate90() { return std::make_unique<QuarterTurnProcess>(true); }
 std::unique_ptr<PixelProcess> MakeRotate270() { return std::make_unique<QuarterTurnProcess>(false); }
 std::unique_ptr<PixelProcess> MakeRotateAngle(int degrees) { return std::make_unique<RotateAngleProcess>(degrees); }
+#endif  // HWY_ONCE

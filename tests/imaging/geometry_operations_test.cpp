@@ -6,6 +6,7 @@
 
 #include "imaging/tone_operations.h"
 #include "test_images.h"
+#include "tests/support/cpu_targets.h"
 
 namespace {
 
@@ -170,7 +171,11 @@ TEST(Resize, NearestMatchesPlainMapping) {
       }
 }
 
-TEST(Resize, BilinearMatchesReference) {
+// The byte-exact kernels run once per CPU target the machine has.
+class GeometryKernels : public CpuTargetTest {};
+OCULARIS_ON_EVERY_CPU_TARGET(GeometryKernels);
+
+TEST_P(GeometryKernels, BilinearMatchesReference) {
   const Size2 targets[] = {{1, 1}, {3, 2}, {17, 5}, {40, 31}};
   for (const Size2 s : kAwkwardSizes)
     for (int bits : {24, 32})
@@ -182,14 +187,19 @@ TEST(Resize, BilinearMatchesReference) {
         ASSERT_TRUE(SamePixels(img, ReferenceBilinear(src, t.w, t.h)))
             << s.w << "x" << s.h << " -> " << t.w << "x" << t.h;
       }
-  // Rows long enough for the vectorised steps, shrunk and enlarged.
-  for (const Size2 s : {Size2{150, 4}, Size2{97, 3}})
-    for (const Size2 t : {Size2{113, 5}, Size2{301, 2}, Size2{26, 7}}) {
-      const RasterImage src = RandomImage(s.w, s.h, 24, s.w + t.w);
+  // Rows long enough for the vector steps, shrunk (also to less than a
+  // quarter, where they step aside) and enlarged; target widths whose rows of
+  // 3 w bytes (and 3 w doubles) end inside 16-, 32- and 64-byte runs.
+  for (const Size2 s : {Size2{150, 4}, Size2{97, 3}, Size2{400, 3}})
+    for (const int w : {5, 11, 22, 26, 43, 64, 65, 113, 301}) {
+      const RasterImage src = RandomImage(s.w, s.h, 24, s.w + w);
       RasterImage img;
-      ASSERT_TRUE(ResizeBilinear(src, t.w, t.h, img, nullptr));
-      ASSERT_TRUE(SamePixels(img, ReferenceBilinear(src, t.w, t.h))) << s.w << "x" << s.h << " -> " << t.w;
+      ASSERT_TRUE(ResizeBilinear(src, w, 5, img, nullptr));
+      ASSERT_TRUE(SamePixels(img, ReferenceBilinear(src, w, 5))) << s.w << "x" << s.h << " -> " << w;
     }
+}
+
+TEST(Resize, BilinearEdgesAndRefusals) {
   // One pixel wide: a two-pixel-wide copy whose second column repeats the first.
   RasterImage thin;
   ASSERT_TRUE(ResizeBilinear(Numbered(1, 4), 3, 4, thin, nullptr));
@@ -281,8 +291,14 @@ TEST(Geometry, RotationByAngle) {
       EXPECT_EQ(Px(img, 71, 71)[0], 200);
     }
   }
-  // Sizes past one tile of the output as well; offsets of the old picture
-  // in the new one whole and half.
+  RasterImage thin = Numbered(1, 5, 32);
+  Apply(MakeRotateAngle(45), thin);
+  EXPECT_EQ(thin.Width(), 1);  // refused: width 1
+}
+
+// Sizes past one tile of the output as well; offsets of the old picture in
+// the new one whole and half; tile rows that end inside vector runs.
+TEST_P(GeometryKernels, RotationMatchesReference) {
   const Size2 sizes[] = {{2, 2}, {5, 3}, {13, 9}, {33, 17}, {90, 70}, {131, 77}};
   for (int bits : {24, 32})
     for (const Size2 s : sizes)
@@ -293,9 +309,6 @@ TEST(Geometry, RotationByAngle) {
         ASSERT_TRUE(SamePixels(img, ReferenceRotation(src, degrees)))
             << s.w << "x" << s.h << " " << degrees << " " << bits;
       }
-  RasterImage thin = Numbered(1, 5, 32);
-  Apply(MakeRotateAngle(45), thin);
-  EXPECT_EQ(thin.Width(), 1);  // refused: width 1
 }
 
 TEST(Geometry, ExpandEdgesRepeatsTheBorder) {
