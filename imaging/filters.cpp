@@ -320,6 +320,9 @@ void WindowMeans(const std::uint32_t* HWY_RESTRICT pre, int span, std::uint8_t* 
 inline std::uint16_t GreyKey(unsigned b, unsigned g, unsigned r) {
   return static_cast<std::uint16_t>(((b * 11 + g * 59 + r * 30) * 5243u >> 19) << 8);
 }
+#if !OCULARIS_FILTER_VECTORS
+constexpr unsigned kSignFlip = 0x8000;  // the one-lane build's keys, see MedianRowAt
+#endif
 
 // Splits w pixels of bpp bytes into planes (the one-lane build: colour
 // words) and grey keys at columns 1 … w.
@@ -361,7 +364,7 @@ void SplitRow(const std::uint8_t* HWY_RESTRICT p, int w, std::uint8_t* HWY_RESTR
   for (; x < w; ++x) {
     const std::uint32_t v = p[kBpp * x] | p[kBpp * x + 1] << 8 | p[kBpp * x + 2] << 16;
     word[x + 1] = v;
-    key[x + 1] = GreyKey(v & 255, v >> 8 & 255, v >> 16);
+    key[x + 1] = static_cast<std::uint16_t>(GreyKey(v & 255, v >> 8 & 255, v >> 16) ^ kSignFlip);
   }
 #endif
   for (; x < w; ++x) {
@@ -469,29 +472,33 @@ void MedianRowAt(const MedianRows& rows, std::uint8_t* HWY_RESTRICT row, int w) 
     }
   }
 #else
+  // The keys arrive with their top bit flipped: signed 16-bit order is then
+  // theirs, and the baseline instruction set has signed 16-bit min and max
+  // only (+ 2 stays below 32767: the largest key is 255 << 8 | 8).
+  std::int16_t* HWY_RESTRICT slo = reinterpret_cast<std::int16_t*>(lo);
+  std::int16_t* HWY_RESTRICT smid = reinterpret_cast<std::int16_t*>(mid);
+  std::int16_t* HWY_RESTRICT shi = reinterpret_cast<std::int16_t*>(hi);
+  std::int16_t* HWY_RESTRICT skeys = reinterpret_cast<std::int16_t*>(keys);
   for (int x0 = 0; x0 < w; x0 += kMedianChunk) {
     const int count = std::min(kMedianChunk, w - x0);
-    const std::uint16_t* HWY_RESTRICT k0 = rows.key[0] + x0;
-    const std::uint16_t* HWY_RESTRICT k1 = rows.key[1] + x0;
-    const std::uint16_t* HWY_RESTRICT k2 = rows.key[2] + x0;
+    const std::int16_t* HWY_RESTRICT k0 = reinterpret_cast<const std::int16_t*>(rows.key[0]) + x0;
+    const std::int16_t* HWY_RESTRICT k1 = reinterpret_cast<const std::int16_t*>(rows.key[1]) + x0;
+    const std::int16_t* HWY_RESTRICT k2 = reinterpret_cast<const std::int16_t*>(rows.key[2]) + x0;
     for (int c = 0; c < count + 2; ++c) {
-      const std::uint16_t a = k0[c], b = static_cast<std::uint16_t>(k1[c] | 3),
-                          e = static_cast<std::uint16_t>(k2[c] | 6);
-      const std::uint16_t ab = std::min(a, b), ba = std::max(a, b);
-      const std::uint16_t m0 = std::min(ba, e);
-      hi[c] = std::max(ba, e), lo[c] = std::min(ab, m0), mid[c] = std::max(ab, m0);
+      const std::int16_t a = k0[c], b = static_cast<std::int16_t>(k1[c] | 3), e = static_cast<std::int16_t>(k2[c] | 6);
+      const std::int16_t ab = std::min(a, b), ba = std::max(a, b);
+      const std::int16_t m0 = std::min(ba, e);
+      shi[c] = std::max(ba, e), slo[c] = std::min(ab, m0), smid[c] = std::max(ab, m0);
     }
     for (int x = 0; x < count; ++x) {
-      const std::uint16_t l1 = static_cast<std::uint16_t>(lo[x + 1] + 1),
-                          l2 = static_cast<std::uint16_t>(lo[x + 2] + 2);
-      const std::uint16_t h1 = static_cast<std::uint16_t>(hi[x + 1] + 1),
-                          h2 = static_cast<std::uint16_t>(hi[x + 2] + 2);
-      const std::uint16_t l = std::max(std::max(lo[x], l1), l2);
-      const std::uint16_t h = std::min(std::min(hi[x], h1), h2);
-      const std::uint16_t m0 = mid[x], m1 = static_cast<std::uint16_t>(mid[x + 1] + 1);
-      const std::uint16_t m2 = static_cast<std::uint16_t>(mid[x + 2] + 2);
-      const std::uint16_t m = std::max(std::min(m0, m1), std::min(std::max(m0, m1), m2));
-      keys[x] = std::max(std::min(l, m), std::min(std::max(l, m), h));
+      const std::int16_t l1 = static_cast<std::int16_t>(slo[x + 1] + 1), l2 = static_cast<std::int16_t>(slo[x + 2] + 2);
+      const std::int16_t h1 = static_cast<std::int16_t>(shi[x + 1] + 1), h2 = static_cast<std::int16_t>(shi[x + 2] + 2);
+      const std::int16_t l = std::max(std::max(slo[x], l1), l2);
+      const std::int16_t h = std::min(std::min(shi[x], h1), h2);
+      const std::int16_t m0 = smid[x], m1 = static_cast<std::int16_t>(smid[x + 1] + 1);
+      const std::int16_t m2 = static_cast<std::int16_t>(smid[x + 2] + 2);
+      const std::int16_t m = std::max(std::min(m0, m1), std::min(std::max(m0, m1), m2));
+      skeys[x] = std::max(std::min(l, m), std::min(std::max(l, m), h));
     }
     // A pixel's word by one load; four bytes stored where the next pixel's
     // first byte follows, three for the row's last.
