@@ -320,6 +320,9 @@ void WindowMeans(const std::uint32_t* HWY_RESTRICT pre, int span, std::uint8_t* 
 inline std::uint16_t GreyKey(unsigned b, unsigned g, unsigned r) {
   return static_cast<std::uint16_t>(((b * 11 + g * 59 + r * 30) * 5243u >> 19) << 8);
 }
+#if !OCULARIS_FILTER_VECTORS
+constexpr unsigned kSignFlip = 0x8000;  // the one-lane build's keys, see MedianRowAt
+#endif
 
 // Splits w pixels of bpp bytes into planes (the one-lane build: colour
 // words) and grey keys at columns 1 … w.
@@ -358,11 +361,23 @@ void SplitRow(const std::uint8_t* HWY_RESTRICT p, int w, std::uint8_t* HWY_RESTR
   }
 #else
   for (int k = 0; k < w * kBpp; k += 64) hwy::Prefetch(ahead + k);
-  for (; x < w; ++x) {
-    const std::uint32_t v = p[kBpp * x] | p[kBpp * x + 1] << 8 | p[kBpp * x + 2] << 16;
-    word[x + 1] = v;
-    key[x + 1] = GreyKey(v & 255, v >> 8 & 255, v >> 16);
+  // Words by one unaligned load each (the row's last pixel: byte by byte,
+  // a fourth byte may lie past the picture), then the keys from the words
+  // in a loop the compiler vectorises.
+  std::uint32_t* HWY_RESTRICT wd = word + 1;
+  for (; x < w - 1; ++x) {
+    std::uint32_t v;
+    std::memcpy(&v, p + kBpp * x, 4);
+    wd[x] = v & 0xFFFFFFu;
   }
+  wd[x] = p[kBpp * x] | p[kBpp * x + 1] << 8 | p[kBpp * x + 2] << 16;
+  std::uint16_t* HWY_RESTRICT k = key + 1;
+  for (x = 0; x < w; ++x) {
+    const std::uint32_t v = wd[x];
+    const std::uint32_t sum = (v & 255) * 11 + (v >> 8 & 255) * 59 + (v >> 16) * 30;
+    k[x] = static_cast<std::uint16_t>((sum * 5243u >> 19 << 8) ^ kSignFlip);
+  }
+  x = w;
 #endif
   for (; x < w; ++x) {
     b[x + 1] = p[kBpp * x], g[x + 1] = p[kBpp * x + 1], r[x + 1] = p[kBpp * x + 2];
@@ -469,38 +484,44 @@ void MedianRowAt(const MedianRows& rows, std::uint8_t* HWY_RESTRICT row, int w) 
     }
   }
 #else
+  // The keys arrive with their top bit flipped: signed 16-bit order is then
+  // theirs, and the baseline instruction set has signed 16-bit min and max
+  // only (+ 2 stays below 32767: the largest key is 255 << 8 | 8).
+  std::int16_t* HWY_RESTRICT slo = reinterpret_cast<std::int16_t*>(lo);
+  std::int16_t* HWY_RESTRICT smid = reinterpret_cast<std::int16_t*>(mid);
+  std::int16_t* HWY_RESTRICT shi = reinterpret_cast<std::int16_t*>(hi);
+  std::int16_t* HWY_RESTRICT skeys = reinterpret_cast<std::int16_t*>(keys);
+  // Per window index, where its word lies from row 0's word of the pixel.
+  std::ptrdiff_t at[9];
+  for (int index = 0; index < 9; ++index) at[index] = rows.word[index / 3] - rows.word[0] + index % 3;
   for (int x0 = 0; x0 < w; x0 += kMedianChunk) {
     const int count = std::min(kMedianChunk, w - x0);
-    const std::uint16_t* HWY_RESTRICT k0 = rows.key[0] + x0;
-    const std::uint16_t* HWY_RESTRICT k1 = rows.key[1] + x0;
-    const std::uint16_t* HWY_RESTRICT k2 = rows.key[2] + x0;
+    const std::int16_t* HWY_RESTRICT k0 = reinterpret_cast<const std::int16_t*>(rows.key[0]) + x0;
+    const std::int16_t* HWY_RESTRICT k1 = reinterpret_cast<const std::int16_t*>(rows.key[1]) + x0;
+    const std::int16_t* HWY_RESTRICT k2 = reinterpret_cast<const std::int16_t*>(rows.key[2]) + x0;
     for (int c = 0; c < count + 2; ++c) {
-      const std::uint16_t a = k0[c], b = static_cast<std::uint16_t>(k1[c] | 3),
-                          e = static_cast<std::uint16_t>(k2[c] | 6);
-      const std::uint16_t ab = std::min(a, b), ba = std::max(a, b);
-      const std::uint16_t m0 = std::min(ba, e);
-      hi[c] = std::max(ba, e), lo[c] = std::min(ab, m0), mid[c] = std::max(ab, m0);
+      const std::int16_t a = k0[c], b = static_cast<std::int16_t>(k1[c] | 3), e = static_cast<std::int16_t>(k2[c] | 6);
+      const std::int16_t ab = std::min(a, b), ba = std::max(a, b);
+      const std::int16_t m0 = std::min(ba, e);
+      shi[c] = std::max(ba, e), slo[c] = std::min(ab, m0), smid[c] = std::max(ab, m0);
     }
     for (int x = 0; x < count; ++x) {
-      const std::uint16_t l1 = static_cast<std::uint16_t>(lo[x + 1] + 1),
-                          l2 = static_cast<std::uint16_t>(lo[x + 2] + 2);
-      const std::uint16_t h1 = static_cast<std::uint16_t>(hi[x + 1] + 1),
-                          h2 = static_cast<std::uint16_t>(hi[x + 2] + 2);
-      const std::uint16_t l = std::max(std::max(lo[x], l1), l2);
-      const std::uint16_t h = std::min(std::min(hi[x], h1), h2);
-      const std::uint16_t m0 = mid[x], m1 = static_cast<std::uint16_t>(mid[x + 1] + 1);
-      const std::uint16_t m2 = static_cast<std::uint16_t>(mid[x + 2] + 2);
-      const std::uint16_t m = std::max(std::min(m0, m1), std::min(std::max(m0, m1), m2));
-      keys[x] = std::max(std::min(l, m), std::min(std::max(l, m), h));
+      const std::int16_t l1 = static_cast<std::int16_t>(slo[x + 1] + 1), l2 = static_cast<std::int16_t>(slo[x + 2] + 2);
+      const std::int16_t h1 = static_cast<std::int16_t>(shi[x + 1] + 1), h2 = static_cast<std::int16_t>(shi[x + 2] + 2);
+      const std::int16_t l = std::max(std::max(slo[x], l1), l2);
+      const std::int16_t h = std::min(std::min(shi[x], h1), h2);
+      const std::int16_t m0 = smid[x], m1 = static_cast<std::int16_t>(smid[x + 1] + 1);
+      const std::int16_t m2 = static_cast<std::int16_t>(smid[x + 2] + 2);
+      const std::int16_t m = std::max(std::min(m0, m1), std::min(std::max(m0, m1), m2));
+      skeys[x] = std::max(std::min(l, m), std::min(std::max(l, m), h));
     }
     // A pixel's word by one load; four bytes stored where the next pixel's
     // first byte follows, three for the row's last.
     std::uint8_t* HWY_RESTRICT out = row + static_cast<std::size_t>(x0) * kBpp;
-    const std::uint32_t* word[3] = {rows.word[0] + x0, rows.word[1] + x0, rows.word[2] + x0};
+    const std::uint32_t* HWY_RESTRICT word = rows.word[0] + x0;
     const int whole = kBpp == 3 && x0 + count == w ? count - 1 : count;
     for (int i = 0; i < whole; ++i) {
-      const int index = keys[i] & 255, r = index / 3;
-      std::uint32_t v = word[r][i + index - 3 * r];
+      std::uint32_t v = word[i + at[keys[i] & 255]];
       if constexpr (kBpp == 4) {
         std::uint32_t old;
         std::memcpy(&old, out + 4 * i, 4);
@@ -509,8 +530,7 @@ void MedianRowAt(const MedianRows& rows, std::uint8_t* HWY_RESTRICT row, int w) 
       std::memcpy(out + kBpp * i, &v, 4);
     }
     for (int i = whole; i < count; ++i) {
-      const int index = keys[i] & 255, r = index / 3;
-      const std::uint32_t v = word[r][i + index - 3 * r];
+      const std::uint32_t v = word[i + at[keys[i] & 255]];
       std::memcpy(out + kBpp * i, &v, 3);
     }
   }
