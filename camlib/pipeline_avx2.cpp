@@ -334,6 +334,11 @@ void WidenRow(const std::uint8_t*, std::uint32_t, std::uint16_t*) {}
 std::uint32_t ToneRowWideVector(const std::uint8_t*, std::uint32_t, bool, const std::uint8_t*, std::uint16_t*) {
   return 0;
 }
+// Referenced by the picture path, which an optimised build drops where
+// FastColourAvailable() is always false; an unoptimised one still links it.
+std::uint32_t ToneRowWideAvx2(const std::uint8_t*, std::uint32_t, bool, const std::uint8_t*, std::uint16_t*) {
+  return 0;
+}
 std::uint32_t FastColourRow(const std::uint16_t*, const std::uint16_t*, const std::uint16_t*, std::uint32_t, bool,
                             std::uint8_t*, const FastColourInput&) {
   return 1;
