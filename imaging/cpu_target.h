@@ -8,7 +8,8 @@
 #include <vector>
 
 // "baseline" (no vector extension beyond the architecture's minimum),
-// "sse4", "avx2", "avx512" on x86-64; "neon", "sve", "sve2" on AArch64.
+// "sse4", "avx2", "avx512" on x86-64; "neon" on AArch64 (its SVE builds are
+// left out for now).
 // Lists the targets this build has code for and this CPU can run, weakest
 // first.
 std::vector<std::string> CpuTargets();
