@@ -37,7 +37,7 @@ constexpr Level kLevels[] = {
     {"avx2", HWY_AVX2},
     {"avx512", HWY_AVX3 | HWY_AVX3_DL},
 #elif HWY_ARCH_ARM_A64
-    {"baseline", HWY_EMU128 | HWY_SCALAR},
+    // NEON is part of the architecture: it is the weakest build there.
     {"neon", HWY_NEON},
     {"sve", HWY_SVE | HWY_SVE_256},
     {"sve2", HWY_SVE2 | HWY_SVE2_128},

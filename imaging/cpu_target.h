@@ -8,7 +8,7 @@
 #include <vector>
 
 // "baseline" (no vector extension beyond the architecture's minimum),
-// "sse4", "avx2", "avx512" on x86-64; "neon" on AArch64 (its SVE builds are
+// "sse4", "avx2", "avx512" on x86-64; "neon" (the weakest) on AArch64 (its SVE builds are
 // left out for now).
 // Lists the targets this build has code for and this CPU can run, weakest
 // first.

@@ -20,7 +20,8 @@ const std::map<std::string, std::vector<std::string>> kBuilds = {
 TEST(CpuTarget, EachTargetReachesItsOwnKernelBuild) {
   const std::vector<std::string> targets = CpuTargets();
   ASSERT_FALSE(targets.empty());
-  EXPECT_EQ(targets.front(), "baseline");
+  // The weakest: plain x86-64, or NEON, which every 64-bit ARM core has.
+  EXPECT_TRUE(targets.front() == "baseline" || targets.front() == "neon") << targets.front();
   ResetCpuTarget();
   const std::string best = CurrentCpuTarget();
   EXPECT_EQ(best, targets.back());
@@ -43,23 +44,23 @@ TEST(CpuTarget, RefusesUnknownNamesAndTargetsAboveTheCpu) {
     if (std::find(targets.begin(), targets.end(), name) == targets.end()) absent = name;
   }
   ResetCpuTarget();
-  const std::string best = CurrentCpuTarget();
+  const std::string best = CurrentCpuTarget(), weakest = CpuTargets().front();
   for (const std::string& bad : {std::string("avx3"), std::string(""), std::string("AVX2"), absent}) {
     std::string error;
     EXPECT_FALSE(SelectCpuTarget(bad, &error)) << bad;
-    EXPECT_NE(error.find("baseline"), std::string::npos) << error;  // names the choices
+    EXPECT_NE(error.find(weakest), std::string::npos) << error;  // names the choices
     EXPECT_EQ(CurrentCpuTarget(), best);
   }
 }
 
 TEST(CpuTarget, EnvironmentHoldsTheTargetOrExplains) {
   ResetCpuTarget();
-  const std::string best = CurrentCpuTarget();
+  const std::string best = CurrentCpuTarget(), weakest = CpuTargets().front();
   struct Case {
     const char* value;
     std::string target;
     bool message;
-  } cases[] = {{"baseline", "baseline", false}, {"", best, false}, {"pentium", best, true}};
+  } cases[] = {{weakest.c_str(), weakest, false}, {"", best, false}, {"pentium", best, true}};
   for (const Case& c : cases) {
     ResetCpuTarget();
     setenv("OCULARIS_CPU", c.value, 1);
