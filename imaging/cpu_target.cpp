@@ -111,14 +111,6 @@ bool CpuTargetHasAvx512() {
 #endif
 }
 
-bool CpuTargetHasAvx2() {
-#if HWY_ARCH_X86
-  return (hwy::SupportedTargets() & (HWY_AVX2 | HWY_AVX3 | HWY_AVX3_DL)) != 0;
-#else
-  return false;
-#endif
-}
-
 std::string DispatchedBuildName() {
   using namespace ocularis;  // the dispatch table's name is unqualified
   return HWY_DYNAMIC_DISPATCH(DispatchedBuild)();

@@ -31,9 +31,8 @@ void ResetCpuTarget();
 std::string ApplyCpuTargetFromEnvironment();
 
 // For hand-written kernels outside the dispatch: whether the chosen target
-// includes AVX-512 (F, BW, DQ, VL) or AVX2.
+// includes AVX-512 (F, BW, DQ, VL).
 bool CpuTargetHasAvx512();
-bool CpuTargetHasAvx2();
 
 // The Highway target name of the kernel build a dispatched call reaches now
 // ("AVX2", "EMU128", ...): what the tests and benchmarks check the

@@ -2,6 +2,7 @@
 // steps below are dispatched, everything else is in the HWY_ONCE part.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "imaging/geometry_operations.cpp"
+#include <hwy/cache_control.h>
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
@@ -188,6 +189,9 @@ int HorizontalLanes(const std::uint8_t* HWY_RESTRICT s, const RowTables& t, doub
   int c = 0, x = 0, k = 0;
   for (; c + 3 * kChunks <= chunks; x += N) {
     const auto f = hn::LoadU(dd, fraction + x);
+    // The row comes from memory, read once: ask for its bytes ahead (a
+    // prefetch past the row is harmless).
+    hwy::Prefetch(s + base[c] + 512);
     for (int v = 0; v < 3; ++v, c += kChunks, k += N) {
       const auto bytes = hn::LoadDup128(d8x2, s + base[c]);
       const auto where = hn::BitCast(d8, hn::Set(d32x2, picks[c]));
