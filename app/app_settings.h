@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "capture/capture_settings.h"
 #include "measure/measure_settings.h"
@@ -31,3 +33,9 @@ struct AppSettings {
   // threads cap (the capture group is read by the capture windows).
   void ReadAtStartUp();
 };
+
+// [UI] LANGUAGE: "en", "zh_CN" or empty (the locale decides); read before
+// the first window, written by the View menu's language choice. A value
+// that is no language reads as empty.
+std::string ReadUiLanguageSetting(const std::filesystem::path& file);
+bool WriteUiLanguageSetting(const std::filesystem::path& file, std::string_view code, std::string* error = nullptr);

@@ -10,8 +10,9 @@
 struct OcularisCommandLine {
   enum class Action { kRun, kHelp, kVersion, kBadArguments };
   Action action = Action::kRun;
-  std::string file;   // empty: start without a window
-  std::string error;  // with kBadArguments: one line naming the argument
+  std::string file;      // empty: start without a window
+  std::string language;  // --lang: "en" or "zh_CN"; empty: the setting or the locale decides
+  std::string error;     // with kBadArguments: one line naming the argument
 };
 
 // args: the arguments after the program name. --help and --version win over

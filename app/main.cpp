@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/app_settings.h"
 #include "app/application.h"
 #include "app/command_line.h"
 #include "imaging/cpu_target.h"
 #include "platform/ui/qt_ui_services.h"
+#include "platform/ui/translations.h"
+#include "platform/ui_language.h"
 #include "shell/ui/main_window.h"
 #include "users/data_source.h"
 #include "users/ui/login_dialog.h"
@@ -78,6 +81,15 @@ int main(int argc, char** argv) {
   if (const auto line = ParseOcularisCommandLine(args); line.action == OcularisCommandLine::Action::kBadArguments) {
     std::fprintf(stderr, "ocularis: %s\nTry 'ocularis --help'.\n", line.error.c_str());
     return 2;
+  }
+  // The windows' language, before the first window: the command line, the
+  // setting in the start-up directory's settings file, the locale.
+  {
+    const std::string setting = ReadUiLanguageSetting(kSettingsFileName);
+    const UiLanguage language = ChooseUiLanguage(early.language, setting, SystemUiLanguages());
+    if (const std::string problem = InstallTranslations("ocularis", language, TranslationFolders("ocularis"));
+        !problem.empty())
+      std::fprintf(stderr, "ocularis: %s\n", problem.c_str());
   }
   QtUiServices ui;
   Application app(ui, RealServices());

@@ -44,3 +44,20 @@ TEST(AppSettings, ReadsAndWritesUseTheStartUpFolderAfterTheCurrentFolderMoves) {
   EXPECT_FALSE(fs::exists(elsewhere / "Ocularis.ini"));
   EXPECT_EQ(Profile(dir / "Ocularis.ini").ReadInt("SYSTEM", "DEFCAPDEVICE", 0), 6);
 }
+
+TEST(AppSettings, TheLanguageSettingKeepsTheOtherKeysAndReadsOnlyLanguages) {
+  const TempDir dir("app-language");
+  const fs::path file = dir / "Ocularis.ini";
+  EXPECT_EQ(ReadUiLanguageSetting(file), "");  // no file yet
+  ASSERT_TRUE(Profile(file).WriteInt("IMAGE", "THREADS", 3));
+  ASSERT_TRUE(WriteUiLanguageSetting(file, "en"));
+  EXPECT_EQ(ReadUiLanguageSetting(file), "en");
+  EXPECT_EQ(Profile(file).ReadString("UI", "LANGUAGE", "?"), "en");
+  EXPECT_EQ(Profile(file).ReadInt("IMAGE", "THREADS", 0), 3);
+  ASSERT_TRUE(WriteUiLanguageSetting(file, ""));
+  EXPECT_EQ(ReadUiLanguageSetting(file), "");
+  ASSERT_TRUE(Profile(file).WriteString("UI", "LANGUAGE", "zh-cn"));
+  EXPECT_EQ(ReadUiLanguageSetting(file), "zh_CN");
+  ASSERT_TRUE(Profile(file).WriteString("UI", "LANGUAGE", "../../etc"));
+  EXPECT_EQ(ReadUiLanguageSetting(file), "");
+}

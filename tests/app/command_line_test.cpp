@@ -43,6 +43,36 @@ TEST(OcularisCommandLineTest, ReadsTheFileAndTheOptions) {
   }
 }
 
+TEST(OcularisCommandLineTest, LangChoosesTheLanguageForOneRun) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string language, file, error;
+  };
+  const Case cases[] = {
+      {{"--lang", "en"}, "en", "", ""},
+      {{"--lang=EN", "a.qmf"}, "en", "a.qmf", ""},
+      {{"a.qmf", "--lang", "zh_CN"}, "zh_CN", "a.qmf", ""},
+      {{"--lang", "zh"}, "zh_CN", "", ""},
+      {{"--lang", "de"}, "", "", "--lang takes en or zh_CN, not 'de'"},
+      {{"--lang="}, "", "", "--lang takes en or zh_CN, not ''"},
+      {{"--lang"}, "", "", "--lang needs a language: en or zh_CN"},
+      {{"--lang", "a.qmf"}, "", "", "--lang takes en or zh_CN, not 'a.qmf'"},
+      {{"--", "--lang"}, "", "--lang", ""},  // a file's name
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += "[" + a + "]";
+    SCOPED_TRACE(shown);
+    const OcularisCommandLine line = ParseOcularisCommandLine(c.args);
+    EXPECT_EQ(line.error, c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(line.language, c.language);
+      EXPECT_EQ(line.file, c.file);
+    }
+  }
+  EXPECT_NE(OcularisHelpText().find("--lang LANGUAGE"), std::string::npos);
+}
+
 TEST(OcularisCommandLineTest, ErrorNamesTheArgument) {
   EXPECT_EQ(ParseOcularisCommandLine({"x.qmf", "--bogus"}).error, "unknown option '--bogus'");
   EXPECT_NE(ParseOcularisCommandLine({"x.qmf", "y.qmf"}).error.find("'y.qmf'"), std::string::npos);
