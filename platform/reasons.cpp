@@ -1,9 +1,10 @@
 #include "platform/reasons.h"
 
 namespace {
-constexpr Reason kCatalogue[] = {kReasonNoMemory,        kReasonNotAPicture,  kReasonPictureTooLarge,
-                                 kReasonPictureFileTooLarge, kReasonPictureDamaged, kReasonEmptyFile,
-                                 kReasonEmptyPicture,    kReasonNoWriterWithoutExtension, kReasonPictureWriterFailed};
+constexpr Reason kCatalogue[] = {
+    kReasonNoMemory,           kReasonNotAPicture, kReasonPictureTooLarge, kReasonPictureFileTooLarge,
+    kReasonPictureDamaged,     kReasonEmptyFile,   kReasonEmptyPicture,    kReasonNoWriterWithoutExtension,
+    kReasonPictureWriterFailed};
 }  // namespace
 
 std::string ReasonForUser(std::string_view english, std::span<const Reason> more) {

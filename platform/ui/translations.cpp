@@ -42,9 +42,9 @@ std::vector<std::string> SystemUiLanguages() {
 std::vector<std::string> TranslationFolders(std::string_view program) {
   const QString dir = QCoreApplication::applicationDirPath();
   const QString name = ToQString(program);
-  std::vector<std::string> out = {ToUtf8(dir + QStringLiteral("/translations")),
-                                  ToUtf8(QDir::cleanPath(dir + QStringLiteral("/../share/") + name +
-                                                         QStringLiteral("/translations")))};
+  std::vector<std::string> out = {
+      ToUtf8(dir + QStringLiteral("/translations")),
+      ToUtf8(QDir::cleanPath(dir + QStringLiteral("/../share/") + name + QStringLiteral("/translations")))};
 #ifdef OCULARIS_INSTALLED_DATA
   out.push_back(std::string(OCULARIS_INSTALLED_DATA) + "/" + std::string(program) + "/translations");
 #endif
@@ -80,3 +80,11 @@ std::string InstallTranslations(std::string_view program, UiLanguage language,
 }
 
 UiLanguage InstalledUiLanguage() { return Current().language; }
+
+void RemoveTranslations() {
+  Installed& now = Current();
+  Remove(now.program);
+  Remove(now.qt);
+  now.language = UiLanguage::kChinese;
+  InstallTextTranslator(nullptr);
+}

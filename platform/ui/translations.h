@@ -24,8 +24,11 @@ std::vector<std::string> TranslationFolders(std::string_view program);
 // before. Returns "" when all is well, else a line for standard error
 // (the program then shows its own Chinese texts); Qt's own translation
 // is optional (a missing one leaves Qt's English).
-std::string InstallTranslations(std::string_view program, UiLanguage language,
-                                const std::vector<std::string>& folders);
+std::string InstallTranslations(std::string_view program, UiLanguage language, const std::vector<std::string>& folders);
 
 // The language InstallTranslations last installed (Chinese before any).
 UiLanguage InstalledUiLanguage();
+
+// Takes out every translation installed, the cores' translator too: the
+// program's own texts everywhere, Qt's in English (tests, benchmarks).
+void RemoveTranslations();

@@ -59,7 +59,8 @@ TEST(UiLanguageTest, CommandLineThenSettingThenTheLocalesInOrder) {
 }
 
 TEST(UiTextTest, FormatTextFillsEachNumberOnceAndLeavesTheRest) {
-  EXPECT_EQ(FormatText("无法保存图像文件“%1”：%2", {"/tmp/a.bmp", "内存不足"}), "无法保存图像文件“/tmp/a.bmp”：内存不足");
+  EXPECT_EQ(FormatText("无法保存图像文件“%1”：%2", {"/tmp/a.bmp", "内存不足"}),
+            "无法保存图像文件“/tmp/a.bmp”：内存不足");
   // An argument's own markers stay as they are; so do numbers without an argument.
   EXPECT_EQ(FormatText("%2 %1", {"%2", "x"}), "x %2");
   EXPECT_EQ(FormatText("%1 %3 %0 100%", {"a"}), "a %3 %0 100%");
@@ -76,7 +77,8 @@ TEST(UiTextTest, TextsStayAsWrittenUntilATranslatorIsInstalled) {
   EXPECT_EQ(UiTr("Login", "密码错误"), "Login:密码错误");
   EXPECT_EQ(Translated("Login", ""), "");
   // A catalogued reason through its context, any other as it is.
-  EXPECT_EQ(ReasonForUser(kReasonPictureWriterFailed.english), std::string("Reason:") + kReasonPictureWriterFailed.text);
+  EXPECT_EQ(ReasonForUser(kReasonPictureWriterFailed.english),
+            std::string("Reason:") + kReasonPictureWriterFailed.text);
   EXPECT_EQ(ReasonForUser("cannot write /x: No space left on device"), "cannot write /x: No space left on device");
   constexpr Reason kMine[] = {{"camera gone", UI_TEXT("ReasonTest", "摄像头不见了")}};
   EXPECT_EQ(ReasonForUser("camera gone", kMine), "Reason:摄像头不见了");
