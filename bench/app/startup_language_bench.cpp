@@ -10,10 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 #include <QXmlStreamReader>
-#include <QFile>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -94,8 +94,9 @@ int main(int argc, char** argv) {
   TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double none = reporter.times["login-window/none"];
-  std::printf("\nto the login window, wall time: none %.2f ms, zh_CN %+.2f ms, en %+.2f ms (added by the translation)\n",
-              none, reporter.times["login-window/zh_CN"] - none, reporter.times["login-window/en"] - none);
+  std::printf(
+      "\nto the login window, wall time: none %.2f ms, zh_CN %+.2f ms, en %+.2f ms (added by the translation)\n", none,
+      reporter.times["login-window/zh_CN"] - none, reporter.times["login-window/en"] - none);
   benchmark::Shutdown();
   return 0;
 }
