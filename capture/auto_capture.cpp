@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "capture/capture_reasons.h"
+
 namespace {
 
 // Any directory entry counts as taken, a dangling link too: the writer's
@@ -47,11 +49,11 @@ AutoCaptureResult AutoCaptureRun::OnFrame(const Picture& snapshot, const Picture
   bool written = false;
   // An empty folder would put the files into the root folder.
   if (rec.folder.empty()) {
-    error = "no folder is set";
+    error = kReasonNoAutoCapFolder.english;
   } else if (result.path = NextAutoCaptureFile(rec); result.path.empty()) {
-    error = "no free file name";
+    error = kReasonNoFreeFileName.english;
   } else if (snapshot.Empty()) {
-    error = "no picture yet";
+    error = kReasonNoPictureYet.english;
   } else {
     written = WritePictureFile(result.path, snapshot, calibration ? *calibration : PictureCalibration{}, &error);
   }
@@ -61,6 +63,7 @@ AutoCaptureResult AutoCaptureRun::OnFrame(const Picture& snapshot, const Picture
   }
   ++failures_;
   result.status = AutoCaptureResult::Status::kFailed;
+  result.reason = error;
   result.error = result.path.empty() ? "自动捕捉的图像无法保存：" + error
                                      : "自动捕捉的图像无法保存到“" + result.path + "”：" + error;
   lastError_ = result.error;

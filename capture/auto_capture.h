@@ -32,8 +32,9 @@ std::string NextAutoCaptureFile(AutoCaptureRecord& rec);
 struct AutoCaptureResult {
   enum class Status { kNotDue, kWritten, kFailed };
   Status status = Status::kNotDue;
-  std::string path;   // the file written, or the one that could not be
-  std::string error;  // why it could not (kFailed)
+  std::string path;    // the file written, or the one that could not be
+  std::string error;   // why it could not (kFailed), with the file
+  std::string reason;  // why alone, as a catalogued reason (capture_reasons.h) or a writer's
 };
 
 // The window's running copy of the record and what its captures came to.

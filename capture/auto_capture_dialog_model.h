@@ -11,13 +11,17 @@
 #include <string_view>
 
 #include "capture/auto_capture_record.h"
+#include "platform/ui_text.h"
 
-inline constexpr const char* kAutoCapZeroIntervalMessage = "自动捕捉间隔时间不能设置为0";
-inline constexpr const char* kAutoCapPrefixMessage = "文件名前缀中不能有“/”";
-inline constexpr const char* kAutoCapResetIdQuestion = "是否要将文件名后缀ID置零?";
-inline constexpr const char* kAutoCapFolderTitle = "自动图像捕捉文件存储路径";
+// The dialog's texts, turned into the windows' language where they are shown.
+inline constexpr const char* kAutoCapZeroIntervalMessage = UI_TEXT("AutoCaptureDialog", "自动捕捉间隔时间不能设置为0");
+inline constexpr const char* kAutoCapPrefixMessage = UI_TEXT("AutoCaptureDialog", "文件名前缀中不能有“/”");
+inline constexpr const char* kAutoCapResetIdQuestion = UI_TEXT("AutoCaptureDialog", "是否要将文件名后缀ID置零?");
+inline constexpr const char* kAutoCapFolderTitle = UI_TEXT("AutoCaptureDialog", "自动图像捕捉文件存储路径");
 // The picture types in the order of their numbers (0 JPEG, 1 BMP, 2 TIFF).
-inline constexpr const char* kAutoCapTypeItems[3] = {"JPG图像文件", "BMP图像文件", "TIF图像文件"};
+inline constexpr const char* kAutoCapTypeItems[3] = {UI_TEXT("AutoCaptureDialog", "JPG图像文件"),
+                                                     UI_TEXT("AutoCaptureDialog", "BMP图像文件"),
+                                                     UI_TEXT("AutoCaptureDialog", "TIF图像文件")};
 // Largest value of a time field (the spin boxes' range).
 inline constexpr std::uint32_t kMaxAutoCapTimeField = INT_MAX;
 

@@ -1,7 +1,9 @@
 #include "capture/camera.h"
 
+#include "capture/capture_reasons.h"
+
 bool Camera::SetMode(const VideoMode&, std::string* error) {
-  if (error) *error = "this camera has one video mode only";
+  if (error) *error = kReasonOneVideoMode.english;
   return false;
 }
 

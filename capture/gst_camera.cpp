@@ -14,12 +14,15 @@
 #include <thread>
 #include <utility>
 
+#include "capture/capture_reasons.h"
 #include "capture/v4l2_camera_list.h"
 #include "capture/v4l2_controls.h"
+#include "platform/ui_text.h"
 
 namespace {
 
-constexpr char kTestSourceName[] = "测试图像源 (GStreamer)";
+// Shown in the windows' language (CaptureCameras); the command-line tool lists it as it is.
+constexpr char kTestSourceName[] = UI_TEXT("CaptureCameras", "测试图像源 (GStreamer)");
 constexpr char kTestSourceId[] = "gst-test-source";
 // How long a device may take from Start to its first frame.
 constexpr auto kStartTimeout = std::chrono::seconds(10);
@@ -199,7 +202,7 @@ bool GstStreamCamera::Fail(const std::string& text, std::string* error) {
 
 bool GstStreamCamera::Start(Callbacks callbacks, std::string* error) {
   if (t_inFrameCallbackOf == this || (busWatcher_.joinable() && busWatcher_.get_id() == std::this_thread::get_id())) {
-    if (error) *error = "the camera cannot be started from its own callback";
+    if (error) *error = kReasonStartedFromCallback.english;
     return false;
   }
   Stop();
@@ -219,7 +222,7 @@ bool GstStreamCamera::Start(Callbacks callbacks, std::string* error) {
   GstElement* convert = gst_parse_bin_from_description(tail.c_str(), TRUE, &gerror);
   if (!convert || gerror) {
     // A description that parses only in part is refused as well.
-    std::string text = gerror ? gerror->message : "cannot build the conversion";
+    std::string text = gerror ? gerror->message : kReasonNoConversionBuilt.english;
     if (gerror) g_error_free(gerror);
     if (convert) gst_object_unref(gst_object_ref_sink(convert));
     return Fail(text, error);
@@ -227,7 +230,7 @@ bool GstStreamCamera::Start(Callbacks callbacks, std::string* error) {
 
   pipeline_.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("capture"))));
   gst_bin_add_many(GST_BIN(pipeline_.get()), source, convert, nullptr);
-  if (!gst_element_link(source, convert)) return Fail("the device's picture cannot be converted", error);
+  if (!gst_element_link(source, convert)) return Fail(kReasonNotConvertible.english, error);
   bus_.reset(gst_element_get_bus(pipeline_.get()));
 
   GstPtr<GstElement> grabber(gst_bin_get_by_name(GST_BIN(pipeline_.get()), "Grabber"));
@@ -242,7 +245,7 @@ bool GstStreamCamera::Start(Callbacks callbacks, std::string* error) {
   if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     // The element that refused says why on the bus.
     GstMessage* message = gst_bus_pop_filtered(bus_.get(), GST_MESSAGE_ERROR);
-    std::string text = message ? TakeErrorText(message) : "the device cannot be started";
+    std::string text = message ? TakeErrorText(message) : kReasonNotStarted.english;
     if (message) gst_message_unref(message);
     return Fail(text, error);
   }
@@ -253,7 +256,7 @@ bool GstStreamCamera::Start(Callbacks callbacks, std::string* error) {
   const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return Fail("the device gave no picture within 10 seconds", error);
+    if (left.count() <= 0) return Fail(kReasonNoFirstPicture.english, error);
     GstMessage* message = gst_bus_timed_pop_filtered(
         bus_.get(), static_cast<GstClockTime>(left.count()),
         static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS | GST_MESSAGE_STATE_CHANGED));
@@ -263,7 +266,7 @@ bool GstStreamCamera::Start(Callbacks callbacks, std::string* error) {
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
       failure = TakeErrorText(message);
     } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
-      failure = "the device ended its stream";
+      failure = kReasonStreamEnded.english;
     } else if (GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline_.get())) {
       GstState state;
       gst_message_parse_state_changed(message, nullptr, &state, nullptr);
@@ -337,7 +340,7 @@ void GstStreamCamera::WatchBus() {
         static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS | GST_MESSAGE_APPLICATION));
     if (!message) continue;
     const GstMessageType type = GST_MESSAGE_TYPE(message);
-    std::string text = type == GST_MESSAGE_ERROR ? TakeErrorText(message) : "the device ended its stream";
+    std::string text = type == GST_MESSAGE_ERROR ? TakeErrorText(message) : std::string(kReasonStreamEnded.english);
     gst_message_unref(message);
     if (type == GST_MESSAGE_APPLICATION) return;
     std::function<void(const std::string&)> failed;
@@ -400,7 +403,7 @@ class GstV4l2Camera : public GstStreamCamera {
  protected:
   GstElement* CreateSource(std::string* error) override {
     GstElement* source = gst_device_create_element(device_.get(), nullptr);
-    if (!source && error) *error = "the camera cannot be opened";
+    if (!source && error) *error = kReasonCannotOpen.english;
     return source;
   }
   std::string SourceCaps(const VideoMode& mode) const override {

@@ -10,9 +10,11 @@
 #include <mutex>
 #include <optional>
 
+#include "capture/capture_reasons.h"
+
 namespace {
 
-constexpr const char* kUsbCameraName = "显微镜相机 (USB)";
+constexpr const char* kUsbCameraName = UI_TEXT("CaptureCameras", "显微镜相机 (USB)");
 constexpr std::uint16_t kDefaultVendor = 0xA5C0, kDefaultProduct = 0x0530;
 
 // The library's resolution modes, in its numbering.
@@ -109,7 +111,7 @@ class PixlinkCamera : public Camera {
     CameraSetFrameCallback(&OnPicture, this);
     if (CameraPlay() != PIXLINK_OK) {
       CameraSetFrameCallback(nullptr, nullptr);
-      if (error) *error = "the camera does not start streaming";
+      if (error) *error = kReasonNotStreaming.english;
       return false;
     }
     playing_ = true;
@@ -169,10 +171,11 @@ void OnPicture(void* context, std::uint8_t* picture) { static_cast<PixlinkCamera
 void OnMessage(void* context, std::int32_t kind, const char* caption, const char* text) {
   if (kind != 1 || !context) return;  // information ("Write OK!") is not a failure
   const std::string said = text ? text : "";
-  // The library speaks English; what the window shows its users is Chinese.
+  // The library speaks English; what the window shows its users is the
+  // program's own text (translated where it is shown, kCameraLostMessage).
   std::string message;
   if (said == "The camera does not answer any more.") {
-    message = "摄像头没有响应（可能已拔出或断电）";
+    message = kCameraLostMessage;
   } else {
     message = caption && *caption ? std::string(caption) + ": " + said : said;
   }
@@ -198,15 +201,18 @@ std::int64_t Read(std::int32_t (*getter)(T*)) {
 const std::vector<ControlEntry>& ControlTable() {
   using K = CameraControl::Kind;
   static const std::vector<ControlEntry> table = {
-      {"auto_exposure", "自动曝光", K::kBoolean, 0, 1, [] { return Read(&CameraGetAeState); },
-       [](std::int64_t v) { return CameraSetAeState(v != 0); }},
-      {"exposure_target", "自动曝光目标亮度", K::kInteger, 40, 200, [] { return Read(&CameraGetAeTarget); },
+      {"auto_exposure", UI_TEXT("CameraControls", "自动曝光"), K::kBoolean, 0, 1,
+       [] { return Read(&CameraGetAeState); }, [](std::int64_t v) { return CameraSetAeState(v != 0); }},
+      {"exposure_target", UI_TEXT("CameraControls", "自动曝光目标亮度"), K::kInteger, 40, 200,
+       [] { return Read(&CameraGetAeTarget); },
        [](std::int64_t v) { return CameraSetAeTarget(static_cast<std::uint8_t>(v)); }},
-      {"exposure_time", "曝光时间", K::kInteger, 1, 3628170, [] { return Read(&CameraGetExposureTime); },
+      {"exposure_time", UI_TEXT("CameraControls", "曝光时间"), K::kInteger, 1, 3628170,
+       [] { return Read(&CameraGetExposureTime); },
        [](std::int64_t v) { return CameraSetExposureTime(static_cast<std::uint32_t>(v)); }},
-      {"analog_gain", "模拟增益", K::kInteger, 0, 1023, [] { return Read(&CameraGetAnalogGain); },
+      {"analog_gain", UI_TEXT("CameraControls", "模拟增益"), K::kInteger, 0, 1023,
+       [] { return Read(&CameraGetAnalogGain); },
        [](std::int64_t v) { return CameraSetAnalogGain(static_cast<std::uint16_t>(v)); }},
-      {"gain_red", "红色增益", K::kInteger, 0, 255,
+      {"gain_red", UI_TEXT("CameraControls", "红色增益"), K::kInteger, 0, 255,
        [] {
          std::int32_t r = 0, g = 0, b = 0;
          CameraGetGain(&r, &g, &b);
@@ -218,7 +224,7 @@ const std::vector<ControlEntry>& ControlTable() {
          return CameraSetGain(static_cast<std::uint16_t>(v), static_cast<std::uint16_t>(g),
                               static_cast<std::uint16_t>(b));
        }},
-      {"gain_green", "绿色增益", K::kInteger, 0, 255,
+      {"gain_green", UI_TEXT("CameraControls", "绿色增益"), K::kInteger, 0, 255,
        [] {
          std::int32_t r = 0, g = 0, b = 0;
          CameraGetGain(&r, &g, &b);
@@ -230,7 +236,7 @@ const std::vector<ControlEntry>& ControlTable() {
          return CameraSetGain(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(v),
                               static_cast<std::uint16_t>(b));
        }},
-      {"gain_blue", "蓝色增益", K::kInteger, 0, 255,
+      {"gain_blue", UI_TEXT("CameraControls", "蓝色增益"), K::kInteger, 0, 255,
        [] {
          std::int32_t r = 0, g = 0, b = 0;
          CameraGetGain(&r, &g, &b);
@@ -242,46 +248,49 @@ const std::vector<ControlEntry>& ControlTable() {
          return CameraSetGain(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(g),
                               static_cast<std::uint16_t>(v));
        }},
-      {"white_balance", "一次白平衡", K::kButton, 0, 0, [] { return std::int64_t{0}; },
+      {"white_balance", UI_TEXT("CameraControls", "一次白平衡"), K::kButton, 0, 0, [] { return std::int64_t{0}; },
        [](std::int64_t) { return CameraSetAWBState(1); }},
-      {"gamma", "Gamma (1/100)", K::kInteger, 10, 250, [] { return Read(&CameraGetGamma); },
+      {"gamma", UI_TEXT("CameraControls", "Gamma (1/100)"), K::kInteger, 10, 250, [] { return Read(&CameraGetGamma); },
        [](std::int64_t v) { return CameraSetGamma(static_cast<std::uint8_t>(v)); }},
-      {"contrast", "对比度", K::kInteger, 0, 100, [] { return Read(&CameraGetContrast); },
+      {"contrast", UI_TEXT("CameraControls", "对比度"), K::kInteger, 0, 100, [] { return Read(&CameraGetContrast); },
        [](std::int64_t v) { return CameraSetContrast(static_cast<std::uint8_t>(v)); }},
-      {"saturation", "饱和度", K::kInteger, 0, 255, [] { return Read(&CameraGetSaturation); },
+      {"saturation", UI_TEXT("CameraControls", "饱和度"), K::kInteger, 0, 255,
+       [] { return Read(&CameraGetSaturation); },
        [](std::int64_t v) { return CameraSetSaturation(static_cast<std::uint8_t>(v)); }},
-      {"colour_enhancement", "色彩增强", K::kBoolean, 0, 1, [] { return Read(&CameraGetColorEnhancement); },
+      {"colour_enhancement", UI_TEXT("CameraControls", "色彩增强"), K::kBoolean, 0, 1,
+       [] { return Read(&CameraGetColorEnhancement); },
        [](std::int64_t v) { return CameraSetColorEnhancement(v != 0); }},
-      {"monochrome", "黑白", K::kBoolean, 0, 1, [] { return Read(&CameraGetMonochrome); },
+      {"monochrome", UI_TEXT("CameraControls", "黑白"), K::kBoolean, 0, 1, [] { return Read(&CameraGetMonochrome); },
        [](std::int64_t v) { return CameraSetMonochrome(v != 0); }},
-      {"mirror_horizontal", "水平镜像", K::kBoolean, 0, 1,
+      {"mirror_horizontal", UI_TEXT("CameraControls", "水平镜像"), K::kBoolean, 0, 1,
        [] {
          std::int32_t on = 0;
          CameraGetMirror(0, &on);
          return std::int64_t{on};
        },
        [](std::int64_t v) { return CameraSetMirror(0, v != 0); }},
-      {"mirror_vertical", "垂直镜像", K::kBoolean, 0, 1,
+      {"mirror_vertical", UI_TEXT("CameraControls", "垂直镜像"), K::kBoolean, 0, 1,
        [] {
          std::int32_t on = 0;
          CameraGetMirror(1, &on);
          return std::int64_t{on};
        },
        [](std::int64_t v) { return CameraSetMirror(1, v != 0); }},
-      {"black_level", "黑电平", K::kInteger, 0, 255, [] { return Read(&CameraGetBlackLevel); },
+      {"black_level", UI_TEXT("CameraControls", "黑电平"), K::kInteger, 0, 255,
+       [] { return Read(&CameraGetBlackLevel); },
        [](std::int64_t v) { return CameraSetBlackLevel(static_cast<std::uint8_t>(v)); }},
-      {"frame_speed", "帧速", K::kMenu, 0, 1, [] { return Read(&CameraGetFrameSpeed); },
+      {"frame_speed", UI_TEXT("CameraControls", "帧速"), K::kMenu, 0, 1, [] { return Read(&CameraGetFrameSpeed); },
        [](std::int64_t v) { return CameraSetFrameSpeed(static_cast<std::uint8_t>(v)); }},
-      {"data_width", "16 位数据", K::kBoolean, 0, 1, [] { return Read(&CameraGetDataWide); },
+      {"data_width", UI_TEXT("CameraControls", "16 位数据"), K::kBoolean, 0, 1, [] { return Read(&CameraGetDataWide); },
        [](std::int64_t v) { return CameraSetDataWide(v != 0); }},
-      {"load_set", "读取参数组", K::kMenu, 0, 3,
+      {"load_set", UI_TEXT("CameraControls", "读取参数组"), K::kMenu, 0, 3,
        [] {
          std::uint8_t set = 0;
          CameraGetCurrentParameterSet(&set);
          return std::int64_t{set};
        },
        [](std::int64_t v) { return CameraReadParameter(static_cast<std::int32_t>(v)); }},
-      {"save_set", "保存参数组", K::kMenu, 0, 3,
+      {"save_set", UI_TEXT("CameraControls", "保存参数组"), K::kMenu, 0, 3,
        [] {
          std::uint8_t set = 0;
          CameraGetCurrentParameterSet(&set);
@@ -303,7 +312,7 @@ std::vector<CameraControl> PixlinkCamera::Controls() {
     c.minimum = s.minimum;
     c.maximum = s.maximum;
     c.value = c.initial = s.get();
-    if (c.id == "frame_speed") c.items = {"正常", "快速"};
+    if (c.id == "frame_speed") c.items = {UI_TEXT("CameraControls", "正常"), UI_TEXT("CameraControls", "快速")};
     if (c.id == "load_set" || c.id == "save_set") c.items = {"A", "B", "C", "D"};
     if (c.id == "exposure_time" || c.id == "analog_gain") c.readOnly = autoExposure;  // set by auto exposure
     if (c.id == "exposure_time") {

@@ -6,6 +6,7 @@
 // callback on its display thread.
 
 #include "capture/camera.h"
+#include "platform/ui_text.h"
 
 // Which devices the back end lists.
 enum class PixlinkListing {
@@ -23,5 +24,8 @@ class PixlinkBackend : public CameraBackend {
   PixlinkListing listing_;
 };
 
+// The cameras' names and the lost camera's message are the program's own
+// texts, turned into the windows' language where they are shown.
 // Name of the simulated camera in device lists: nobody should mistake it for a real one.
-inline constexpr const char* kSimulatedCameraName = "模拟相机（无硬件，演示画面）";
+inline constexpr const char* kSimulatedCameraName = UI_TEXT("CaptureCameras", "模拟相机（无硬件，演示画面）");
+inline constexpr const char* kCameraLostMessage = UI_TEXT("CaptureCameras", "摄像头没有响应（可能已拔出或断电）");

@@ -17,12 +17,12 @@
 
 AutoCaptureDialog::AutoCaptureDialog(UiServices& ui, const AutoCapFields& fields, QWidget* parent)
     : QDialog(parent), ui_(ui), fields_(fields) {
-  setWindowTitle(QString::fromUtf8("图像自动捕捉设置窗口"));
+  setWindowTitle(tr("图像自动捕捉设置窗口"));
   auto* grid = new QGridLayout;
 
   // Interval: hours, minutes and seconds in one row.
   const char* names[3] = {kAutoCapHoursField, kAutoCapMinutesField, kAutoCapSecondsField};
-  const char* units[3] = {"小时", "分钟", "秒"};
+  const QString units[3] = {tr("小时"), tr("分钟"), tr("秒")};
   const std::uint32_t values[3] = {fields.hours, fields.minutes, fields.seconds};
   auto* interval = new QHBoxLayout;
   for (int i = 0; i < 3; ++i) {
@@ -31,25 +31,25 @@ AutoCaptureDialog::AutoCaptureDialog(UiServices& ui, const AutoCapFields& fields
     time_[i]->setRange(0, static_cast<int>(kMaxAutoCapTimeField));
     time_[i]->setValue(static_cast<int>(std::min(values[i], kMaxAutoCapTimeField)));
     interval->addWidget(time_[i]);
-    interval->addWidget(new QLabel(QString::fromUtf8(units[i]), this));
+    interval->addWidget(new QLabel(units[i], this));
   }
-  auto* intervalLabel = new QLabel(QString::fromUtf8("时间间隔:"), this);
+  auto* intervalLabel = new QLabel(tr("时间间隔:"), this);
   intervalLabel->setBuddy(time_[0]);
   grid->addWidget(intervalLabel, 0, 0);
   grid->addLayout(interval, 0, 1, 1, 2);
 
   prefix_ = new QLineEdit(ToQString(fields.prefix), this);
   prefix_->setObjectName(kAutoCapPrefixField);
-  auto* prefixLabel = new QLabel(QString::fromUtf8("文件名前缀:"), this);
+  auto* prefixLabel = new QLabel(tr("文件名前缀:"), this);
   prefixLabel->setBuddy(prefix_);
   grid->addWidget(prefixLabel, 1, 0);
   grid->addWidget(prefix_, 1, 1, 1, 2);
 
   type_ = new QComboBox(this);
   type_->setObjectName(kAutoCapTypeList);
-  for (const char* item : kAutoCapTypeItems) type_->addItem(QString::fromUtf8(item));
+  for (const char* item : kAutoCapTypeItems) type_->addItem(tr(item));  // marked where they are kept
   type_->setCurrentIndex(fields.typeIndex);
-  auto* typeLabel = new QLabel(QString::fromUtf8("文件类型:"), this);
+  auto* typeLabel = new QLabel(tr("文件类型:"), this);
   typeLabel->setBuddy(type_);
   grid->addWidget(typeLabel, 2, 0);
   grid->addWidget(type_, 2, 1, 1, 2);
@@ -57,26 +57,26 @@ AutoCaptureDialog::AutoCaptureDialog(UiServices& ui, const AutoCapFields& fields
   folder_ = new QLineEdit(PathToQt(fields.folder), this);
   folder_->setObjectName(kAutoCapFolderField);
   folder_->setReadOnly(true);
-  auto* browse = new QPushButton(QString::fromUtf8("浏览..."), this);
+  auto* browse = new QPushButton(tr("浏览..."), this);
   browse->setObjectName(kAutoCapBrowseButton);
   browse->setAutoDefault(false);
   connect(browse, &QPushButton::clicked, this, &AutoCaptureDialog::Browse);
-  grid->addWidget(new QLabel(QString::fromUtf8("文件保存路径:"), this), 3, 0);
+  grid->addWidget(new QLabel(tr("文件保存路径:"), this), 3, 0);
   grid->addWidget(folder_, 3, 1);
   grid->addWidget(browse, 3, 2);
 
   id_ = new QLineEdit(QString::number(fields.id), this);
   id_->setObjectName(kAutoCapIdField);
   id_->setReadOnly(true);
-  auto* resetId = new QPushButton(QString::fromUtf8("ID置零"), this);
+  auto* resetId = new QPushButton(tr("ID置零"), this);
   resetId->setObjectName(kAutoCapResetIdButton);
   resetId->setAutoDefault(false);
   connect(resetId, &QPushButton::clicked, this, &AutoCaptureDialog::ResetId);
-  grid->addWidget(new QLabel(QString::fromUtf8("文件后缀ID:"), this), 4, 0);
+  grid->addWidget(new QLabel(tr("文件后缀ID:"), this), 4, 0);
   grid->addWidget(id_, 4, 1);
   grid->addWidget(resetId, 4, 2);
 
-  QDialogButtonBox* box = OkCancelButtons(*this, "确定", "取消");
+  QDialogButtonBox* box = OkCancelButtons(*this, tr("确定").toUtf8().constData(), tr("取消").toUtf8().constData());
   connect(box, &QDialogButtonBox::accepted, this, &AutoCaptureDialog::TryAccept);
 
   auto* layout = new QVBoxLayout(this);
@@ -89,7 +89,7 @@ int AutoCaptureDialog::RunModal() { return RunDialog(*this); }
 void AutoCaptureDialog::Browse() {
   // Only the folder changes: what was typed into the other fields stays.
   // The field only shows the folder; its bytes are kept in the fields.
-  if (const auto chosen = ui_.ChooseFolder(kAutoCapFolderTitle, fields_.folder)) {
+  if (const auto chosen = ui_.ChooseFolder(Translated("AutoCaptureDialog", kAutoCapFolderTitle), fields_.folder)) {
     fields_.folder = *chosen;
     folder_->setText(PathToQt(*chosen));
   }
@@ -97,7 +97,7 @@ void AutoCaptureDialog::Browse() {
 
 void AutoCaptureDialog::ResetId() {
   // Only the ID changes: edits in the other fields are kept.
-  if (!ui_.AskYesNo(kAutoCapResetIdQuestion)) return;
+  if (!ui_.AskYesNo(Translated("AutoCaptureDialog", kAutoCapResetIdQuestion))) return;
   fields_.id = 0;
   id_->setText(QStringLiteral("0"));
 }
@@ -117,13 +117,13 @@ void AutoCaptureDialog::TryAccept() {
     *values[i] = *value;
   }
   if (AutoCapInterval(entered) == 0) {
-    ui_.Message(kAutoCapZeroIntervalMessage, MessageButtons::Ok, MessageIcon::Warning);
+    ui_.Message(Translated("AutoCaptureDialog", kAutoCapZeroIntervalMessage), MessageButtons::Ok, MessageIcon::Warning);
     time_[0]->setFocus();
     return;
   }
   entered.prefix = ToUtf8(prefix_->text());
   if (!AutoCapPrefixAllowed(entered.prefix)) {
-    ui_.Message(kAutoCapPrefixMessage, MessageButtons::Ok, MessageIcon::Warning);
+    ui_.Message(Translated("AutoCaptureDialog", kAutoCapPrefixMessage), MessageButtons::Ok, MessageIcon::Warning);
     prefix_->setFocus();
     prefix_->selectAll();
     return;
@@ -143,6 +143,7 @@ bool RunAutoCaptureSettings(UiServices& ui, QWidget* parent, CaptureSettings& se
   ApplyAutoCapFields(dialog.Fields(), window);
   settings.autoCap = window;
   if (!settings.WriteAutoCapture(file))
-    ui.Message("无法将自动捕捉设置保存到文件“" + file.string() + "”。", MessageButtons::Ok, MessageIcon::Warning);
+    ui.Message(FormatText(UiTr("AutoCaptureDialog", "无法将自动捕捉设置保存到文件“%1”。"), {file.string()}),
+               MessageButtons::Ok, MessageIcon::Warning);
   return true;
 }

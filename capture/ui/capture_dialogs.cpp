@@ -2,30 +2,35 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "capture/capture_reasons.h"
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui/qt_string.h"
 
 DeviceChoiceDialog::DeviceChoiceDialog(const std::vector<std::string>& names, QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QString::fromUtf8("视频捕捉设备选择"));
+  setWindowTitle(tr("视频捕捉设备选择"));
   list_ = new QComboBox(this);
   list_->setObjectName(kDeviceList);
   list_->setEditable(false);
-  for (const std::string& name : names) list_->addItem(ToQString(name));
+  // Names of the program's own (a simulated camera) are translated; a device's own stay as they are.
+  for (const std::string& name : names) list_->addItem(QCoreApplication::translate("CaptureCameras", name.c_str()));
   list_->setCurrentIndex(names.empty() ? -1 : 0);
   list_->setMinimumContentsLength(28);
-  QDialogButtonBox* box = OkCancelButtons(*this, "确定", "取消");
+  QDialogButtonBox* box = OkCancelButtons(*this, tr("确定").toUtf8().constData(), tr("取消").toUtf8().constData());
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_);
@@ -48,7 +53,7 @@ std::string DescribeMode(const VideoMode& mode) {
 
 VideoModeDialog::VideoModeDialog(const std::vector<VideoMode>& modes, const VideoMode& current, QWidget* parent)
     : QDialog(parent) {
-  setWindowTitle(QString::fromUtf8("Pin设置"));
+  setWindowTitle(tr("Pin设置"));
   list_ = new QComboBox(this);
   list_->setObjectName(kModeList);
   int selected = modes.empty() ? -1 : 0;
@@ -57,10 +62,10 @@ VideoModeDialog::VideoModeDialog(const std::vector<VideoMode>& modes, const Vide
     if (modes[i] == current) selected = static_cast<int>(i);
   }
   list_->setCurrentIndex(selected);
-  QDialogButtonBox* box = OkCancelButtons(*this, "确定", "取消");
+  QDialogButtonBox* box = OkCancelButtons(*this, tr("确定").toUtf8().constData(), tr("取消").toUtf8().constData());
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   auto* layout = new QFormLayout(this);
-  layout->addRow(QString::fromUtf8("视频格式:"), list_);
+  layout->addRow(tr("视频格式:"), list_);
   layout->addRow(box);
 }
 
@@ -68,11 +73,13 @@ int VideoModeDialog::RunModal() { return RunDialog(*this); }
 int VideoModeDialog::Selected() const { return list_->currentIndex(); }
 
 CameraSettingsDialog::CameraSettingsDialog(Camera& camera, QWidget* parent) : QDialog(parent), camera_(camera) {
-  setWindowTitle(QString::fromUtf8("Filter设置"));
+  setWindowTitle(tr("Filter设置"));
   auto* page = new QWidget;
   auto* form = new QFormLayout(page);
   for (const CameraControl& c : camera.Controls()) {
-    const QString name = ToQString(c.name);
+    // The microscope camera's settings are named by the program (translated); a
+    // V4L2 device's by its driver (as they are).
+    const QString name = QCoreApplication::translate("CameraControls", c.name.c_str());
     const std::string id = c.id;
     QWidget* editor = nullptr;
     switch (c.kind) {
@@ -87,7 +94,9 @@ CameraSettingsDialog::CameraSettingsDialog(Camera& camera, QWidget* parent) : QD
         auto* list = new QComboBox(page);
         for (std::int64_t v = c.minimum; v <= c.maximum; ++v) {
           const auto i = static_cast<std::size_t>(v - c.minimum);
-          list->addItem(i < c.items.size() ? ToQString(c.items[i]) : QString::number(v), QVariant::fromValue(v));
+          list->addItem(i < c.items.size() ? QCoreApplication::translate("CameraControls", c.items[i].c_str())
+                                           : QString::number(v),
+                        QVariant::fromValue(v));
         }
         list->setCurrentIndex(static_cast<int>(c.value - c.minimum));
         connect(list, &QComboBox::activated, this,
@@ -131,22 +140,26 @@ CameraSettingsDialog::CameraSettingsDialog(Camera& camera, QWidget* parent) : QD
     if (c.kind == CameraControl::Kind::kButton)
       form->addRow(QString(), editor);
     else
-      form->addRow(name + QStringLiteral(":"), editor);
+      form->addRow(tr("%1:").arg(name), editor);
   }
-  if (form->rowCount() == 0) form->addRow(new QLabel(QString::fromUtf8("这台摄像头没有可调整的设置。"), page));
+  if (form->rowCount() == 0) form->addRow(new QLabel(tr("这台摄像头没有可调整的设置。"), page));
   auto* scroll = new QScrollArea(this);
   scroll->setWidget(page);
   scroll->setWidgetResizable(true);
   status_ = new QLabel(this);
   status_->setWordWrap(true);
   auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  box->button(QDialogButtonBox::Close)->setText(QString::fromUtf8("关闭"));
+  box->button(QDialogButtonBox::Close)->setText(tr("关闭"));
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::accept);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(scroll, 1);
   layout->addWidget(status_);
   layout->addWidget(box);
-  resize(520, 560);
+  // Wide enough for the longest setting's name in either language: no
+  // label clipped, no sideways scrolling.
+  const int needed = page->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() +
+                     2 * scroll->frameWidth() + layout->contentsMargins().left() + layout->contentsMargins().right();
+  resize(std::max(520, needed), 560);
 }
 
 int CameraSettingsDialog::RunModal() { return RunDialog(*this); }
@@ -159,5 +172,5 @@ void CameraSettingsDialog::Apply(const std::string& id, std::int64_t value) {
     return;
   }
   lastError_ = error;
-  status_->setText(ToQString(error));
+  status_->setText(ToQString(ReasonForUser(error, kCaptureReasons)));
 }

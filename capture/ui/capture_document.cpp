@@ -3,18 +3,29 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include "capture/capture_reasons.h"
+#include "capture/pixlink_camera.h"
 #include "capture/ui/auto_capture_dialog.h"
 #include "capture/ui/capture_dialogs.h"
 #include "platform/picture_file.h"
+#include "platform/reasons.h"
 #include "platform/ui/qt_string.h"
 #include "platform/ui_services.h"
+#include "platform/ui_text.h"
 #include "shell/ui/document_frame.h"
 
 namespace {
 
-constexpr const char* kSaveFilter =
+constexpr const char* kSaveFilter = UI_TEXT(
+    "CaptureDocument",
     "Windows位图格式(*.BMP)|*.BMP|JPG图像格式(*.JPG)|*.JPG|JPEG图像格式(*.JPEG)|*.JPEG|JPE图像格式(*.JPE)|*.JPE|"
-    "TIF图像格式(*.TIF)|*.TIF|TIFF图像格式(*.TIFF)|*.TIFF||";
+    "TIF图像格式(*.TIF)|*.TIF|TIFF图像格式(*.TIFF)|*.TIFF||");
+
+// A camera's failure in the windows' language: the lost camera's message,
+// a catalogued reason, or the library's own words as they are.
+std::string CameraFailureForUser(const std::string& message) {
+  return ReasonForUser(Translated("CaptureCameras", message), kCaptureReasons);
+}
 
 }  // namespace
 
@@ -85,7 +96,7 @@ void CaptureDocument::FirstShown() {
       settings->WriteDevice(context_.settingsFile);
     }
     if (!ok) {
-      Ui().Message(kCameraFailedMessage, MessageButtons::Ok, MessageIcon::Warning);
+      Ui().Message(Translated("CaptureDocument", kCameraFailedMessage), MessageButtons::Ok, MessageIcon::Warning);
       RequestClose();
     }
   };
@@ -194,9 +205,11 @@ void CaptureDocument::CameraFailed(const QString& message) {
   if (!camera_) return;
   StopCamera();
   emit CommandStateChanged();
-  Tell(QString::fromUtf8("摄像头已停止：") + message);
-  Ui().Message("摄像头已停止工作：" + ToUtf8(message) + "\n窗口中的测量和最后一幅画面仍然保留。", MessageButtons::Ok,
-               MessageIcon::Warning);
+  const std::string reason = CameraFailureForUser(ToUtf8(message));
+  Tell(tr("摄像头已停止：%1").arg(ToQString(reason)));
+  Ui().Message(
+      FormatText(UiTr("CaptureDocument", "摄像头已停止工作：%1\n窗口中的测量和最后一幅画面仍然保留。"), {reason}),
+      MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void CaptureDocument::RequestClose() {
@@ -222,11 +235,12 @@ void CaptureDocument::FrameArrived() {
       [this, &calibration](const Picture& snapshot) {
         const AutoCaptureResult r = autoCapture_.OnFrame(snapshot, &calibration);
         if (r.status == AutoCaptureResult::Status::kWritten)
-          Tell(QString::fromUtf8("自动捕捉：已保存 ") + ToQString(r.path));
+          Tell(tr("自动捕捉：已保存 %1").arg(ToQString(r.path)));
         else if (r.status == AutoCaptureResult::Status::kFailed)
-          Tell(QString::fromUtf8("自动捕捉：无法保存“%1”：%2（共 %3 次失败）")
-                   .arg(ToQString(r.path), ToQString(r.error))
-                   .arg(autoCapture_.Failures()));
+          // One pass: a "%3" in the file name stays as it is.
+          Tell(tr("自动捕捉：无法保存“%1”：%2（共 %3 次失败）")
+                   .arg(ToQString(r.path), ToQString(ReasonForUser(r.reason, kCaptureReasons)),
+                        QString::number(autoCapture_.Failures())));
       },
       &overlay_);
   const bool first = !shown_;
@@ -235,7 +249,7 @@ void CaptureDocument::FrameArrived() {
   if (second_.elapsed() >= 1000) {
     shownPerSecond_ = shownThisSecond_ * 1000.0 / static_cast<double>(second_.restart());
     shownThisSecond_ = 0;
-    Tell(QString::fromUtf8("每秒 %1 帧，已丢弃 %2 帧")
+    Tell(tr("每秒 %1 帧，已丢弃 %2 帧")
              .arg(shownPerSecond_, 0, 'f', 1)
              .arg(static_cast<qulonglong>(mailbox_->Dropped())));
   }
@@ -253,7 +267,7 @@ void CaptureDocument::CaptureToDocument() {
 void CaptureDocument::CaptureAndSave() {
   if (snapshot_.Empty()) return;
   FileChooserRequest request;
-  request.filter = kSaveFilter;
+  request.filter = Translated("CaptureDocument", kSaveFilter);
   request.defaultExtension = "BMP";
   request.initialName = "Newpic.BMP";
   request.overwritePrompt = true;
@@ -261,7 +275,9 @@ void CaptureDocument::CaptureAndSave() {
   if (!path) return;
   std::string error;
   if (!WritePictureFile(*path, snapshot_, Calibration(), &error))
-    Ui().Message("无法保存图片“" + *path + "”：" + error, MessageButtons::Ok, MessageIcon::Warning);
+    Ui().Message(
+        FormatText(UiTr("CaptureDocument", "无法保存图片“%1”：%2"), {*path, ReasonForUser(error, kCaptureReasons)}),
+        MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void CaptureDocument::CaptureAndMeasure() {
@@ -299,11 +315,13 @@ void CaptureDocument::PinSettings() {
         const bool restored =
             !changed && camera.SetMode(before, &again) && camera.Start(CallbacksFor(*mailbox), &again);
         if (changed)
-          *said = QString::fromUtf8("视频格式：") + ToQString(DescribeMode(camera.Mode()));
+          *said = tr("视频格式：%1").arg(ToQString(DescribeMode(camera.Mode())));
+        else if (restored)
+          *said = tr("无法使用视频格式 %1：%2；已恢复原格式。")
+                      .arg(ToQString(DescribeMode(chosen)), ToQString(ReasonForUser(error, kCaptureReasons)));
         else
-          *said = QString::fromUtf8("无法使用视频格式 %1：%2%3")
-                      .arg(ToQString(DescribeMode(chosen)), ToQString(error),
-                           restored ? QString::fromUtf8("；已恢复原格式。") : QString::fromUtf8("；画面已停止。"));
+          *said = tr("无法使用视频格式 %1：%2；画面已停止。")
+                      .arg(ToQString(DescribeMode(chosen)), ToQString(ReasonForUser(error, kCaptureReasons)));
         std::unique_ptr<Camera> result = std::move(*held);
         if (!changed && !restored) result.reset();
         return result;

@@ -23,6 +23,7 @@
 #include "capture/live_frame.h"
 #include "capture/measurement_overlay.h"
 #include "measure/ui/measuring_document.h"
+#include "platform/ui_text.h"
 
 // What a capture window takes from the application.
 struct CaptureWindowContext {
@@ -38,7 +39,7 @@ struct CaptureWindowContext {
   std::function<bool(const Picture&)> openMeasurement;
 };
 
-inline constexpr const char* kCameraFailedMessage = "摄像头初始化失败！";
+inline constexpr const char* kCameraFailedMessage = UI_TEXT("CaptureDocument", "摄像头初始化失败！");
 
 class CaptureDocument : public MeasuringDocument {
   Q_OBJECT

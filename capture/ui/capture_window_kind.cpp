@@ -8,7 +8,8 @@
 
 DocumentKind CaptureWindowKind(UiServices& ui, std::function<CaptureWindowContext()> context,
                                MeasuringWindowMade windowMade) {
-  DocumentKind kind{std::string(kCaptureKindName), "", "", MenuId::Capture, {}, std::string(kCaptureShownName)};
+  DocumentKind kind{
+      std::string(kCaptureKindName), "", "", MenuId::Capture, {}, Translated("CaptureWindowKind", kCaptureShownName)};
   kind.makeWindow = [&ui, context = std::move(context),
                      windowMade = std::move(windowMade)](const DocumentKind& self) -> DocumentFrame* {
     auto* document = new CaptureDocument(self, ui, context ? context() : CaptureWindowContext{});

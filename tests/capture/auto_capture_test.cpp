@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "capture/camera.h"
+#include "capture/capture_reasons.h"
 #include "platform/picture_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -186,6 +190,51 @@ TEST_F(AutoCaptureTest, FilesAreUprightInEitherRowOrder) {
     EXPECT_EQ(read.at<cv::Vec3b>(1, 0), cv::Vec3b(10 * (1 - topBufferRow), 20 * (1 - topBufferRow) + 5, 200))
         << bottomUp;
   }
+}
+
+// The reasons a window shows: each the core returns is catalogued with the
+// program's own text (the core's English unchanged, for the command-line
+// tool); one with a name in it is shown as it is.
+TEST_F(AutoCaptureTest, FailureReasonsAreCataloguedForTheWindows) {
+  std::vector<std::string> english;
+  for (const Reason& r : kCaptureReasons) {
+    EXPECT_EQ(ReasonForUser(r.english, kCaptureReasons), r.text) << r.english;
+    EXPECT_EQ(std::count(english.begin(), english.end(), r.english), 0) << "twice: " << r.english;
+    english.emplace_back(r.english);
+  }
+  EXPECT_EQ(ReasonForUser("no such setting: gamma", kCaptureReasons), "no such setting: gamma");
+
+  // Reasons as the core gives them: the timed capture's, and a camera's that
+  // has one mode.
+  struct Case {
+    const char* what;
+    std::string reason;
+    const Reason& expected;
+  };
+  run.rec.folder.clear();
+  now = 1002;
+  const AutoCaptureResult noFolder = Frame();
+  run.rec.folder = dir.path().string();
+  picture = Picture();
+  now = 1004;
+  const AutoCaptureResult noPicture = Frame();
+  struct OneMode : Camera {
+    bool Start(Callbacks, std::string*) override { return false; }
+    void Stop() override {}
+    VideoMode Mode() const override { return {}; }
+  } camera;
+  std::string modeError;
+  EXPECT_FALSE(camera.SetMode(VideoMode{}, &modeError));
+  const Case cases[] = {
+      {"no folder", noFolder.reason, kReasonNoAutoCapFolder},
+      {"no picture", noPicture.reason, kReasonNoPictureYet},
+      {"one mode", modeError, kReasonOneVideoMode},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.reason, c.expected.english) << c.what;
+    EXPECT_EQ(ReasonForUser(c.reason, kCaptureReasons), c.expected.text) << c.what;
+  }
+  EXPECT_NE(noFolder.error.find(kReasonNoAutoCapFolder.english), std::string::npos) << noFolder.error;
 }
 
 }  // namespace

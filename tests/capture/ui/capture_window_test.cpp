@@ -9,12 +9,15 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QTimer>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
+#include "capture/capture_reasons.h"
+#include "capture/pixlink_camera.h"
 #include "capture/ui/capture_dialogs.h"
 #include "capture/ui/capture_document.h"
 #include "capture/ui/capture_view.h"
@@ -326,6 +329,60 @@ TEST_F(CaptureWindowTest, ACameraLostMidStreamIsReported) {
   Settle();
   EXPECT_EQ(WindowCount(), 0);
   EXPECT_EQ(cameras.live, nullptr);
+}
+
+// What the failed camera said reaches the message in one pattern: a
+// catalogued reason and the lost camera's message as the program's own
+// texts, anything else (the library's words) as it is.
+TEST_F(CaptureWindowTest, ALostCameraIsToldInTheProgramsOwnWords) {
+  ASSERT_TRUE(Start().run);
+  const struct {
+    std::string said;
+    std::string shown;
+  } cases[] = {
+      {kReasonStreamEnded.english, kReasonStreamEnded.text},
+      {kCameraLostMessage, kCameraLostMessage},
+      {"USB: device unplugged %2", "USB: device unplugged %2"},
+  };
+  for (const auto& c : cases) {
+    CaptureDocument* doc = Open(OpenCapture);
+    ASSERT_NE(doc, nullptr);
+    Deliver(32, 24, 1, 2, 3);
+    ASSERT_NE(cameras.live, nullptr);
+    ui.ExpectMessage("摄像头已停止工作：" + c.shown + "\n窗口中的测量和最后一幅画面仍然保留。");
+    cameras.live->failed(c.said);
+    Settle();
+    EXPECT_TRUE(ui.Done()) << c.said;
+    Frame().ActiveFrame()->close();
+    Settle();
+  }
+}
+
+// A timed capture that cannot write says so on the status bar in one
+// pattern: a "%3" in the folder's name stays as it is, the count comes last.
+TEST_F(CaptureWindowTest, AFailedTimedCaptureKeepsTheFileNameAsItIs) {
+  ASSERT_TRUE(Start().run);
+  CaptureSettings settings;
+  settings.autoCap.folder = (dir_ / "gone %3 %1").string();
+  settings.autoCap.interval = 1;
+  settings.autoCap.picType = 1;
+  ASSERT_TRUE(settings.WriteAutoCapture(app->Settings().file));
+  CaptureDocument* doc = Open(OpenCapture);
+  ASSERT_NE(doc, nullptr);
+  QStringList said;
+  QObject::connect(doc, &Document::StatusText, doc, [&said](const QString& text) { said << text; });
+  Frame().ExecuteCommand(AutoCaptureStart);
+  const QString failed = QString::fromUtf8("自动捕捉：无法保存“") +
+                         QString::fromStdString((dir_ / "gone %3 %1" / "AutoPic1.BMP").string()) +
+                         QString::fromUtf8("”：");
+  for (int i = 0; i < 40 && said.filter(failed).isEmpty(); ++i) {
+    usleep(100 * 1000);
+    Deliver(32, 24, 1, 2, 3);
+  }
+  const QStringList shown = said.filter(failed);
+  ASSERT_FALSE(shown.isEmpty()) << said.join('\n').toStdString();
+  EXPECT_TRUE(shown.front().endsWith(QString::fromUtf8("（共 1 次失败）"))) << shown.front().toStdString();
+  Frame().ExecuteCommand(AutoCaptureStop);
 }
 
 }  // namespace

@@ -8,14 +8,16 @@
 #include <QVBoxLayout>
 
 #include "capture/v4l2_camera_list.h"
+#include "platform/reasons.h"
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui/qt_string.h"
+#include "platform/ui_text.h"
 #include "tools/vx35set/camera_settings_export.h"
 
 Vx35setDialog::Vx35setDialog(UiServices& ui, V4l2Nodes& nodes, std::filesystem::path file, std::string version,
                              QWidget* parent)
     : QDialog(parent), ui_(ui), nodes_(nodes), file_(std::move(file)), version_(std::move(version)) {
-  setWindowTitle(QString::fromUtf8("摄像头参数保存"));
+  setWindowTitle(tr("摄像头参数保存"));
 
   // Positions in the list are positions in the enumeration: never sorted.
   devices_ = new QComboBox(this);
@@ -25,20 +27,20 @@ Vx35setDialog::Vx35setDialog(UiServices& ui, V4l2Nodes& nodes, std::filesystem::
   devices_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   for (const CameraInfo& camera : ListV4l2Cameras(nodes_)) devices_->addItem(ToQString(camera.name));
   devices_->setCurrentIndex(devices_->count() > 0 ? 0 : -1);
-  auto* label = new QLabel(QString::fromUtf8("视频捕捉设备:"), this);
+  auto* label = new QLabel(tr("视频捕捉设备:"), this);
   label->setBuddy(devices_);
 
-  auto* save = new QPushButton(QString::fromUtf8("参数保存..."), this);
+  auto* save = new QPushButton(tr("参数保存..."), this);
   save->setObjectName(kVx35SaveButton);
   save->setAutoDefault(false);
   connect(save, &QPushButton::clicked, this, &Vx35setDialog::SaveSettings);
 
-  auto* ok = new QPushButton(QString::fromUtf8("确定"), this);
+  auto* ok = new QPushButton(tr("确定"), this);
   ok->setObjectName(kOkButton);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-  auto* about = new QPushButton(QString::fromUtf8("关于 VX35Set(&A)..."), this);
+  auto* about = new QPushButton(tr("关于 VX35Set(&A)..."), this);
   about->setObjectName(kVx35AboutButton);
   about->setAutoDefault(false);
   connect(about, &QPushButton::clicked, this, &Vx35setDialog::ShowAbout);
@@ -66,11 +68,12 @@ void Vx35setDialog::SaveSettings() {
   std::string error;
   switch (ExportCameraSettings(nodes_, devices_->currentIndex(), file_, &error)) {
     case ExportResult::kSaved:
-      ui_.Message(kVx35SavedMessage, MessageButtons::Ok, MessageIcon::None);
+      ui_.Message(Translated("Vx35setDialog", kVx35SavedMessage), MessageButtons::Ok, MessageIcon::None);
       break;
     case ExportResult::kNotWritten:
-      ui_.Message("无法写入文件 '" + file_.filename().string() + "'：" + error + "。", MessageButtons::Ok,
-                  MessageIcon::Warning);
+      ui_.Message(FormatText(UiTr("Vx35setDialog", "无法写入文件 '%1'：%2。"),
+                             {file_.filename().string(), ReasonForUser(error)}),
+                  MessageButtons::Ok, MessageIcon::Warning);
       break;
     case ExportResult::kNoCamera:
     case ExportResult::kNoControls:
@@ -85,9 +88,9 @@ void Vx35setDialog::ShowAbout() {
 }
 
 AboutDialog::AboutDialog(const std::string& version, QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QString::fromUtf8("关于 VX35Set"));
-  auto* text = new QLabel(ToQString("VX35Set " + version + " 版"), this);
-  auto* ok = new QPushButton(QString::fromUtf8("确定"), this);
+  setWindowTitle(tr("关于 VX35Set"));
+  auto* text = new QLabel(tr("VX35Set %1 版").arg(ToQString(version)), this);
+  auto* ok = new QPushButton(tr("确定"), this);
   ok->setObjectName(kOkButton);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);

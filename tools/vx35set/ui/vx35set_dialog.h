@@ -11,6 +11,7 @@
 
 #include "capture/v4l2_node.h"
 #include "platform/ui_services.h"
+#include "platform/ui_text.h"
 
 class QComboBox;
 
@@ -19,8 +20,10 @@ inline constexpr const char* kVx35DeviceList = "devices";
 inline constexpr const char* kVx35SaveButton = "save";
 inline constexpr const char* kVx35AboutButton = "about";
 
-// The texts the user sees on saving.
-inline constexpr const char* kVx35SavedMessage = "VX35摄像头参数保存完毕。\n 请参阅'VX35.ini'文件中的参数值。";
+// The texts the user sees on saving, turned into the windows' language
+// where they are shown (the file's name in them stays as it is).
+inline constexpr const char* kVx35SavedMessage =
+    UI_TEXT("Vx35setDialog", "VX35摄像头参数保存完毕。\n 请参阅'VX35.ini'文件中的参数值。");
 
 class Vx35setDialog : public QDialog, public ModalDialog {
   Q_OBJECT
