@@ -36,31 +36,31 @@
     </message>
     <message>
         <source>圆心半径</source>
-        <translation>Circle (centre, radius)</translation>
+        <translation>Centre and radius</translation>
     </message>
     <message>
         <source>两点圆</source>
-        <translation>Circle (2 points)</translation>
+        <translation>Two-point circle</translation>
     </message>
     <message>
         <source>三点圆</source>
-        <translation>Circle (3 points)</translation>
+        <translation>Three-point circle</translation>
     </message>
     <message>
         <source>多点圆</source>
-        <translation>Circle (fitted to points)</translation>
+        <translation>Multi-point circle</translation>
     </message>
     <message>
         <source>垂直间距测量</source>
-        <translation>Vertical spacing</translation>
+        <translation>Vertical distance</translation>
     </message>
     <message>
         <source>水平间距测量</source>
-        <translation>Horizontal spacing</translation>
+        <translation>Horizontal distance</translation>
     </message>
     <message>
         <source>直线间距测量</source>
-        <translation>Distance</translation>
+        <translation>Distance between lines</translation>
     </message>
     <message>
         <source>角度测量</source>
@@ -143,7 +143,7 @@
     </message>
     <message>
         <source>图像捕捉时自动隐藏</source>
-        <translation>Hide during capture</translation>
+        <translation>Hide the pointer during capture</translation>
     </message>
     <message>
         <source>指针大小:</source>
@@ -225,7 +225,7 @@
     <name>ScaleDialog</name>
     <message>
         <source>比例设置窗口</source>
-        <translation>Scale</translation>
+        <translation>Scale settings</translation>
     </message>
     <message>
         <source>比例名称:</source>
@@ -260,7 +260,7 @@
     </message>
     <message>
         <source>比例窗口</source>
-        <translation>Scales</translation>
+        <translation>Scale</translation>
     </message>
     <message>
         <source>名称:</source>

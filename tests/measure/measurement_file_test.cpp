@@ -278,7 +278,9 @@ TEST(MeasurementFile, FailuresGiveTheCataloguedReasonBesideTheEnglishLine) {
       ASSERT_FALSE(result.ok) << c.name;
       error = result.error;
       reason = result.reason;
-      if (!c.reason.empty()) EXPECT_EQ(error, "cannot read " + c.path.string() + ": " + reason) << c.name;
+      if (!c.reason.empty()) {
+        EXPECT_EQ(error, "cannot read " + c.path.string() + ": " + reason) << c.name;
+      }
     }
     if (c.reason.empty()) {
       EXPECT_EQ(reason, error) << c.name;
