@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "measure/circle_entities.h"
@@ -51,6 +52,7 @@ MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, Meas
   MeasurementLoadResult result;
   const auto fail = [&] {
     result.error = ar.Error();
+    result.reason = result.error;
     return result;
   };
   // The scale comes first and stays as read, even when an entity is damaged.
@@ -98,16 +100,20 @@ MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, Meas
   return result;
 }
 
-bool SaveMeasurementFile(const std::filesystem::path& path, const MeasurementSession& session, std::string* error) {
+bool SaveMeasurementFile(const std::filesystem::path& path, const MeasurementSession& session, std::string* error,
+                         std::string* reason) {
   std::string why;
   if (WriteFileAtomically(path, StoreMeasurements(session), &why)) return true;
   if (error) *error = "cannot write " + path.string() + ": " + why;
+  if (reason) *reason = std::move(why);
   return false;
 }
 
 MeasurementLoadResult LoadMeasurementFile(const std::filesystem::path& path, MeasurementSession& session) {
   const FileReadResult file = ReadRegularFile(path, kMaxMeasurementFileBytes);
-  if (!file.Ok())
-    return {false, "cannot read " + path.string() + ": " + DescribeFileReadError(file, kMaxMeasurementFileBytes)};
+  if (!file.Ok()) {
+    std::string why = DescribeFileReadError(file, kMaxMeasurementFileBytes);
+    return {false, "cannot read " + path.string() + ": " + why, std::move(why)};
+  }
   return LoadMeasurements(file.Bytes(), session);
 }

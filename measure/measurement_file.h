@@ -15,7 +15,10 @@
 
 struct MeasurementLoadResult {
   bool ok = false;
-  std::string error;  // empty on success
+  std::string error;  // empty on success; English, with the path when the file could not be read
+  // The reason without the path, for a window that shows the name itself
+  // (measure/measure_reasons.h); empty on success.
+  std::string reason;
 };
 
 // An entity of a stored class, default-constructed; nothing for a name that
@@ -27,6 +30,8 @@ std::string StoreMeasurements(const MeasurementSession& session);
 // count, then reads.
 MeasurementLoadResult LoadMeasurements(std::span<const std::uint8_t> bytes, MeasurementSession& session);
 
-// File forms; saving replaces the file atomically.
-bool SaveMeasurementFile(const std::filesystem::path& path, const MeasurementSession& session, std::string* error);
+// File forms; saving replaces the file atomically. `reason` (when given) is
+// the reason without the path, as MeasurementLoadResult::reason.
+bool SaveMeasurementFile(const std::filesystem::path& path, const MeasurementSession& session, std::string* error,
+                         std::string* reason = nullptr);
 MeasurementLoadResult LoadMeasurementFile(const std::filesystem::path& path, MeasurementSession& session);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "measure/named_scale.h"
+#include "platform/ui_text.h"
 
 // The application-wide scale state.
 struct ScaleState {
@@ -17,7 +18,8 @@ struct ScaleState {
   double currentY = 1.0;
 };
 
-inline constexpr const char* kDeleteScaleQuestion = "是否要删除该比例尺设置项？";
+// Asked by the scale list dialog, which translates it under its own name.
+inline constexpr const char* kDeleteScaleQuestion = UI_TEXT("ScaleListDialog", "是否要删除该比例尺设置项？");
 
 class ScaleListModel {
  public:

@@ -4,15 +4,19 @@
 #include <exception>
 #include <filesystem>
 
+#include "measure/measure_reasons.h"
 #include "platform/picture_file.h"
+#include "platform/reasons.h"
 #include "platform/ui_services.h"
+#include "platform/ui_text.h"
 
 namespace {
 
-constexpr const char* kPictureFilter =
+constexpr const char* kPictureFilter = UI_TEXT(
+    "MeasurementDocument",
     "TIFF 文件(带比例尺) (*.tif;*.tiff)|*.tif;*.tiff|BMP 文件 (*.bmp)|*.bmp|JPEG 文件 (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
-    "PNG 文件 (*.png)|*.png||";
-constexpr const char* kNoMemory = "内存不足，无法完成操作。";
+    "PNG 文件 (*.png)|*.png||");
+constexpr const char* kNoMemory = UI_TEXT("MeasurementDocument", "内存不足，无法完成操作。");
 
 std::string StemOf(const std::string& name) { return std::filesystem::path(name).stem().string(); }
 
@@ -37,7 +41,7 @@ void MeasurementDocument::GoToEdit() {
     const Picture& drawn = picture_.DrawWhole(Session());
     if (Context().openImage) Context().openImage(drawn);
   } catch (const std::exception&) {  // the working picture or the window's copy does not fit in memory
-    Ui().Message(kNoMemory, MessageButtons::Ok, MessageIcon::Warning);
+    Ui().Message(Translated("MeasurementDocument", kNoMemory), MessageButtons::Ok, MessageIcon::Warning);
   }
   emit Changed();
 }
@@ -45,7 +49,7 @@ void MeasurementDocument::GoToEdit() {
 void MeasurementDocument::SavePicture() {
   if (!HasPicture()) return;
   FileChooserRequest request;
-  request.filter = kPictureFilter;
+  request.filter = Translated("MeasurementDocument", kPictureFilter);
   request.defaultExtension = "tif";
   request.initialName = StemOf(Path().empty() ? Title() : Path());
   const auto path = Ui().ChooseSaveFile(request);
@@ -56,8 +60,10 @@ void MeasurementDocument::SavePicture() {
     const PictureCalibration calibration{Session().xScale, Session().yScale};
     written = WritePictureFile(*path, picture_.DrawWhole(Session()), calibration, &error);
   } catch (const std::exception&) {  // no memory for the working picture
-    error = "内存不足";
+    error = kReasonNoMemory.english;
   }
   emit Changed();
-  if (!written) Ui().Message("无法保存图片“" + *path + "”：" + error, MessageButtons::Ok, MessageIcon::Warning);
+  if (!written)
+    Ui().Message(FormatText(UiTr("MeasurementDocument", "无法保存图片“%1”：%2"), {*path, MeasureReasonForUser(error)}),
+                 MessageButtons::Ok, MessageIcon::Warning);
 }

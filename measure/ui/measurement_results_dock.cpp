@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,24 +19,39 @@
 #include <utility>
 #include <vector>
 
+#include "measure/measure_reasons.h"
 #include "measure/measurement_dump.h"
 #include "measure/measurement_session.h"
 #include "platform/atomic_file.h"
 #include "platform/ui/qt_string.h"
+#include "platform/ui_text.h"
 
 namespace {
 
+// The table's texts are shown in the user's language; the CSV export writes
+// class names and numbers of its own and never sees them.
+constexpr const char* kTextContext = "MeasurementResults";
+
 // The kinds as the menus name them. The horizontal dimension line measures a
 // vertical spacing (the menu's 垂直间距测量 makes it), and the other way round.
+// An unknown class is shown by its name.
 std::string KindName(std::string_view className) {
-  static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
-      {"CHLine", "水平线"},          {"CVLine", "垂直线"},         {"CLine", "直线"},
-      {"CPLine", "多段线"},          {"CCircleR", "圆心半径"},     {"CCircle2P", "两点圆"},
-      {"CCircle3P", "三点圆"},       {"CCircleNP", "多点圆"},      {"CDIMHLine", "垂直间距测量"},
-      {"CDIMVLine", "水平间距测量"}, {"CDIMLine", "直线间距测量"}, {"CAngleDIM", "角度测量"},
+  static constexpr std::pair<std::string_view, const char*> kNames[] = {
+      {"CHLine", UI_TEXT("MeasurementResults", "水平线")},
+      {"CVLine", UI_TEXT("MeasurementResults", "垂直线")},
+      {"CLine", UI_TEXT("MeasurementResults", "直线")},
+      {"CPLine", UI_TEXT("MeasurementResults", "多段线")},
+      {"CCircleR", UI_TEXT("MeasurementResults", "圆心半径")},
+      {"CCircle2P", UI_TEXT("MeasurementResults", "两点圆")},
+      {"CCircle3P", UI_TEXT("MeasurementResults", "三点圆")},
+      {"CCircleNP", UI_TEXT("MeasurementResults", "多点圆")},
+      {"CDIMHLine", UI_TEXT("MeasurementResults", "垂直间距测量")},
+      {"CDIMVLine", UI_TEXT("MeasurementResults", "水平间距测量")},
+      {"CDIMLine", UI_TEXT("MeasurementResults", "直线间距测量")},
+      {"CAngleDIM", UI_TEXT("MeasurementResults", "角度测量")},
   };
   for (const auto& [name, shown] : kNames)
-    if (name == className) return std::string(shown);
+    if (name == className) return Translated(kTextContext, shown);
   return std::string(className);
 }
 
@@ -103,8 +119,11 @@ class MeasurementResultsModel : public QAbstractTableModel {
   }
 
   static QString Header(int column) {
-    static const char* const names[kColumnCount] = {"序号", "类型", "编号", "数值", "单位", "标注"};
-    return column >= 0 && column < kColumnCount ? QString::fromUtf8(names[column]) : QString();
+    static const char* const names[kColumnCount] = {
+        UI_TEXT("MeasurementResults", "序号"), UI_TEXT("MeasurementResults", "类型"),
+        UI_TEXT("MeasurementResults", "编号"), UI_TEXT("MeasurementResults", "数值"),
+        UI_TEXT("MeasurementResults", "单位"), UI_TEXT("MeasurementResults", "标注")};
+    return column >= 0 && column < kColumnCount ? QCoreApplication::translate(kTextContext, names[column]) : QString();
   }
 
   QString Text(int row, int column) const {
@@ -193,7 +212,7 @@ QString TsvCell(QString text) {
 }  // namespace
 
 MeasurementResultsDock::MeasurementResultsDock(UiServices& ui, QWidget* parent)
-    : QDockWidget(QString::fromUtf8("测量结果"), parent), ui_(ui) {
+    : QDockWidget(tr("测量结果"), parent), ui_(ui) {
   setObjectName(QStringLiteral("measurementResults"));
   auto* body = new QWidget(this);
   model_ = new MeasurementResultsModel(this);
@@ -208,9 +227,9 @@ MeasurementResultsDock::MeasurementResultsDock(UiServices& ui, QWidget* parent)
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table_->horizontalHeader()->setStretchLastSection(true);
-  copyButton_ = new QPushButton(QString::fromUtf8("复制"), body);
+  copyButton_ = new QPushButton(tr("复制"), body);
   copyButton_->setObjectName(QStringLiteral("copyButton"));
-  exportButton_ = new QPushButton(QString::fromUtf8("导出CSV..."), body);
+  exportButton_ = new QPushButton(tr("导出CSV..."), body);
   exportButton_->setObjectName(QStringLiteral("exportButton"));
   connect(copyButton_, &QPushButton::clicked, this, &MeasurementResultsDock::CopyRows);
   connect(exportButton_, &QPushButton::clicked, this, &MeasurementResultsDock::ExportCsv);
@@ -272,14 +291,16 @@ void MeasurementResultsDock::CopyRows() {
 void MeasurementResultsDock::ExportCsv() {
   if (!session_) return;
   FileChooserRequest request;
-  request.title = "导出CSV";
-  request.filter = "CSV 文件 (*.csv)|*.csv||";
+  request.title = UiTr("MeasurementResultsDock", "导出CSV");
+  request.filter = UiTr("MeasurementResultsDock", "CSV 文件 (*.csv)|*.csv||");
   request.defaultExtension = "csv";
-  request.initialName = "测量结果.csv";
+  request.initialName = "测量结果.csv";  // a file name: the same in every language
   const std::optional<std::string> path = ui_.ChooseSaveFile(request);
   // The window may have gone while the chooser was open.
   if (!path || !session_) return;
   std::string error;
   if (!WriteFileAtomically(*path, DumpMeasurementsCsv(*session_), &error))
-    ui_.Message("无法导出测量结果到文件“" + *path + "”。\n" + error, MessageButtons::Ok, MessageIcon::Error);
+    ui_.Message(FormatText(UiTr("MeasurementResultsDock", "无法导出测量结果到文件“%1”。\n%2"),
+                           {*path, MeasureReasonForUser(error)}),
+                MessageButtons::Ok, MessageIcon::Error);
 }

@@ -5,15 +5,19 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "measure/measure_reasons.h"
 #include "measure/measurement_file.h"
 #include "measure/ui/options_dialog.h"
 #include "measure/ui/scale_dialogs.h"
 #include "platform/ui_services.h"
+#include "platform/ui_text.h"
 #include "shell/ui/document_kind.h"
 
 namespace {
 
-constexpr const char* kDataFilter = "测量图形文件(*.QMF)|*.QMF||";
+constexpr const char* kDataFilter = UI_TEXT("MeasuringDocument", "测量图形文件(*.QMF)|*.QMF||");
+// The file's own name stays as given: it names files on disk, in every language.
+constexpr const char* kDataInitialName = "测量图形文件";
 
 // The measuring commands: each calls one verb of the session; tool commands
 // and the label commands are ticked while their tool is on or the label shows.
@@ -131,7 +135,7 @@ void MeasuringDocument::MouseClicked(cv::Point p) {
 
 FileChooserRequest MeasuringDocument::SaveAsRequest() const {
   FileChooserRequest request = Document::SaveAsRequest();
-  request.filter = kDataFilter;
+  request.filter = Translated("MeasuringDocument", kDataFilter);
   request.defaultExtension = "QMF";
   return request;
 }
@@ -157,7 +161,7 @@ void MeasuringDocument::OpenMeasurementData() {
   // Loading replaces the window's measurements: unsaved ones are asked for first.
   if (!MaybeSave()) return;
   FileChooserRequest request;
-  request.filter = kDataFilter;
+  request.filter = Translated("MeasuringDocument", kDataFilter);
   request.initialName = "QMF";
   request.overwritePrompt = false;
   const auto path = Ui().ChooseOpenFile(request);
@@ -166,7 +170,7 @@ void MeasuringDocument::OpenMeasurementData() {
   MeasurementSession loaded;
   const MeasurementLoadResult result = LoadMeasurementFile(*path, loaded);
   if (!result.ok) {
-    Ui().Message("无法读取测量数据文件“" + *path + "”：" + result.error, MessageButtons::Ok, MessageIcon::Warning);
+    ShowLoadFailure(*path, result);
     return;
   }
   session_.xScale = loaded.xScale;
@@ -178,14 +182,14 @@ void MeasuringDocument::OpenMeasurementData() {
 
 bool MeasuringDocument::SaveMeasurementData() {
   FileChooserRequest request;
-  request.filter = kDataFilter;
+  request.filter = Translated("MeasuringDocument", kDataFilter);
   request.defaultExtension = "QMF";
-  request.initialName = "测量图形文件";
+  request.initialName = kDataInitialName;
   const auto path = Ui().ChooseSaveFile(request);
   if (!path) return false;
-  std::string error;
-  if (!SaveMeasurementFile(*path, session_, &error)) {
-    Ui().Message("无法保存测量数据文件“" + *path + "”：" + error, MessageButtons::Ok, MessageIcon::Warning);
+  std::string error, reason;
+  if (!SaveMeasurementFile(*path, session_, &error, &reason)) {
+    ShowSaveFailure(*path, reason);
     return false;
   }
   MarkClean();
@@ -202,7 +206,7 @@ bool MeasuringDocument::Save() {
 bool MeasuringDocument::LoadFile(const std::string& path) {
   const MeasurementLoadResult result = LoadMeasurementFile(path, session_);
   if (!result.ok) {
-    Ui().Message("无法读取测量数据文件“" + path + "”：" + result.error, MessageButtons::Ok, MessageIcon::Warning);
+    ShowLoadFailure(path, result);
     return false;
   }
   MarkClean();
@@ -211,11 +215,24 @@ bool MeasuringDocument::LoadFile(const std::string& path) {
 }
 
 bool MeasuringDocument::SaveFile(const std::string& path) {
-  std::string error;
-  if (!SaveMeasurementFile(path, session_, &error)) {
-    Ui().Message("无法保存测量数据文件“" + path + "”：" + error, MessageButtons::Ok, MessageIcon::Warning);
+  std::string error, reason;
+  if (!SaveMeasurementFile(path, session_, &error, &reason)) {
+    ShowSaveFailure(path, reason);
     return false;
   }
   MarkClean();
   return true;
+}
+
+// The window shows the name itself, so the reason comes without it.
+void MeasuringDocument::ShowLoadFailure(const std::string& path, const MeasurementLoadResult& result) {
+  Ui().Message(FormatText(UiTr("MeasuringDocument", "无法读取测量数据文件“%1”：%2"),
+                          {path, MeasureReasonForUser(result.reason)}),
+               MessageButtons::Ok, MessageIcon::Warning);
+}
+
+void MeasuringDocument::ShowSaveFailure(const std::string& path, const std::string& reason) {
+  Ui().Message(
+      FormatText(UiTr("MeasuringDocument", "无法保存测量数据文件“%1”：%2"), {path, MeasureReasonForUser(reason)}),
+      MessageButtons::Ok, MessageIcon::Warning);
 }

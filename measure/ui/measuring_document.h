@@ -19,6 +19,7 @@
 #include "shell/ui/document.h"
 
 class QWidget;
+struct MeasurementLoadResult;
 
 // What a measuring window takes from the application.
 struct MeasureWindowContext {
@@ -74,6 +75,8 @@ class MeasuringDocument : public Document {
  private:
   // What was last loaded or saved is the unmodified state.
   void MarkClean();
+  void ShowLoadFailure(const std::string& path, const MeasurementLoadResult& result);
+  void ShowSaveFailure(const std::string& path, const std::string& reason);
 
   MeasureWindowContext context_;
   MeasurementSession session_;

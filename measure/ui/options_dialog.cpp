@@ -13,61 +13,63 @@
 #include "platform/dialog_fields.h"
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui/qt_string.h"
+#include "platform/ui_text.h"
 
 OptionsDialog::OptionsDialog(UiServices& ui, const OptionPages& preset, QWidget* parent)
     : QDialog(parent), pages(preset), ui_(ui) {
-  setWindowTitle(QString::fromUtf8("选项"));
+  setWindowTitle(tr("选项"));
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(kOptionPages);
 
   auto* mouse = new QWidget;
   auto* mouseForm = new QFormLayout(mouse);
-  cursorHide_ = new QCheckBox(QString::fromUtf8("图像捕捉时自动隐藏"), mouse);
+  cursorHide_ = new QCheckBox(tr("图像捕捉时自动隐藏"), mouse);
   cursorHide_->setObjectName(kCursorHideField);
   cursorHide_->setChecked(preset.cursorHide);
   mouseForm->addRow(cursorHide_);
-  AddSizeField(*mouseForm, 0, "指针大小:", kCursorSizeField, &OptionPages::cursorSize);
+  AddSizeField(*mouseForm, 0, tr("指针大小:"), kCursorSizeField, &OptionPages::cursorSize);
   auto* cursorColourRow = new QHBoxLayout;
-  cursorColourRow->addWidget(AddColourButton(mouse, "指针颜色...", kCursorColourButton, &OptionPages::cursorColour));
+  cursorColourRow->addWidget(
+      AddColourButton(mouse, tr("指针颜色..."), kCursorColourButton, &OptionPages::cursorColour));
   cursorColourRow->addStretch();
   mouseForm->addRow(cursorColourRow);
-  tabs_->addTab(mouse, QString::fromUtf8("鼠标属性"));
+  tabs_->addTab(mouse, tr("鼠标属性"));
 
   auto* entity = new QWidget;
   auto* entityForm = new QFormLayout(entity);
-  showLabels_ = new QCheckBox(QString::fromUtf8("自动绘制属性:"), entity);
+  showLabels_ = new QCheckBox(tr("自动绘制属性:"), entity);
   showLabels_->setObjectName(kShowLabelsField);
   showLabels_->setChecked(preset.showLabels);
   entityForm->addRow(showLabels_);
-  AddSizeField(*entityForm, 1, "默认线宽:", kLineWidthField, &OptionPages::lineWidth);
-  AddSizeField(*entityForm, 1, "结点大小:", kNodeSizeField, &OptionPages::nodeSize);
-  AddSizeField(*entityForm, 1, "字体大小:", kFontSizeField, &OptionPages::fontSize);
+  AddSizeField(*entityForm, 1, tr("默认线宽:"), kLineWidthField, &OptionPages::lineWidth);
+  AddSizeField(*entityForm, 1, tr("结点大小:"), kNodeSizeField, &OptionPages::nodeSize);
+  AddSizeField(*entityForm, 1, tr("字体大小:"), kFontSizeField, &OptionPages::fontSize);
   auto* colourRow = new QHBoxLayout;
-  colourRow->addWidget(AddColourButton(entity, "默认实体颜色...", kEntityColourButton, &OptionPages::entityColour));
-  colourRow->addWidget(AddColourButton(entity, "默认结点颜色...", kNodeColourButton, &OptionPages::nodeColour));
+  colourRow->addWidget(AddColourButton(entity, tr("默认实体颜色..."), kEntityColourButton, &OptionPages::entityColour));
+  colourRow->addWidget(AddColourButton(entity, tr("默认结点颜色..."), kNodeColourButton, &OptionPages::nodeColour));
   colourRow->addStretch();
   entityForm->addRow(colourRow);
-  tabs_->addTab(entity, QString::fromUtf8("实体绘制属性"));
+  tabs_->addTab(entity, tr("实体绘制属性"));
 
-  QDialogButtonBox* box = OkCancelButtons(*this, "确定", "取消");
+  QDialogButtonBox* box = OkCancelButtons(*this, tr("确定").toUtf8().constData(), tr("取消").toUtf8().constData());
   connect(box, &QDialogButtonBox::accepted, this, &OptionsDialog::TryAccept);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
   layout->addWidget(box);
 }
 
-void OptionsDialog::AddSizeField(QFormLayout& form, int page, const char* label, const char* name,
+void OptionsDialog::AddSizeField(QFormLayout& form, int page, const QString& label, const char* name,
                                  std::uint32_t OptionPages::*value) {
   auto* edit = new QLineEdit(QString::number(pages.*value));
   edit->setObjectName(name);
   edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
-  form.addRow(QString::fromUtf8(label), edit);
+  form.addRow(label, edit);
   sizes_.push_back({edit, value, page});
 }
 
-QPushButton* OptionsDialog::AddColourButton(QWidget* page, const char* text, const char* name,
+QPushButton* OptionsDialog::AddColourButton(QWidget* page, const QString& text, const char* name,
                                             ColourRef OptionPages::*value) {
-  auto* button = new QPushButton(QString::fromUtf8(text), page);
+  auto* button = new QPushButton(text, page);
   button->setObjectName(name);
   button->setAutoDefault(false);
   const ColourButton b{button, value};
@@ -123,6 +125,7 @@ bool RunOptionsDialog(UiServices& ui, QWidget* parent, MeasureSettings& settings
   session.SetDefaults(chosen);
   settings.drawing = chosen;
   if (!settings.WriteDrawingDefaults(file))
-    ui.Message("无法将选项设置保存到文件“" + file.string() + "”。", MessageButtons::Ok, MessageIcon::Warning);
+    ui.Message(FormatText(UiTr("OptionsDialog", "无法将选项设置保存到文件“%1”。"), {file.string()}), MessageButtons::Ok,
+               MessageIcon::Warning);
   return true;
 }

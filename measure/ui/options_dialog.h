@@ -52,9 +52,9 @@ class OptionsDialog : public QDialog, public ModalDialog {
     QPushButton* button;
     ColourRef OptionPages::*value;
   };
-  void AddSizeField(QFormLayout& form, int page, const char* label, const char* name,
+  void AddSizeField(QFormLayout& form, int page, const QString& label, const char* name,
                     std::uint32_t OptionPages::*value);
-  QPushButton* AddColourButton(QWidget* page, const char* text, const char* name, ColourRef OptionPages::*value);
+  QPushButton* AddColourButton(QWidget* page, const QString& text, const char* name, ColourRef OptionPages::*value);
   void ShowColour(const ColourButton& b);
   void TryAccept();
 

@@ -12,6 +12,7 @@
 #include "platform/dialog_fields.h"
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui/qt_string.h"
+#include "platform/ui_text.h"
 
 namespace {
 
@@ -24,16 +25,16 @@ QLineEdit* NumberField(const char* name, QWidget* parent) {
 }
 
 // A labelled field with its unit after it.
-void AddRow(QFormLayout& form, const char* label, QWidget* field, const char* unit = nullptr) {
-  auto* text = new QLabel(QString::fromUtf8(label));
+void AddRow(QFormLayout& form, const QString& label, QWidget* field, const QString& unit = {}) {
+  auto* text = new QLabel(label);
   text->setBuddy(field);
-  if (!unit) {
+  if (unit.isEmpty()) {
     form.addRow(text, field);
     return;
   }
   auto* row = new QHBoxLayout;
   row->addWidget(field, 1);
-  row->addWidget(new QLabel(QString::fromUtf8(unit)));
+  row->addWidget(new QLabel(unit));
   form.addRow(text, row);
 }
 
@@ -41,7 +42,7 @@ void AddRow(QFormLayout& form, const char* label, QWidget* field, const char* un
 
 ScaleDialog::ScaleDialog(UiServices& ui, const NamedScale& preset, QWidget* parent)
     : QDialog(parent), scale(preset), ui_(ui) {
-  setWindowTitle(QString::fromUtf8("比例设置窗口"));
+  setWindowTitle(tr("比例设置窗口"));
   name_ = new QLineEdit(ToQString(preset.name), this);
   name_->setObjectName(kScaleNameField);
   x_ = NumberField(kXScaleField, this);
@@ -49,10 +50,10 @@ ScaleDialog::ScaleDialog(UiServices& ui, const NamedScale& preset, QWidget* pare
   x_->setText(ToQString(FormatDoubleField(preset.xScale)));
   y_->setText(ToQString(FormatDoubleField(preset.yScale)));
   auto* form = new QFormLayout;
-  AddRow(*form, "比例名称:", name_);
-  AddRow(*form, "水平方向比例:", x_, "um/像素");
-  AddRow(*form, "垂直方向比例:", y_, "um/像素");
-  QDialogButtonBox* buttons = OkCancelButtons(*this, "确定", "放弃");
+  AddRow(*form, tr("比例名称:"), name_);
+  AddRow(*form, tr("水平方向比例:"), x_, tr("um/像素"));
+  AddRow(*form, tr("垂直方向比例:"), y_, tr("um/像素"));
+  QDialogButtonBox* buttons = OkCancelButtons(*this, tr("确定").toUtf8().constData(), tr("放弃").toUtf8().constData());
   connect(buttons, &QDialogButtonBox::accepted, this, &ScaleDialog::TryAccept);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
@@ -81,7 +82,7 @@ void ScaleDialog::TryAccept() {
 
 ScaleListDialog::ScaleListDialog(UiServices& ui, ScaleListModel model, QWidget* parent)
     : QDialog(parent), ui_(ui), model_(std::move(model)) {
-  setWindowTitle(QString::fromUtf8("比例窗口"));
+  setWindowTitle(tr("比例窗口"));
   names_ = new QComboBox(this);
   names_->setObjectName(kScaleNameField);
   names_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -90,17 +91,17 @@ ScaleListDialog::ScaleListDialog(UiServices& ui, ScaleListModel model, QWidget* 
   x_->setReadOnly(true);
   y_->setReadOnly(true);
   auto* form = new QFormLayout;
-  AddRow(*form, "名称:", names_);
-  AddRow(*form, "X方向比例:", x_, "um/pix");
-  AddRow(*form, "Y方向比例:", y_, "um/pix");
+  AddRow(*form, tr("名称:"), names_);
+  AddRow(*form, tr("X方向比例:"), x_, tr("um/pix"));
+  AddRow(*form, tr("Y方向比例:"), y_, tr("um/pix"));
 
   auto* actions = new QHBoxLayout;
-  const std::pair<const char*, void (ScaleListDialog::*)()> buttons[] = {{"添加", &ScaleListDialog::AddEntry},
-                                                                         {"删除", &ScaleListDialog::DeleteEntry},
-                                                                         {"编辑", &ScaleListDialog::EditEntry}};
+  const std::pair<QString, void (ScaleListDialog::*)()> buttons[] = {{tr("添加"), &ScaleListDialog::AddEntry},
+                                                                     {tr("删除"), &ScaleListDialog::DeleteEntry},
+                                                                     {tr("编辑"), &ScaleListDialog::EditEntry}};
   const char* names[] = {kAddScaleButton, kDeleteScaleButton, kEditScaleButton};
   for (int i = 0; i < 3; ++i) {
-    auto* button = new QPushButton(QString::fromUtf8(buttons[i].first), this);
+    auto* button = new QPushButton(buttons[i].first, this);
     button->setObjectName(names[i]);
     button->setAutoDefault(false);  // Enter confirms the dialog, it does not add or delete
     connect(button, &QPushButton::clicked, this, buttons[i].second);
@@ -108,7 +109,7 @@ ScaleListDialog::ScaleListDialog(UiServices& ui, ScaleListModel model, QWidget* 
   }
   actions->addStretch();
 
-  QDialogButtonBox* box = OkCancelButtons(*this, "确定", "取消");
+  QDialogButtonBox* box = OkCancelButtons(*this, tr("确定").toUtf8().constData(), tr("取消").toUtf8().constData());
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(names_, &QComboBox::currentIndexChanged, this, [this](int index) {
     model_.Select(index);
@@ -153,7 +154,7 @@ void ScaleListDialog::EditEntry() {
 }
 
 void ScaleListDialog::DeleteEntry() {
-  if (!ui_.AskYesNo(kDeleteScaleQuestion)) return;
+  if (!ui_.AskYesNo(Translated("ScaleListDialog", kDeleteScaleQuestion))) return;
   model_.RemoveSelected();
   Refill();
 }
@@ -164,6 +165,7 @@ bool RunScaleDialog(UiServices& ui, QWidget* parent, MeasureSettings& settings, 
   if (ui.RunDialog(dialog) != kDialogOk) return false;
   dialog.Model().Confirm(settings.scale, session.xScale, session.yScale);
   if (!settings.WriteScales(file))
-    ui.Message("无法将比例尺设置保存到文件“" + file.string() + "”。", MessageButtons::Ok, MessageIcon::Warning);
+    ui.Message(FormatText(UiTr("ScaleListDialog", "无法将比例尺设置保存到文件“%1”。"), {file.string()}),
+               MessageButtons::Ok, MessageIcon::Warning);
   return true;
 }

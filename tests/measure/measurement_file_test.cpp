@@ -10,6 +10,7 @@
 #include "measure/circle_entities.h"
 #include "measure/dimension_entities.h"
 #include "measure/line_entities.h"
+#include "measure/measure_reasons.h"
 
 namespace {
 
@@ -244,6 +245,64 @@ TEST(MeasurementFile, FilesOnDisk) {
   EXPECT_NE(result.error.find("missing.qmf"), std::string::npos);
   EXPECT_FALSE(SaveMeasurementFile(dir / "no" / "such" / "dir.qmf", m, &error));
   std::filesystem::remove_all(dir);
+}
+
+// A window names the file itself and shows the reason alone, in its own
+// language; the English line with the path (what the CLI prints) is as before.
+TEST(MeasurementFile, FailuresGiveTheCataloguedReasonBesideTheEnglishLine) {
+  const auto dir = std::filesystem::temp_directory_path() / ("measure_reason_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "folder.qmf");
+  { std::ofstream(dir / "damaged.qmf", std::ios::binary) << std::string(20, '\0') + "x"; }
+  const MeasurementSession m;
+  struct Case {
+    const char* name;
+    std::filesystem::path path;
+    bool save;
+    std::string reason;  // empty: the damaged file's own detail
+  };
+  const Case cases[] = {
+      {"missing", dir / "missing.qmf", false, kReasonNoSuchFile.english},
+      {"folder read", dir / "folder.qmf", false, kReasonNotARegularFile.english},
+      {"folder written", dir / "folder.qmf", true, kReasonNotARegularFile.english},
+      {"no file name", dir / ".", true, kReasonNotAFileName.english},
+      {"damaged", dir / "damaged.qmf", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string error, reason;
+    if (c.save) {
+      ASSERT_FALSE(SaveMeasurementFile(c.path, m, &error, &reason)) << c.name;
+      EXPECT_EQ(error, "cannot write " + c.path.string() + ": " + reason) << c.name;
+    } else {
+      MeasurementSession back;
+      const MeasurementLoadResult result = LoadMeasurementFile(c.path, back);
+      ASSERT_FALSE(result.ok) << c.name;
+      error = result.error;
+      reason = result.reason;
+      if (!c.reason.empty()) {
+        EXPECT_EQ(error, "cannot read " + c.path.string() + ": " + reason) << c.name;
+      }
+    }
+    if (c.reason.empty()) {
+      EXPECT_EQ(reason, error) << c.name;
+      EXPECT_NE(reason.find("byte"), std::string::npos) << c.name << ": " << reason;
+    } else {
+      EXPECT_EQ(reason, c.reason) << c.name;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+std::string Marked(const char* context, const char* text) { return std::string(context) + ":" + text; }
+
+TEST(MeasureReasons, ShownInTheWindowsLanguageUnderTheirOwnContext) {
+  EXPECT_EQ(MeasureReasonForUser(kReasonNoSuchFile.english), "文件不存在");
+  EXPECT_EQ(MeasureReasonForUser("not enough memory"), "内存不足");  // the shared catalogue
+  InstallTextTranslator(&Marked);
+  for (const Reason& reason : kMeasureReasons)
+    EXPECT_EQ(MeasureReasonForUser(reason.english), std::string("ReasonMeasure:") + reason.text);
+  EXPECT_EQ(MeasureReasonForUser("not enough memory"), "Reason:内存不足");
+  EXPECT_EQ(MeasureReasonForUser("file ends early at byte 3"), "file ends early at byte 3");
+  InstallTextTranslator(nullptr);
 }
 
 }  // namespace

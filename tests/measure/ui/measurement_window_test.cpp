@@ -344,6 +344,17 @@ TEST_F(MeasurementWindowTest, MeasurementDataRoundTripsAndDamagedFilesChangeNoth
   EXPECT_EQ(Entities().size(), 1u);
   EXPECT_EQ(Doc()->Session().xScale, 0.5);
 
+  // The window names the file once; a catalogued reason comes in the windows' language.
+  const std::string missing = (dir_ / "missing.QMF").string();
+  const std::string folder = (dir_ / "folder.QMF").string();
+  std::filesystem::create_directory(folder);
+  ui.ExpectOpenFile(missing).ExpectMessage("无法读取测量数据文件“" + missing + "”：文件不存在");
+  Frame().ExecuteCommand(OpenMeasurementData);
+  ui.ExpectSaveFile(folder).ExpectMessage("无法保存测量数据文件“" + folder + "”：不是普通文件");
+  Frame().ExecuteCommand(SaveMeasurementData);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(Entities().size(), 1u);
+
   // Save As names the window; Save then rewrites its file without asking.
   const std::string named = (dir_ / "named.QMF").string();
   ui.ExpectSaveFile(named);

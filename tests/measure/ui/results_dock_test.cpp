@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTranslator>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "measure/measurement_file.h"
 #include "measure/ui/measurement_results_dock.h"
 #include "platform/ui/qt_string.h"
+#include "platform/ui_text.h"
 #include "tests/support/scripted_ui_services.h"
 #include "tests/support/temp_dir.h"
 
@@ -327,6 +329,57 @@ TEST_F(ResultsDockTest, FailedExportSaysSo) {
   EXPECT_TRUE(ui.Messages()[0].starts_with("无法导出测量结果到文件“" + folder.string() + "”")) << ui.Messages()[0];
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// Every text marks its context, so a test sees what went through translation.
+class MarkingTranslator : public QTranslator {
+ public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* text, const char*, int) const override {
+    return QStringLiteral("[%1]").arg(QLatin1String(context)) + QString::fromUtf8(text);
+  }
+};
+
+std::string TranslateWithQt(const char* context, const char* text) {
+  return ToUtf8(QCoreApplication::translate(context, text));
+}
+
+// The screen speaks the user's language; the export stays the CLI's CSV,
+// byte for byte, whatever the language.
+TEST_F(ResultsDockTest, ExportStaysTheCliCsvWhenTheScreenIsTranslated) {
+  const std::string kind = Cell(0, 1);
+  MarkingTranslator marking;
+  ASSERT_TRUE(QCoreApplication::installTranslator(&marking));
+  InstallTextTranslator(&TranslateWithQt);
+  MeasurementResultsDock translated{ui};
+  translated.ShowSession(&session);
+  auto& model = *translated.findChild<QTableView*>("resultsTable")->model();
+  EXPECT_EQ(ToUtf8(translated.windowTitle()), "[MeasurementResultsDock]测量结果");
+  EXPECT_EQ(ToUtf8(model.headerData(1, Qt::Horizontal).toString()), "[MeasurementResults]类型");
+  EXPECT_EQ(ToUtf8(model.index(0, 1).data().toString()), "[MeasurementResults]" + kind);
+
+  TempDir dir;
+  const auto path = dir / "results.csv";
+  ui.ExpectSaveFile(path.string());
+  translated.findChild<QPushButton*>("exportButton")->click();
+  const auto folder = dir / "a folder.csv";
+  std::filesystem::create_directory(folder);
+  ui.ExpectSaveFile(folder.string()).ExpectMessage("");
+  translated.findChild<QPushButton*>("exportButton")->click();
+  InstallTextTranslator(nullptr);
+  QCoreApplication::removeTranslator(&marking);
+
+  ASSERT_TRUE(ui.Done());
+  ASSERT_EQ(ui.FileRequests().size(), 2u);
+  EXPECT_EQ(ui.FileRequests()[0].filter, "[MeasurementResultsDock]CSV 文件 (*.csv)|*.csv||");
+  EXPECT_EQ(ui.FileRequests()[0].initialName, "测量结果.csv");  // a file name, not a text
+  MeasurementSession fresh;
+  ASSERT_TRUE(LoadMeasurementFile(kSample, fresh).ok);
+  EXPECT_EQ(ReadFileBytes(path), DumpMeasurementsCsv(fresh));
+  // One pattern, the path and the reason put in whole.
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0],
+            "[MeasurementResultsDock]无法导出测量结果到文件“" + folder.string() + "”。\n[ReasonMeasure]不是普通文件");
 }
 
 TEST_F(ResultsDockTest, NoMeasuringWindowEmptiesTheTable) {
