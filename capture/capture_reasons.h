@@ -10,25 +10,25 @@
 
 #include "platform/reasons.h"
 
-inline constexpr Reason kReasonNoAutoCapFolder{"no folder is set", UI_TEXT("ReasonCapture", "没有设置文件保存路径")};
-inline constexpr Reason kReasonNoFreeFileName{"no free file name", UI_TEXT("ReasonCapture", "没有可用的文件名")};
-inline constexpr Reason kReasonNoPictureYet{"no picture yet", UI_TEXT("ReasonCapture", "还没有画面")};
+inline constexpr Reason kReasonNoAutoCapFolder{"no folder is set", UI_TEXT("Reason", "没有设置文件保存路径")};
+inline constexpr Reason kReasonNoFreeFileName{"no free file name", UI_TEXT("Reason", "没有可用的文件名")};
+inline constexpr Reason kReasonNoPictureYet{"no picture yet", UI_TEXT("Reason", "还没有画面")};
 inline constexpr Reason kReasonOneVideoMode{"this camera has one video mode only",
-                                            UI_TEXT("ReasonCapture", "这台摄像头只有一种视频格式")};
+                                            UI_TEXT("Reason", "这台摄像头只有一种视频格式")};
 inline constexpr Reason kReasonNotStreaming{"the camera does not start streaming",
-                                            UI_TEXT("ReasonCapture", "摄像头没有开始传送画面")};
-inline constexpr Reason kReasonCannotOpen{"the camera cannot be opened", UI_TEXT("ReasonCapture", "无法打开摄像头")};
+                                            UI_TEXT("Reason", "摄像头没有开始传送画面")};
+inline constexpr Reason kReasonCannotOpen{"the camera cannot be opened", UI_TEXT("Reason", "无法打开摄像头")};
 inline constexpr Reason kReasonStartedFromCallback{"the camera cannot be started from its own callback",
-                                                   UI_TEXT("ReasonCapture", "不能在摄像头自己的回调中启动摄像头")};
+                                                   UI_TEXT("Reason", "不能在摄像头自己的回调中启动摄像头")};
 inline constexpr Reason kReasonStreamEnded{"the device ended its stream",
-                                           UI_TEXT("ReasonCapture", "设备已停止传送画面")};
+                                           UI_TEXT("Reason", "设备已停止传送画面")};
 inline constexpr Reason kReasonNoConversionBuilt{"cannot build the conversion",
-                                                 UI_TEXT("ReasonCapture", "无法建立画面转换")};
+                                                 UI_TEXT("Reason", "无法建立画面转换")};
 inline constexpr Reason kReasonNotConvertible{"the device's picture cannot be converted",
-                                              UI_TEXT("ReasonCapture", "无法转换设备的画面")};
-inline constexpr Reason kReasonNotStarted{"the device cannot be started", UI_TEXT("ReasonCapture", "无法启动设备")};
+                                              UI_TEXT("Reason", "无法转换设备的画面")};
+inline constexpr Reason kReasonNotStarted{"the device cannot be started", UI_TEXT("Reason", "无法启动设备")};
 inline constexpr Reason kReasonNoFirstPicture{"the device gave no picture within 10 seconds",
-                                              UI_TEXT("ReasonCapture", "设备在10秒内没有送出画面")};
+                                              UI_TEXT("Reason", "设备在10秒内没有送出画面")};
 
 inline constexpr std::array kCaptureReasons{
     kReasonNoAutoCapFolder,   kReasonNoFreeFileName, kReasonNoPictureYet,        kReasonOneVideoMode,

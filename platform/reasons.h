@@ -31,5 +31,6 @@ inline constexpr Reason kReasonNoWriterWithoutExtension{"no picture writer for a
 inline constexpr Reason kReasonPictureWriterFailed{"the picture writer failed", UI_TEXT("Reason", "图片写入失败")};
 
 // The reason in the windows' language: one of the catalogue above or of
-// `more` (a subsystem's own catalogue) translated, any other as it is.
+// `more` (a subsystem's own catalogue, its texts marked under the same
+// context "Reason") translated, any other as it is.
 std::string ReasonForUser(std::string_view english, std::span<const Reason> more = {});

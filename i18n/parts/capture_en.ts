@@ -289,7 +289,7 @@ The window keeps its measurements and the last picture.</translation>
     </message>
 </context>
 <context>
-    <name>ReasonCapture</name>
+    <name>Reason</name>
     <message>
         <source>没有设置文件保存路径</source>
         <translation>no folder is set</translation>
