@@ -12,7 +12,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <utility>
 
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui/qt_string.h"
@@ -154,10 +153,11 @@ int ShowUserManagementView(UserManagementDialog& d, QWidget* parent) {
   layout->addWidget(list);
   layout->addLayout(buttons);
   refill();
-  // The widths the list had, wider where a heading or a right needs it (English).
-  for (const auto& [column, width] : {std::pair{0, 100}, std::pair{1, 60}})
-    list->setColumnWidth(
-        column, std::max({width, list->sizeHintForColumn(column), list->horizontalHeader()->sectionSizeHint(column)}));
+  // The widths the list had, wider where a heading or a right needs it
+  // (English): names keep their column as it was.
+  list->setColumnWidth(0, std::max(100, list->horizontalHeader()->sectionSizeHint(0)));
+  list->resizeColumnToContents(1);
+  list->setColumnWidth(1, std::max(60, list->columnWidth(1)));
   dialog.resize(360, 260);
   dialog.exec();
   return kDialogCancel;
