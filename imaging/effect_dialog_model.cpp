@@ -7,39 +7,50 @@
 #include "imaging/filters.h"
 #include "imaging/geometry_operations.h"
 #include "imaging/tone_operations.h"
+#include "platform/ui_text.h"
 
 namespace {
 
 using namespace std::string_view_literals;
 
-constexpr EffectSlider kBrightness[] = {{"亮度", "", 0, 200, 100}};
-constexpr EffectSlider kContrast[] = {{"对比度", "", 0, 200, 100}};
-constexpr EffectSlider kHueSaturation[] = {{"色调", "", 0, 200, 100}, {"饱和度", "", 0, 200, 100}};
+constexpr EffectSlider kBrightness[] = {{UI_TEXT("EffectDialog", "亮度"), "", 0, 200, 100}};
+constexpr EffectSlider kContrast[] = {{UI_TEXT("EffectDialog", "对比度"), "", 0, 200, 100}};
+constexpr EffectSlider kHueSaturation[] = {{UI_TEXT("EffectDialog", "色调"), "", 0, 200, 100},
+                                           {UI_TEXT("EffectDialog", "饱和度"), "", 0, 200, 100}};
 constexpr EffectSlider kAddRgb[] = {{"R", "", -128, 128, 0}, {"G", "", -128, 128, 0}, {"B", "", -128, 128, 0}};
 constexpr EffectSlider kGamma[] = {{"", "", 1, 200, 100}};
-constexpr EffectSlider kLevels[] = {{"降", "", 0, 255, 0}, {"升", "", 0, 255, 255}};
+constexpr EffectSlider kLevels[] = {{UI_TEXT("EffectDialog", "降"), "", 0, 255, 0},
+                                    {UI_TEXT("EffectDialog", "升"), "", 0, 255, 255}};
 constexpr EffectSlider kBalance[] = {{"C", "R", -100, 100, 0}, {"M", "G", -100, 100, 0}, {"Y", "B", -100, 100, 0}};
 constexpr EffectSlider kRotation[] = {{"", "", 1, 359, 45}};
 constexpr EffectSlider kFilterSize[] = {{"", "", 2, 32, 5}};
 
-constexpr std::string_view kChannelsSpaced[] = {"R G B"sv, "R(红)"sv, "G(绿)"sv, "B(蓝)"sv};
+constexpr std::string_view kChannelsSpaced[] = {"R G B"sv, std::string_view(UI_TEXT("EffectDialog", "R(红)")),
+                                                std::string_view(UI_TEXT("EffectDialog", "G(绿)")),
+                                                std::string_view(UI_TEXT("EffectDialog", "B(蓝)"))};
 constexpr std::string_view kChannels[] = {"RGB"sv, "R"sv, "G"sv, "B"sv};
-constexpr std::string_view kRanges[] = {"阴影(&S)"sv, "中间影调(&M)"sv, "高光(&H)"sv};
+constexpr std::string_view kRanges[] = {std::string_view(UI_TEXT("EffectDialog", "阴影(&S)")),
+                                        std::string_view(UI_TEXT("EffectDialog", "中间影调(&M)")),
+                                        std::string_view(UI_TEXT("EffectDialog", "高光(&H)"))};
 
 // In the order of Effect. The preview areas are in dialog units: a quarter
 // of the average character width across, an eighth of the line height down.
+// One dialog a row.
+// clang-format off
 constexpr EffectDialogLayout kDialogs[] = {
-    {Effect::Brightness, "brightness", "亮度(Brightness)", kBrightness, kChannelsSpaced, "", "", false, 164, 171},
-    {Effect::Contrast, "contrast", "Contrast", kContrast, kChannelsSpaced, "", "", false, 164, 171},
-    {Effect::HueSaturation, "hue-saturation", "色彩饱和度", kHueSaturation, {}, "", "", false, 164, 171},
-    {Effect::Rgb, "rgb", "RGB调节", kAddRgb, {}, "", "", false, 156, 152},
-    {Effect::Gamma, "gamma", "Gamma调节", kGamma, kChannels, "", "", false, 163, 153},
-    {Effect::Levels, "levels", "色彩空间", kLevels, kChannels, "", "", false, 164, 163},
-    {Effect::ColourBalance, "colour-balance", "色彩平衡", kBalance, kRanges, "范围", "发光度保持", true, 153, 104},
-    {Effect::Rotation, "rotate", "任意旋转", kRotation, {}, "", "", false, 165, 188},
-    {Effect::Mean, "mean", "均值滤波", kFilterSize, {}, "", "", false, 163, 183},
-    {Effect::Gauss, "gauss", "高斯平滑", kFilterSize, {}, "", "", false, 161, 176},
+    {Effect::Brightness, "brightness", UI_TEXT("EffectDialog", "亮度(Brightness)"), kBrightness, kChannelsSpaced, "", "", false, 164, 171},
+    {Effect::Contrast, "contrast", UI_TEXT("EffectDialog", "Contrast"), kContrast, kChannelsSpaced, "", "", false, 164, 171},
+    {Effect::HueSaturation, "hue-saturation", UI_TEXT("EffectDialog", "色彩饱和度"), kHueSaturation, {}, "", "", false, 164, 171},
+    {Effect::Rgb, "rgb", UI_TEXT("EffectDialog", "RGB调节"), kAddRgb, {}, "", "", false, 156, 152},
+    {Effect::Gamma, "gamma", UI_TEXT("EffectDialog", "Gamma调节"), kGamma, kChannels, "", "", false, 163, 153},
+    {Effect::Levels, "levels", UI_TEXT("EffectDialog", "色彩空间"), kLevels, kChannels, "", "", false, 164, 163},
+    {Effect::ColourBalance, "colour-balance", UI_TEXT("EffectDialog", "色彩平衡"), kBalance, kRanges,
+     UI_TEXT("EffectDialog", "范围"), UI_TEXT("EffectDialog", "发光度保持"), true, 153, 104},
+    {Effect::Rotation, "rotate", UI_TEXT("EffectDialog", "任意旋转"), kRotation, {}, "", "", false, 165, 188},
+    {Effect::Mean, "mean", UI_TEXT("EffectDialog", "均值滤波"), kFilterSize, {}, "", "", false, 163, 183},
+    {Effect::Gauss, "gauss", UI_TEXT("EffectDialog", "高斯平滑"), kFilterSize, {}, "", "", false, 161, 176},
 };
+// clang-format on
 
 constexpr bool InEffectOrder() {
   for (std::size_t i = 0; i < std::size(kDialogs); ++i)

@@ -13,6 +13,9 @@
 #include "imaging/pixel_process.h"
 #include "imaging/raster_image.h"
 
+// The texts (label, right, caption, choices, choiceGroup, check) are the
+// program's own, marked UI_TEXT("EffectDialog", …): a dialog shows them
+// through Translated (or translate) with that context.
 struct EffectSlider {
   std::string_view label;  // beside the slider; empty for none
   std::string_view right;  // at the slider's right end (colour balance); empty for none

@@ -46,6 +46,7 @@ HWY_AFTER_NAMESPACE();
 
 #include "imaging/histogram.h"
 #include "imaging/image_threads.h"
+#include "platform/ui_text.h"
 
 namespace ocularis {
 HWY_EXPORT(GreyLevels);
@@ -172,5 +173,7 @@ std::int64_t CountColours(const RasterImage& image) {
   return n;
 }
 
-std::string ColourCountMessage(std::int64_t colours) { return "image use " + std::to_string(colours) + " color"; }
+std::string ColourCountMessage(std::int64_t colours) {
+  return FormatText(UiTr("ColourStatistics", "image use %1 color"), {std::to_string(colours)});
+}
 #endif  // HWY_ONCE

@@ -49,5 +49,6 @@ void InvertGraphColumns(RasterImage& graph, int start, int end);
 
 // Number of distinct 24-bit colours; 0 for an image without pixels.
 std::int64_t CountColours(const RasterImage& image);
-// The colour statistics command's message: "image use N color".
+// The colour statistics command's message, "image use N color" in the
+// user's language.
 std::string ColourCountMessage(std::int64_t colours);

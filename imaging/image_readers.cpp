@@ -9,6 +9,7 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
+#include "imaging/imaging_reasons.h"
 #include "platform/ascii.h"
 #include "platform/byte_order.h"
 #include "platform/picture_file.h"
@@ -45,23 +46,21 @@ ImageFormat ImageFormatFromFileName(const std::filesystem::path& path) {
 bool ReadBmpImage(std::span<const std::uint8_t> bytes, RasterImage& out, std::string* error) {
   const std::size_t length = bytes.size();
   const std::uint8_t* b = bytes.data();
-  if (length <= 14 || b[0] != 'B' || b[1] != 'M') return Fail(error, out, "not a BMP file");
+  if (length <= 14 || b[0] != 'B' || b[1] != 'M') return Fail(error, out, kReasonNotBmp.english);
   const std::uint32_t offset = GetLE32(b + 10);
-  if (offset >= length) return Fail(error, out, "BMP pixel offset beyond the file");
-  if (length < 14 + BitmapInfoHeader::kBytes) return Fail(error, out, "BMP information header cut short");
+  if (offset >= length) return Fail(error, out, kReasonBmpOffsetBeyondFile.english);
+  if (length < 14 + BitmapInfoHeader::kBytes) return Fail(error, out, kReasonBmpHeaderShort.english);
   const BitmapInfoHeader info = BitmapInfoHeader::ReadFrom(b + 14);
-  if (info.width <= 0 || info.height <= 0)
-    return Fail(error, out, "BMP size not positive (top-down rows are not read)");
-  if (info.compression != 0 && info.compression != 3) return Fail(error, out, "compressed BMP");
+  if (info.width <= 0 || info.height <= 0) return Fail(error, out, kReasonBmpSizeNotPositive.english);
+  if (info.compression != 0 && info.compression != 3) return Fail(error, out, kReasonBmpCompressed.english);
   const int bits = info.bitCount;
   const std::uint32_t compression = bits == 16 ? info.compression : 0;
   std::uint32_t masks[3] = {RasterImage::kRedMask555, RasterImage::kGreenMask555, RasterImage::kBlueMask555};
   if (bits == 16 && compression == 3) {
-    if (length < 14 + BitmapInfoHeader::kBytes + 12) return Fail(error, out, "BMP colour masks cut short");
+    if (length < 14 + BitmapInfoHeader::kBytes + 12) return Fail(error, out, kReasonBmpMasksShort.english);
     for (int i = 0; i < 3; ++i) masks[i] = GetLE32(b + 14 + BitmapInfoHeader::kBytes + 4 * i);
   }
-  if (!out.Create(info.width, info.height, bits, compression))
-    return Fail(error, out, "BMP depth or size not supported");
+  if (!out.Create(info.width, info.height, bits, compression)) return Fail(error, out, kReasonBmpNotSupported.english);
   if (bits == 16) out.SetMasks(masks[0], masks[1], masks[2]);
   BitmapInfoHeader& h = out.MutableHeader();
   h.xPelsPerMeter = info.xPelsPerMeter;
@@ -70,7 +69,7 @@ bool ReadBmpImage(std::span<const std::uint8_t> bytes, RasterImage& out, std::st
     // Always the full 2^bpp entries, whatever the colours-used field says.
     const std::uint64_t start = 14ull + info.size;
     const std::uint64_t paletteBytes = out.Palette().size();
-    if (start + paletteBytes > length) return Fail(error, out, "BMP palette beyond the file");
+    if (start + paletteBytes > length) return Fail(error, out, kReasonBmpPaletteBeyondFile.english);
     std::memcpy(out.Palette().data(), b + start, paletteBytes);
   }
   // A short file leaves the missing rows as allocated (zero).
@@ -82,19 +81,19 @@ bool ReadBmpImage(std::span<const std::uint8_t> bytes, RasterImage& out, std::st
 bool ReadTgaImage(std::span<const std::uint8_t> bytes, RasterImage& out, std::string* error) {
   const std::size_t length = bytes.size();
   const std::uint8_t* b = bytes.data();
-  if (length <= 18) return Fail(error, out, "TGA header cut short");
+  if (length <= 18) return Fail(error, out, kReasonTgaHeaderShort.english);
   const int idLength = b[0], mapType = b[1], imageType = b[2];
   const int mapFirst = GetLE16(b + 3), mapLength = GetLE16(b + 5), mapEntryBits = b[7];
   const int width = GetLE16(b + 12), height = GetLE16(b + 14), depth = b[16], descriptor = b[17];
-  if (mapEntryBits == 15 || mapEntryBits == 16) return Fail(error, out, "TGA 15/16-bit colour map");
+  if (mapEntryBits == 15 || mapEntryBits == 16) return Fail(error, out, kReasonTga16BitMap.english);
   // 15-bit pixels are stored in two bytes, like 16-bit ones.
   const int bits = depth == 15 ? 16 : depth;
-  if (!out.Create(width, height, bits)) return Fail(error, out, "TGA depth or size not supported");
+  if (!out.Create(width, height, bits)) return Fail(error, out, kReasonTgaNotSupported.english);
   std::size_t pos = 18 + static_cast<std::size_t>(idLength);
   if (mapType == 1) {
-    if (mapFirst + mapLength > 256) return Fail(error, out, "TGA colour map beyond 256 entries");
+    if (mapFirst + mapLength > 256) return Fail(error, out, kReasonTgaMapTooLong.english);
     const std::size_t entryBytes = mapEntryBits == 32 ? 4 : 3;
-    if (pos + entryBytes * mapLength > length) return Fail(error, out, "TGA colour map beyond the file");
+    if (pos + entryBytes * mapLength > length) return Fail(error, out, kReasonTgaMapBeyondFile.english);
     std::vector<std::uint8_t> palette(4 * 256, 0);
     for (int i = 0; i < mapLength; ++i, pos += entryBytes) std::memcpy(palette.data() + 4 * (mapFirst + i), b + pos, 3);
     // Only pictures of 8 bits or less have a palette to replace.
@@ -123,10 +122,10 @@ bool ReadTgaImage(std::span<const std::uint8_t> bytes, RasterImage& out, std::st
     std::uint8_t* d = out.Row(topFirst ? i : height - 1 - i);
     for (int x = 0; x < width; ++x, d += pixelBytes) {
       if (repeatLeft == 0 && copyLeft == 0) {
-        if (pos >= length) return Fail(error, out, "TGA run-length data ends early");
+        if (pos >= length) return Fail(error, out, kReasonTgaRunsEndEarly.english);
         const int packet = b[pos++];
         if (packet & 0x80) {
-          if (pos + pixelBytes > length) return Fail(error, out, "TGA run-length data ends early");
+          if (pos + pixelBytes > length) return Fail(error, out, kReasonTgaRunsEndEarly.english);
           repeatPixel = b + pos;
           pos += pixelBytes;
           repeatLeft = (packet & 0x7F) + 1;
@@ -138,7 +137,7 @@ bool ReadTgaImage(std::span<const std::uint8_t> bytes, RasterImage& out, std::st
         std::memcpy(d, repeatPixel, pixelBytes);
         --repeatLeft;
       } else {
-        if (pos + pixelBytes > length) return Fail(error, out, "TGA run-length data ends early");
+        if (pos + pixelBytes > length) return Fail(error, out, kReasonTgaRunsEndEarly.english);
         std::memcpy(d, b + pos, pixelBytes);
         pos += pixelBytes;
         --copyLeft;
@@ -188,24 +187,24 @@ bool DecodeGif(std::span<const std::uint8_t> bytes, RasterImage& out, std::strin
   GifSource src{bytes.data(), bytes.size(), 0};
   int err = 0;
   GifFileType* gif = DGifOpen(&src, ReadGifBytes, &err);
-  if (gif == nullptr) return Fail(error, out, "not a GIF file");
+  if (gif == nullptr) return Fail(error, out, kReasonNotGif.english);
   const GifCloser closer{gif};
   GifRecordType record = UNDEFINED_RECORD_TYPE;
   do {
-    if (DGifGetRecordType(gif, &record) != GIF_OK) return Fail(error, out, "GIF data damaged");
-    if (record == EXTENSION_RECORD_TYPE && !SkipGifExtension(gif)) return Fail(error, out, "GIF data damaged");
-    if (record == TERMINATE_RECORD_TYPE) return Fail(error, out, "GIF without a picture");
+    if (DGifGetRecordType(gif, &record) != GIF_OK) return Fail(error, out, kReasonGifDamaged.english);
+    if (record == EXTENSION_RECORD_TYPE && !SkipGifExtension(gif)) return Fail(error, out, kReasonGifDamaged.english);
+    if (record == TERMINATE_RECORD_TYPE) return Fail(error, out, kReasonGifNoPicture.english);
   } while (record != IMAGE_DESC_RECORD_TYPE);
-  if (DGifGetImageDesc(gif) != GIF_OK) return Fail(error, out, "GIF data damaged");
+  if (DGifGetImageDesc(gif) != GIF_OK) return Fail(error, out, kReasonGifDamaged.english);
   const GifImageDesc desc = gif->Image;
   if (desc.Width <= 0 || desc.Height <= 0 ||
       !PictureSizeAllowed(static_cast<std::uint64_t>(desc.Width), static_cast<std::uint64_t>(desc.Height)))
-    return Fail(error, out, "GIF frame size not supported");
+    return Fail(error, out, kReasonGifFrameNotSupported.english);
   const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-  if (map == nullptr) return Fail(error, out, "GIF without colour map");
+  if (map == nullptr) return Fail(error, out, kReasonGifNoColourMap.english);
   const int w = gif->SWidth > 0 ? gif->SWidth : desc.Width;
   const int h = gif->SHeight > 0 ? gif->SHeight : desc.Height;
-  if (!out.Create(w, h, 24)) return Fail(error, out, "GIF size not supported");
+  if (!out.Create(w, h, 24)) return Fail(error, out, kReasonGifNotSupported.english);
   // The canvas shows the background colour where the first frame does not reach.
   if (gif->SColorMap && gif->SBackGroundColor >= 0 && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
     const GifColorType bg = gif->SColorMap->Colors[gif->SBackGroundColor];
@@ -219,7 +218,7 @@ bool DecodeGif(std::span<const std::uint8_t> bytes, RasterImage& out, std::strin
   // whole size ever being allocated.
   // Not cleared: every row is written whole before it is read.
   const std::unique_ptr<GifPixelType[]> line(new (std::nothrow) GifPixelType[static_cast<std::size_t>(desc.Width)]);
-  if (!line) return Fail(error, out, "not enough memory");
+  if (!line) return Fail(error, out, kReasonNoMemory.english);
   auto paint = [&](int fy) {
     const int y = desc.Top + fy;
     if (y < 0 || y >= h) return;
@@ -239,7 +238,7 @@ bool DecodeGif(std::span<const std::uint8_t> bytes, RasterImage& out, std::strin
   for (int pass = 0; pass < passes; ++pass) {
     const int first = desc.Interlace ? kStart[pass] : 0, step = desc.Interlace ? kStep[pass] : 1;
     for (int fy = first; fy < desc.Height; fy += step) {
-      if (DGifGetLine(gif, line.get(), desc.Width) != GIF_OK) return Fail(error, out, "GIF data damaged");
+      if (DGifGetLine(gif, line.get(), desc.Width) != GIF_OK) return Fail(error, out, kReasonGifDamaged.english);
       paint(fy);
     }
   }
@@ -254,7 +253,7 @@ bool DecodePictureImage(std::span<const std::uint8_t> bytes, RasterImage& out, s
   std::string why;
   // The size in the header is checked before the decoder runs.
   if (!DecodePictureBgr(bytes, decoded, &why)) return Fail(error, out, why.c_str());
-  if (!out.Create(decoded.cols, decoded.rows, 24)) return Fail(error, out, "not enough memory");
+  if (!out.Create(decoded.cols, decoded.rows, 24)) return Fail(error, out, kReasonNoMemory.english);
   for (int y = 0; y < decoded.rows; ++y)
     std::memcpy(out.Row(y), decoded.ptr(y), static_cast<std::size_t>(decoded.cols) * 3);
   return true;
@@ -270,7 +269,7 @@ bool ReadImageBytes(ImageFormat format, std::span<const std::uint8_t> bytes, Ras
     case ImageFormat::kTga:
       return ReadTgaImage(bytes, out, error);
     default:
-      return Fail(error, out, "no reader for this file type");
+      return Fail(error, out, kReasonNoReader.english);
   }
 }
 
@@ -281,9 +280,9 @@ bool ReadImageFile(const std::filesystem::path& path, RasterImage& out, std::str
     const std::string why = DescribeFileReadError(file, kMaxPictureFileBytes);
     return Fail(error, out, why.c_str());
   }
-  if (file.bytes.empty()) return Fail(error, out, "the file is empty");
+  if (file.bytes.empty()) return Fail(error, out, kReasonEmptyFile.english);
   if (!ReadImageBytes(format, file.Bytes(), out, error)) return false;
   out.ConvertTo24();
-  if (out.BitsPerPixel() != 24) return Fail(error, out, "not enough memory");
+  if (out.BitsPerPixel() != 24) return Fail(error, out, kReasonNoMemory.english);
   return true;
 }

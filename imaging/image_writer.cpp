@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "imaging/imaging_reasons.h"
 #include "platform/ascii.h"
 #include "platform/picture_file.h"
 
@@ -25,11 +26,11 @@ bool SaveImageAs(RasterImage& image, const std::filesystem::path& path, std::str
     if (error) *error = why;
     return false;
   };
-  if (!HasImageWriterFor(path)) return fail("no picture writer for this file extension");
-  if (image.Empty()) return fail("the image is empty");
+  if (!HasImageWriterFor(path)) return fail(kReasonNoWriter.english);
+  if (image.Empty()) return fail(kReasonImageEmpty.english);
   image.ConvertTo24();
-  if (image.BitsPerPixel() != 24) return fail("not enough memory");
+  if (image.BitsPerPixel() != 24) return fail(kReasonNoMemory.english);
   const Picture picture = ToPicture(image);
-  if (picture.Empty()) return fail("not enough memory");
+  if (picture.Empty()) return fail(kReasonNoMemory.english);
   return WritePictureFile(path, picture, {}, error);
 }

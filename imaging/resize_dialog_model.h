@@ -8,10 +8,12 @@
 #include <string_view>
 
 #include "imaging/image_command.h"
+#include "platform/ui_text.h"
 
-inline constexpr const char* kIntegerRefusedMessage = "Please enter an integer.";
-inline constexpr const char* kResizeNotPositiveMessage = "图像的宽度和高度必须大于0。";
-inline constexpr const char* kResizeTooLargeMessage = "图像太大：24 位图像不能达到 200 MB。";
+// Shown through Translated("ResizeDialog", …).
+inline constexpr const char* kIntegerRefusedMessage = UI_TEXT("ResizeDialog", "Please enter an integer.");
+inline constexpr const char* kResizeNotPositiveMessage = UI_TEXT("ResizeDialog", "图像的宽度和高度必须大于0。");
+inline constexpr const char* kResizeTooLargeMessage = UI_TEXT("ResizeDialog", "图像太大：24 位图像不能达到 200 MB。");
 
 // The values shown by the dialog, in pixels and percent of the starting size.
 struct ResizeFields {

@@ -11,7 +11,7 @@ inline constexpr int kMaxUndoLevel = 9999;
 
 struct UndoLevelField {
   std::optional<int> level;  // the accepted level
-  std::string message;       // why it was refused
+  std::string message;       // why it was refused, in the user's language
 };
 
 UndoLevelField CheckUndoLevelField(std::string_view text);

@@ -1,5 +1,6 @@
 #include "users/login.h"
 
+#include "platform/ui_text.h"
 #include "users/password_hash.h"
 
 std::optional<User> RunLoginLoop(UiServices& ui, const LoginDialog::View& view, const std::string& connect) {
@@ -27,9 +28,9 @@ std::optional<User> RunLoginLoop(UiServices& ui, const LoginDialog::View& view, 
       }
     }
     set.Close();
-    ui.Message(kWrongPasswordMessage);
+    ui.Message(Translated("Login", kWrongPasswordMessage));
     if (attempt >= kLoginPasses) {
-      ui.Message(kTooManyAttemptsMessage);
+      ui.Message(Translated("Login", kTooManyAttemptsMessage));
       return std::nullopt;
     }
   }

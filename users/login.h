@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "platform/ui_services.h"
+#include "platform/ui_text.h"
 #include "users/user.h"
 #include "users/user_store.h"
 
-inline constexpr const char* kWrongPasswordMessage = "密码错误，请您重新输入!";
+// Shown through Translated("Login", …).
+inline constexpr const char* kWrongPasswordMessage = UI_TEXT("Login", "密码错误，请您重新输入!");
 inline constexpr const char* kTooManyAttemptsMessage =
-    "密码输入错误的次数超过3次，程序将自动关闭，请再次开启该系统后再进行登录!";
+    UI_TEXT("Login", "密码输入错误的次数超过3次，程序将自动关闭，请再次开启该系统后再进行登录!");
 inline constexpr int kLoginPasses = 3;
 
 class LoginDialog : public ModalDialog {

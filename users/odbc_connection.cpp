@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "users/user_reasons.h"
+
 bool OdbcTracing() {
   static const bool on = std::getenv("OCULARIS_TRACE_ODBC") != nullptr;
   return on;
@@ -33,7 +35,7 @@ std::string Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     out += ": ";
     out += reinterpret_cast<const char*>(text);
   }
-  return out.empty() ? "unknown ODBC error" : out;
+  return out.empty() ? kReasonUnknownDatabaseError.english : out;
 }
 
 std::string InfoText(SQLHDBC dbc, SQLUSMALLINT what) {
@@ -124,7 +126,7 @@ std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const std::string& conne
   std::unique_ptr<OdbcConnection> c(new OdbcConnection);
   SQLHENV env = SQL_NULL_HENV;
   if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
-    if (error) *error = "cannot allocate an ODBC environment";
+    if (error) *error = kReasonNoOdbcEnvironment.english;
     return nullptr;
   }
   c->env_ = env;
@@ -216,7 +218,7 @@ OdbcResult OdbcConnection::Execute(const std::string& sql, const std::vector<Odb
 
 bool OdbcConnection::BeginWrite(const std::string& table, std::string* error) {
   if (transaction_ != Transaction::None) {
-    if (error) *error = "a transaction is already open";
+    if (error) *error = kReasonTransactionOpen.english;
     return false;
   }
   if (dbms_ == "SQLite") {

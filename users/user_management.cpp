@@ -1,18 +1,29 @@
 #include "users/user_management.h"
 
+#include "platform/reasons.h"
+#include "platform/ui_text.h"
 #include "users/password_hash.h"
+#include "users/user_reasons.h"
 
 namespace {
 
 // Message for a password that could not be hashed (out of memory).
-constexpr const char* kHashFailedMessage = "密码无法保存。";
+constexpr const char* kHashFailedMessage = UI_TEXT("UserManagement", "密码无法保存。");
 
 }  // namespace
 
-std::string DeleteQuestion(const std::string& name) { return "是否要删除用户:" + name + "?"; }
-std::string DeletedMessage(const std::string& name) { return "用户:" + name + "已被成功删除!"; }
-std::string NotFoundForDeleteMessage(const std::string& name) { return "用户:" + name + "不存在,该用户不能被删除!"; }
-std::string NotFoundForEditMessage(const std::string& name) { return "用户:" + name + "不存在,该用户不能被编辑!"; }
+std::string DeleteQuestion(const std::string& name) {
+  return FormatText(UiTr("UserManagement", "是否要删除用户:%1?"), {name});
+}
+std::string DeletedMessage(const std::string& name) {
+  return FormatText(UiTr("UserManagement", "用户:%1已被成功删除!"), {name});
+}
+std::string NotFoundForDeleteMessage(const std::string& name) {
+  return FormatText(UiTr("UserManagement", "用户:%1不存在,该用户不能被删除!"), {name});
+}
+std::string NotFoundForEditMessage(const std::string& name) {
+  return FormatText(UiTr("UserManagement", "用户:%1不存在,该用户不能被编辑!"), {name});
+}
 
 void UserEditDialog::CheckNameAgainst(std::vector<User> users, std::int32_t self, std::optional<std::string> keptName) {
   others_ = std::move(users);
@@ -25,11 +36,11 @@ bool UserEditDialog::TryAccept(UiServices& ui) {
   UserRefusal refusal = userName != keptName_ ? CheckUserName(userName, others_, self_) : UserRefusal::None;
   if (refusal == UserRefusal::None && self_ != 0) refusal = CheckUserRight(others_, self_, rightIndex);
   if (refusal != UserRefusal::None) {
-    ui.Message(RefusalMessage(refusal));
+    ui.Message(Translated("UserRules", RefusalMessage(refusal)));
     return false;
   }
   if (password != passwordConfirm) {
-    ui.Message(kPasswordMismatchMessage);
+    ui.Message(Translated("UserManagement", kPasswordMismatchMessage));
     return false;
   }
   return true;
@@ -50,17 +61,17 @@ void UserManagementDialog::Reload() {
     }
   }
   rows_.clear();
-  for (const User* u : userArray) rows_.push_back({u->name, RightText(u->right)});
+  for (const User* u : userArray) rows_.push_back({u->name, Translated("UserRights", RightText(u->right))});
   selected = -1;
 }
 
 void UserManagementDialog::ReportDatabaseError(const UserStore& set) {
-  ui_.Message(set.LastError(), MessageButtons::Ok, MessageIcon::Error);
+  ui_.Message(ReasonForUser(set.LastError(), kUserStoreReasons), MessageButtons::Ok, MessageIcon::Error);
 }
 
 bool UserManagementDialog::Refused(UserRefusal refusal) {
   if (refusal == UserRefusal::None) return false;
-  ui_.Message(RefusalMessage(refusal));
+  ui_.Message(Translated("UserRules", RefusalMessage(refusal)));
   return true;
 }
 
@@ -104,7 +115,7 @@ void UserManagementDialog::AddEntry() {
     UserStore set(connect_);
     set.ActAs(actingAdministrator);
     if (!stored)
-      ui_.Message(kHashFailedMessage, MessageButtons::Ok, MessageIcon::Error);
+      ui_.Message(Translated("UserManagement", kHashFailedMessage), MessageButtons::Ok, MessageIcon::Error);
     else if (set.Open())
       // Checked once more on the table as it is when the row is added.
       Report(set.AddUser(edit.userName, *stored, right), set, NotFoundForEditMessage(edit.userName));
@@ -114,11 +125,11 @@ void UserManagementDialog::AddEntry() {
 
 void UserManagementDialog::DeleteEntry() {
   if (rows_.size() <= 1) {
-    ui_.Message(kLastUserMessage);
+    ui_.Message(Translated("UserManagement", kLastUserMessage));
     return;
   }
   if (selected < 0 || static_cast<std::size_t>(selected) >= rows_.size()) {
-    ui_.Message(kSelectToDeleteMessage);
+    ui_.Message(Translated("UserManagement", kSelectToDeleteMessage));
     return;
   }
   const std::string name = rows_[static_cast<std::size_t>(selected)].name;
@@ -137,7 +148,7 @@ void UserManagementDialog::DeleteEntry() {
 
 void UserManagementDialog::EditEntry() {
   if (selected < 0 || static_cast<std::size_t>(selected) >= rows_.size()) {
-    ui_.Message(kSelectToEditMessage);
+    ui_.Message(Translated("UserManagement", kSelectToEditMessage));
     return;
   }
   const std::string name = rows_[static_cast<std::size_t>(selected)].name;
@@ -173,9 +184,9 @@ void UserManagementDialog::EditEntry() {
       hashed = stored.has_value();
     }
     if (!hashed)
-      ui_.Message(kHashFailedMessage, MessageButtons::Ok, MessageIcon::Error);
+      ui_.Message(Translated("UserManagement", kHashFailedMessage), MessageButtons::Ok, MessageIcon::Error);
     else if (Report(set.ChangeUser(id, newName, stored, newRight), set, NotFoundForEditMessage(name)))
-      ui_.Message(kUserChangedMessage);
+      ui_.Message(Translated("UserManagement", kUserChangedMessage));
   }
   set.Close();
   Reload();

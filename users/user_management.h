@@ -13,17 +13,20 @@
 #include <vector>
 
 #include "platform/ui_services.h"
+#include "platform/ui_text.h"
 #include "users/user.h"
 #include "users/user_rules.h"
 #include "users/user_store.h"
 
-inline constexpr const char* kPasswordMismatchMessage = "密码输入不正确，请再次输入密码";
-inline constexpr const char* kLastUserMessage = "最后一位用户不能被删除!";
-inline constexpr const char* kSelectToDeleteMessage = "请选择要删除的用户!";
-inline constexpr const char* kSelectToEditMessage = "请选择要编辑的用户!";
-inline constexpr const char* kUserChangedMessage = "用户数据已经修改成功!";
+// Shown through Translated("UserManagement", …).
+inline constexpr const char* kPasswordMismatchMessage = UI_TEXT("UserManagement", "密码输入不正确，请再次输入密码");
+inline constexpr const char* kLastUserMessage = UI_TEXT("UserManagement", "最后一位用户不能被删除!");
+inline constexpr const char* kSelectToDeleteMessage = UI_TEXT("UserManagement", "请选择要删除的用户!");
+inline constexpr const char* kSelectToEditMessage = UI_TEXT("UserManagement", "请选择要编辑的用户!");
+inline constexpr const char* kUserChangedMessage = UI_TEXT("UserManagement", "用户数据已经修改成功!");
 
-// "是否要删除用户:%s?" and the other texts with the user's name.
+// "是否要删除用户:%s?" and the other texts with the user's name, in the
+// user's language.
 std::string DeleteQuestion(const std::string& name);
 std::string DeletedMessage(const std::string& name);
 std::string NotFoundForDeleteMessage(const std::string& name);

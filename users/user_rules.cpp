@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/ui_text.h"
+
 namespace {
 
 // The next code point of UTF-8 text, strictly: no overlong forms, no
@@ -98,23 +100,23 @@ const char* RefusalMessage(UserRefusal refusal) {
     case UserRefusal::None:
       return "";
     case UserRefusal::NameEmpty:
-      return "用户名不能为空!";
+      return UI_TEXT("UserRules", "用户名不能为空!");
     case UserRefusal::NameNotUtf8:
-      return "用户名含有无效的字符!";
+      return UI_TEXT("UserRules", "用户名含有无效的字符!");
     case UserRefusal::NameHasControl:
-      return "用户名不能包含控制字符!";
+      return UI_TEXT("UserRules", "用户名不能包含控制字符!");
     case UserRefusal::NameTooLong:
-      return "用户名太长,不能超过255个字节!";
+      return UI_TEXT("UserRules", "用户名太长,不能超过255个字节!");
     case UserRefusal::NameTaken:
-      return "该用户名已经存在,请使用其他用户名!";
+      return UI_TEXT("UserRules", "该用户名已经存在,请使用其他用户名!");
     case UserRefusal::LastUserDeleted:
-      return "最后一位用户不能被删除!";
+      return UI_TEXT("UserRules", "最后一位用户不能被删除!");
     case UserRefusal::ActorNotAdministrator:
-      return "您已不再是管理员,不能管理用户!";
+      return UI_TEXT("UserRules", "您已不再是管理员,不能管理用户!");
     case UserRefusal::LastAdministratorDeleted:
-      return "最后一位管理员不能被删除!";
+      return UI_TEXT("UserRules", "最后一位管理员不能被删除!");
     case UserRefusal::LastAdministratorDemoted:
-      return "最后一位管理员不能被改为操作员!";
+      return UI_TEXT("UserRules", "最后一位管理员不能被改为操作员!");
   }
   return "";
 }

@@ -45,6 +45,7 @@ UserRefusal CheckUserRight(const std::vector<User>& users, std::int32_t id, std:
 std::vector<std::string> SharedNames(const std::vector<User>& users);
 
 // The message the dialogs show, in the program's words; empty for None.
+// Shown through Translated("UserRules", …).
 const char* RefusalMessage(UserRefusal refusal);
 // The same for ocularis-cli, in English.
 const char* RefusalText(UserRefusal refusal);

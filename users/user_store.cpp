@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui_text.h"
 #include "users/odbc_connection.h"
 
 namespace {
@@ -23,9 +24,9 @@ std::int32_t Integer(const OdbcValue& v, std::int32_t ifNull) {
 const char* RightText(std::int32_t right) {
   switch (right) {
     case kRightAdministrator:
-      return "管理员";
+      return UI_TEXT("UserRights", "管理员");
     case kRightOperator:
-      return "操作员";
+      return UI_TEXT("UserRights", "操作员");
     default:
       return "";
   }

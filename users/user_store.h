@@ -108,5 +108,6 @@ class UserStore {
   std::optional<std::int32_t> actor_;
 };
 
-// Text of a right: "管理员", "操作员", empty for any other value.
+// Text of a right: "管理员", "操作员", empty for any other value. As written
+// (ocularis-cli prints it); a window shows Translated("UserRights", …).
 const char* RightText(std::int32_t right);

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <string>
 
 #include "imaging/ui/upright_drawing.h"
 #include "platform/ui/dialog_buttons.h"
@@ -27,7 +29,9 @@ const QColor kFrameColour(192, 192, 192);
 constexpr int kUnitsPerCharacter = 4;
 constexpr int kUnitsPerLine = 8;
 
-QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+// A text of the layout table in the user's language; the table marks its
+// texts with this context.
+QString Text(std::string_view text) { return QCoreApplication::translate("EffectDialog", std::string(text).c_str()); }
 
 }  // namespace
 
@@ -115,7 +119,7 @@ EffectDialog::EffectDialog(const RasterImage& picture, const EffectDialogLayout&
     controls->addWidget(check_);
   }
   if (layout.reset) {
-    auto* reset = new QPushButton(QString::fromUtf8("重置(&R)"), this);
+    auto* reset = new QPushButton(tr("重置(&R)"), this);
     reset->setObjectName(kEffectResetButton);
     reset->setAutoDefault(false);
     connect(reset, &QPushButton::clicked, this, &EffectDialog::Reset);
@@ -125,7 +129,8 @@ EffectDialog::EffectDialog(const RasterImage& picture, const EffectDialogLayout&
     controls->addLayout(row);
   }
   controls->addStretch();
-  QDialogButtonBox* box = OkCancelButtons(*this, "确定(&O)", "取消(&C)");
+  QDialogButtonBox* box =
+      OkCancelButtons(*this, tr("确定(&O)").toUtf8().constData(), tr("取消(&C)").toUtf8().constData());
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   controls->addWidget(box);
 

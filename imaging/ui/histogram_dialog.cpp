@@ -56,21 +56,20 @@ QPixmap Ramp(int channel) {
 
 HistogramDialog::HistogramDialog(HistogramRecord record, QWidget* parent)
     : QDialog(parent), record_(std::move(record)) {
-  setWindowTitle(QStringLiteral("Histogram"));
+  setWindowTitle(tr("Histogram"));
   for (int c = 0; c < 4; ++c) {
     graphs_[c] = BuildHistogramGraph(record_.counts[c], kHistogramGraphHeight);
     ramps_[c] = Ramp(c);
   }
   channelBox_ = new QComboBox(this);
   channelBox_->setObjectName(kHistogramChannelBox);
-  channelBox_->addItems(
-      {QStringLiteral("Gray"), QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")});
+  channelBox_->addItems({tr("Gray"), tr("Red"), tr("Green"), tr("Blue")});
   graph_ = new HistogramGraphArea(*this);
   ramp_ = new QLabel(this);
   ramp_->setObjectName(kHistogramRamp);
   ramp_->setFixedSize(256, 10);
 
-  const char* captions[6] = {"范围:", "Mean:", "像素数:", "Count:", "Average", "Percentile:"};
+  const QString captions[6] = {tr("范围:"), tr("Mean:"), tr("像素数:"), tr("Count:"), tr("Average"), tr("Percentile:")};
   const char* names[6] = {kHistogramRangeLabel, kHistogramMeanLabel,    kHistogramPixelsLabel,
                           kHistogramCountLabel, kHistogramAverageLabel, kHistogramPercentLabel};
   // Two columns as laid out: range | count, mean | average, pixels | percentile.
@@ -80,12 +79,12 @@ HistogramDialog::HistogramDialog(HistogramRecord record, QWidget* parent)
     const int f = order[i];
     figures_[f] = new QLabel(this);
     figures_[f]->setObjectName(names[f]);
-    grid->addWidget(new QLabel(QString::fromUtf8(captions[f]), this), i / 2, (i % 2) * 2);
+    grid->addWidget(new QLabel(captions[f], this), i / 2, (i % 2) * 2);
     grid->addWidget(figures_[f], i / 2, (i % 2) * 2 + 1);
   }
 
   auto* box = new QDialogButtonBox(this);
-  QPushButton* ok = box->addButton(QString::fromUtf8("确定(&O)"), QDialogButtonBox::AcceptRole);
+  QPushButton* ok = box->addButton(tr("确定(&O)"), QDialogButtonBox::AcceptRole);
   ok->setObjectName(kHistogramOkButton);
   ok->setDefault(true);
   connect(box, &QDialogButtonBox::accepted, this, [this] {

@@ -16,6 +16,7 @@
 #include "imaging/image_command.h"
 #include "imaging/image_readers.h"
 #include "imaging/image_writer.h"
+#include "imaging/imaging_reasons.h"
 #include "imaging/tone_operations.h"
 #include "imaging/ui/effect_dialog.h"
 #include "imaging/ui/histogram_dialog.h"
@@ -24,11 +25,13 @@
 #include "imaging/ui/resize_dialog.h"
 #include "imaging/ui/upright_drawing.h"
 #include "imaging/zoom.h"
+#include "platform/reasons.h"
 #include "platform/ui_services.h"
+#include "platform/ui_text.h"
 
 namespace {
 
-constexpr const char* kNoMemoryMessage = "内存不足，无法完成该图像操作；图像未改变。";
+constexpr const char* kNoMemoryMessage = UI_TEXT("ImageDocument", "内存不足，无法完成该图像操作；图像未改变。");
 
 // Progress of a command on its worker thread, handed to the document on the
 // user-interface thread: each new percent once, in order.
@@ -52,15 +55,17 @@ class QueuedProgress : public ProgressSink {
   int last_ = -1;
 };
 
-constexpr const char* kSaveAsFilter =
+// Descriptions and patterns: a translation changes only the descriptions.
+constexpr const char* kSaveAsFilter = UI_TEXT(
+    "ImageDocument",
     "Image File (*.bmp, *.jpg)|*.bmp; *.jpg; *.jpeg|Windows Bitmap (*.bmp)|*.bmp|JPEG File (*.jpg;*.jpeg)|*.jpg; "
     "*.jpeg|TIFF File (*.tif;*.tiff)|*.tif; *.tiff|Sun Raster (*.sr;*.ras)|*.sr; *.ras|"
-    "Portable Pixmap (*.ppm;*.pgm;*.pbm;*.pnm)|*.ppm; *.pgm; *.pbm; *.pnm||";
+    "Portable Pixmap (*.ppm;*.pgm;*.pbm;*.pnm)|*.ppm; *.pgm; *.pbm; *.pnm||");
 
 }  // namespace
 
 std::string CannotReadImageMessage(const std::string& path, const std::string& reason) {
-  return "无法读取图像文件“" + path + "”：" + reason;
+  return FormatText(UiTr("ImageDocument", "无法读取图像文件“%1”：%2"), {path, ReasonForUser(reason, kImagingReasons)});
 }
 
 ImageDocument::ImageDocument(const DocumentKind& kind, UiServices& ui, ImageWindowContext context)
@@ -194,7 +199,7 @@ void ImageDocument::OnAdjustmentDone() {
     SetModified();
   }
   if (outcome == ImageCommandResult::kNoMemory)
-    Ui().Message(kNoMemoryMessage, MessageButtons::Ok, MessageIcon::Warning);
+    Ui().Message(Translated("ImageDocument", kNoMemoryMessage), MessageButtons::Ok, MessageIcon::Warning);
   emit Changed();
   emit CommandStateChanged();
   emit AdjustmentFinished();
@@ -204,7 +209,8 @@ void ImageDocument::PrintImage() {
   if (busy_ || image_.Empty()) return;
   PrintJob job(qobject_cast<QWidget*>(parent()));
   if (Ui().RunDialog(job) != kDialogOk) return;
-  if (!job.Print(image_)) Ui().Message("无法打印图像。", MessageButtons::Ok, MessageIcon::Warning);
+  if (!job.Print(image_))
+    Ui().Message(UiTr("ImageDocument", "无法打印图像。"), MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void ImageDocument::Undo() {
@@ -248,8 +254,9 @@ void ImageDocument::SetZoom(int zoom) {
 bool ImageDocument::LoadPicture(const Picture& picture) {
   RasterImage image = ToRasterImage(picture);
   if (image.Empty()) {
-    Ui().Message(CannotReadImageMessage(Title(), picture.Empty() ? "the picture is empty" : "not enough memory"),
-                 MessageButtons::Ok, MessageIcon::Warning);
+    Ui().Message(
+        CannotReadImageMessage(Title(), picture.Empty() ? kReasonEmptyPicture.english : kReasonNoMemory.english),
+        MessageButtons::Ok, MessageIcon::Warning);
     return false;
   }
   image_ = std::move(image);
@@ -271,7 +278,7 @@ bool ImageDocument::LoadFile(const std::string& path) {
 }
 
 bool ImageDocument::SaveFile(const std::string&) {
-  Ui().Message(kUseSaveAsMessage, MessageButtons::Ok, MessageIcon::Warning);
+  Ui().Message(Translated("ImageDocument", kUseSaveAsMessage), MessageButtons::Ok, MessageIcon::Warning);
   return false;
 }
 
@@ -281,7 +288,7 @@ bool ImageDocument::MaybeSave() {
   if (!IsModified()) return true;
   const std::string name = Path().empty() ? Title() : std::filesystem::path(Path()).filename().string();
   // Save itself is refused, so Yes leads to Save As; cancelling it keeps the window.
-  if (!Ui().AskYesNo("是否保存对 " + name + " 的更改?")) return true;
+  if (!Ui().AskYesNo(FormatText(UiTr("ImageDocument", "是否保存对 %1 的更改?"), {name}))) return true;
   if (busy_) return false;
   return SaveImageAs();
 }
@@ -289,7 +296,7 @@ bool ImageDocument::MaybeSave() {
 bool ImageDocument::SaveImageAs() {
   if (busy_ || image_.Empty()) return false;  // saving may convert the picture
   FileChooserRequest request;
-  request.filter = kSaveAsFilter;
+  request.filter = Translated("ImageDocument", kSaveAsFilter);
   request.defaultExtension = "jpg";
   // The document's file without its extension, else the title in the current folder.
   if (!Path().empty()) {
@@ -306,7 +313,9 @@ bool ImageDocument::SaveImageAs() {
   if (saved)
     SetModified(false);  // the window keeps its own file; the edits are safe in the copy
   else
-    Ui().Message("无法保存图像文件“" + *path + "”：" + error, MessageButtons::Ok, MessageIcon::Warning);
+    Ui().Message(
+        FormatText(UiTr("ImageDocument", "无法保存图像文件“%1”：%2"), {*path, ReasonForUser(error, kImagingReasons)}),
+        MessageButtons::Ok, MessageIcon::Warning);
   emit Changed();  // the picture may have been converted to 24 bits
   return saved;
 }
@@ -320,7 +329,7 @@ void ImageDocument::CopyToClipboard() {
       copied = true;
     }
   }
-  Ui().Message(copied ? kImageCopiedMessage : kImageNotCopiedMessage, MessageButtons::Ok,
+  Ui().Message(Translated("ImageDocument", copied ? kImageCopiedMessage : kImageNotCopiedMessage), MessageButtons::Ok,
                copied ? MessageIcon::Information : MessageIcon::Warning);
 }
 
@@ -329,7 +338,7 @@ void ImageDocument::GoToMeasurement() {
   image_.ConvertTo24();
   const Picture picture = ToPicture(image_);
   if (picture.Empty()) {
-    Ui().Message(kNoMemoryMessage, MessageButtons::Ok, MessageIcon::Warning);
+    Ui().Message(Translated("ImageDocument", kNoMemoryMessage), MessageButtons::Ok, MessageIcon::Warning);
     return;
   }
   context_.openMeasurement(picture);

@@ -17,6 +17,7 @@
 #include "imaging/raster_image.h"
 #include "imaging/undo_history.h"
 #include "platform/picture.h"
+#include "platform/ui_text.h"
 #include "shell/ui/document.h"
 
 class PixelProcess;
@@ -32,10 +33,12 @@ struct ImageWindowContext {
 };
 
 // Message 39002 (a picture file that cannot be read) and 39004 (after a copy).
+// The reason is the reader's (English), shown in the user's language.
 std::string CannotReadImageMessage(const std::string& path, const std::string& reason);
-inline constexpr const char* kImageCopiedMessage = "图像已复制到剪贴板。";
-inline constexpr const char* kImageNotCopiedMessage = "无法将图像复制到剪贴板。";
-inline constexpr const char* kUseSaveAsMessage = "Please use 'Save As' menu to save image";
+// Shown through Translated("ImageDocument", …).
+inline constexpr const char* kImageCopiedMessage = UI_TEXT("ImageDocument", "图像已复制到剪贴板。");
+inline constexpr const char* kImageNotCopiedMessage = UI_TEXT("ImageDocument", "无法将图像复制到剪贴板。");
+inline constexpr const char* kUseSaveAsMessage = UI_TEXT("ImageDocument", "Please use 'Save As' menu to save image");
 
 class ImageDocument : public Document {
   Q_OBJECT

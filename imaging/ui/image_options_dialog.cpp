@@ -14,16 +14,17 @@
 
 ImageOptionsDialog::ImageOptionsDialog(UiServices& ui, int level, QWidget* parent)
     : QDialog(parent), undoLevel(level), ui_(ui) {
-  setWindowTitle(QString::fromUtf8("选项"));
+  setWindowTitle(tr("选项"));
   field_ = new QLineEdit(QString::number(level), this);
   field_->setObjectName(kUndoLevelField);
   // Digits only, as typed; the range is checked on OK.
   field_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field_));
   auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(QString::fromUtf8("回退次数:")));
+  row->addWidget(new QLabel(tr("回退次数:")));
   row->addWidget(field_, 1);
-  row->addWidget(new QLabel(QString::fromUtf8("步数:")));
-  QDialogButtonBox* buttons = OkCancelButtons(*this, "确定(&O)", "取消(&C)");
+  row->addWidget(new QLabel(tr("步数:")));
+  QDialogButtonBox* buttons =
+      OkCancelButtons(*this, tr("确定(&O)").toUtf8().constData(), tr("取消(&C)").toUtf8().constData());
   connect(buttons, &QDialogButtonBox::accepted, this, &ImageOptionsDialog::TryAccept);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(row);

@@ -13,6 +13,7 @@
 
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui/qt_string.h"
+#include "platform/ui_text.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ int& Value(ResizeFields& f, int i) {
 
 ResizeDialog::ResizeDialog(UiServices& ui, int width, int height, QWidget* parent)
     : QDialog(parent), ui_(ui), model_(width, height) {
-  setWindowTitle(QString::fromUtf8("图像缩放"));
-  const char* labels[4] = {"宽:", "高:", "横向比例:", "纵向比例:"};
+  setWindowTitle(tr("图像缩放"));
+  const QString labels[4] = {tr("宽:"), tr("高:"), tr("横向比例:"), tr("纵向比例:")};
   const char* names[4] = {kResizeWidthField, kResizeHeightField, kResizePercentXField, kResizePercentYField};
   auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
   auto* grid = new QGridLayout;
@@ -37,19 +38,19 @@ ResizeDialog::ResizeDialog(UiServices& ui, int width, int height, QWidget* paren
     fields_[i] = new QLineEdit(this);
     fields_[i]->setObjectName(names[i]);
     fields_[i]->setValidator(digits);
-    auto* label = new QLabel(QString::fromUtf8(labels[i]), this);
+    auto* label = new QLabel(labels[i], this);
     label->setBuddy(fields_[i]);
     grid->addWidget(label, i / 2, (i % 2) * 2);
     grid->addWidget(fields_[i], i / 2, (i % 2) * 2 + 1);
     connect(fields_[i], &QLineEdit::textChanged, this, [this, i] { OnEdited(kOrder[i]); });
   }
-  lock_ = new QCheckBox(QString::fromUtf8("锁定纵横比例(&K)"), this);
+  lock_ = new QCheckBox(tr("锁定纵横比例(&K)"), this);
   lock_->setObjectName(kResizeLockBox);
   lock_->setChecked(model_.lock);
   connect(lock_, &QCheckBox::toggled, this, [this](bool on) { model_.lock = on; });
-  good_ = new QRadioButton(QString::fromUtf8("好(&G)"), this);
+  good_ = new QRadioButton(tr("好(&G)"), this);
   good_->setObjectName(kResizeGoodButton);
-  best_ = new QRadioButton(QString::fromUtf8("最好(&B)"), this);
+  best_ = new QRadioButton(tr("最好(&B)"), this);
   best_->setObjectName(kResizeBestButton);
   (model_.quality == 0 ? good_ : best_)->setChecked(true);
   auto* quality = new QHBoxLayout;
@@ -57,7 +58,8 @@ ResizeDialog::ResizeDialog(UiServices& ui, int width, int height, QWidget* paren
   quality->addWidget(best_);
   quality->addStretch();
 
-  QDialogButtonBox* box = OkCancelButtons(*this, "确定(&O)", "取消(&C)");
+  QDialogButtonBox* box =
+      OkCancelButtons(*this, tr("确定(&O)").toUtf8().constData(), tr("取消(&C)").toUtf8().constData());
   connect(box, &QDialogButtonBox::accepted, this, &ResizeDialog::TryAccept);
 
   auto* layout = new QVBoxLayout(this);
@@ -106,7 +108,7 @@ void ResizeDialog::TryAccept() {
   QLineEdit* bad = nullptr;
   const std::optional<ResizeFields> entered = Read(&bad);
   if (!entered) {
-    ui_.Message(kIntegerRefusedMessage, MessageButtons::Ok, MessageIcon::Warning);
+    ui_.Message(Translated("ResizeDialog", kIntegerRefusedMessage), MessageButtons::Ok, MessageIcon::Warning);
     bad->setFocus();
     bad->selectAll();
     return;
@@ -114,7 +116,8 @@ void ResizeDialog::TryAccept() {
   model_.quality = good_->isChecked() ? 0 : 1;
   const ResizeDialogModel::Outcome outcome = model_.Confirm(*entered);
   if (outcome.check != ResizeCheck::kOk) {
-    ui_.Message(ResizeCheckMessage(outcome.check), MessageButtons::Ok, MessageIcon::Warning);
+    ui_.Message(Translated("ResizeDialog", ResizeCheckMessage(outcome.check)), MessageButtons::Ok,
+                MessageIcon::Warning);
     return;
   }
   target_ = outcome;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imaging/image_writer.h"
+#include "imaging/imaging_reasons.h"
 #include "platform/byte_order.h"
 #include "test_images.h"
 
@@ -209,6 +210,8 @@ TEST(BmpReader, RefusesBadHeaders) {
     EXPECT_FALSE(ReadBmpImage(c.bytes, img, &error)) << c.name;
     EXPECT_TRUE(img.Empty()) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
+    // A window shows the reason in its own words: the reason is catalogued.
+    EXPECT_NE(ReasonForUser(error, kImagingReasons), error) << c.name;
   }
 }
 
@@ -276,6 +279,7 @@ TEST(TgaReader, RefusesBadHeaders) {
     EXPECT_FALSE(ReadTgaImage(c.bytes, img, &error)) << c.name;
     EXPECT_TRUE(img.Empty()) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
+    EXPECT_NE(ReasonForUser(error, kImagingReasons), error) << c.name;
   }
 }
 
@@ -301,6 +305,11 @@ TEST(ImageFiles, OpenByExtensionAndSaveUpright) {
   for (const char* name : {"photo.png", "photo", "empty.bmp", "missing.bmp"}) {
     EXPECT_FALSE(ReadImageFile(TempPath(name), img, &error)) << name;
     EXPECT_FALSE(error.empty());
+  }
+  // The reasons without a path inside are catalogued for the windows.
+  for (const char* name : {"photo.png", "photo", "empty.bmp"}) {
+    ReadImageFile(TempPath(name), img, &error);
+    EXPECT_NE(ReasonForUser(error, kImagingReasons), error) << name;
   }
 
   // A two-by-two GIF: red, blue / green, red.
@@ -328,6 +337,7 @@ TEST(ImageFiles, OpenByExtensionAndSaveUpright) {
     EXPECT_TRUE(SaveImageAs(pic, TempPath(name), &error)) << name << ": " << error;
   EXPECT_FALSE(SaveImageAs(pic, TempPath("out.png"), &error));
   EXPECT_FALSE(std::filesystem::exists(TempPath("out.png")));
+  EXPECT_EQ(ReasonForUser(error, kImagingReasons), "无法以此扩展名保存图片");
   std::filesystem::remove_all(TempPath("").parent_path());
 }
 

@@ -395,6 +395,24 @@ TEST_P(ManagementTest, ChangesAreRefusedOnceTheActingUserIsNoLongerAnAdministrat
   EXPECT_EQ(StoredRight(op), kRightOperator);
 }
 
+// The name goes into one sentence as it is: the Chinese is the same bytes as
+// ever, and a name that looks like a placeholder is not filled in.
+TEST(UserMessages, TheNameGoesIntoTheSentenceAsItIs) {
+  const struct {
+    std::string (*message)(const std::string&);
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {DeleteQuestion, "op", "是否要删除用户:op?"},
+      {DeletedMessage, "op", "用户:op已被成功删除!"},
+      {NotFoundForDeleteMessage, "op", "用户:op不存在,该用户不能被删除!"},
+      {NotFoundForEditMessage, "op", "用户:op不存在,该用户不能被编辑!"},
+      {DeleteQuestion, "%1%2", "是否要删除用户:%1%2?"},
+      {DeletedMessage, "用户%1", "用户:用户%1已被成功删除!"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.message(c.name), c.expected) << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ManagementTest, ::testing::Values(Store::SQLite, Store::PostgreSQL), StoreName);
 
 }  // namespace

@@ -94,6 +94,10 @@ TEST_F(ImageWindowTest, OpensByExtensionInAnyCaseAndRefusesOthers) {
     EXPECT_EQ(app->OpenFile(path), nullptr) << path;
     EXPECT_EQ(ui.Messages().back().rfind("无法读取图像文件“" + path + "”：", 0), 0u) << ui.Messages().back();
   }
+  // One sentence with the reader's reason in the program's words.
+  const std::string png = WritePicture("photo.png", "PNG");
+  ui.ExpectMessage("无法读取图像文件“" + png + "”：无法读取此类型的文件");
+  EXPECT_EQ(app->OpenFile(png), nullptr);
   EXPECT_EQ(WindowCount(), 1);
   EXPECT_TRUE(ui.Done());
 }
