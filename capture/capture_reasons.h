@@ -20,10 +20,8 @@ inline constexpr Reason kReasonNotStreaming{"the camera does not start streaming
 inline constexpr Reason kReasonCannotOpen{"the camera cannot be opened", UI_TEXT("Reason", "无法打开摄像头")};
 inline constexpr Reason kReasonStartedFromCallback{"the camera cannot be started from its own callback",
                                                    UI_TEXT("Reason", "不能在摄像头自己的回调中启动摄像头")};
-inline constexpr Reason kReasonStreamEnded{"the device ended its stream",
-                                           UI_TEXT("Reason", "设备已停止传送画面")};
-inline constexpr Reason kReasonNoConversionBuilt{"cannot build the conversion",
-                                                 UI_TEXT("Reason", "无法建立画面转换")};
+inline constexpr Reason kReasonStreamEnded{"the device ended its stream", UI_TEXT("Reason", "设备已停止传送画面")};
+inline constexpr Reason kReasonNoConversionBuilt{"cannot build the conversion", UI_TEXT("Reason", "无法建立画面转换")};
 inline constexpr Reason kReasonNotConvertible{"the device's picture cannot be converted",
                                               UI_TEXT("Reason", "无法转换设备的画面")};
 inline constexpr Reason kReasonNotStarted{"the device cannot be started", UI_TEXT("Reason", "无法启动设备")};

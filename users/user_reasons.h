@@ -7,11 +7,11 @@
 
 #include "platform/reasons.h"
 
-inline constexpr Reason kReasonUnknownDatabaseError{"unknown ODBC error", UI_TEXT("ReasonUsers", "未知的数据库错误")};
+inline constexpr Reason kReasonUnknownDatabaseError{"unknown ODBC error", UI_TEXT("Reason", "未知的数据库错误")};
 inline constexpr Reason kReasonNoOdbcEnvironment{"cannot allocate an ODBC environment",
-                                                 UI_TEXT("ReasonUsers", "无法分配 ODBC 环境")};
+                                                 UI_TEXT("Reason", "无法分配 ODBC 环境")};
 inline constexpr Reason kReasonTransactionOpen{"a transaction is already open",
-                                               UI_TEXT("ReasonUsers", "已有一个未完成的事务")};
+                                               UI_TEXT("Reason", "已有一个未完成的事务")};
 
 inline constexpr Reason kUserStoreReasons[] = {kReasonUnknownDatabaseError, kReasonNoOdbcEnvironment,
                                                kReasonTransactionOpen};

@@ -241,7 +241,7 @@
     </message>
 </context>
 <context>
-    <name>ReasonImaging</name>
+    <name>Reason</name>
     <message>
         <source>不是 BMP 文件</source>
         <translation>not a BMP file</translation>

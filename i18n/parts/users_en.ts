@@ -32,7 +32,7 @@
     </message>
 </context>
 <context>
-    <name>ReasonUsers</name>
+    <name>Reason</name>
     <message>
         <source>未知的数据库错误</source>
         <translation>unknown ODBC error</translation>

@@ -2,6 +2,8 @@
 // dialogs of each window kind read English, the mnemonics of each menu are
 // unique, Qt's own texts follow the language, and every file the program
 // writes is byte for byte the one it writes in Chinese.
+#include "tests/support/english_ui.h"
+
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -22,7 +24,6 @@
 #include "measure/ui/measurement_document.h"
 #include "platform/ui/qt_string.h"
 #include "tests/app/shell_fixture.h"
-#include "tests/support/english_ui.h"
 #include "users/login.h"
 #include "users/ui/user_dialog_views.h"
 
@@ -215,8 +216,7 @@ TEST_F(EnglishUiTest, FilesWrittenInEnglishAreTheBytesWrittenInChinese) {
     EXPECT_NE(doc, nullptr);
     if (!doc) return files;
     doc->Session().xScale = doc->Session().yScale = 0.5;
-    for (const char* name : {"data.QMF", "picture.tif", "picture.bmp"})
-      files.push_back((dir_ / (tag + name)).string());
+    for (const char* name : {"data.QMF", "picture.tif", "picture.bmp"}) files.push_back((dir_ / (tag + name)).string());
     ui.ExpectSaveFile(files[0]).ExpectSaveFile(files[1]).ExpectSaveFile(files[2]);
     Frame().ExecuteCommand(SaveMeasurementData);
     Frame().ExecuteCommand(SavePicture);
