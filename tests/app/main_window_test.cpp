@@ -17,7 +17,6 @@
 #include <set>
 
 #include "app/about_dialog.h"
-#include "platform/profile.h"
 #include "shell/command_table.h"
 #include "shell/menu_layout.h"
 #include "shell/ui/document_view.h"
@@ -511,7 +510,7 @@ TEST_F(ShellTest, LanguageChoiceWritesTheSettingForTheNextStart) {
     ui.ExpectMessage("界面语言将在下次启动时更改。");
     EXPECT_TRUE(Frame().ExecuteCommand(c.id));
     EXPECT_TRUE(ui.Done());
-    EXPECT_EQ(Profile(file).ReadString("UI", "LANGUAGE", "?"), c.stored);
+    EXPECT_EQ(ReadFileBytes(file), "[UI]\r\nLANGUAGE=" + std::string(c.stored) + "\r\n");
     EXPECT_EQ(ticks(), c.ticks);
     EXPECT_EQ(Frame().Action(c.id)->isChecked(), true);
   }
