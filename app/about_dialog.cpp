@@ -8,14 +8,14 @@
 #include <QVBoxLayout>
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("关于 Ocularis"));
+  setWindowTitle(tr("关于 Ocularis"));
   auto* icon = new QLabel(this);
   icon->setObjectName(QStringLiteral("icon"));
   icon->setPixmap(QIcon(QStringLiteral(":/icons/ocularis.svg")).pixmap(32, 32));
-  auto* version = new QLabel(QStringLiteral("Ocularis 1.0 版"), this);
+  auto* version = new QLabel(tr("Ocularis 1.0 版"), this);
   version->setObjectName(QStringLiteral("version"));
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+  QPushButton* ok = buttons->addButton(tr("确定"), QDialogButtonBox::AcceptRole);
   ok->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 

@@ -22,16 +22,29 @@
 #include "measure/ui/measurement_window_kind.h"
 #include "platform/picture.h"
 #include "platform/picture_file.h"
+#include "platform/reasons.h"
 #include "platform/ui_services.h"
+#include "platform/ui_text.h"
 #include "shell/ui/document_frame.h"
 #include "shell/ui/main_window.h"
 
 namespace {
-constexpr const char* kMediaFrameworkFailed = "无法初始化 GStreamer 多媒体框架。请确认 GStreamer 已正确安装。";
-constexpr const char* kDataSourceFailed = "数据库链接失败！";
-constexpr const char* kPictureFilter =
-    "Image File (*.bmp, *.jpg)|*.bmp; *.jpg; *.jpeg|Windows Bitmap (*.bmp)|*.bmp|JPEG File (*.jpg;*.jpeg)|*.jpg; "
-    "*.jpeg||";
+// The pictures the open choosers offer: the descriptions are the user's, the
+// patterns the chooser's.
+std::string PictureFilter() {
+  return UiTr("Application", "Image File (*.bmp, *.jpg)") + "|*.bmp; *.jpg; *.jpeg|" +
+         UiTr("Application", "Windows Bitmap (*.bmp)") + "|*.bmp|" + UiTr("Application", "JPEG File (*.jpg;*.jpeg)") +
+         "|*.jpg; *.jpeg||";
+}
+
+// The values of [UI] LANGUAGE that the View menu's language items write.
+struct LanguageChoice {
+  CommandId id;
+  const char* code;
+};
+constexpr LanguageChoice kLanguageChoices[] = {{CommandId::ViewLanguageSystem, ""},
+                                               {CommandId::ViewLanguageChinese, "zh_CN"},
+                                               {CommandId::ViewLanguageEnglish, "en"}};
 constexpr std::string_view kImageKind = kImageKindName;
 constexpr std::string_view kCaptureKind = kCaptureKindName;
 constexpr std::string_view kMeasurementKind = kMeasurementKindName;
@@ -101,6 +114,13 @@ Application::Application(UiServices& ui, StartupServices services) : ui_(ui), se
   OnUpdate(CommandId::UserManagement, [this](CommandState& s) {
     s.Enable(currentUser_ && currentUser_->right == kRightAdministrator && services_.runUserManagement);
   });
+  for (const LanguageChoice& choice : kLanguageChoices) {
+    OnCommand(choice.id, [this, code = choice.code] { SaveUiLanguage(code); });
+    OnUpdate(choice.id, [this, code = choice.code](CommandState& s) {
+      s.Enable(!settings_.file.empty());
+      s.Check(!settings_.file.empty() && uiLanguage_ == code);
+    });
+  }
 }
 
 Application::~Application() = default;
@@ -123,7 +143,8 @@ void Application::FollowMeasuringWindow(MeasuringDocument& made, DocumentFrame& 
 Application::StartupResult Application::StartUp(const std::vector<std::string>& args, Qt::WindowStates show) {
   constexpr StartupResult kFailed{false, 1};
   if (!services_.initMediaFramework || !services_.initMediaFramework()) {
-    Ui().Message(kMediaFrameworkFailed, MessageButtons::Ok, MessageIcon::Error);
+    Ui().Message(UiTr("Application", "无法初始化 GStreamer 多媒体框架。请确认 GStreamer 已正确安装。"),
+                 MessageButtons::Ok, MessageIcon::Error);
     return kFailed;
   }
   if (!services_.configFolder.empty()) {
@@ -148,7 +169,7 @@ Application::StartupResult Application::StartUp(const std::vector<std::string>& 
   if (directory.empty() || directory.back() != '/') directory += '/';
 
   if (!services_.registerDataSource || services_.registerDataSource(directory) == 0) {
-    Ui().Message(kDataSourceFailed, MessageButtons::Ok, MessageIcon::Warning);
+    Ui().Message(UiTr("Application", "数据库链接失败！"), MessageButtons::Ok, MessageIcon::Warning);
     return {false, 0};
   }
   std::optional<User> user = services_.runLogin ? services_.runLogin(Ui()) : std::nullopt;
@@ -156,6 +177,7 @@ Application::StartupResult Application::StartUp(const std::vector<std::string>& 
   currentUser_ = std::move(user);
 
   settings_.ReadAtStartUp();
+  uiLanguage_ = ReadUiLanguageSetting(settings_.file);
   ApplyImageThreadsSetting(settings_.imageThreads);
 
   // Shown before the command line's file opens: a picture is fitted into the
@@ -223,10 +245,13 @@ Document* Application::OpenDocument(const DocumentKind& kind, const std::string*
     delete frame;  // and with it the document
     return nullptr;
   }
-  if (path)
+  if (path) {
     document.SetPath(*path);
-  else
-    document.SetTitle(kind.ShownName() + std::to_string(++untitledCount_[&kind]));
+  } else {
+    //: A new document's title: the name of its kind (%1) and a running number (%2).
+    document.SetTitle(
+        FormatText(UiTr("Application", "%1%2"), {kind.ShownName(), std::to_string(++untitledCount_[&kind])}));
+  }
   window_->AddDocumentWindow(frame);
   return &document;
 }
@@ -241,7 +266,7 @@ bool Application::OpenCaptureWindow(int mode) {
 
 void Application::ChooseAndOpenFile() {
   FileChooserRequest request;
-  request.filter = kPictureFilter;
+  request.filter = PictureFilter();
   request.initialName = lastOpenPath_;
   request.overwritePrompt = false;
   auto path = Ui().ChooseOpenFile(request);
@@ -303,7 +328,7 @@ MeasureWindowContext Application::MeasureContext() {
 
 void Application::PickPictureToMeasure() {
   FileChooserRequest request;
-  request.filter = kPictureFilter;
+  request.filter = PictureFilter();
   request.defaultExtension = "jpg";
   request.overwritePrompt = false;
   auto path = Ui().ChooseOpenFile(request);
@@ -314,7 +339,8 @@ void Application::PickPictureToMeasure() {
   cv::Mat upright;
   std::string error;
   if (!ReadPictureFileBgr(*path, upright, &error)) {
-    Ui().Message("无法打开图片“" + *path + "”：" + error, MessageButtons::Ok, MessageIcon::Warning);
+    Ui().Message(FormatText(UiTr("Application", "无法打开图片“%1”：%2"), {*path, ReasonForUser(error)}),
+                 MessageButtons::Ok, MessageIcon::Warning);
     return;
   }
   // Taken as decoded (a large picture is not copied); the window turns it
@@ -349,13 +375,27 @@ void Application::ShowUserGuide() {
   const std::filesystem::path& guide = services_.userGuide;
   std::error_code ec;
   if (guide.empty() || !std::filesystem::is_regular_file(guide, ec)) {
-    Ui().Message("找不到用户指南“" + guide.string() + "”。请重新安装本程序。", MessageButtons::Ok,
-                 MessageIcon::Warning);
+    Ui().Message(FormatText(UiTr("Application", "找不到用户指南“%1”。请重新安装本程序。"), {guide.string()}),
+                 MessageButtons::Ok, MessageIcon::Warning);
     return;
   }
   if (!Ui().OpenUrl(FileUrl(guide.string())))
-    Ui().Message("无法打开用户指南“" + guide.string() + "”：没有找到显示网页的程序。请用浏览器打开这个文件。",
+    Ui().Message(
+        FormatText(UiTr("Application", "无法打开用户指南“%1”：没有找到显示网页的程序。请用浏览器打开这个文件。"),
+                   {guide.string()}),
+        MessageButtons::Ok, MessageIcon::Warning);
+}
+
+void Application::SaveUiLanguage(const char* code) {
+  const bool saved = WriteUiLanguageSetting(settings_.file, code);
+  // The ticks show what the file holds now, whatever became of the write.
+  uiLanguage_ = ReadUiLanguageSetting(settings_.file);
+  if (!saved) {
+    Ui().Message(FormatText(UiTr("Application", "无法将界面语言保存到文件“%1”。"), {settings_.file.string()}),
                  MessageButtons::Ok, MessageIcon::Warning);
+    return;
+  }
+  Ui().Info(UiTr("Application", "界面语言将在下次启动时更改。"));
 }
 
 void Application::Quit() {

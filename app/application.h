@@ -120,6 +120,9 @@ class Application : public CommandTarget {
   void PickPictureToMeasure();
   void ShowAbout();
   void ShowUserGuide();
+  // The View menu's language choice: writes [UI] LANGUAGE ("" the system's,
+  // "zh_CN", "en") and tells the user it takes effect at the next start.
+  void SaveUiLanguage(const char* code);
   void Quit();
 
   UiServices& ui_;
@@ -128,6 +131,8 @@ class Application : public CommandTarget {
   std::filesystem::path startupDirectory_;
   int captureOpenMode_ = 0;
   std::optional<User> currentUser_;
+  // [UI] LANGUAGE of the settings file, as read at start-up and after each choice.
+  std::string uiLanguage_;
   RecentFileList recentFiles_{4};
   std::string lastOpenPath_;
   // A deque: documents keep references to their kinds while more are added.

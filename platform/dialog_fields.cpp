@@ -71,4 +71,8 @@ std::optional<std::uint32_t> ParseUnsignedField(std::string_view text, std::uint
   return static_cast<std::uint32_t>(value);
 }
 
-std::string UnsignedRefusedMessage(std::uint32_t max) { return "请输入0到" + std::to_string(max) + "之间的整数。"; }
+std::string NumberRefusedMessage() { return Translated("DialogFields", kNumberRefusedMessage); }
+
+std::string UnsignedRefusedMessage(std::uint32_t max) {
+  return FormatText(UiTr("DialogFields", "请输入0到%1之间的整数。"), {std::to_string(max)});
+}

@@ -9,7 +9,12 @@
 #include <string>
 #include <string_view>
 
-inline constexpr const char* kNumberRefusedMessage = "请输入一个数字。";
+#include "platform/ui_text.h"
+
+// The message for a refused decimal field, as written (UI_TEXT); the user
+// reads NumberRefusedMessage().
+inline constexpr const char* kNumberRefusedMessage = UI_TEXT("DialogFields", "请输入一个数字。");
+std::string NumberRefusedMessage();
 
 // 15 significant digits in the shortest form: "20", "0.1234567", "1e-20".
 std::string FormatDoubleField(double value);
@@ -21,5 +26,6 @@ std::optional<double> ParseDoubleField(std::string_view text);
 // Decimal digits with an optional '+', blanks around them ignored; refused
 // when negative, not a whole number or above max.
 std::optional<std::uint32_t> ParseUnsignedField(std::string_view text, std::uint32_t max);
-// The message for a refused unsigned field: the range it takes.
+// The message for a refused unsigned field: the range it takes, in the
+// user's language.
 std::string UnsignedRefusedMessage(std::uint32_t max);

@@ -15,6 +15,7 @@
 #include "platform/ascii.h"
 #include "platform/atomic_file.h"
 #include "platform/byte_order.h"
+#include "platform/reasons.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -185,11 +186,11 @@ std::optional<PictureHeader> ProbePictureHeader(std::span<const std::uint8_t> b)
 bool DecodePictureBgr(std::span<const std::uint8_t> bytes, cv::Mat& out, std::string* error) {
   out.release();
   const auto header = ProbePictureHeader(bytes);
-  if (!header || header->format == PictureFormat::kGif) return Fail(error, "not a picture file this program reads");
+  if (!header || header->format == PictureFormat::kGif) return Fail(error, kReasonNotAPicture.english);
   if (!PictureSizeAllowed(header->width, header->height))
     return Fail(error, "picture too large or empty (" + std::to_string(header->width) + " × " +
                            std::to_string(header->height) + " pixels)");
-  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return Fail(error, "picture file too large");
+  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return Fail(error, kReasonPictureFileTooLarge.english);
   try {
     const cv::Mat raw(1, static_cast<int>(bytes.size()), CV_8UC1, const_cast<std::uint8_t*>(bytes.data()));
     out = cv::imdecode(raw, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
@@ -197,16 +198,16 @@ bool DecodePictureBgr(std::span<const std::uint8_t> bytes, cv::Mat& out, std::st
     out.release();
   } catch (const std::bad_alloc&) {
     out.release();
-    return Fail(error, "not enough memory");
+    return Fail(error, kReasonNoMemory.english);
   }
   if (out.empty() || out.type() != CV_8UC3) {
     out.release();
-    return Fail(error, "picture data damaged");
+    return Fail(error, kReasonPictureDamaged.english);
   }
   // The decoder must not have produced more than the header promised.
   if (!PictureSizeAllowed(static_cast<std::uint64_t>(out.cols), static_cast<std::uint64_t>(out.rows))) {
     out.release();
-    return Fail(error, "picture too large");
+    return Fail(error, kReasonPictureTooLarge.english);
   }
   return true;
 }
@@ -215,7 +216,7 @@ bool ReadPictureFileBgr(const std::filesystem::path& path, cv::Mat& out, std::st
   out.release();
   const FileReadResult file = ReadRegularFile(path, kMaxPictureFileBytes);
   if (!file.Ok()) return Fail(error, DescribeFileReadError(file, kMaxPictureFileBytes));
-  if (file.bytes.empty()) return Fail(error, "the file is empty");
+  if (file.bytes.empty()) return Fail(error, kReasonEmptyFile.english);
   return DecodePictureBgr(file.Bytes(), out, error);
 }
 
@@ -289,8 +290,8 @@ cv::Mat EncoderInput(const Picture& picture, const std::string& ext, Picture& up
 bool EncodeAndWrite(const std::filesystem::path& path, const Picture& picture, const PictureCalibration& calibration,
                     std::string* error) {
   const std::string ext = AsciiLowered(path.extension().string());
-  if (ext.empty()) return Fail(error, "no picture writer for a file name without extension");
-  if (picture.Empty()) return Fail(error, "the picture is empty");
+  if (ext.empty()) return Fail(error, kReasonNoWriterWithoutExtension.english);
+  if (picture.Empty()) return Fail(error, kReasonEmptyPicture.english);
   // A scale that is not set (or not sane) is no reason to lose the picture.
   if (CalibrationUsable(calibration) && (ext == ".tif" || ext == ".tiff")) {
     const std::string tiff = EncodeCalibratedTiff(picture, calibration);
@@ -303,7 +304,7 @@ bool EncodeAndWrite(const std::filesystem::path& path, const Picture& picture, c
   Picture upright;
   const cv::Mat input = EncoderInput(picture, ext, upright);
   std::vector<std::uint8_t> encoded;
-  if (!cv::imencode(encoder, input, encoded)) return Fail(error, "the picture writer failed");
+  if (!cv::imencode(encoder, input, encoded)) return Fail(error, kReasonPictureWriterFailed.english);
   return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()),
                              error);
 }
@@ -315,8 +316,8 @@ bool WritePictureFile(const std::filesystem::path& path, const Picture& picture,
   try {
     return EncodeAndWrite(path, picture, calibration, error);
   } catch (const cv::Exception& e) {
-    return Fail(error, e.code == cv::Error::StsNoMem ? "not enough memory" : "the picture writer failed");
+    return Fail(error, e.code == cv::Error::StsNoMem ? kReasonNoMemory.english : kReasonPictureWriterFailed.english);
   } catch (const std::bad_alloc&) {
-    return Fail(error, "not enough memory");
+    return Fail(error, kReasonNoMemory.english);
   }
 }

@@ -5,10 +5,17 @@
 // it, the tool tip of its button, its keyboard shortcuts and whether its item
 // can carry a tick. The names below are generated from the same rows, so a
 // number in code always has its row.
+// The texts are the program's own (Chinese), marked with the context
+// kCommandTextContext; the windows show them translated, the same context
+// serving the menus' own spellings and titles (menu_layout.h).
 // Qt-free; constant data, safe from any thread.
 
 #include <span>
 #include <string_view>
+
+#include "platform/ui_text.h"
+
+inline constexpr const char* kCommandTextContext = "Command";
 
 enum class CommandId : int {
 #define COMMAND(name, number, ...) name = number,

@@ -2,7 +2,8 @@
 // The menu bars and tool bars of the main window as data: which command sits
 // where. A menu item shows its command's menu text from the command table
 // unless this menu spells it its own way; status texts and tool tips always
-// come from the table.
+// come from the table. Titles and own spellings are marked as the table's
+// texts are (context "Command") and shown translated.
 // Qt-free; constant data.
 
 #include <optional>

@@ -6,12 +6,12 @@
 
 #include "platform/ui_services.h"
 
-QDialogButtonBox* OkCancelButtons(QDialog& dialog, const char* ok, const char* cancel) {
+QDialogButtonBox* OkCancelButtons(QDialog& dialog, const QString& ok, const QString& cancel) {
   auto* box = new QDialogButtonBox(&dialog);
-  QPushButton* okButton = box->addButton(QString::fromUtf8(ok), QDialogButtonBox::AcceptRole);
+  QPushButton* okButton = box->addButton(ok, QDialogButtonBox::AcceptRole);
   okButton->setObjectName(kOkButton);
   okButton->setDefault(true);
-  box->addButton(QString::fromUtf8(cancel), QDialogButtonBox::RejectRole)->setObjectName(kCancelButton);
+  box->addButton(cancel, QDialogButtonBox::RejectRole)->setObjectName(kCancelButton);
   QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   return box;
 }

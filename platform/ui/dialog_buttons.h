@@ -2,6 +2,8 @@
 // The OK and Cancel buttons of the dialogs, with their own texts.
 // Thread-bound: the GUI thread.
 
+#include <QString>
+
 class QDialog;
 class QDialogButtonBox;
 
@@ -11,7 +13,8 @@ inline constexpr const char* kCancelButton = "cancel";
 
 // OK is the default button; Cancel rejects the dialog. OK is left to the
 // caller to connect, since a dialog may refuse its fields and stay open.
-QDialogButtonBox* OkCancelButtons(QDialog& dialog, const char* ok, const char* cancel);
+// The texts are shown as given: the caller translates them (tr("确定")).
+QDialogButtonBox* OkCancelButtons(QDialog& dialog, const QString& ok, const QString& cancel);
 
 // A dialog's result code (QDialog::Accepted or not) as the UI services
 // report it: kDialogOk or kDialogCancel.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
@@ -88,9 +89,10 @@ class PathChooser : public QFileDialog {
     const bool isFolder = ::stat(chosen.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     if (isFolder != (fileMode() == Directory)) return QFileDialog::accept();
     if (acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite) &&
-        QMessageBox::warning(this, windowTitle(),
-                             QString::fromUtf8("“%1”已经存在。\n要替换它吗？").arg(PathToQt(chosen)),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        QMessageBox::warning(
+            this, windowTitle(),
+            QCoreApplication::translate("QtUiServices", "“%1”已经存在。\n要替换它吗？").arg(PathToQt(chosen)),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
       return;
     QDialog::accept();
   }

@@ -4,6 +4,7 @@
 
 #include "platform/ui/qt_string.h"
 #include "platform/ui_services.h"
+#include "platform/ui_text.h"
 #include "shell/ui/document_kind.h"
 
 namespace {
@@ -39,19 +40,19 @@ bool Document::LoadFile(const std::string& path) {
 }
 
 bool Document::SaveFile(const std::string& path) {
-  ui_.Message("无法保存文件“" + path + "”。", MessageButtons::Ok, MessageIcon::Warning);
+  ui_.Message(FormatText(UiTr("Document", "无法保存文件“%1”。"), {path}), MessageButtons::Ok, MessageIcon::Warning);
   return false;
 }
 
 void Document::ReportCannotOpen(const std::string& path) {
-  ui_.Message("无法打开文件“" + path + "”。", MessageButtons::Ok, MessageIcon::Warning);
+  ui_.Message(FormatText(UiTr("Document", "无法打开文件“%1”。"), {path}), MessageButtons::Ok, MessageIcon::Warning);
 }
 
 bool Document::MaybeSave() {
   if (!modified_) return true;
   const std::string name = path_.empty() ? title_ : FileNameOf(path_);
   // Yes saves, No discards; the scripted and Qt services have no Cancel here.
-  if (!ui_.AskYesNo("是否保存对 " + name + " 的更改?")) return true;
+  if (!ui_.AskYesNo(FormatText(UiTr("Document", "是否保存对 %1 的更改?"), {name}))) return true;
   return Save();
 }
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
@@ -28,9 +29,52 @@
 #include "shell/ui/menu_style.h"
 
 namespace {
-constexpr const char* kAppTitle = kProgramTitle;
-constexpr const char* kIdleMessage = "若要获取帮助，请按 F1";
+constexpr const char* kAppTitle = kProgramTitle;  // a name: the same in every language
+// The lock key indicators show the keys' names, as printed on the keys.
 constexpr const char* kIndicatorNames[3] = {"CAP", "NUM", "SCRL"};
+
+// A text of the command table or the menu layout in the user's language.
+QString CommandText(std::string_view text) {
+  return QCoreApplication::translate(kCommandTextContext, std::string(text).c_str());
+}
+
+// Menu texts whose Chinese serves two meanings that English spells apart:
+// the one named here (a command's item, a popup's title) is translated with
+// a note that tells it from the other.
+struct NotedText {
+  const char* source;
+  const char* note;
+};
+struct NotedItem {
+  CommandId id;
+  NotedText text;
+};
+constexpr NotedItem kNotedItems[] = {
+    // "取消" is also the Cancel of a drawing in progress.
+    {CommandId::NoiseOff, QT_TRANSLATE_NOOP3("Command", "取消", "noise reduction off")},
+    {CommandId::SelectedDeselect, QT_TRANSLATE_NOOP3("Command", "取消", "deselect the selected measurement")},
+    // The same text as the item above it, which asks for the camera.
+    {CommandId::OpenCaptureDefault,
+     QT_TRANSLATE_NOOP3("Command", "打开捕捉窗口(&N)\tCtrl+N", "with the default camera")},
+};
+// "用户管理" is also the tool tip of the user management button.
+constexpr NotedText kNotedTitles[] = {QT_TRANSLATE_NOOP3("Command", "用户管理", "menu title")};
+
+QString TranslatedNoted(const NotedText& text) {
+  return QCoreApplication::translate(kCommandTextContext, text.source, text.note);
+}
+
+QString MenuItemText(CommandId id, std::string_view text) {
+  for (const NotedItem& noted : kNotedItems)
+    if (noted.id == id && text == noted.text.source) return TranslatedNoted(noted.text);
+  return CommandText(text);
+}
+
+QString MenuTitle(std::string_view title) {
+  for (const NotedText& noted : kNotedTitles)
+    if (title == noted.source) return TranslatedNoted(noted);
+  return CommandText(title);
+}
 
 QString IconPath(CommandId id) { return QStringLiteral(":/icons/%1.svg").arg(static_cast<int>(id)); }
 
@@ -93,10 +137,10 @@ bool MainWindow::Create() {
 
 void MainWindow::CreateActions() {
   for (const CommandInfo& command : AllCommands()) {
-    auto* a = new QAction(ToQString(command.menuText), this);
+    auto* a = new QAction(MenuItemText(command.id, command.menuText), this);
     a->setData(static_cast<int>(command.id));
-    a->setStatusTip(ToQString(command.statusText));
-    a->setToolTip(ToQString(command.toolTip));
+    a->setStatusTip(CommandText(command.statusText));
+    a->setToolTip(CommandText(command.toolTip));
     if (const QString icon = IconPath(command.id); QFile::exists(icon)) a->setIcon(QIcon(icon));
     a->setIconVisibleInMenu(false);  // the icons are the tool bars'; menus show text only
     if (!command.shortcuts.empty())
@@ -136,7 +180,7 @@ QToolBar* MainWindow::CreateToolBar(ToolBarId id, const QString& name) {
 
 void MainWindow::CreateStatusBar() {
   QStatusBar* bar = statusBar();
-  messagePane_ = new QLabel(kIdleMessage, bar);
+  messagePane_ = new QLabel(IdleMessage(), bar);
   bar->addWidget(messagePane_, 1);
   progress_ = new QProgressBar(bar);
   progress_->setRange(0, 100);
@@ -164,7 +208,7 @@ std::vector<QMenu*> MainWindow::CreateMenuBar(MenuId id) {
 }
 
 QMenu* MainWindow::CreateMenu(const MenuItem& popup, QWidget* parent) {
-  auto* menu = new QMenu(ToQString(popup.text), parent);
+  auto* menu = new QMenu(MenuTitle(popup.text), parent);
   menu->setStyle(menuStyle_);
   for (const MenuItem& item : popup.items) switch (item.kind) {
       case MenuItem::Kind::Separator:
@@ -191,7 +235,7 @@ void MainWindow::ShowMenuBar(MenuId id) {
   // The shared actions take the spelling of the menu bar now shown.
   const std::function<void(const std::vector<MenuItem>&)> spell = [&](const std::vector<MenuItem>& items) {
     for (const MenuItem& item : items) {
-      if (item.kind == MenuItem::Kind::Command) Action(item.id)->setText(ToQString(item.text));
+      if (item.kind == MenuItem::Kind::Command) Action(item.id)->setText(MenuItemText(item.id, item.text));
       if (item.kind == MenuItem::Kind::Popup) spell(item.items);
     }
   };
@@ -224,7 +268,7 @@ void MainWindow::AddDocumentWindow(DocumentFrame* frame) {
 void MainWindow::ShowProgress(int percent) {
   if (percent < 0) {
     progress_->hide();
-    messagePane_->setText(kIdleMessage);
+    messagePane_->setText(IdleMessage());
     messagePane_->show();
     return;
   }
@@ -314,6 +358,8 @@ void MainWindow::changeEvent(QEvent* e) {
     retitling_ = false;
   }
 }
+
+QString MainWindow::IdleMessage() { return tr("若要获取帮助，请按 F1"); }
 
 QString MainWindow::MessagePaneText() const {
   const QString temporary = statusBar()->currentMessage();

@@ -67,6 +67,8 @@ class MainWindow : public QMainWindow, public CommandTarget, public ContextMenuH
   QString FrameTitle() const;
   QToolBar* ToolBar(int index) const { return toolBars_[index]; }
   QString MessagePaneText() const;
+  // What the first pane of the status bar shows while nothing else does.
+  static QString IdleMessage();
   QString IndicatorText(int index) const;  // 0 CAP, 1 NUM, 2 SCRL; empty when off
 
   // Where the lock key state comes from (the X server by default).

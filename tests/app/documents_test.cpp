@@ -11,6 +11,7 @@
 #include "shell/ui/document_view.h"
 #include "shell/ui/proportional_frame.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/support/temp_dir.h"
 
 TEST_F(ShellTest, ThreeDocumentKindsInOrder) {
   ASSERT_TRUE(Start().run);
@@ -134,6 +135,13 @@ TEST_F(ShellTest, OpenPictureAndMeasure) {
   Frame().ExecuteCommand(CommandId::OpenPictureAndMeasure);
   EXPECT_TRUE(ui.Done());
   EXPECT_EQ(ui.Messages().back().rfind("无法打开图片“/nonexistent/m.bmp”：", 0), 0u) << ui.Messages().back();
+  EXPECT_EQ(WindowCount(), 1);
+  // The reader's reason in the windows' language.
+  const std::string text = WritePicture("n.bmp", "BMP");
+  WriteFileBytes(text, "no picture");
+  ui.ExpectOpenFile(text).ExpectMessage("无法打开图片“" + text + "”：不是本程序能读取的图片文件");
+  Frame().ExecuteCommand(CommandId::OpenPictureAndMeasure);
+  EXPECT_TRUE(ui.Done());
   EXPECT_EQ(WindowCount(), 1);
   EXPECT_EQ(ActiveDoc()->Title(), "静态测量1");
 }

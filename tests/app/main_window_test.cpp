@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTranslator>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,7 +50,8 @@ const std::string kMeasure =
     "测量(&D): 32846 比例尺... | - | 32871 选择 | - | 32828 添加水平线 | 32829 添加垂直线 | - | 32830 直线 | "
     "32831 多段线 | 圆[32832 圆心半径 | 32833 两点圆 | 32834 三点圆 | 32835 多点圆] | - | 32839 垂直间距测量 | "
     "32840 水平间距测量 | 32841 直线间距测量 | 32849 角度测量 | - | 32873 选项...";
-const std::string kView = "视图(&V): 59392 工具栏(&T) | 59393 状态栏(&S) | 32960 测量结果(&R)";
+const std::string kLanguage = "语言/Language[32970 跟随系统 | 32971 中文 | 32972 English]";
+const std::string kView = "视图(&V): 59392 工具栏(&T) | 59393 状态栏(&S) | 32960 测量结果(&R) | - | " + kLanguage;
 const std::string kWindow = "窗口(&W): 57650 层叠(&C) | 57651 平铺(&T) | 57649 排列图标(&A)";
 const std::string kUsers = "用户管理(&W): 32783 用户管理...";
 const std::string kHelp = "帮助(&H): 57670 用户指南(&H)\tF1 | - | 57664 关于 Ocularis(&A)...";
@@ -91,7 +93,8 @@ const std::vector<std::string> kMenu101 = {
     "平滑处理[19056 均值滤波... | 19054 低通滤波 | 19055 锯齿消除 | 19014 中值滤波 | 19057 高斯滤波...] | "
     "锐化处理[19051 低锐化 | 19052 一般锐化 | 19053 高锐化]",
     "视图(&V): 59392 工具条(&T) | 59393 状态栏(&S) | - | 39012 放大(&I) | 39013 实际大小(&A) | 39014 缩小(&Out) | - | "
-    "20002 彩色直方图(&H) | 20008 色彩统计...",
+    "20002 彩色直方图(&H) | 20008 色彩统计... | - | " +
+        kLanguage,
     "窗口(&W): 57650 层叠(&C) | 57651 标题(&T) | 57649 图标(&A)",
     "用户管理: 32783 用户管理...",
     kHelp,
@@ -472,4 +475,108 @@ TEST(UserGuide, CoversTheFirstStepsOfALabUser) {
   for (const char* topic : {"登录", "打开捕捉窗口", "比例尺", "测量", "保存", "自动捕捉", "图像调整", "F1"})
     EXPECT_NE(text.find(topic), std::string::npos) << topic;
   EXPECT_NE(text.find("<meta charset=\"utf-8\">"), std::string::npos);
+}
+
+// The View menu's language items: the tick shows [UI] LANGUAGE of the
+// start-up folder's settings file; a choice writes it and says that it
+// applies at the next start, a failed write says where.
+TEST_F(ShellTest, LanguageChoiceWritesTheSettingForTheNextStart) {
+  const TempDir dir("app-language");
+  const std::filesystem::path file = dir / "Ocularis.ini";
+  struct Cwd {
+    std::filesystem::path before = std::filesystem::current_path();
+    ~Cwd() { std::filesystem::current_path(before); }
+  } restore;
+  std::filesystem::current_path(dir.path());
+  WriteFileBytes(file, "[UI]\r\nLANGUAGE=EN\r\n");
+  ASSERT_TRUE(Start().run);
+  const auto ticks = [this] {
+    std::string out;
+    for (CommandId id : {CommandId::ViewLanguageSystem, CommandId::ViewLanguageChinese, CommandId::ViewLanguageEnglish})
+      out += Frame().QueryCommand(id).checked ? "x" : "-";
+    return out;
+  };
+  EXPECT_EQ(ticks(), "--x");  // any spelling of a language ticks its item
+
+  const struct {
+    CommandId id;
+    const char* stored;
+    const char* ticks;
+  } kCases[] = {{CommandId::ViewLanguageChinese, "zh_CN", "-x-"},
+                {CommandId::ViewLanguageSystem, "", "x--"},
+                {CommandId::ViewLanguageEnglish, "en", "--x"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.stored);
+    ui.ExpectMessage("界面语言将在下次启动时更改。");
+    EXPECT_TRUE(Frame().ExecuteCommand(c.id));
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(ReadFileBytes(file), "[UI]\r\nLANGUAGE=" + std::string(c.stored) + "\r\n");
+    EXPECT_EQ(ticks(), c.ticks);
+    EXPECT_EQ(Frame().Action(c.id)->isChecked(), true);
+  }
+  // The other keys of the file stay.
+  WriteFileBytes(file, "[SYSTEM]\r\nDEFCAPDEVICE=3\r\n[UI]\r\nLANGUAGE=en\r\n");
+  ui.ExpectMessage("界面语言将在下次启动时更改。");
+  Frame().ExecuteCommand(CommandId::ViewLanguageChinese);
+  EXPECT_EQ(ReadFileBytes(file), "[SYSTEM]\r\nDEFCAPDEVICE=3\r\n[UI]\r\nLANGUAGE=zh_CN\r\n");
+
+  // A settings file that cannot be written: a warning naming it, and no tick
+  // claims a language the file does not hold.
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  ui.ExpectMessage("无法将界面语言保存到文件“" + file.string() + "”。");
+  Frame().ExecuteCommand(CommandId::ViewLanguageEnglish);
+  EXPECT_TRUE(ui.Done());
+  EXPECT_EQ(ticks(), "x--");
+}
+
+namespace {
+// English of its own making: the context, the text and its note, so that a
+// test sees which translation each text asked for.
+class MarkingTranslator : public QTranslator {
+ public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* note, int) const override {
+    QString out = QStringLiteral("<%1:%2").arg(QString::fromUtf8(context), QString::fromUtf8(source));
+    if (note && *note) out += QStringLiteral("/") + QString::fromUtf8(note);
+    return out + QStringLiteral(">");
+  }
+};
+}  // namespace
+
+// The menus, status texts and tool tips reach the user through the
+// translation, with the context of the command table; where one Chinese text
+// serves two meanings, the one named by a note asks with its note.
+TEST_F(ShellTest, CommandTextsAskForTheirTranslations) {
+  MarkingTranslator english;
+  ASSERT_TRUE(QCoreApplication::installTranslator(&english));
+  struct Remove {
+    QTranslator* t;
+    ~Remove() { QCoreApplication::removeTranslator(t); }
+  } remove{&english};
+  ASSERT_TRUE(Start().run);
+
+  const auto text = [this](CommandId id) { return Frame().Action(id)->text().toStdString(); };
+  EXPECT_EQ(text(CommandId::NoiseOff), "<Command:取消/noise reduction off>");
+  EXPECT_EQ(text(CommandId::EntryCancel), "<Command:取消>");
+  EXPECT_EQ(text(CommandId::SelectedDeselect), "<Command:取消/deselect the selected measurement>");
+  EXPECT_EQ(text(CommandId::OpenCapture), "<Command:打开捕捉窗口(&N)\tCtrl+N>");
+  EXPECT_EQ(text(CommandId::OpenCaptureDefault), "<Command:打开捕捉窗口(&N)\tCtrl+N/with the default camera>");
+  const QAction* capture = Frame().Action(CommandId::CaptureToDocument);
+  EXPECT_EQ(capture->statusTip().toStdString(), "<Command:捕捉当前图片并建立文档>");
+  EXPECT_EQ(capture->toolTip().toStdString(), "<Command:捕捉到文档>");
+  // The shortcuts are keys, not words.
+  EXPECT_EQ(Frame().Action(CommandId::OpenCapture)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+  EXPECT_EQ(Frame().MessagePaneText().toStdString(), "<MainWindow:若要获取帮助，请按 F1>");
+  EXPECT_NE(TopMenu(Frame().menuBar(), "<Command:视图(&V)>"), nullptr);
+  EXPECT_NE(TopMenu(Frame().menuBar(), "<Command:用户管理(&W)>"), nullptr);
+
+  // The image menu's own spellings, and its user menu's title, which is also
+  // a tool tip.
+  ui.ExpectOpenFile(WritePicture("t.bmp", "BMP"));
+  Frame().ExecuteCommand(CommandId::FileOpen);
+  ASSERT_EQ(Frame().CurrentMenu(), MenuId::Image);
+  EXPECT_EQ(text(CommandId::WindowTile), "<Command:标题(&T)>");
+  EXPECT_NE(TopMenu(Frame().menuBar(), "<Command:用户管理/menu title>"), nullptr);
+  EXPECT_EQ(Frame().Action(CommandId::UserManagement)->toolTip().toStdString(), "<Command:用户管理>");
 }

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -100,6 +101,20 @@ TEST(DialogFields, UnsignedFieldsTakeWholeNumbersUpToTheirLimit) {
   };
   for (const auto& c : cases) EXPECT_EQ(ParseUnsignedField(c.text, c.max), c.value) << "'" << c.text << "'";
   EXPECT_EQ(UnsignedRefusedMessage(kIntMax), "请输入0到2147483647之间的整数。");
+}
+
+// The refusal messages in the windows' language: the range goes into the
+// translated sentence, not beside it.
+TEST(DialogFields, RefusalMessagesAreTranslatedWhole) {
+  EXPECT_EQ(NumberRefusedMessage(), "请输入一个数字。");
+  InstallTextTranslator([](const char* context, const char* text) {
+    return std::string(context) == "DialogFields" && std::string(text) == "请输入0到%1之间的整数。"
+               ? std::string("Please enter a whole number from 0 to %1.")
+               : "[" + std::string(text) + "]";
+  });
+  EXPECT_EQ(UnsignedRefusedMessage(255), "Please enter a whole number from 0 to 255.");
+  EXPECT_EQ(NumberRefusedMessage(), "[请输入一个数字。]");
+  InstallTextTranslator(nullptr);
 }
 
 }  // namespace
