@@ -295,7 +295,7 @@ bool EncodeAndWrite(const std::filesystem::path& path, const Picture& picture, c
   // A scale that is not set (or not sane) is no reason to lose the picture.
   if (CalibrationUsable(calibration) && (ext == ".tif" || ext == ".tiff")) {
     const std::string tiff = EncodeCalibratedTiff(picture, calibration);
-    if (tiff.empty()) return Fail(error, "the TIFF writer failed");
+    if (tiff.empty()) return Fail(error, kReasonTiffWriterFailed.english);
     return WriteFileAtomically(path, tiff, error);
   }
   // ".pxm" means "pick by channels": a colour pixmap here.

@@ -1,10 +1,16 @@
 #include "platform/reasons.h"
 
 namespace {
-constexpr Reason kCatalogue[] = {
-    kReasonNoMemory,           kReasonNotAPicture, kReasonPictureTooLarge, kReasonPictureFileTooLarge,
-    kReasonPictureDamaged,     kReasonEmptyFile,   kReasonEmptyPicture,    kReasonNoWriterWithoutExtension,
-    kReasonPictureWriterFailed};
+constexpr Reason kCatalogue[] = {kReasonNoMemory,
+                                 kReasonNotAPicture,
+                                 kReasonPictureTooLarge,
+                                 kReasonPictureFileTooLarge,
+                                 kReasonPictureDamaged,
+                                 kReasonEmptyFile,
+                                 kReasonEmptyPicture,
+                                 kReasonNoWriterWithoutExtension,
+                                 kReasonPictureWriterFailed,
+                                 kReasonTiffWriterFailed};
 }  // namespace
 
 std::string ReasonForUser(std::string_view english, std::span<const Reason> more) {

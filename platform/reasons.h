@@ -29,6 +29,7 @@ inline constexpr Reason kReasonEmptyPicture{"the picture is empty", UI_TEXT("Rea
 inline constexpr Reason kReasonNoWriterWithoutExtension{"no picture writer for a file name without extension",
                                                         UI_TEXT("Reason", "文件名没有扩展名，无法确定图片格式")};
 inline constexpr Reason kReasonPictureWriterFailed{"the picture writer failed", UI_TEXT("Reason", "图片写入失败")};
+inline constexpr Reason kReasonTiffWriterFailed{"the TIFF writer failed", UI_TEXT("Reason", "TIFF 图片写入失败")};
 
 // The reason in the windows' language: one of the catalogue above or of
 // `more` (a subsystem's own catalogue, its texts marked under the same

@@ -68,7 +68,7 @@ void ScaleDialog::TryAccept() {
   for (int i = 0; i < 2; ++i) {
     pair[i] = ParseDoubleField(ToUtf8(fields[i]->text()));
     if (!pair[i]) {
-      ui_.Message(kNumberRefusedMessage, MessageButtons::Ok, MessageIcon::Warning);
+      ui_.Message(NumberRefusedMessage(), MessageButtons::Ok, MessageIcon::Warning);
       fields[i]->setFocus();
       fields[i]->selectAll();
       return;

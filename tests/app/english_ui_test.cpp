@@ -36,7 +36,8 @@ namespace {
 // (a language's own name in the language menu).
 bool HasChinese(const QString& text) {
   QString rest = text;
-  for (const char* kept : {"语言/Language", "中文"}) rest.remove(QString::fromUtf8(kept));
+  rest.remove(u'&');
+  for (const char* kept : {"语言/Language", "Language/语言", "中文"}) rest.remove(QString::fromUtf8(kept));
   for (const QChar c : rest)
     if (c.unicode() >= 0x3000 && c.unicode() <= 0x9fff) return true;
   return false;
