@@ -13,6 +13,7 @@ const char* DispatchedBuild() { return hwy::TargetName(HWY_TARGET); }
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include <atomic>
 #include <cstdlib>
 
 #include "imaging/cpu_target.h"
@@ -80,6 +81,14 @@ std::string CurrentCpuTarget() {
   return hwy::TargetName(best);
 }
 
+// CpuTargetHasAvx512's answer for the current selection: -1 not known yet.
+// Highway detects the CPU anew on every SupportedTargets() call while no
+// target is held (CPUID, which a virtual machine traps: tens of
+// microseconds), so the answer is kept until the selection changes.
+namespace {
+std::atomic<int> hasAvx512{-1};
+}  // namespace
+
 bool SelectCpuTarget(std::string_view name, std::string* error) {
   for (const Level& level : kLevels) {
     if (name != level.name) continue;
@@ -87,13 +96,17 @@ bool SelectCpuTarget(std::string_view name, std::string* error) {
     // The static target stays allowed: it is what dispatch falls back on.
     // The mock replaces what the CPU reports, so it is cut to that first.
     hwy::SetSupportedTargetsForTest((level.bits | HWY_STATIC_TARGET) & Available());
+    hasAvx512.store(-1);
     return true;
   }
   if (error) *error = "unknown CPU target \"" + std::string(name) + "\" on this machine; it has: " + Choices();
   return false;
 }
 
-void ResetCpuTarget() { hwy::SetSupportedTargetsForTest(0); }
+void ResetCpuTarget() {
+  hwy::SetSupportedTargetsForTest(0);
+  hasAvx512.store(-1);
+}
 
 std::string ApplyCpuTargetFromEnvironment() {
   const char* value = std::getenv("OCULARIS_CPU");
@@ -105,7 +118,12 @@ std::string ApplyCpuTargetFromEnvironment() {
 
 bool CpuTargetHasAvx512() {
 #if HWY_ARCH_X86
-  return (hwy::SupportedTargets() & (HWY_AVX3 | HWY_AVX3_DL)) != 0;
+  int known = hasAvx512.load(std::memory_order_relaxed);
+  if (known < 0) {
+    known = (hwy::SupportedTargets() & (HWY_AVX3 | HWY_AVX3_DL)) != 0 ? 1 : 0;
+    hasAvx512.store(known, std::memory_order_relaxed);
+  }
+  return known == 1;
 #else
   return false;
 #endif

@@ -32,9 +32,12 @@ TEST(CpuTarget, EachTargetReachesItsOwnKernelBuild) {
     const auto& builds = kBuilds.at(target);
     EXPECT_NE(std::find(builds.begin(), builds.end(), DispatchedBuildName()), builds.end())
         << target << " reached " << DispatchedBuildName();
+    // The hand-written AVX-512 kernels follow the selection (their answer is kept between changes).
+    EXPECT_EQ(CpuTargetHasAvx512(), target == "avx512") << target;
   }
   ResetCpuTarget();
   EXPECT_EQ(CurrentCpuTarget(), best);
+  EXPECT_EQ(CpuTargetHasAvx512(), best == "avx512");
 }
 
 TEST(CpuTarget, RefusesUnknownNamesAndTargetsAboveTheCpu) {
