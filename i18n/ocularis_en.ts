@@ -2235,9 +2235,6 @@ Do you want to replace it?</translation>
         <source>设备在10秒内没有送出画面</source>
         <translation>the device gave no picture within 10 seconds</translation>
     </message>
-</context>
-<context>
-    <name>ReasonMeasure</name>
     <message>
         <source>文件不存在</source>
         <translation>no such file</translation>

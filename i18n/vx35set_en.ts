@@ -78,6 +78,26 @@ Do you want to replace it?</translation>
         <source>TIFF 图片写入失败</source>
         <translation>the TIFF writer failed</translation>
     </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>no such file</translation>
+    </message>
+    <message>
+        <source>没有访问权限</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation>cannot read the file</translation>
+    </message>
+    <message>
+        <source>不是有效的文件名</source>
+        <translation>not a file name</translation>
+    </message>
 </context>
 <context>
     <name>Vx35setDialog</name>

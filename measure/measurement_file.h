@@ -17,7 +17,7 @@ struct MeasurementLoadResult {
   bool ok = false;
   std::string error;  // empty on success; English, with the path when the file could not be read
   // The reason without the path, for a window that shows the name itself
-  // (measure/measure_reasons.h); empty on success.
+  // (platform/reasons.h); empty on success.
   std::string reason;
 };
 

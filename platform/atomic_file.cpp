@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/reasons.h"
+
 namespace {
 
 constexpr std::string_view kTemporarySuffix = ".tmp";
@@ -54,12 +56,12 @@ bool WriteFileAtomicallyAt(int folderFd, const std::string& name, std::string_vi
     return false;
   };
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
-    return fail("not a file name", 0);
+    return fail(kReasonNotAFileName.english, 0);
   // The target as it is now (through a link): a link to a regular file is
   // replaced by the new file, as editors do.
   struct stat old {};
   const bool exists = ::fstatat(folderFd, name.c_str(), &old, 0) == 0;
-  if (exists && !S_ISREG(old.st_mode)) return fail("not a regular file", 0);
+  if (exists && !S_ISREG(old.st_mode)) return fail(kReasonNotARegularFile.english, 0);
   if (!exists && errno != ENOENT) return fail("cannot reach the file", errno);
   const long nameMax = ::fpathconf(folderFd, _PC_NAME_MAX);
   std::string tmp;

@@ -1,16 +1,23 @@
 #include "platform/reasons.h"
 
 namespace {
-constexpr Reason kCatalogue[] = {kReasonNoMemory,
-                                 kReasonNotAPicture,
-                                 kReasonPictureTooLarge,
-                                 kReasonPictureFileTooLarge,
-                                 kReasonPictureDamaged,
-                                 kReasonEmptyFile,
-                                 kReasonEmptyPicture,
-                                 kReasonNoWriterWithoutExtension,
-                                 kReasonPictureWriterFailed,
-                                 kReasonTiffWriterFailed};
+constexpr Reason kCatalogue[] = {
+    kReasonNoMemory,
+    kReasonNotAPicture,
+    kReasonPictureTooLarge,
+    kReasonPictureFileTooLarge,
+    kReasonPictureDamaged,
+    kReasonEmptyFile,
+    kReasonEmptyPicture,
+    kReasonNoWriterWithoutExtension,
+    kReasonPictureWriterFailed,
+    kReasonTiffWriterFailed,
+    kReasonNoSuchFile,
+    kReasonPermissionDenied,
+    kReasonNotARegularFile,
+    kReasonCannotReadFile,
+    kReasonNotAFileName,
+};
 }  // namespace
 
 std::string ReasonForUser(std::string_view english, std::span<const Reason> more) {

@@ -29,6 +29,12 @@ inline constexpr Reason kReasonEmptyPicture{"the picture is empty", UI_TEXT("Rea
 inline constexpr Reason kReasonNoWriterWithoutExtension{"no picture writer for a file name without extension",
                                                         UI_TEXT("Reason", "文件名没有扩展名，无法确定图片格式")};
 inline constexpr Reason kReasonPictureWriterFailed{"the picture writer failed", UI_TEXT("Reason", "图片写入失败")};
+// The file functions' own (platform/regular_file.h and what reads through it).
+inline constexpr Reason kReasonNoSuchFile{"no such file", UI_TEXT("Reason", "文件不存在")};
+inline constexpr Reason kReasonPermissionDenied{"permission denied", UI_TEXT("Reason", "没有访问权限")};
+inline constexpr Reason kReasonNotARegularFile{"not a regular file", UI_TEXT("Reason", "不是普通文件")};
+inline constexpr Reason kReasonCannotReadFile{"cannot read the file", UI_TEXT("Reason", "无法读取文件")};
+inline constexpr Reason kReasonNotAFileName{"not a file name", UI_TEXT("Reason", "不是有效的文件名")};
 inline constexpr Reason kReasonTiffWriterFailed{"the TIFF writer failed", UI_TEXT("Reason", "TIFF 图片写入失败")};
 
 // The reason in the windows' language: one of the catalogue above or of

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <new>
 
+#include "platform/reasons.h"
+
 namespace {
 
 FileReadError FromErrno(int e) {
@@ -78,17 +80,17 @@ std::string DescribeFileReadError(const FileReadResult& result, std::uint64_t ma
     case FileReadError::kNone:
       return "read";
     case FileReadError::kNotFound:
-      return "no such file";
+      return kReasonNoSuchFile.english;
     case FileReadError::kNoAccess:
-      return "permission denied";
+      return kReasonPermissionDenied.english;
     case FileReadError::kNotRegular:
-      return "not a regular file";
+      return kReasonNotARegularFile.english;
     case FileReadError::kTooLarge:
       return "file too large (" + std::to_string(result.size) + " bytes, at most " + std::to_string(maxBytes) + ")";
     case FileReadError::kReadFailed:
-      return "cannot read the file";
+      return kReasonCannotReadFile.english;
     case FileReadError::kNoMemory:
-      return "not enough memory";
+      return kReasonNoMemory.english;
   }
-  return "cannot read the file";
+  return kReasonCannotReadFile.english;
 }

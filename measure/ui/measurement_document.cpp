@@ -4,7 +4,6 @@
 #include <exception>
 #include <filesystem>
 
-#include "measure/measure_reasons.h"
 #include "platform/picture_file.h"
 #include "platform/reasons.h"
 #include "platform/ui_services.h"
@@ -64,6 +63,6 @@ void MeasurementDocument::SavePicture() {
   }
   emit Changed();
   if (!written)
-    Ui().Message(FormatText(UiTr("MeasurementDocument", "无法保存图片“%1”：%2"), {*path, MeasureReasonForUser(error)}),
+    Ui().Message(FormatText(UiTr("MeasurementDocument", "无法保存图片“%1”：%2"), {*path, ReasonForUser(error)}),
                  MessageButtons::Ok, MessageIcon::Warning);
 }

@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "measure/measure_reasons.h"
 #include "measure/measurement_dump.h"
 #include "measure/measurement_session.h"
 #include "platform/atomic_file.h"
+#include "platform/reasons.h"
 #include "platform/ui/qt_string.h"
 #include "platform/ui_text.h"
 
@@ -300,7 +300,7 @@ void MeasurementResultsDock::ExportCsv() {
   if (!path || !session_) return;
   std::string error;
   if (!WriteFileAtomically(*path, DumpMeasurementsCsv(*session_), &error))
-    ui_.Message(FormatText(UiTr("MeasurementResultsDock", "无法导出测量结果到文件“%1”。\n%2"),
-                           {*path, MeasureReasonForUser(error)}),
-                MessageButtons::Ok, MessageIcon::Error);
+    ui_.Message(
+        FormatText(UiTr("MeasurementResultsDock", "无法导出测量结果到文件“%1”。\n%2"), {*path, ReasonForUser(error)}),
+        MessageButtons::Ok, MessageIcon::Error);
 }

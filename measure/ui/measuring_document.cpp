@@ -5,10 +5,10 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "measure/measure_reasons.h"
 #include "measure/measurement_file.h"
 #include "measure/ui/options_dialog.h"
 #include "measure/ui/scale_dialogs.h"
+#include "platform/reasons.h"
 #include "platform/ui_services.h"
 #include "platform/ui_text.h"
 #include "shell/ui/document_kind.h"
@@ -226,13 +226,12 @@ bool MeasuringDocument::SaveFile(const std::string& path) {
 
 // The window shows the name itself, so the reason comes without it.
 void MeasuringDocument::ShowLoadFailure(const std::string& path, const MeasurementLoadResult& result) {
-  Ui().Message(FormatText(UiTr("MeasuringDocument", "无法读取测量数据文件“%1”：%2"),
-                          {path, MeasureReasonForUser(result.reason)}),
-               MessageButtons::Ok, MessageIcon::Warning);
+  Ui().Message(
+      FormatText(UiTr("MeasuringDocument", "无法读取测量数据文件“%1”：%2"), {path, ReasonForUser(result.reason)}),
+      MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void MeasuringDocument::ShowSaveFailure(const std::string& path, const std::string& reason) {
-  Ui().Message(
-      FormatText(UiTr("MeasuringDocument", "无法保存测量数据文件“%1”：%2"), {path, MeasureReasonForUser(reason)}),
-      MessageButtons::Ok, MessageIcon::Warning);
+  Ui().Message(FormatText(UiTr("MeasuringDocument", "无法保存测量数据文件“%1”：%2"), {path, ReasonForUser(reason)}),
+               MessageButtons::Ok, MessageIcon::Warning);
 }

@@ -10,7 +10,7 @@
 #include "measure/circle_entities.h"
 #include "measure/dimension_entities.h"
 #include "measure/line_entities.h"
-#include "measure/measure_reasons.h"
+#include "platform/reasons.h"
 
 namespace {
 
@@ -294,14 +294,13 @@ TEST(MeasurementFile, FailuresGiveTheCataloguedReasonBesideTheEnglishLine) {
 
 std::string Marked(const char* context, const char* text) { return std::string(context) + ":" + text; }
 
-TEST(MeasureReasons, ShownInTheWindowsLanguageUnderTheirOwnContext) {
-  EXPECT_EQ(MeasureReasonForUser(kReasonNoSuchFile.english), "文件不存在");
-  EXPECT_EQ(MeasureReasonForUser("not enough memory"), "内存不足");  // the shared catalogue
+TEST(MeasureReasons, ShownInTheWindowsLanguage) {
+  EXPECT_EQ(ReasonForUser(kReasonNoSuchFile.english), "文件不存在");
   InstallTextTranslator(&Marked);
-  for (const Reason& reason : kMeasureReasons)
-    EXPECT_EQ(MeasureReasonForUser(reason.english), std::string("ReasonMeasure:") + reason.text);
-  EXPECT_EQ(MeasureReasonForUser("not enough memory"), "Reason:内存不足");
-  EXPECT_EQ(MeasureReasonForUser("file ends early at byte 3"), "file ends early at byte 3");
+  for (const Reason& reason :
+       {kReasonNoSuchFile, kReasonPermissionDenied, kReasonNotARegularFile, kReasonCannotReadFile, kReasonNotAFileName})
+    EXPECT_EQ(ReasonForUser(reason.english), std::string("Reason:") + reason.text);
+  EXPECT_EQ(ReasonForUser("file ends early at byte 3"), "file ends early at byte 3");
   InstallTextTranslator(nullptr);
 }
 

@@ -379,7 +379,7 @@ TEST_F(ResultsDockTest, ExportStaysTheCliCsvWhenTheScreenIsTranslated) {
   // One pattern, the path and the reason put in whole.
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0],
-            "[MeasurementResultsDock]无法导出测量结果到文件“" + folder.string() + "”。\n[ReasonMeasure]不是普通文件");
+            "[MeasurementResultsDock]无法导出测量结果到文件“" + folder.string() + "”。\n[Reason]不是普通文件");
 }
 
 TEST_F(ResultsDockTest, NoMeasuringWindowEmptiesTheTable) {
