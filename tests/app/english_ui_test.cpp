@@ -222,7 +222,17 @@ TEST_F(EnglishUiTest, FilesWrittenInEnglishAreTheBytesWrittenInChinese) {
     Frame().ExecuteCommand(SaveMeasurementData);
     Frame().ExecuteCommand(SavePicture);
     Frame().ExecuteCommand(SavePicture);
+    // The settings the dialogs and the language choice write, as they stand.
+    const auto ok = [](ModalDialog&) { return kDialogOk; };
+    ui.ExpectDialog("", ok).ExpectDialog("", ok).ExpectMessage("");
+    Frame().ExecuteCommand(MeasureOptions);
+    Frame().ExecuteCommand(Scale);
+    Frame().ExecuteCommand(ViewLanguageChinese);
     EXPECT_TRUE(ui.Done());
+    files.push_back((dir_ / (tag + "Ocularis.ini")).string());
+    std::error_code ec;
+    fs::rename(dir_ / "Ocularis.ini", files.back(), ec);
+    EXPECT_FALSE(ec) << ec.message();
     return files;
   };
   auto bytes = [](const std::string& path) {
