@@ -370,7 +370,10 @@ TEST_F(CaptureWindowTest, AFailedTimedCaptureKeepsTheFileNameAsItIs) {
   CaptureDocument* doc = Open(OpenCapture);
   ASSERT_NE(doc, nullptr);
   QStringList said;
-  QObject::connect(doc, &Document::StatusText, doc, [&said](const QString& text) { said << text; });
+  // The window outlives the test's body (it goes in TearDown, saying one
+  // last status): the connection ends with the body.
+  QObject listener;
+  QObject::connect(doc, &Document::StatusText, &listener, [&said](const QString& text) { said << text; });
   Frame().ExecuteCommand(AutoCaptureStart);
   const QString failed = QString::fromUtf8("自动捕捉：无法保存“") +
                          QString::fromStdString((dir_ / "gone %3 %1" / "AutoPic1.BMP").string()) +
