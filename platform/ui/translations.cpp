@@ -18,7 +18,6 @@ std::string TranslateWithQt(const char* context, const char* text) {
 
 struct Installed {
   std::unique_ptr<QTranslator> program, qt;
-  UiLanguage language = UiLanguage::kChinese;
 };
 Installed& Current() {
   static Installed installed;
@@ -53,11 +52,9 @@ std::vector<std::string> TranslationFolders(std::string_view program) {
 
 std::string InstallTranslations(std::string_view program, UiLanguage language,
                                 const std::vector<std::string>& folders) {
-  Installed& now = Current();
-  Remove(now.program);
-  Remove(now.qt);
-  now.language = UiLanguage::kChinese;
+  RemoveTranslations();
   InstallTextTranslator(&TranslateWithQt);
+  Installed& now = Current();
 
   if (language == UiLanguage::kEnglish) {
     // Qt's own texts are English already.
@@ -66,7 +63,6 @@ std::string InstallTranslations(std::string_view program, UiLanguage language,
     for (const std::string& folder : folders)
       if (own->load(file, ToQString(folder)) && QCoreApplication::installTranslator(own.get())) {
         now.program = std::move(own);
-        now.language = language;
         return {};
       }
   }
@@ -79,12 +75,9 @@ std::string InstallTranslations(std::string_view program, UiLanguage language,
          (folders.size() > 1 ? " or the installation" : "") + "; the windows stay in Chinese";
 }
 
-UiLanguage InstalledUiLanguage() { return Current().language; }
-
 void RemoveTranslations() {
   Installed& now = Current();
   Remove(now.program);
   Remove(now.qt);
-  now.language = UiLanguage::kChinese;
   InstallTextTranslator(nullptr);
 }

@@ -26,9 +26,6 @@ std::vector<std::string> TranslationFolders(std::string_view program);
 // is optional (a missing one leaves Qt's English).
 std::string InstallTranslations(std::string_view program, UiLanguage language, const std::vector<std::string>& folders);
 
-// The language InstallTranslations last installed (Chinese before any).
-UiLanguage InstalledUiLanguage();
-
 // Takes out every translation installed, the cores' translator too: the
 // program's own texts everywhere, Qt's in English (tests, benchmarks).
 void RemoveTranslations();
